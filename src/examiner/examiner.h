@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+#include "shell/app.h"
+
+namespace examiner {
+
+// Modes 1 New Password, 2 Secure system, 3 Open system (the menu dialogs),
+// 33 the editor's unlock check, 34 the exam file service's examiner check.
+void ExaminerService(shell::App& app, int mode, int& secured, std::string& password);
+// Files -> Exam Files: review a saved result behind the examiner's password.
+void ExamFileService(shell::App& app);
+
+}  // namespace examiner

@@ -1,0 +1,24 @@
+#pragma once
+// The sounding core: one character as tones and silences, with code bars or
+// key collection between the elements.
+
+#include <string_view>
+
+#include "shell/app.h"
+
+namespace morse {
+
+// The dit and dah lengths of one sending pass, in clock ticks.
+struct PassTiming {
+  double dit = 0;
+  double dah = 0;
+};
+
+// The mode of the pass decides whether a space shows the blank-space notice.
+void SendCharacter(shell::App& app, char c, const PassTiming& timing, int mode);
+// The number of dit lengths a text takes when sent.
+double TextDuration(const shell::App& app, std::string_view text);
+// The held-Escape abort check between characters: true when the pass must end.
+bool HeldEscapeAbort(shell::App& app);
+
+}  // namespace morse

@@ -1,0 +1,64 @@
+#include "platform/text_items.h"
+
+namespace platform {
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool open = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(std::move(line));
+      line.clear();
+      open = false;
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else {
+      line.push_back(c);
+      open = true;
+    }
+  }
+  if (open) lines.push_back(std::move(line));
+  return lines;
+}
+
+bool ItemReader::AtEnd() const {
+  // Trailing blanks and line ends hold no further item.
+  for (std::size_t i = pos_; i < bytes_.size(); ++i) {
+    const char c = bytes_[i];
+    if (c != ' ' && c != '\r' && c != '\n' && c != '\x1a') return false;
+  }
+  return true;
+}
+
+std::string ItemReader::Next() {
+  std::string item;
+  while (pos_ < bytes_.size() && bytes_[pos_] == ' ') ++pos_;
+  auto endOfLine = [&] {
+    if (pos_ < bytes_.size() && bytes_[pos_] == '\r') ++pos_;
+    if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
+  };
+  if (pos_ < bytes_.size() && bytes_[pos_] == '"') {
+    ++pos_;
+    while (pos_ < bytes_.size() && bytes_[pos_] != '"') {
+      if (item.size() < kMaxItem) item.push_back(bytes_[pos_]);
+      ++pos_;
+    }
+    if (pos_ < bytes_.size()) ++pos_;  // the closing quote
+    // Whatever follows up to the separator is dropped, as the PC did.
+    while (pos_ < bytes_.size() && bytes_[pos_] != ',' && bytes_[pos_] != '\r' && bytes_[pos_] != '\n') ++pos_;
+    if (pos_ < bytes_.size() && bytes_[pos_] == ',') ++pos_;
+    else endOfLine();
+    return item;
+  }
+  while (pos_ < bytes_.size() && bytes_[pos_] != ',' && bytes_[pos_] != '\r' && bytes_[pos_] != '\n') {
+    if (item.size() < kMaxItem) item.push_back(bytes_[pos_]);
+    ++pos_;
+  }
+  if (pos_ < bytes_.size() && bytes_[pos_] == ',') ++pos_;
+  else endOfLine();
+  while (!item.empty() && item.back() == ' ') item.pop_back();
+  return item;
+}
+
+}  // namespace platform

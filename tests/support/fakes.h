@@ -1,0 +1,91 @@
+#pragma once
+// Fake devices: scripted keys, a fake clock, recorded sound, a captured printer.
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/printer.h"
+#include "platform/sound.h"
+
+namespace testing_support {
+
+// Thrown when the program waits for a key and the script has none left: the
+// distinct way a scripted run ends.
+struct KeysExhausted {};
+
+class FakeClock : public platform::Clock {
+ public:
+  double SecondsSinceMidnight() override;
+  double MonotonicSeconds() override { return elapsed_; }
+  std::string DateText() override { return date_; }
+  std::string TimeText() override;
+
+  void Advance(double seconds) { elapsed_ += seconds; }
+  void SetTimeOfDay(double secondsSinceMidnight) { startOfDay_ = secondsSinceMidnight; }
+  void SetDate(std::string date) { date_ = std::move(date); }
+  double Now() const { return elapsed_; }
+
+ private:
+  double elapsed_ = 0;              // monotonic seconds since the fake start
+  double startOfDay_ = 10 * 3600;   // the fake start is 10:00:00
+  std::string date_ = "12-12-2026";
+};
+
+class FakeKeyboard : public platform::Keyboard {
+ public:
+  explicit FakeKeyboard(FakeClock& clock) : clock_(clock) {}
+
+  // Queues a key, due at once or at a fake-clock time (seconds).
+  void Push(std::string key, double dueAt = 0) { keys_.push_back({std::move(key), dueAt}); }
+  std::string Inkey() override;
+  std::string WaitKey() override;
+  std::size_t Pending() const { return keys_.size(); }
+
+ private:
+  struct Scripted {
+    std::string key;
+    double dueAt;
+  };
+  FakeClock& clock_;
+  std::deque<Scripted> keys_;
+  int idlePolls_ = 0;
+  double lastPollTime_ = -1;
+};
+
+struct SoundEvent {
+  enum Kind { kTone, kPause, kMusic, kBell } kind;
+  double frequency = 0;  // kTone
+  double ticks = 0;      // kTone, kPause
+  std::string music;     // kMusic
+  bool operator==(const SoundEvent&) const = default;
+};
+
+// Records every request and advances the fake clock by its length.
+class RecordingSound : public platform::Sound {
+ public:
+  explicit RecordingSound(FakeClock& clock) : clock_(clock) {}
+  void Tone(double frequencyHz, double ticks) override;
+  void Pause(double ticks) override;
+  void PlayMusic(std::string_view macro) override;
+  void Bell() override;
+
+  std::vector<SoundEvent> events;
+
+ private:
+  FakeClock& clock_;
+};
+
+class CapturePrinter : public platform::Printer {
+ public:
+  int Check() override { return failure; }
+  int Submit(std::string_view job) override;
+
+  int failure = 0;          // the error number every call answers with
+  std::vector<std::string> jobs;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,90 @@
+#include "support/harness.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace testing_support {
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path MakeTempDir() {
+  std::string pattern = (fs::temp_directory_path() / "morse-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+}  // namespace
+
+Harness::Harness()
+    : dir_(MakeTempDir()),
+      files(dir_),
+      app(shell::Devices{screen, keyboard, sound, clock, random, files, printer, fs::path(MORSE_SOURCE_DATA_DIR)}) {
+  shell::FillTables(app.tables);
+  // The "COL" scheme, as start-up leaves it.
+  app.colours = shell::ColourScheme{9, 7, 9, 0, 4, 3, 15, 3, 14, 9, 14};
+  screen.SetColour(7, app.colours.screenBack);
+}
+
+Harness::~Harness() {
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+}
+
+Harness& Harness::Type(std::string_view text) {
+  for (char c : text) keyboard.Push(std::string(1, c));
+  return *this;
+}
+
+Harness& Harness::Press(const std::string& key, int times) {
+  for (int i = 0; i < times; ++i) keyboard.Push(key);
+  return *this;
+}
+
+Harness& Harness::PressAt(double seconds, const std::string& key) {
+  keyboard.Push(key, seconds);
+  return *this;
+}
+
+bool Harness::Run(const std::function<void()>& routine) {
+  try {
+    routine();
+    return true;
+  } catch (const KeysExhausted&) {
+    return false;
+  }
+}
+
+std::string Harness::Text(int row, int first, int last) const {
+  return RowText(row).substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+}
+
+std::string Harness::Dump() const {
+  std::string out;
+  for (int r = 1; r <= platform::TextScreen::kRows; ++r) {
+    char label[8];
+    std::snprintf(label, sizeof label, "%2d|", r);
+    out += label + RowText(r) + "|\n";
+  }
+  return out;
+}
+
+void Harness::WriteFile(const std::string& name, std::string_view bytes) const {
+  std::ofstream out(dir_ / name, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Harness::ReadFile(const std::string& name) const {
+  std::ifstream in(dir_ / name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Harness::FileExists(const std::string& name) const { return fs::exists(dir_ / name); }
+
+}  // namespace testing_support

@@ -1,0 +1,66 @@
+#pragma once
+// A whole App on fake devices, in a temporary working directory.
+//
+//   Harness h;
+//   h.Type("A").Press(keys::kEnter);
+//   h.Run([&] { practice::TypeAndListen(h.app); });   // until the keys run dry
+//   EXPECT_EQ(h.RowText(12).substr(9, 1), "A");
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "platform/random.h"
+#include "platform/text_screen.h"
+#include "shell/app.h"
+#include "support/fakes.h"
+
+namespace testing_support {
+
+class Harness {
+ public:
+  Harness();
+  ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  // Keys: every character of text as one key; a named key (platform::keys).
+  Harness& Type(std::string_view text);
+  Harness& Press(const std::string& key, int times = 1);
+  // A key due at a fake-clock time in seconds (for keys pressed while a tone sounds).
+  Harness& PressAt(double seconds, const std::string& key);
+
+  // Runs a routine until it returns or the scripted keys run dry. Returns
+  // true when it returned by itself.
+  bool Run(const std::function<void()>& routine);
+
+  // The screen.
+  std::string RowText(int row) const { return screen.RowText(row); }
+  // Characters row, columns first..last (1-based, inclusive).
+  std::string Text(int row, int first, int last) const;
+  platform::Cell CellAt(int row, int col) const { return screen.CellAt(row, col); }
+  int Fore(int row, int col) const { return platform::AttrFore(CellAt(row, col).attr); }
+  int Back(int row, int col) const { return platform::AttrBack(CellAt(row, col).attr); }
+  // The whole screen as 25 lines, for failure messages.
+  std::string Dump() const;
+
+  // Files in the working directory.
+  std::filesystem::path Dir() const { return dir_; }
+  void WriteFile(const std::string& name, std::string_view bytes) const;
+  std::string ReadFile(const std::string& name) const;
+  bool FileExists(const std::string& name) const;
+
+  std::filesystem::path dir_;
+  platform::TextScreen screen;
+  FakeClock clock;
+  FakeKeyboard keyboard{clock};
+  RecordingSound sound{clock};
+  CapturePrinter printer;
+  platform::Random random{12345};
+  platform::FileSystem files;
+  shell::App app;
+};
+
+}  // namespace testing_support
