@@ -1,0 +1,138 @@
+#include "ui/entry_field.h"
+
+#include <algorithm>
+
+#include "platform/keyboard.h"
+
+namespace ui {
+namespace {
+
+constexpr std::string_view kMaskedInitial = "PW";
+constexpr char kEsc = 27;
+constexpr char kMaskChar = '*';
+// A finished masked entry is repainted over this many cells (the longest
+// password), blanking what is left of the field.
+constexpr int kMaskedFinishCells = 8;
+
+// Whether mode refuses the key c. The classes are deliberately coarse: "n"
+// refuses only blanks, "/" and capitals, so lower-case letters pass; "a"
+// refuses digits and the signs of a number.
+bool Refused(std::string_view mode, char c) {
+  if (mode == "n") return c == ' ' || c == '/' || (c >= 'A' && c <= 'Z');
+  if (mode == "a") return c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9');
+  return false;
+}
+
+// The start text: nothing for a masked entry or when the caller's text starts
+// with a control character (or is empty); never more than the field holds.
+std::string StartText(const std::string& initial, bool masked, int maxLength) {
+  if (masked || initial.empty()) return {};
+  const auto first = static_cast<unsigned char>(initial[0]);
+  if (first < 32 || first > 125) return {};
+  return initial.substr(0, static_cast<std::size_t>(std::max(maxLength, 0)));
+}
+
+std::string Shown(const std::string& text, bool masked) {
+  return masked ? std::string(text.size(), kMaskChar) : text;
+}
+
+class EntryField {
+ public:
+  EntryField(shell::App& app, int row, int col, bool masked, int maxLength, std::string text)
+      : app_(app), row_(row), col_(col), masked_(masked), maxLength_(maxLength), text_(std::move(text)) {}
+
+  void Paint() {
+    auto& screen = app_.screen;
+    screen.SetColour(7, 0);
+    screen.ShowCursor(true);
+    screen.Locate(row_, col_);
+    screen.Print(std::string(static_cast<std::size_t>(std::max(maxLength_, 0)), ' '));
+    screen.Locate(row_, col_);
+    screen.Print(Shown(text_, masked_));
+    screen.Locate(row_, col_);
+  }
+
+  bool Full() const { return static_cast<int>(text_.size()) >= maxLength_; }
+
+  void Append(char c) {
+    text_.push_back(c);
+    auto& screen = app_.screen;
+    screen.Locate(row_, CellOf(text_.size() - 1));
+    screen.Print(std::string(1, masked_ ? kMaskChar : c));
+    if (Full()) {
+      screen.ShowCursor(false);
+      screen.Locate(row_, col_);
+      screen.Print(Shown(text_, masked_));
+    }
+  }
+
+  void Backspace() {
+    if (text_.empty()) return;
+    text_.pop_back();
+    auto& screen = app_.screen;
+    const int cell = CellOf(text_.size());
+    screen.Locate(row_, cell);
+    screen.Print(" ");
+    screen.Locate(row_, cell);
+    screen.ShowCursor(true);
+  }
+
+  void Cancel() {
+    app_.screen.SetColour(14, app_.colours.screenBack);
+    app_.screen.ShowCursor(false);
+  }
+
+  std::string Finish() {
+    auto& screen = app_.screen;
+    screen.SetColour(7, app_.colours.screenBack);
+    screen.ShowCursor(false);
+    if (masked_) {
+      std::string shown = Shown(text_, true);
+      if (static_cast<int>(shown.size()) < kMaskedFinishCells) shown.resize(kMaskedFinishCells, ' ');
+      screen.Locate(row_, col_);
+      screen.PrintLine(shown);
+    }
+    return text_;
+  }
+
+ private:
+  int CellOf(std::size_t index) const { return col_ + static_cast<int>(index); }
+
+  shell::App& app_;
+  int row_;
+  int col_;
+  bool masked_;
+  int maxLength_;
+  std::string text_;
+};
+
+}  // namespace
+
+std::string ReadPassword(shell::App& app, std::string& initial, int& row, int& col, std::string_view mode,
+                         int maxLength) {
+  const bool masked = initial == kMaskedInitial;
+  if (masked) initial.clear();
+  if (row == 0) row = app.screen.CursorRow();
+  if (col == 0) col = app.screen.CursorCol();
+
+  EntryField field(app, row, col, masked, maxLength, StartText(initial, masked, maxLength));
+  field.Paint();
+  for (;;) {
+    const std::string key = app.keyboard.WaitKey();
+    if (key.size() != 1) continue;  // cursor and function keys mean nothing here
+    const char c = key[0];
+    if (c == kEsc) {
+      field.Cancel();
+      return std::string(1, kEsc);
+    }
+    if (key == platform::keys::kEnter) return field.Finish();
+    if (key == platform::keys::kBackspace) {
+      field.Backspace();
+      continue;
+    }
+    if (Refused(mode, c) || field.Full()) continue;
+    field.Append(c);
+  }
+}
+
+}  // namespace ui
