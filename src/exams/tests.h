@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "shell/app.h"
 
 namespace exams {
@@ -6,5 +8,12 @@ namespace exams {
 // Kind 1 random groups, 2 long random blocks, 3 Canadian amateur test.
 void RunGeneratedTest(shell::App& app, int kind);
 void ExamsFromFiles(shell::App& app);
+
+// A random group test text: count groups of five symbols of the family
+// ('A' alphanumeric, 'O' letters, 'N' digits, 'I' with prosigns), each
+// followed by a space. Empty for an unknown family or a count below 1.
+std::string GroupTestText(shell::App& app, char family, int count);
+// The long test text: three times 100 letter groups, then 100 digit groups.
+std::string LongTestText(shell::App& app);
 
 }  // namespace exams

@@ -1,0 +1,151 @@
+// A receiving test from a practice file an examiner prepared: choose the
+// file, maybe change the settings or space the symbols out, send it as a
+// test, and repeat it on request.
+
+#include <string>
+
+#include "exams/tests.h"
+#include "files/chooser.h"
+#include "help/help.h"
+#include "morse/copy_check.h"
+#include "morse/sending_pass.h"
+#include "platform/text_items.h"
+#include "practice/practice.h"
+#include "setup/setup_screen.h"
+#include "shell/error_trap.h"
+#include "shell/messages.h"
+#include "shell/numbers.h"
+#include "shell/prompt.h"
+#include "shell/screen_layout.h"
+
+namespace exams {
+namespace {
+
+const std::string kEscText(1, '\x1b');
+constexpr int kRefusedName = 11;
+const std::string kAgainPrompt = " <Y>es to do the test again; <ANY_OTHER_KEY> for the Menu ";
+
+std::string UpperAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+const std::string kEmptyFileMessage = " The file is empty: nothing to send. Press <ANY KEY> to continue . . . ";
+
+// The file's lines joined by single blanks; false when it cannot be read.
+bool ReadJoinedLines(shell::App& app, const std::string& name, std::string& text) {
+  std::string bytes;
+  app.errorState = 0;
+  if (!shell::Trapped(app, [&] { return app.files.ReadFile(name, bytes); })) return false;
+  text.clear();
+  for (const std::string& line : platform::SplitLines(bytes)) text += line + ' ';
+  if (!text.empty()) text.pop_back();
+  return true;
+}
+
+bool HasSymbols(const std::string& text) { return text.find_first_not_of(' ') != std::string::npos; }
+
+enum class Chosen { kLeave, kChooseAgain, kReady };
+
+// The choice and reading steps; on kReady TestText holds the file's text.
+Chosen ChooseAndRead(shell::App& app) {
+  shell::ClearRows(app, 3, 25);
+  shell::ShowBanner(app, "+++++ EXAMS FROM FILES +++++", 4);
+  files::ChooseFile(app, 25);
+  const std::string name = app.chosenFile;
+  if (name == kEscText) return Chosen::kLeave;
+  shell::ClearRows(app, 7, 23);
+  if (app.errorState == kRefusedName) return Chosen::kChooseAgain;
+
+  std::string text;
+  if (!ReadJoinedLines(app, name, text)) {
+    shell::ClearRows(app, 8, 8);
+    shell::PrintAt(app, 8, 10, name + " not found.");
+    shell::ShowMessage(app, "");
+    return Chosen::kLeave;
+  }
+  shell::ClearRows(app, 7, 8);
+  shell::PrintAt(app, 22, 10, name);
+  // Nothing to send would make a test of silence, scored against nothing.
+  if (!HasSymbols(text)) {
+    shell::ShowMessage(app, kEmptyFileMessage);
+    return Chosen::kChooseAgain;
+  }
+  app.testText = morse::NormaliseCopy(app, UpperAscii(text));
+  return Chosen::kReady;
+}
+
+std::string SettingsNumbers(const shell::App& app, const std::string& afterWpm) {
+  return "WPM = " + shell::PlainNumber(app.settings.wpm) + afterWpm + "Tone = " +
+         shell::PlainNumber(app.settings.frequency) + " : Video = " + app.settings.video;
+}
+
+void ShowFileName(shell::App& app) { shell::PrintAt(app, 22, 10, "File:- " + app.chosenFile); }
+
+void OfferSettingsChanges(shell::App& app) {
+  for (;;) {
+    shell::ClearRows(app, 7, 8);
+    shell::PrintAt(app, 6, 21, SettingsNumbers(app, " : "));
+    ShowFileName(app);
+    int row = 8;
+    help::ShowHelpSection(app, "5", "6", row);
+    shell::ShowPrompt(app, "Chg");
+    if (UpperAscii(app.keyboard.WaitKey()) != "Y") return;
+    setup::SetupScreen(app, 24);
+    shell::ClearRows(app, 3, 25);
+  }
+}
+
+void OfferSpaces(shell::App& app) {
+  shell::ClearRows(app, 7, 21);
+  shell::PrintAt(app, 8, 10, "<I>nsert Spaces? Press <I>");
+  shell::ShowPrompt(app, "Insert");
+  if (UpperAscii(app.keyboard.WaitKey()) == "I") {
+    app.testText = practice::SpaceOut(app.testText);
+    shell::ClearRows(app, 7, 7);
+    shell::PrintAt(app, 6, 17, SettingsNumbers(app, " + spaces: "));
+  }
+  shell::ClearRows(app, 7, 20);
+}
+
+// One test pass; true when the candidate asks for the same test again.
+bool SendAndAskAgain(shell::App& app) {
+  ShowFileName(app);
+  const std::string text = app.testText;
+  int mode = 1;
+  morse::SendMorse(app, text, mode);
+  app.screen.SetPrintArea(3, 25);
+  shell::SetNormalColours(app);
+  shell::ClearRows(app, 5, 23);
+  shell::ShowPrompt(app, kAgainPrompt);
+  for (;;) {
+    const std::string key = UpperAscii(app.keyboard.WaitKey());
+    if (key.empty() || key == " ") continue;
+    return key == "Y";
+  }
+}
+
+}  // namespace
+
+void ExamsFromFiles(shell::App& app) {
+  const int savedDisplay = app.codeDisplay;
+  app.codeDisplay = 0;
+  app.settings.video = "OFF";
+  app.testText.clear();
+  app.chosenFile.clear();
+
+  Chosen chosen = ChooseAndRead(app);
+  while (chosen == Chosen::kChooseAgain) chosen = ChooseAndRead(app);
+  if (chosen == Chosen::kLeave) return;
+
+  OfferSettingsChanges(app);
+  OfferSpaces(app);
+  while (SendAndAskAgain(app)) {
+  }
+  app.codeDisplay = savedDisplay;
+  if (savedDisplay != 0) app.settings.video = "ON ";
+}
+
+}  // namespace exams
