@@ -1,0 +1,228 @@
+#include "files/chooser.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <set>
+#include <vector>
+
+#include "platform/line_input.h"
+#include "platform/text_items.h"
+#include "shell/messages.h"
+#include "shell/numbers.h"
+#include "shell/prompt.h"
+#include "shell/screen_layout.h"
+#include "ui/window.h"
+
+namespace files {
+namespace {
+
+// The list shows six names to a row from row 7. Fourteen rows keep it clear
+// of the typed-name row 22 and the prompt rows; longer lists are paged.
+constexpr int kListTop = 7;
+constexpr int kListRows = 14;
+constexpr int kPerRow = 6;
+constexpr int kPerPage = kListRows * kPerRow;
+constexpr int kPageNoteRow = kListTop + kListRows;
+
+const std::string kEscText(1, '\x1b');
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The characters a DOS name may hold besides letters and digits.
+bool IsDosNameChar(char c) {
+  if (std::isalnum(static_cast<unsigned char>(c))) return true;
+  return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+}
+
+// The upper-case 8-character base of a file name that fits the listing's
+// columns, or "" when the name cannot be a DOS name with extension ext.
+std::string DosBase(const std::string& name, std::string_view ext) {
+  const auto dot = name.find('.');
+  if (dot == std::string::npos || dot == 0 || dot > 8) return "";
+  if (Upper(std::string_view(name).substr(dot + 1)) != ext) return "";
+  const std::string base = name.substr(0, dot);
+  if (!std::all_of(base.begin(), base.end(), IsDosNameChar)) return "";
+  return Upper(base);
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+// "  1234 12-12-26  10:00a": size, date and time as the DOS listing shows them.
+std::string SizeDateTime(const platform::FileSystem& fs, const std::string& name) {
+  std::filesystem::path path;
+  struct stat info {};
+  if (fs.Resolve(name, path) != 0 || ::stat(path.c_str(), &info) != 0) return "";
+  std::tm local{};
+  const std::time_t when = info.st_mtime;
+  localtime_r(&when, &local);
+  const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+  char text[64];
+  std::snprintf(text, sizeof text, " %9lld %02d-%02d-%02d  %2d:%02d%c", static_cast<long long>(info.st_size),
+                local.tm_mon + 1, local.tm_mday, local.tm_year % 100, hour12, local.tm_min,
+                local.tm_hour < 12 ? 'a' : 'p');
+  return text;
+}
+
+// The 8-column name fields of the listing lines whose columns 10 to 12 hold ext.
+std::vector<std::string> NamesFromListing(std::string_view listing, std::string_view ext) {
+  std::vector<std::string> names;
+  for (const std::string& line : platform::SplitLines(listing)) {
+    if (line.size() >= 12 && std::string_view(line).substr(9, 3) == ext) names.push_back(line.substr(0, 8));
+  }
+  return names;
+}
+
+// Runs the listing into DIR.DIR and reads it back. A directory that cannot
+// take DIR.DIR (read-only, full) still gets its list, from the text itself.
+std::vector<std::string> CaptureList(shell::App& app, std::string_view ext) {
+  const std::string listing = DirectoryListing(app.files, ext);
+  std::string bytes = listing;
+  if (app.files.WriteFile("DIR.DIR", listing) == 0) {
+    std::string back;
+    if (app.files.ReadFile("DIR.DIR", back) == 0) bytes = back;
+  }
+  return NamesFromListing(bytes, ext);
+}
+
+void ShowPage(shell::App& app, const std::vector<std::string>& names, int selection, int page) {
+  const int count = static_cast<int>(names.size());
+  const int pages = (count + kPerPage - 1) / kPerPage;
+  shell::SetNormalColours(app);
+  if (pages > 1) shell::ClearRows(app, kListTop, kPageNoteRow);
+  const int first = page * kPerPage;
+  const int last = std::min(count, first + kPerPage);
+  for (int i = first; i < last; ++i) {
+    const int slot = i - first;
+    app.screen.Locate(kListTop + slot / kPerRow, 4 + (slot % kPerRow) * 12);
+    if (i + 1 == selection) app.screen.SetColour(app.colours.noteFore, app.colours.noteBack);
+    app.screen.Print(Padded(names[static_cast<std::size_t>(i)], 8));
+    shell::SetNormalColours(app);
+    app.screen.Print("    ");
+  }
+  if (pages > 1) {
+    shell::PrintAt(app, kPageNoteRow, 4,
+                   "Page" + shell::PlainNumber(page + 1) + "of" + shell::PlainNumber(pages) +
+                       "- move past the first or last name for the other pages");
+  }
+}
+
+int PageOf(int selection) { return selection > 0 ? (selection - 1) / kPerPage : 0; }
+
+// The listing codes show every page, waiting for a key between pages.
+void ListOnly(shell::App& app, const std::vector<std::string>& names) {
+  const int pages = std::max(1, static_cast<int>((names.size() + kPerPage - 1) / kPerPage));
+  for (int page = 0; page < pages; ++page) {
+    ShowPage(app, names, 0, page);
+    if (page + 1 < pages) shell::ShowMessage(app, "More");
+  }
+}
+
+int MovedSelection(int selection, const std::string& key, int count) {
+  switch (key[1]) {
+    case 'P': selection += kPerRow; break;
+    case 'H': selection -= kPerRow; break;
+    case 'K': selection -= 1; break;
+    case 'M': selection += 1; break;
+    default: return selection;
+  }
+  if (selection < 1) selection = count;
+  if (selection > count) selection = 1;
+  return selection;
+}
+
+void Choose(shell::App& app, const std::vector<std::string>& names, const std::string& ext) {
+  const int count = static_cast<int>(names.size());
+  int selection = 1;
+  for (;;) {
+    ShowPage(app, names, selection, PageOf(selection));
+    const std::string key = app.keyboard.WaitKey();
+    if (platform::keys::IsExtended(key)) {
+      selection = MovedSelection(selection, key, count);
+    } else if (key == platform::keys::kEsc) {
+      app.chosenFile = kEscText;
+      return;
+    } else if (key == "T" || key == "t") {
+      shell::PrintAt(app, 22, 11, "Type File Name (Max 8 Alphanumerics) :-");
+      std::string name = platform::LineInput(app.screen, app.keyboard);
+      shell::ValidateFileName(app, name);
+      app.chosenFile = name + "." + ext;
+      return;
+    } else if (key == platform::keys::kEnter) {
+      std::string name;
+      if (selection >= 1 && selection <= count) name = names[static_cast<std::size_t>(selection - 1)];
+      shell::ValidateFileName(app, name);
+      app.chosenFile = name + "." + ext;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+std::string DirectoryListing(const platform::FileSystem& fs, std::string_view ext) {
+  const std::string extension = Upper(ext);
+  std::vector<std::pair<std::string, std::string>> files;  // (upper-case base, name on disk)
+  std::set<std::string> seen;
+  for (const std::string& name : fs.ListNames(extension)) {
+    const std::string base = DosBase(name, extension);
+    if (base.empty() || !seen.insert(base).second) continue;
+    files.emplace_back(base, name);
+  }
+  std::sort(files.begin(), files.end());
+
+  std::string text = "\r\n Volume in drive C has no label\r\n Directory of C:\\\r\n\r\n";
+  for (const auto& [base, name] : files) {
+    text += Padded(base, 8) + " " + extension + SizeDateTime(fs, name) + "\r\n";
+  }
+  char totals[64];
+  std::snprintf(totals, sizeof totals, "%9d file(s)\r\n", static_cast<int>(files.size()));
+  return text + totals;
+}
+
+void ChooseFile(shell::App& app, int code) {
+  const bool results = code == 27 || code == 28;
+  const std::string ext = results ? "MRR" : "MOR";
+  const std::vector<std::string> names = CaptureList(app, ext);
+  if (code == 25 || code == 28) {
+    shell::ShowPrompt(app, "A+B");
+    Choose(app, names, ext);
+  } else {
+    ListOnly(app, names);
+  }
+  shell::SetNormalColours(app);
+}
+
+void FileListService(shell::App& app) {
+  shell::ClearRows(app, 3, 23);
+  shell::ShowBanner(app, "+++++ FILE LIST SERVICE +++++", 4);
+  ui::DrawWindow(app, 10, 18, 16, 62, 14, 3, 0, 1, 0, 0, " SELECT ");
+  shell::PrintAt(app, 12, 21, "<E>xam or Test file list");
+  shell::PrintAt(app, 13, 21, "<ANY_OTHER_KEY> for practice files");
+  shell::PrintAt(app, 14, 40, "<ESC> for Menu . . .");
+  const std::string key = Upper(app.keyboard.WaitKey());
+  shell::SetNormalColours(app);
+  shell::ClearRows(app, 10, 17);
+  app.screen.Locate(5, 10);
+  if (key == platform::keys::kEsc) return;
+  if (key == "E") {
+    app.screen.Print("List of Files ********.MRR in current directory:-");
+    ChooseFile(app, 27);
+  } else {
+    app.screen.Print("List of Files '********.MOR' in current directory:-");
+    ChooseFile(app, 26);
+  }
+  shell::ShowMessage(app, "");
+}
+
+}  // namespace files
