@@ -1,0 +1,421 @@
+// The results screen: test and answer side by side with the wrong positions
+// marked, the score window, and the printed report.
+
+#include "exams/results.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/numbers.h"
+#include "shell/prompt.h"
+#include "ui/screen_save.h"
+#include "ui/window.h"
+
+namespace exams {
+namespace {
+
+constexpr char kPad = static_cast<char>(176);    // pads a short answer
+constexpr char kBlock = static_cast<char>(219);  // a cell past the end of a text
+constexpr char kMarker = static_cast<char>(174);
+constexpr char kPilcrow = static_cast<char>(20);
+constexpr int kSliceWidth = 60;
+constexpr int kPageRows = 14;
+constexpr int kFirstRow = 9;
+constexpr int kLastRow = 22;
+constexpr int kFirstTextCol = 10;
+constexpr int kBlockSize = 600;
+constexpr int kBlockCount = 6;
+constexpr std::size_t kSingleScoreLimit = 3500;
+constexpr std::size_t kReportSlice = 72;
+// Failures other than a printer fault are retried silently this often before
+// the user is asked, so a lasting failure cannot hang the dialog.
+constexpr int kSilentRetries = 5;
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr char kSo = 14;
+constexpr char kDc4 = 20;
+constexpr char kLf = 10;
+constexpr char kFf = 12;
+constexpr std::string_view kBoldOn = "\x1bG";
+constexpr std::string_view kBoldOff = "\x1bH";
+
+constexpr std::string_view kNoScore = "No test text: no score.";
+
+// Left-aligned in a field of width blanks; longer texts are cut.
+std::string Field(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+// A whole number of seconds as "##:##" minutes and seconds.
+std::string MinutesSeconds(float seconds) {
+  // Garbage read from a damaged record must not overflow the conversion.
+  const double clamped = std::isfinite(seconds) ? std::clamp(static_cast<double>(seconds), -1e9, 1e9) : 0.0;
+  const auto whole = static_cast<long long>(std::nearbyint(clamped));
+  return shell::FormatNumber("##", static_cast<double>(whole / 60)) + ":" +
+         shell::FormatNumber("##", static_cast<double>(whole % 60));
+}
+
+std::string HeaderLine(const std::string& candidate, const ResultRecord& record, std::size_t nameWidth) {
+  return Field(candidate, nameWidth) + " Date: " + record.date + " Time: " + record.time.substr(0, 5);
+}
+
+std::string FileLine(const std::string& file, const ResultRecord& record, const std::string& video) {
+  return " File: " + Field(file, 12) + "   W.P.M: " + shell::FormatNumber("##     ", record.wpm) +
+         " Total Time (mm:ss):" + MinutesSeconds(record.seconds) + "      Video: " + video;
+}
+
+// Blocks b and b + 1 on one line; the report sets three more blanks between them.
+std::string BlockLine(const Scores& scores, int b, std::string_view gap) {
+  auto one = [&](int block) {
+    return "Results Block #" + shell::FormatNumber("#  ", block) +
+           shell::FormatNumber("###.#", scores.block[static_cast<std::size_t>(block)]) + "%";
+  };
+  return one(b) + std::string(gap) + one(b + 1);
+}
+
+std::string ScoreText(const Scores& scores) {
+  return "Score: " + shell::FormatNumber("###.#", scores.single) + "%";
+}
+
+std::string ErrorsText(const Scores& scores, std::size_t length) {
+  return "Errors:" + shell::PlainNumber(scores.errors) + "out of" + shell::PlainNumber(static_cast<double>(length)) +
+         "symbols.";
+}
+
+void AppendSlices(std::string& out, const std::string& text) {
+  for (std::size_t start = 0; start <= text.size(); start += kReportSlice) {
+    out += "   ";
+    out += text.substr(start, kReportSlice);
+    out += kCrLf;
+  }
+}
+
+// ---- the screen ---------------------------------------------------------
+
+struct View {
+  shell::App& app;
+  const std::string& file;
+  ResultRecord& record;
+  int topPair = 0;
+};
+
+void PutCell(shell::App& app, int row, int col, char ch, int fore, int back) {
+  app.screen.SetCell(row, col, platform::Cell{static_cast<std::uint8_t>(ch), platform::MakeAttr(fore, back)});
+}
+
+void PrintAt(shell::App& app, int row, int col, std::string_view text) {
+  app.screen.Locate(row, col);
+  app.screen.Print(text);
+}
+
+void NormalColours(shell::App& app) { app.screen.SetColour(7, app.colours.screenBack); }
+
+int TotalRows(const ResultRecord& record) {
+  const auto slices = (record.testText.size() + kSliceWidth - 1) / kSliceWidth;
+  return static_cast<int>(std::min<std::size_t>(slices * 2, 1u << 30));
+}
+
+void DrawCell(const View& view, int row, int col, std::size_t p, bool testRow) {
+  shell::App& app = view.app;
+  const auto& colours = app.colours;
+  const std::string& text = testRow ? view.record.testText : view.record.answer;
+  if (p >= text.size()) {
+    PutCell(app, row, col, kBlock, 1, colours.screenBack);
+    return;
+  }
+  const char ch = text[p];
+  if (ch == '\r') {
+    PutCell(app, row, col, kPilcrow, colours.emphasisFore, colours.promptBack);
+    return;
+  }
+  if (ch == kMarker) {
+    PutCell(app, row, col, kMarker, colours.emphasisFore, colours.promptBack);
+    for (int c = col + 1; c < kFirstTextCol + kSliceWidth; ++c) {
+      PutCell(app, row, c, ' ', colours.emphasisFore, colours.promptBack);
+    }
+    return;
+  }
+  if (testRow) {
+    if (ch == kPad) {
+      PutCell(app, row, col, ch, colours.promptBack, 3);
+    } else {
+      PutCell(app, row, col, ch, 0, 7);
+    }
+    return;
+  }
+  const std::string& test = view.record.testText;
+  const bool wrong = p >= test.size() || test[p] != ch;
+  if (ch == kPad) {
+    PutCell(app, row, col, ch, 5, 3);
+  } else if (wrong) {
+    PutCell(app, row, col, ch, 15, 5);
+  } else {
+    PutCell(app, row, col, ch, 0, colours.promptBack);
+  }
+}
+
+void DrawRowLabel(shell::App& app, int row, std::size_t slice) {
+  const std::size_t number = slice + 1;
+  PrintAt(app, row, 2, number % 5 == 0 ? shell::FormatNumber("##", static_cast<double>(number)) : "      ");
+  if (row == kFirstRow) PrintAt(app, row, 2, "Line #");
+}
+
+void DrawComparison(View& view) {
+  shell::App& app = view.app;
+  NormalColours(app);
+  const int rows = TotalRows(view.record);
+  view.topPair = std::max(0, std::min(view.topPair, rows - kPageRows));
+  const std::size_t lengths = view.record.testText.size() + view.record.answer.size();
+  for (int r = kFirstRow; r <= kLastRow; ++r) {
+    const auto j = static_cast<std::size_t>(view.topPair + r - kFirstRow);
+    const std::size_t slice = j / 2;
+    const std::size_t base = slice * kSliceWidth;
+    NormalColours(app);
+    DrawRowLabel(app, r, slice);
+    const bool testRow = j % 2 == 0;
+    for (int c = 1; c <= kSliceWidth; ++c) {
+      DrawCell(view, r, kFirstTextCol - 1 + c, base + static_cast<std::size_t>(c - 1), testRow);
+    }
+    if (r > kFirstRow && base + 61 > lengths) break;
+  }
+  NormalColours(app);
+}
+
+void DrawHeader(View& view) {
+  shell::App& app = view.app;
+  // A damaged record may hold over-long fields: keep each line on its row.
+  PrintAt(app, 6, 2, ("Test by: " + HeaderLine(view.record.candidate, view.record, 40)).substr(0, 79));
+  PrintAt(app, 7, 1, FileLine(view.file, view.record, app.settings.video).substr(0, 80));
+}
+
+void DrawLegend(shell::App& app) {
+  app.screen.SetColour(0, 7);
+  PrintAt(app, 9, 71, "  Test  ");
+  app.screen.SetColour(0, app.colours.promptBack);
+  PrintAt(app, 10, 71, " Answer ");
+  app.screen.SetColour(15, 5);
+  PrintAt(app, 11, 71, " Error! ");
+  NormalColours(app);
+}
+
+// Rows 3 to 25 are kept under the dialog windows.
+struct SavedRows {
+  explicit SavedRows(shell::App& a) : app(a) {
+    buffer.resize(static_cast<std::size_t>(ui::ScreenSaveSize(1, 80, 3, 25)));
+    ui::SaveScreenRect(app.screen, 1, 80, 3, 25, buffer);
+  }
+  void Restore() { ui::RestoreScreenRect(app.screen, 1, 80, 3, 25, buffer); }
+  shell::App& app;
+  std::vector<int> buffer;
+};
+
+void OpenDialog(shell::App& app, std::string_view title) {
+  ui::DrawWindow(app, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, title);
+}
+
+void WaitAnyKey(shell::App& app) {
+  PrintAt(app, 15, 32, "Press <ANY_KEY> to continue . . .");
+  app.keyboard.WaitKey();
+}
+
+// Waits for Y or N in either case; true for Y.
+bool AskYesNo(shell::App& app) {
+  for (;;) {
+    std::string key = app.keyboard.WaitKey();
+    if (key == "Y" || key == "y") return true;
+    if (key == "N" || key == "n") return false;
+  }
+}
+
+void ResultsWindow(View& view) {
+  shell::App& app = view.app;
+  SavedRows saved(app);
+  OpenDialog(app, " Results ");
+  const Scores scores = ComputeScores(view.record.testText, view.record.answer);
+  if (view.record.testText.empty()) {
+    PrintAt(app, 11, 15, kNoScore);
+  } else if (scores.blocks) {
+    for (int b = 1; b <= 5; b += 2) PrintAt(app, 11 + (b - 1) / 2, 15, BlockLine(scores, b, "  "));
+  } else {
+    PrintAt(app, 11, 15, ScoreText(scores));
+    PrintAt(app, 13, 15, ErrorsText(scores, view.record.testText.size()));
+  }
+  WaitAnyKey(app);
+  saved.Restore();
+}
+
+// The check print: true when the printer is ready, false when the user gave up.
+bool PrinterReady(shell::App& app) {
+  int silentRetries = 0;
+  for (;;) {
+    const int printerError = PrinterErrorFor(app.printer.Check());
+    if (printerError == 0) return true;
+    if (printerError != 25 && ++silentRetries <= kSilentRetries) continue;
+    silentRetries = 0;
+    PrintAt(app, 13, 15, "Printer error! Is it corrected?  <Y>_<N>?");
+    if (!AskYesNo(app)) return false;
+  }
+}
+
+void PrintDialog(View& view) {
+  shell::App& app = view.app;
+  SavedRows saved(app);
+  OpenDialog(app, " Print Results ");
+  PrintAt(app, 11, 15, "Printer on line and paper in?  <Y>_<N>?");
+  if (!AskYesNo(app) || !PrinterReady(app)) {
+    saved.Restore();
+    return;
+  }
+  PrintAt(app, 13, 15, "Printing . . .");
+  const std::string report = BuildReport(view.file, view.record, app.settings.video);
+  // The report goes out as one job, so a failure loses all of it: say so
+  // rather than claim it was printed.
+  const int failure = app.printer.Submit(report);
+  app.screen.Print(failure == 0 ? "Done                    " : "Printer error: not printed");
+  WaitAnyKey(app);
+  saved.Restore();
+}
+
+// True when the key ends the results screen.
+bool HandleKey(View& view, const std::string& key) {
+  namespace keys = platform::keys;
+  const int rows = TotalRows(view.record);
+  if (key == keys::kEsc) return true;
+  if (key == keys::kUp) {
+    if (view.topPair > 1) view.topPair -= 2;
+  } else if (key == keys::kDown) {
+    if (view.topPair < rows - kPageRows) view.topPair += 2;
+  } else if (key == keys::kPageUp) {
+    view.topPair = std::max(0, view.topPair - kPageRows);
+  } else if (key == keys::kPageDown) {
+    view.topPair += kPageRows;
+    if (view.topPair + kPageRows > rows) view.topPair = rows - kPageRows;
+  } else if (key == "R" || key == "r") {
+    ResultsWindow(view);
+  } else if (key == "P" || key == "p") {
+    PrintDialog(view);
+  } else {
+    return false;
+  }
+  DrawComparison(view);
+  return false;
+}
+
+}  // namespace
+
+int PrinterErrorFor(int number) {
+  if (number == 0) return 0;
+  if (number == 25 || number == 27 || number == 52) return 25;
+  return 999;
+}
+
+Scores ComputeScores(const std::string& test, const std::string& answer) {
+  Scores scores;
+  scores.blocks = test.size() > kSingleScoreLimit;
+  int inBlock = 0;  // correct positions since the last block boundary (long tests)
+  for (std::size_t i = 0; i < test.size(); ++i) {
+    if (i < answer.size() && answer[i] == test[i]) {
+      ++scores.correct;
+      ++inBlock;
+    }
+    const std::size_t p = i + 1;
+    if (p % kBlockSize != 0) continue;
+    const std::size_t block = p / kBlockSize;
+    const int counted = scores.blocks ? inBlock : scores.correct;
+    // Symbols past the sixth block are not scored in any block.
+    if (block <= kBlockCount) scores.block[block] = static_cast<float>(counted) / 6.0f;
+    if (scores.blocks) inBlock = 0;
+  }
+  scores.errors = static_cast<int>(test.size()) - scores.correct;
+  if (!test.empty()) scores.single = 100.0f * static_cast<float>(scores.correct) / static_cast<float>(test.size());
+  return scores;
+}
+
+std::string BuildReport(const std::string& file, const ResultRecord& record, const std::string& video) {
+  const Scores scores = ComputeScores(record.testText, record.answer);
+  std::string out = " ";  // the blank of the printer check
+  out += kSo;
+  out += "         QUORVEL SOFTWARE";
+  out += kDc4;
+  out += kCrLf;
+  out += kLf;
+  out += kCrLf;
+  out += "                ++++ TEST/EXAMINATION ON MORSE CODE PROGRAM ++++";
+  out += kCrLf;
+  out += kLf;
+  out += kCrLf;
+  out += " Test by: " + HeaderLine(record.candidate, record, 40);
+  out += kCrLf;
+  out += FileLine(file, record, video);
+  out += kCrLf;
+  out += kCrLf;
+  out += "      ";
+  out += kBoldOn;
+  out += "This was the test:-";
+  out += kBoldOff;
+  out += kCrLf;
+  AppendSlices(out, record.testText);
+  if (scores.blocks) {
+    out += kFf;
+    out += "Page 2 by: " + HeaderLine(record.candidate, record, 38);
+    out += kCrLf;
+  }
+  out += kCrLf;
+  out += "      ";
+  out += kBoldOn;
+  out += "These were the answers:-";
+  out += kBoldOff;
+  out += kCrLf;
+  AppendSlices(out, record.answer);
+  out += kCrLf;
+  out += kBoldOn;
+  out += "      SUMMARY of RESULTS :-";
+  out += kBoldOff;
+  out += kCrLf;
+  if (record.testText.empty()) {
+    out += "   ";
+    out += kNoScore;
+    out += kCrLf;
+  } else if (scores.blocks) {
+    for (int b = 1; b <= 5; b += 2) {
+      out += "   " + BlockLine(scores, b, "     ");
+      out += kCrLf;
+    }
+  } else {
+    out += "   " + ScoreText(scores);
+    out += kCrLf;
+    out += "   " + ErrorsText(scores, record.testText.size());
+    out += kCrLf;
+  }
+  out += kFf;
+  out += kCrLf;
+  return out;
+}
+
+void ShowResults(shell::App& app, std::string& file, ResultRecord& record) {
+  if (file == "\x1b") file.clear();
+  if (!file.empty()) ReadResultFile(app, file, record);
+
+  app.screen.SetPrintArea(24, 25);
+  shell::ShowPrompt(app, "DisTest");
+  NormalColours(app);
+  app.screen.SetPrintArea(5, 23);
+  app.screen.Cls();
+  View view{app, file, record};
+  DrawHeader(view);
+  if (record.answer.size() < record.testText.size()) record.answer.resize(record.testText.size(), kPad);
+  app.screen.SetPrintArea(kFirstRow, kLastRow);
+  DrawLegend(app);
+  DrawComparison(view);
+  while (!HandleKey(view, app.keyboard.WaitKey())) {
+  }
+  app.screen.ResetPrintArea();
+}
+
+}  // namespace exams
