@@ -2,6 +2,7 @@
 // The sounding core: one character as tones and silences, with code bars or
 // key collection between the elements.
 
+#include <string>
 #include <string_view>
 
 #include "shell/app.h"
@@ -20,5 +21,13 @@ void SendCharacter(shell::App& app, char c, const PassTiming& timing, int mode);
 double TextDuration(const shell::App& app, std::string_view text);
 // The held-Escape abort check between characters: true when the pass must end.
 bool HeldEscapeAbort(shell::App& app);
+
+// Takes one waiting key, if any, as the candidate's copy: upper-cased,
+// echoed at the cursor (Enter as a line end) and appended to AnswerText.
+// Extended keys are dropped: their NUL would corrupt a saved answer.
+// Returns the key taken, "" when none was.
+std::string CollectTypedKey(shell::App& app);
+// " BLANK SPACE = PRESS <SPACEBAR> " on row 21 and the rising chirp.
+void ShowBlankSpaceNotice(shell::App& app);
 
 }  // namespace morse

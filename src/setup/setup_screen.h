@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "shell/app.h"
 
 namespace setup {
@@ -10,5 +12,15 @@ namespace setup {
 void SetupScreen(shell::App& app, int code);
 // TimingFactor := 3095 / calibration; DitTicks := TimingFactor / wpm.
 void RecomputeTiming(shell::App& app);
+
+// A value of the setup screen without its leading blanks, highlighted when
+// it stands on the current row.
+void ShowSetupField(shell::App& app, std::string_view text, int row, int currentRow);
+// The defaults (30, 550, OFF, COL, 180) with their timing and colours.
+void ApplyDefaults(shell::App& app);
+// Loads MORSE.DTA; false when it does not exist (the defaults are then in force).
+bool LoadSettings(shell::App& app);
+// Writes MORSE.DTA anew from the current settings, under the error trap.
+void SaveSettings(shell::App& app);
 
 }  // namespace setup

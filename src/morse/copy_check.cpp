@@ -1,0 +1,148 @@
+#include "morse/copy_check.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "platform/keyboard.h"
+#include "platform/line_input.h"
+#include "shell/numbers.h"
+#include "shell/screen_layout.h"
+#include "shell/tables.h"
+
+namespace morse {
+
+namespace {
+
+// Prosigns and the error sign: bracket form and symbol character.
+constexpr std::array<std::pair<std::string_view, char>, 8> kBracketForms{{
+    {"[AR]", '+'},
+    {"[AS]", '$'},
+    {"[BT]", '='},
+    {"[SOS]", '*'},
+    {"[ERR]", '!'},
+    {"[SK]", '_'},
+    {"[KA]", '%'},
+    {"[KN]", '('},
+}};
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+// The next candidate symbol of the typed text, starting at pos (advanced).
+std::string NextCandidate(const std::string& text, std::size_t& pos) {
+  if (text[pos] == '"') {
+    ++pos;
+    return "'";
+  }
+  if (text[pos] != '[') return std::string(1, text[pos++]);
+  std::string candidate = "[";
+  ++pos;
+  for (int taken = 0; taken < 5 && pos < text.size(); ++taken) {
+    candidate += text[pos++];
+    if (candidate.back() == ']') break;
+  }
+  return candidate;
+}
+
+std::string MapCandidate(const std::string& candidate) {
+  if (candidate == platform::keys::kEnter) return "!";
+  for (const auto& [bracket, symbol] : kBracketForms) {
+    if (candidate == bracket) return std::string(1, symbol);
+  }
+  return candidate;
+}
+
+bool IsSymbol(const shell::App& app, const std::string& candidate) {
+  if (candidate.size() != 1) return false;
+  return candidate[0] == ' ' || !shell::FindPattern(app.tables, candidate[0]).empty();
+}
+
+// The invalid-symbol dialog: true with the retyped line (one candidate,
+// whatever its length), false when the student takes the error symbol.
+bool AskRetype(shell::App& app, const std::string& candidate, std::string& retyped) {
+  shell::ClearRows(app, 20, 21);
+  app.screen.SetColour(15, app.colours.screenBack);
+  shell::PrintAt(app, 20, 10, candidate + " invalid. 'Score' = Wrong [Err] unless you.....");
+  shell::PrintAt(app, 21, 10, "Press <R> to Retype");
+  shell::SetNormalColours(app);
+  const std::string key = Upper(app.keyboard.WaitKey());
+  if (key != "R") {
+    shell::ClearRows(app, 20, 22);
+    return false;
+  }
+  app.screen.Locate(22, 10);
+  std::string line = platform::LineInput(app.screen, app.keyboard, ":-");
+  if (!line.empty() && line.front() == '[' && line.back() != ']') line += ']';
+  retyped = Upper(line);
+  shell::ClearRows(app, 20, 22);
+  return true;
+}
+
+}  // namespace
+
+std::string NormaliseCopy(shell::App& app, std::string_view typed) {
+  const std::string text = Upper(typed);
+  std::string converted;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::string candidate = NextCandidate(text, pos);
+    for (;;) {
+      candidate = MapCandidate(candidate);
+      if (candidate == platform::keys::kBackspace || candidate == platform::keys::kEsc) return candidate;
+      if (IsSymbol(app, candidate)) {
+        converted += candidate;
+        break;
+      }
+      std::string retyped;
+      if (!AskRetype(app, candidate, retyped)) {
+        converted += '!';
+        break;
+      }
+      candidate = retyped;
+    }
+  }
+  return converted;
+}
+
+std::string DisplayForm(std::string_view symbols) {
+  std::string display;
+  for (const char raw : symbols) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(raw)));
+    if (c == '\'') {
+      display += '"';
+      continue;
+    }
+    bool bracketed = false;
+    for (const auto& [bracket, symbol] : kBracketForms) {
+      if (c == symbol) {
+        display += bracket;
+        bracketed = true;
+        break;
+      }
+    }
+    if (!bracketed) display += c;
+  }
+  return display;
+}
+
+void ShowScore(shell::App& app, float& correct, int wrong, int repeats) {
+  float total = static_cast<float>(wrong) + correct + static_cast<float>(repeats);
+  if (total == 0) total = 0.01f;
+  if (correct == 0) correct = 0.000001f;
+  shell::ClearRows(app, 21, 22);
+  const auto whole = [](float value) { return std::floor(static_cast<double>(value)); };
+  shell::PrintAt(app, 21, 10,
+                 "Out of" + shell::PlainNumber(whole(total)) + "symbols sent," + shell::PlainNumber(whole(correct)) +
+                     "were correct first time," + shell::PlainNumber(wrong) + "were wrong.");
+  std::string score = "Score =" + shell::PlainNumber(whole(correct * 100 / total)) + "% correct";
+  if (repeats != 0) score += ", with" + shell::PlainNumber(repeats) + "requests for repeats.";
+  shell::PrintAt(app, 22, 10, score);
+}
+
+}  // namespace morse

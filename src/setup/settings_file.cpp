@@ -1,0 +1,101 @@
+#include "setup/settings_file.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "platform/text_items.h"
+#include "shell/numbers.h"
+
+namespace setup {
+
+namespace {
+
+bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t'; }
+
+// Splits off the leading numeric fields of a line; the rest of the line,
+// without its surrounding blanks, is the text field.
+struct LineFields {
+  std::vector<std::string> numbers;
+  std::string text;
+};
+
+LineFields SplitFields(std::string_view line, std::size_t numberCount) {
+  LineFields fields;
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < numberCount; ++i) {
+    while (pos < line.size() && IsSeparator(line[pos])) ++pos;
+    const std::size_t start = pos;
+    while (pos < line.size() && !IsSeparator(line[pos])) ++pos;
+    fields.numbers.emplace_back(line.substr(start, pos - start));
+  }
+  while (pos < line.size() && IsSeparator(line[pos])) ++pos;
+  std::size_t end = line.size();
+  while (end > pos && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+  fields.text = std::string(line.substr(pos, end - pos));
+  return fields;
+}
+
+// A whole number within [low, high], or nothing when the field is empty,
+// not a number or out of range.
+std::optional<int> WholeInRange(const std::string& field, int low, int high) {
+  if (field.empty()) return std::nullopt;
+  const double value = shell::Val(field);
+  if (!std::isfinite(value) || value < low - 0.5 || value >= high + 0.5) return std::nullopt;
+  return static_cast<int>(std::lround(value));
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+void ReadFirstLine(std::string_view line, StoredSettings& stored) {
+  const LineFields fields = SplitFields(line, 3);
+  const Settings defaults;
+  stored.settings.wpm = WholeInRange(fields.numbers[0], 5, 40).value_or(defaults.wpm);
+  stored.settings.frequency = WholeInRange(fields.numbers[1], 300, 999).value_or(defaults.frequency);
+  stored.codeDisplay = WholeInRange(fields.numbers[2], 0, 1).value_or(0);
+  const std::string colour = Upper(fields.text);
+  stored.settings.colour = (colour == "COL" || colour == "BW") ? colour : defaults.colour;
+}
+
+void ReadSecondLine(std::string_view line, StoredSettings& stored) {
+  // The stored TimingFactor is read past: it is always derived again.
+  const LineFields fields = SplitFields(line, 2);
+  const Settings defaults;
+  stored.settings.calibration = WholeInRange(fields.numbers[0], 100, 300).value_or(defaults.calibration);
+  const std::string video = Upper(fields.text);
+  if (video == "ON") {
+    stored.settings.video = "ON ";
+  } else if (video == "OFF") {
+    stored.settings.video = "OFF";
+  } else {
+    // Unreadable: the flag of line 1 decides.
+    stored.settings.video = stored.codeDisplay == 1 ? "ON " : "OFF";
+  }
+  // The two forms of one choice must agree; the text wins.
+  stored.codeDisplay = stored.settings.video == "ON " ? 1 : 0;
+}
+
+}  // namespace
+
+std::string FormatSettingsFile(const Settings& settings, int codeDisplay, float timingFactor) {
+  std::string text;
+  text += shell::PlainNumber(settings.wpm) + shell::PlainNumber(settings.frequency) +
+          shell::PlainNumber(codeDisplay) + settings.colour + "\r\n";
+  text += shell::PlainNumber(settings.calibration) + shell::PlainNumber(timingFactor) + settings.video + "\r\n";
+  return text;
+}
+
+StoredSettings ParseSettingsFile(std::string_view bytes) {
+  StoredSettings stored;
+  const std::vector<std::string> lines = platform::SplitLines(bytes);
+  ReadFirstLine(lines.empty() ? std::string_view{} : std::string_view(lines[0]), stored);
+  ReadSecondLine(lines.size() < 2 ? std::string_view{} : std::string_view(lines[1]), stored);
+  return stored;
+}
+
+}  // namespace setup

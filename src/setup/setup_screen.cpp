@@ -1,0 +1,310 @@
+#include "setup/setup_screen.h"
+
+#include <cctype>
+#include <string>
+
+#include "help/help.h"
+#include "platform/keyboard.h"
+#include "setup/settings_file.h"
+#include "shell/error_trap.h"
+#include "shell/numbers.h"
+#include "shell/prompt.h"
+#include "shell/screen_layout.h"
+
+namespace setup {
+
+namespace {
+
+constexpr int kSpeedRow = 6;
+constexpr int kFrequencyRow = 7;
+constexpr int kVideoRow = 8;
+constexpr int kColourRow = 9;
+constexpr int kCalibrationRow = 10;
+constexpr int kAcceptRow = 12;
+constexpr int kValueCol = 62;
+
+std::string UpperKey(std::string key) {
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
+bool IsDigitKey(const std::string& key) {
+  return key.size() == 1 && std::isdigit(static_cast<unsigned char>(key[0])) != 0;
+}
+
+std::string NumberText(int value) { return shell::PlainNumber(value); }
+
+void ShowHelpLines(shell::App& app, int row) {
+  const std::string demoLine = "         <D> for Demo (before or after changing value) . . .";
+  switch (row) {
+    case kSpeedRow:
+      shell::PrintAt(app, 15, 10, "Speed must be between 5 and 40 WPM");
+      shell::PrintAt(app, 16, 1, demoLine);
+      break;
+    case kFrequencyRow:
+      shell::PrintAt(app, 15, 10, "Frequency must be between 300 and 999 cps");
+      shell::PrintAt(app, 16, 1, demoLine);
+      break;
+    case kVideoRow:
+    case kColourRow:
+      shell::PrintAt(app, 15, 10, "Use <ANY_KEY> to toggle");
+      break;
+    case kCalibrationRow: {
+      int helpRow = 15;
+      help::ShowHelpSection(app, "17", "18", helpRow);
+      break;
+    }
+    default:
+      shell::PrintAt(app, 13, 10, "or <D> for defaults (30, 550, OFF, COL, 180)");
+      break;
+  }
+}
+
+void ShowSettingLine(shell::App& app, int row, std::string_view label, std::string_view value,
+                     std::string_view after, int currentRow) {
+  shell::PrintAt(app, row, 10, label);
+  shell::PrintAt(app, row, 60, "- ");
+  app.screen.Locate(row, kValueCol);
+  ShowSetupField(app, value, row, currentRow);
+  app.screen.Print(after);
+}
+
+void ShowSettingLines(shell::App& app, int currentRow) {
+  const Settings& s = app.settings;
+  ShowSettingLine(app, kSpeedRow, "Words Per Minute   5 < WPM < 40", NumberText(s.wpm), "", currentRow);
+  ShowSettingLine(app, kFrequencyRow, "Frequency", NumberText(s.frequency), " cps", currentRow);
+  ShowSettingLine(app, kVideoRow, "Video display of code ON or OFF?", s.video, "", currentRow);
+  ShowSettingLine(app, kColourRow, "<C>olour or <B>lack and White", s.colour, "", currentRow);
+  ShowSettingLine(app, kCalibrationRow, "Calibrate for three minute test", NumberText(s.calibration), " seconds",
+                  currentRow);
+  ShowSettingLine(app, kAcceptRow, "All OK? Scroll to here, <ENTER> to accept", "Accept", "", currentRow);
+}
+
+void ShowEntry(shell::App& app, int row, std::string_view text) {
+  app.screen.Locate(row, kValueCol);
+  ShowSetupField(app, text, row, row);
+}
+
+int RowBelow(int row) {
+  if (row == kCalibrationRow) return kAcceptRow;
+  if (row == kAcceptRow) return kSpeedRow;
+  return row + 1;
+}
+
+int RowAbove(int row) {
+  if (row == kAcceptRow) return kCalibrationRow;
+  if (row == kSpeedRow) return kAcceptRow;
+  return row - 1;
+}
+
+// The letter K, four times, at the current speed and pitch.
+void PlayDemo(shell::App& app) {
+  const double dit = app.ditTicks;
+  const double frequency = app.settings.frequency;
+  for (int i = 0; i < 4; ++i) {
+    app.sound.Tone(frequency, 3 * dit);
+    app.sound.Pause(dit);
+    app.sound.Tone(frequency, dit);
+    app.sound.Pause(dit);
+    app.sound.Tone(frequency, 3 * dit);
+    app.sound.Pause(3 * dit);
+  }
+}
+
+// Two keys: a digit, then Enter or a second digit.
+void EnterSpeed(shell::App& app, const std::string& first) {
+  if (!IsDigitKey(first)) return;
+  ShowEntry(app, kSpeedRow, first + " ");
+  const std::string second = app.keyboard.WaitKey();
+  const double number = second == platform::keys::kEnter ? shell::Val(first) : shell::Val(first + second);
+  if (number >= 5 && number <= 40) {
+    app.settings.wpm = static_cast<int>(number);
+    RecomputeTiming(app);
+  }
+}
+
+// Up to three digits, ended by Enter or by the number passing 99. Returns
+// the accepted number, or -1 when the entry ends without one. With arrows,
+// an Up or Down arrow counts as Enter and also moves currentRow.
+int EnterThreeDigits(shell::App& app, int row, const std::string& first, int low, int high, int* currentRow) {
+  if (!IsDigitKey(first)) return -1;
+  std::string digits = first;
+  for (;;) {
+    std::string shown = digits;
+    shown.resize(3, ' ');
+    ShowEntry(app, row, shown);
+    const std::string key = UpperKey(app.keyboard.WaitKey());
+    bool enter = key == platform::keys::kEnter;
+    if (currentRow != nullptr && (key == platform::keys::kUp || key == platform::keys::kDown)) {
+      enter = true;
+      *currentRow += key == platform::keys::kUp ? -1 : 1;
+      if (*currentRow < kSpeedRow) *currentRow = kCalibrationRow;
+      if (*currentRow > kCalibrationRow) *currentRow = kSpeedRow;
+    } else if (!enter && !IsDigitKey(key)) {
+      return -1;
+    }
+    if (!enter) digits += key;
+    const int number = static_cast<int>(shell::Val(digits));
+    if (enter || number > 99) return number >= low && number <= high ? number : -1;
+    // Leading zeros can hold the number at 99 or below; the field has room
+    // for three digits only.
+    if (digits.size() >= 3) return -1;
+  }
+}
+
+bool IsToggleKey(const std::string& key) { return key != platform::keys::kEnter && key.size() == 1; }
+
+void ToggleVideo(shell::App& app) {
+  if (app.codeDisplay == 1) {
+    app.codeDisplay = 0;
+    app.settings.video = "OFF";
+  } else {
+    app.codeDisplay = 1;
+    app.settings.video = "ON ";
+  }
+}
+
+void ToggleColour(shell::App& app) {
+  app.settings.colour = app.settings.colour == "COL" ? "BW" : "COL";
+  shell::ApplyColourScheme(app, app.settings.colour);
+}
+
+// Step 8 of the screen: the key acts on the current row. True when the
+// screen is accepted.
+bool HandleRowKey(shell::App& app, const std::string& key, int& currentRow) {
+  switch (currentRow) {
+    case kSpeedRow:
+      EnterSpeed(app, key);
+      break;
+    case kFrequencyRow: {
+      const int number = EnterThreeDigits(app, kFrequencyRow, key, 300, 999, &currentRow);
+      if (number >= 0) app.settings.frequency = number;
+      break;
+    }
+    case kVideoRow:
+      if (IsToggleKey(key)) ToggleVideo(app);
+      break;
+    case kColourRow:
+      if (IsToggleKey(key)) ToggleColour(app);
+      break;
+    case kCalibrationRow: {
+      const int number = EnterThreeDigits(app, kCalibrationRow, key, 100, 300, nullptr);
+      if (number >= 0) {
+        app.settings.calibration = number;
+        RecomputeTiming(app);
+      }
+      break;
+    }
+    default:
+      return key == platform::keys::kEnter;
+  }
+  return false;
+}
+
+void RunScreen(shell::App& app, int code) {
+  shell::ShowPrompt(app, "ChoN");
+  int currentRow = (code >= 1 && code <= 4) ? kSpeedRow + code : kSpeedRow;
+  for (;;) {
+    shell::ClearRows(app, 5, 22);
+    ShowHelpLines(app, currentRow);
+    ShowSettingLines(app, currentRow);
+    const std::string key = UpperKey(app.keyboard.WaitKey());
+    if (key == platform::keys::kDown) {
+      currentRow = RowBelow(currentRow);
+      continue;
+    }
+    if (key == platform::keys::kUp) {
+      currentRow = RowAbove(currentRow);
+      continue;
+    }
+    if (key == "D") {
+      if (currentRow == kAcceptRow) ApplyDefaults(app);
+      if (currentRow == kSpeedRow || currentRow == kFrequencyRow) PlayDemo(app);
+      continue;
+    }
+    if (HandleRowKey(app, key, currentRow)) return;
+  }
+}
+
+}  // namespace
+
+void RecomputeTiming(shell::App& app) {
+  app.timingFactor = 3095.0f / static_cast<float>(app.settings.calibration);
+  app.ditTicks = app.timingFactor / static_cast<float>(app.settings.wpm);
+}
+
+void ShowSetupField(shell::App& app, std::string_view text, int row, int currentRow) {
+  if (row == currentRow) {
+    if (app.settings.colour == "COL") {
+      app.screen.SetColour(7, 0);
+    } else {
+      app.screen.SetColour(0, 7);
+    }
+  }
+  const auto first = text.find_first_not_of(' ');
+  app.screen.Print(first == std::string_view::npos ? std::string_view{} : text.substr(first));
+  shell::SetNormalColours(app);
+}
+
+void ApplyDefaults(shell::App& app) {
+  app.settings = Settings{};
+  app.codeDisplay = 0;
+  RecomputeTiming(app);
+  shell::ApplyColourScheme(app, app.settings.colour);
+}
+
+bool LoadSettings(shell::App& app) {
+  std::string bytes;
+  bool missing = false;
+  const bool read = shell::Trapped(app, [&] {
+    const int error = app.files.ReadFile(kSettingsFileName, bytes);
+    // A missing file is expected, not a failure: it only means defaults.
+    if (error == 53) missing = true;
+    return error == 53 ? 0 : error;
+  });
+  if (missing || !read) {
+    ApplyDefaults(app);
+    return !missing;
+  }
+  const StoredSettings stored = ParseSettingsFile(bytes);
+  app.settings = stored.settings;
+  app.codeDisplay = stored.codeDisplay;
+  shell::ApplyColourScheme(app, app.settings.colour);
+  RecomputeTiming(app);
+  return true;
+}
+
+void SaveSettings(shell::App& app) {
+  const std::string text = FormatSettingsFile(app.settings, app.codeDisplay, app.timingFactor);
+  shell::Trapped(app, [&] { return app.files.WriteFile(kSettingsFileName, text); });
+}
+
+void SetupScreen(shell::App& app, int code) {
+  switch (code) {
+    case 9:
+      ApplyDefaults(app);
+      return;
+    case 99:
+      RecomputeTiming(app);
+      return;
+    case 19:
+      // A first run writes the defaults, so the Setup menu finds a file.
+      if (!LoadSettings(app)) SaveSettings(app);
+      return;
+    case 24:
+      shell::ShowBanner(app, "+++++ TEMPORARY SETUP CHANGES +++++", 4);
+      RunScreen(app, code);
+      return;
+    default:
+      break;
+  }
+  if (code < 0 || code > 4) return;
+  if (!LoadSettings(app)) return;
+  shell::ClearRows(app, 3, 23);
+  shell::ShowBanner(app, "+++++++ INITIAL SETUP +++++++", 4);
+  RunScreen(app, code);
+  SaveSettings(app);
+  shell::ClearRows(app, 3, 23);
+}
+
+}  // namespace setup
