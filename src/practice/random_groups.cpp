@@ -1,0 +1,306 @@
+// Random practice groups: the family selection, the practice text drawn from
+// it, single-symbol practice and the group check.
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "help/help.h"
+#include "morse/copy_check.h"
+#include "morse/sending_pass.h"
+#include "platform/line_input.h"
+#include "practice/practice.h"
+#include "setup/setup_screen.h"
+#include "shell/messages.h"
+#include "shell/numbers.h"
+#include "shell/prompt.h"
+#include "shell/screen_layout.h"
+
+namespace practice {
+namespace {
+
+constexpr std::size_t kPracticeLength = 2000;
+constexpr std::size_t kGroup8Length = 16;
+
+constexpr std::array<std::string_view, 10> kGroupLabels = {
+    "",
+    "          all dits (or nearly!)",
+    "           all dahs (or nearly!)",
+    "         all start with dit dah",
+    "      mostly start with dit dit",
+    "             all start with dah",
+    "             all start with dah",
+    " common pro-signs",
+    "                others",
+    "Your choices for extra practice....",
+};
+
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string UpperKey(shell::App& app) { return Upper(app.keyboard.WaitKey()); }
+
+int GroupNumber(const std::string& key) {
+  if (key.size() != 1) return 0;
+  const double value = shell::Val(key);
+  return (value >= 1 && value <= 9) ? static_cast<int>(value) : 0;
+}
+
+void ShowSelectionScreen(shell::App& app) {
+  shell::ClearRows(app, 3, 24);
+  shell::ShowBanner(app, "++++ RANDOM PRACTICE GROUPS ++++", 4);
+  int row = 5;
+  help::ShowHelpSection(app, "6", "7", row);
+  auto& groups = app.tables.practiceGroups;
+  for (int k = 1; k <= 9; ++k) {
+    std::string line = std::to_string(k) + " = " + groups[static_cast<std::size_t>(k)];
+    if (k < 9 || groups[9].empty()) line += kGroupLabels[static_cast<std::size_t>(k)];
+    shell::PrintAt(app, 10 + k, 18, line.substr(0, 80 - 17));
+  }
+  shell::ShowPrompt(app, "T");
+  app.screen.ShowCursor(false);
+  shell::PrintAt(app, 21, 10, "Type the Group number(s), then <ENTER> - ");
+}
+
+void AskForGroup9(shell::App& app) {
+  shell::ClearRows(app, 21, 23);
+  shell::PrintAt(app, 21, 10, "Type your selection for Group 9, then <ENTER> :-");
+  app.screen.ShowCursor(true);
+  app.tables.practiceGroups[9] = Upper(platform::LineInput(app.screen, app.keyboard));
+  app.screen.ShowCursor(false);
+}
+
+enum class Selection { kChosen, kLeave };
+
+// The selection screen until groups are chosen with Enter or the student
+// leaves with Escape.
+Selection ChooseGroups(shell::App& app, std::string& selection) {
+  for (;;) {
+    selection.clear();
+    int choiceColumn = 51;
+    ShowSelectionScreen(app);
+    for (;;) {
+      std::string key = UpperKey(app);
+      if (key == platform::keys::kEsc) return Selection::kLeave;
+      if (key == platform::keys::kEnter) {
+        if (!selection.empty()) return Selection::kChosen;
+        break;
+      }
+      if (key == "E") {
+        app.tables.practiceGroups[9].clear();
+        key = "9";
+      }
+      const int group = GroupNumber(key);
+      if (group == 0) break;
+      if (group == 9 && app.tables.practiceGroups[9].empty()) {
+        AskForGroup9(app);
+        break;
+      }
+      // Many choices would run off the row: they still count, unshown.
+      if (choiceColumn + 1 <= 80) {
+        app.screen.ShowCursor(false);
+        shell::PrintAt(app, 21, choiceColumn, key + ",");
+      }
+      choiceColumn += 3;
+      selection += app.tables.practiceGroups[static_cast<std::size_t>(group)];
+    }
+  }
+}
+
+void PrintSettingsLine(shell::App& app, int row, int col, std::string_view middle, std::string_view videoHead) {
+  const auto& s = app.settings;
+  shell::PrintAt(app, row, col,
+                 "WPM = " + shell::PlainNumber(s.wpm) + std::string(middle) + shell::PlainNumber(s.frequency) +
+                     std::string(videoHead) + s.video);
+}
+
+void OfferSettingsChange(shell::App& app, const std::string& selection) {
+  for (;;) {
+    // A long group 9 could make the title wider than the screen.
+    shell::ShowBanner(app, ("GROUP PRACTICE - ( " + selection + " )").substr(0, 80), 4);
+    shell::ClearRows(app, 5, 23);
+    PrintSettingsLine(app, 5, 19, " : Tone = ", " : Video =  ");
+    shell::PrintAt(app, 7, 17, "Do you want to make any changes?  <Y>es/<N>o");
+    shell::ShowPrompt(app, "Chg");
+    if (UpperKey(app) != "Y") return;
+    setup::SetupScreen(app, 24);
+  }
+}
+
+int AskGroupSize(shell::App& app) {
+  shell::ClearRows(app, 6, 7);
+  int row = 7;
+  help::ShowHelpSection(app, "12", "13", row);
+  shell::ShowPrompt(app, "SC");
+  int size = 0;
+  while (size == 0) {
+    const std::string key = app.keyboard.WaitKey();
+    size = key == platform::keys::kEnter ? 1 : GroupNumber(key);
+  }
+  shell::ClearRows(app, 7, 10);
+  shell::PrintAt(app, 6, 19,
+                 "Sending in groups of" +
+                     (size == 1 ? std::string(" single symbols. . .") : shell::PlainNumber(size) + "symbols. . ."));
+  return size;
+}
+
+std::string PracticeText(shell::App& app, const std::string& symbols) {
+  std::string pool;
+  if (!symbols.empty()) {
+    while (pool.size() < kPracticeLength) pool = pool + pool + symbols;
+  }
+  if (pool.size() > kPracticeLength) pool.resize(kPracticeLength);
+  return RandomDraw(app, pool);
+}
+
+// Compares the answer with the group position by position over the answer's
+// length (at least one position), marking the wrong characters.
+void CompareGroup(shell::App& app, const std::string& group, const std::string& answer) {
+  shell::ClearRows(app, 10, 14);
+  shell::PrintAt(app, 10, 10, "This was sent:-  " + group);
+  shell::PrintAt(app, 12, 10, "This was your answer:-  ");
+  app.correctCount = 0;
+  app.wrongCount = 0;
+  const std::size_t positions = std::max<std::size_t>(1, answer.size());
+  for (std::size_t i = 0; i < positions; ++i) {
+    const bool right = i < answer.size() && i < group.size() && answer[i] == group[i];
+    if (right) {
+      app.correctCount += 1;
+    } else {
+      ++app.wrongCount;
+    }
+    if (i >= answer.size() || app.screen.CursorCol() >= 80) continue;
+    if (!right) app.screen.SetColour(app.colours.noteFore, app.colours.noteBack);
+    app.screen.Print(std::string(1, answer[i]));
+    shell::SetNormalColours(app);
+  }
+}
+
+void ShowGroupHelp(shell::App& app, bool spaced) {
+  int row = 10;
+  if (spaced) {
+    help::ShowHelpSection(app, "14", "15", row);
+  } else {
+    help::ShowHelpSection(app, "13", "14", row);
+  }
+}
+
+}  // namespace
+
+std::string RandomDraw(shell::App& app, std::string_view text) {
+  // The generator was seeded once at start-up: seeding it again from the
+  // clock at every draw would repeat the draws made within one clock tick.
+  std::string drawn;
+  const std::size_t n = text.size();
+  drawn.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t p = n;
+    while (p >= n) p = static_cast<std::size_t>(static_cast<double>(n) * app.random.Next());
+    drawn.push_back(text[p]);
+  }
+  return drawn;
+}
+
+std::string SpaceOut(std::string_view text) {
+  std::string spaced;
+  spaced.reserve(text.size() * 2);
+  for (const char c : text) {
+    spaced.push_back(c);
+    spaced.push_back(' ');
+  }
+  if (!spaced.empty()) spaced.pop_back();
+  return spaced;
+}
+
+void CheckGroups(shell::App& app, const std::string& text, int& groupSize, std::string_view insertKey) {
+  const bool spaced = insertKey == "I";
+  if (spaced) groupSize *= 2;
+  const std::size_t size = static_cast<std::size_t>(std::max(1, groupSize));
+  shell::ClearRows(app, 7, 22);
+  std::size_t start = 0;  // the start position less one
+  for (;;) {
+    const std::string group = text.substr(std::min(start, text.size()), size);
+    int repeats = 0;
+    shell::ShowPrompt(app, "QK");
+    std::string key;
+    for (;;) {
+      int mode = 6;
+      morse::SendMorse(app, group, mode);
+      shell::ShowPrompt(app, "QK");
+      ShowGroupHelp(app, spaced);
+      shell::ClearRows(app, 17, 22);
+      do {
+        key = app.keyboard.WaitKey();
+      } while (platform::keys::IsExtended(key));
+      if (key != platform::keys::kBackspace && key != platform::keys::kEnter) break;
+      repeats += groupSize;
+    }
+    if (key == platform::keys::kEsc) {
+      // A skipped group has nothing compared: its counts are its own, not
+      // the previous group's.
+      app.correctCount = 0;
+      app.wrongCount = 0;
+      shell::ClearRows(app, 10, 14);
+      shell::PrintAt(app, 10, 10, "This group was skipped, so it is not scored.");
+    } else {
+      const std::string first = Upper(key);
+      shell::PrintAt(app, 10, 68, first);
+      const std::string rest = platform::LineInput(app.screen, app.keyboard);
+      std::string answer = morse::NormaliseCopy(app, first + rest);
+      if (spaced) answer = SpaceOut(answer);
+      CompareGroup(app, morse::DisplayForm(group), morse::DisplayForm(answer));
+    }
+    app.repeatCount = repeats;
+    morse::ShowScore(app, app.correctCount, app.wrongCount, app.repeatCount);
+    shell::ShowPrompt(app, " Press any key for next group, <ESC> to terminate.... ");
+    if (app.keyboard.WaitKey() == platform::keys::kEsc) return;
+    shell::ClearRows(app, 10, 22);
+    start += size;
+    if (text.size() <= start + 1) return;
+  }
+}
+
+void RandomPracticeGroups(shell::App& app) {
+  auto& group8 = app.tables.practiceGroups[8];
+  group8 += '"';
+  if (group8.size() > kGroup8Length) group8.resize(kGroup8Length);
+
+  for (;;) {
+    std::string selection;
+    if (ChooseGroups(app, selection) == Selection::kLeave) return;
+    OfferSettingsChange(app, selection);
+    int groupSize = AskGroupSize(app);
+    std::string text = PracticeText(app, morse::NormaliseCopy(app, selection));
+
+    std::string insertKey;
+    if (groupSize != 1) {
+      shell::PrintAt(app, 9, 10, "Insert Spaces? - see Help.");
+      shell::ShowPrompt(app, "Insert");
+      insertKey = UpperKey(app);
+      if (insertKey == "I") {
+        text = SpaceOut(text);
+        shell::ClearRows(app, 7, 7);
+        PrintSettingsLine(app, 5, 17, " + spaces: Tone = ", " : Video = ");
+      }
+      shell::ClearRows(app, 9, 20);
+    }
+    int row = 17;
+    help::ShowHelpSection(app, "11", "12", row);
+    shell::ShowMessage(app, "Q");
+
+    if (groupSize != 1) {
+      CheckGroups(app, text, groupSize, insertKey);
+      continue;
+    }
+    int mode = 2;
+    morse::SendMorse(app, text, mode);
+    shell::ShowPrompt(app, "RG");
+    if (UpperKey(app) == platform::keys::kEsc) return;
+  }
+}
+
+}  // namespace practice
