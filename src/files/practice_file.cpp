@@ -2,10 +2,64 @@
 
 #include <cctype>
 
+#include "morse/copy_check.h"
 #include "platform/text_items.h"
 #include "shell/error_trap.h"
+#include "shell/numbers.h"
+#include "shell/screen_layout.h"
 
 namespace files {
+namespace {
+
+// Up to this many unknown symbols are asked about one by one.
+constexpr int kAskEachLimit = 5;
+
+constexpr std::string_view kBracketForms[] = {"[AR]", "[AS]", "[BT]", "[SOS]", "[ERR]", "[SK]", "[KA]", "[KN]"};
+constexpr std::size_t kBracketMore = 5;  // characters a bracket takes after "["
+
+bool IsSymbol(const shell::App& app, char c) {
+  return c == ' ' || c == '"' || !shell::FindPattern(app.tables, c).empty();
+}
+
+// Walks the upper-cased text the way the conversion splits it into
+// candidates, counting those it would ask about; with cleaned given, copies
+// the text with each of them replaced by the error symbol.
+int UnknownSymbols(const shell::App& app, std::string_view text, std::string* cleaned) {
+  int unknown = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t length = 1;
+    bool known = IsSymbol(app, text[pos]);
+    if (text[pos] == '[') {
+      while (length <= kBracketMore && pos + length < text.size()) {
+        if (text[pos + length++] == ']') break;
+      }
+      const std::string_view candidate = text.substr(pos, length);
+      known = false;
+      for (const std::string_view form : kBracketForms) known = known || candidate == form;
+    }
+    if (!known) ++unknown;
+    if (cleaned != nullptr) *cleaned += known ? std::string(text.substr(pos, length)) : std::string("!");
+    pos += length;
+  }
+  return unknown;
+}
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// True when the student takes every unknown symbol as an error.
+bool CountAllAsErrors(shell::App& app, int unknown) {
+  shell::ClearRows(app, 20, 21);
+  app.screen.SetColour(15, app.colours.screenBack);
+  shell::PrintAt(app, 20, 10, shell::PlainNumber(unknown) + "characters of this file are not Morse symbols.");
+  shell::PrintAt(app, 21, 10, "<R> to Retype each one, any other key: 'Score' = Wrong [Err] for all.");
+  shell::SetNormalColours(app);
+  const std::string key = app.keyboard.WaitKey();
+  shell::ClearRows(app, 20, 21);
+  return key != "R" && key != "r";
+}
+
+}  // namespace
 
 bool ReadPracticeLines(shell::App& app, const std::string& name, std::vector<std::string>& lines) {
   lines.clear();
@@ -23,6 +77,19 @@ std::string JoinForSending(const std::vector<std::string>& lines) {
   }
   if (!text.empty()) text.pop_back();
   return text;
+}
+
+std::string NormaliseFileText(shell::App& app, std::string_view text) {
+  std::string prepared;
+  prepared.reserve(text.size());
+  for (const char c : text) prepared.push_back(c == '\b' || c == '\x1b' ? '!' : Upper(c));
+  const int unknown = UnknownSymbols(app, prepared, nullptr);
+  if (unknown > kAskEachLimit && CountAllAsErrors(app, unknown)) {
+    std::string cleaned;
+    UnknownSymbols(app, prepared, &cleaned);
+    prepared = std::move(cleaned);
+  }
+  return morse::NormaliseCopy(app, prepared);
 }
 
 }  // namespace files

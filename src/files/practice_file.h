@@ -18,4 +18,10 @@ bool ReadPracticeLines(shell::App& app, const std::string& name, std::vector<std
 // line dropped: a line break counts as one word space when the text is sent.
 std::string JoinForSending(const std::vector<std::string>& lines);
 
+// A practice file's text in symbol characters (as NormaliseCopy gives it).
+// A file with many symbols outside the code (a binary or foreign file) first
+// offers to count them all as the error symbol instead of asking about each;
+// Backspace and Esc bytes always count as errors, so they cannot cut the text.
+std::string NormaliseFileText(shell::App& app, std::string_view text);
+
 }  // namespace files
