@@ -1,0 +1,82 @@
+#include "platform/audio_timeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "platform/sound.h"
+
+namespace platform {
+
+std::int64_t SampleTimeline::EdgeSamples(std::int64_t length, int sampleRate) {
+  const auto full = static_cast<std::int64_t>(std::llround(0.004 * sampleRate));
+  return std::min(full, length / 4);
+}
+
+std::pair<std::int64_t, std::int64_t> SampleTimeline::Append(double ticks) {
+  // A request that finds the renderer already past the end starts a new run
+  // there; one that arrives exactly in time continues the run and its carry.
+  if (position_ > end_) {
+    runOrigin_ = position_;
+    runTicks_ = 0;
+    end_ = position_;
+  }
+  const long double samplesPerTick = static_cast<long double>(rate_) / kTicksPerSecond;
+  const std::int64_t start = end_;
+  if (ticks > 0 && std::isfinite(ticks)) runTicks_ += ticks;
+  end_ = runOrigin_ + std::llround(runTicks_ * samplesPerTick);
+  return {start, end_};
+}
+
+void SampleTimeline::Tone(double frequencyHz, double ticks, double amplitude) {
+  const auto [start, end] = Append(ticks);
+  if (end > start) segments_.push_back({start, end, frequencyHz, amplitude});
+}
+
+void SampleTimeline::Pause(double ticks) {
+  const auto [start, end] = Append(ticks);
+  if (end > start) segments_.push_back({start, end, 0, 0});
+}
+
+float SampleTimeline::SampleAt(const Segment& segment, std::int64_t n) const {
+  if (segment.frequencyHz <= 0) return 0;
+  const std::int64_t length = segment.end - segment.start;
+  const std::int64_t i = n - segment.start;
+  const std::int64_t edge = EdgeSamples(length, rate_);
+  double gain = 1;
+  if (edge > 0) {
+    const std::int64_t fromEdge = std::min(i, length - 1 - i);
+    if (fromEdge < edge) {
+      gain = 0.5 - 0.5 * std::cos(std::numbers::pi * (static_cast<double>(fromEdge) + 0.5) /
+                                  static_cast<double>(edge));
+    }
+  }
+  // The phase counts from the tone's own start, so it is continuous within a
+  // tone whatever chunks it is rendered in.
+  const double phase = 2 * std::numbers::pi * segment.frequencyHz * static_cast<double>(i) / rate_;
+  return static_cast<float>(segment.amplitude * gain * std::sin(phase));
+}
+
+void SampleTimeline::MixInto(std::span<float> out) {
+  const std::int64_t base = position_;
+  const std::int64_t chunkEnd = base + static_cast<std::int64_t>(out.size());
+  while (!segments_.empty() && segments_.front().start < chunkEnd) {
+    const Segment& segment = segments_.front();
+    const std::int64_t from = std::max(base, segment.start);
+    const std::int64_t to = std::min(chunkEnd, segment.end);
+    for (std::int64_t n = from; n < to; ++n) {
+      out[static_cast<std::size_t>(n - base)] += SampleAt(segment, n);
+    }
+    if (segment.end > chunkEnd) break;
+    segments_.pop_front();
+  }
+  position_ = chunkEnd;
+}
+
+void SampleTimeline::Skip(std::int64_t samples) {
+  position_ += std::max<std::int64_t>(samples, 0);
+  while (!segments_.empty() && segments_.front().end <= position_) segments_.pop_front();
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+// The sample timeline behind every audio back end: tone and pause requests in
+// real-valued clock ticks become exact sample positions, and the samples are
+// rendered on demand in small chunks. Pure and device-free, so its timing can
+// be checked sample by sample.
+//
+// Edges never drift: within one unbroken run of requests the k-th edge lies at
+// round(sum of the first k durations * rate), the fraction of a sample carried
+// forward from request to request. A run breaks only when the renderer has
+// caught up with the end of the timeline (the device was left idle); the next
+// request then starts a new run at the render position.
+
+#include <cstdint>
+#include <deque>
+#include <span>
+
+namespace platform {
+
+inline constexpr int kAudioSampleRate = 48000;
+
+class SampleTimeline {
+ public:
+  explicit SampleTimeline(int sampleRate = kAudioSampleRate) : rate_(sampleRate) {}
+
+  // Appends a tone of `amplitude` (0..1 of full scale) lasting `ticks`.
+  void Tone(double frequencyHz, double ticks, double amplitude);
+  void Pause(double ticks);
+
+  // Adds the next out.size() samples into out (so several timelines can be
+  // mixed); silence where nothing is queued. Advances the render position.
+  void MixInto(std::span<float> out);
+  // Moves the render position without producing samples.
+  void Skip(std::int64_t samples);
+
+  std::int64_t Position() const { return position_; }
+  std::int64_t End() const { return end_; }
+  // Samples queued but not yet rendered.
+  std::int64_t Ahead() const { return end_ > position_ ? end_ - position_ : 0; }
+  bool Idle() const { return position_ >= end_; }
+  int SampleRate() const { return rate_; }
+
+  // Length of the raised-cosine attack (and release) of a tone of `length`
+  // samples: about 4 ms, shorter in proportion for tones under 16 ms. The
+  // edges lie inside the tone, so its half-amplitude points are at
+  // start + (edge - 1) / 2 and end - (edge + 1) / 2.
+  static std::int64_t EdgeSamples(std::int64_t length, int sampleRate = kAudioSampleRate);
+
+ private:
+  struct Segment {
+    std::int64_t start;
+    std::int64_t end;
+    double frequencyHz;  // 0 for silence
+    double amplitude;
+  };
+
+  // Advances the run by `ticks` and returns [start, end) of the new request.
+  std::pair<std::int64_t, std::int64_t> Append(double ticks);
+  float SampleAt(const Segment& segment, std::int64_t n) const;
+
+  int rate_;
+  std::int64_t position_ = 0;   // next sample to render
+  std::int64_t end_ = 0;        // end of the last request
+  std::int64_t runOrigin_ = 0;  // sample where the current run began
+  long double runTicks_ = 0;    // ticks requested since the run began
+  std::deque<Segment> segments_;
+};
+
+}  // namespace platform
