@@ -1,0 +1,261 @@
+// The practice-file services of the Files menu: typing a new file, viewing
+// and editing one, printing and deleting one.
+
+#include "files/file_services.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "exams/editor.h"
+#include "files/chooser.h"
+#include "files/practice_file.h"
+#include "platform/errors.h"
+#include "shell/error_trap.h"
+#include "shell/messages.h"
+#include "shell/numbers.h"
+#include "shell/prompt.h"
+#include "shell/screen_layout.h"
+#include "ui/window.h"
+
+namespace files {
+namespace {
+
+const std::string kEscText(1, '\x1b');
+
+// The view's rows, above the caption on row 22.
+constexpr int kViewTop = 9;
+constexpr int kViewBottom = 21;
+constexpr std::size_t kViewWidth = 75;
+
+// Unasked repeats of the printer check for errors other than a fault or
+// paper out, before the student is asked as for a fault.
+constexpr int kSilentPrinterRetries = 5;
+constexpr int kPrinterFault = 25;
+constexpr int kOtherPrinterError = 999;
+
+std::string UpperKey(shell::App& app) {
+  std::string key = app.keyboard.WaitKey();
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
+// Waits for Y or N (either case); true for Y.
+bool YesOrNo(shell::App& app) {
+  for (;;) {
+    const std::string key = UpperKey(app);
+    if (key == "Y") return true;
+    if (key == "N") return false;
+  }
+}
+
+// The rows a line takes in the view: its first 75 characters, then the rest
+// in pieces of 75 from column 5 of the following rows (a line of exactly 75
+// leaves an empty second row).
+std::vector<std::string> ViewRows(const std::string& line) {
+  std::vector<std::string> rows{line.substr(0, kViewWidth)};
+  if (line.size() < kViewWidth) return rows;
+  std::size_t pos = kViewWidth;
+  do {
+    rows.push_back(line.substr(pos, kViewWidth));
+    pos += kViewWidth;
+  } while (pos < line.size());
+  return rows;
+}
+
+// The "More" message, read here so that Esc can end a long view early.
+bool MoreOrStop(shell::App& app) {
+  shell::ClearRows(app, 23, 24);
+  app.screen.SetColour(15, app.colours.promptBack);
+  shell::ClearRows(app, 25, 25);
+  shell::PrintAt(app, 25, 10, shell::MessageText("More"));
+  shell::SetNormalColours(app);
+  const bool more = app.keyboard.WaitKey() != platform::keys::kEsc;
+  shell::ClearRows(app, 25, 25);
+  return more;
+}
+
+// Shows the lines from row 9, a screenful at a time.
+void ViewLines(shell::App& app, const std::vector<std::string>& lines) {
+  int row = kViewTop;
+  for (const std::string& line : lines) {
+    const std::vector<std::string> rows = ViewRows(line);
+    for (const std::string& part : rows) {
+      if (row > kViewBottom) {
+        if (!MoreOrStop(app)) return;
+        shell::ClearRows(app, kViewTop, kViewBottom);
+        row = kViewTop;
+      }
+      shell::PrintAt(app, row++, 5, part);
+    }
+  }
+}
+
+std::string EditTextOf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r";
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+
+int PrinterErrorFor(int number) {
+  if (number == 0) return 0;
+  if (number == platform::kDeviceFault || number == platform::kOutOfPaper ||
+      number == platform::kBadFileNameOrNumber)
+    return kPrinterFault;
+  return kOtherPrinterError;
+}
+
+// The printer check: true when the printer takes output, false when the
+// student gives up on a printer that reports a fault.
+bool PrinterReady(shell::App& app) {
+  int silentRetries = 0;
+  for (;;) {
+    const int error = PrinterErrorFor(app.printer.Check());
+    if (error == 0) return true;
+    if (error != kPrinterFault && silentRetries++ < kSilentPrinterRetries) continue;
+    shell::PrintAt(app, 13, 15, "Printer error! Is it corrected?  <Y>_<N>?");
+    if (!YesOrNo(app)) return false;
+    silentRetries = 0;
+  }
+}
+
+// The printout's bytes, from the blank left over by the printer check to the
+// form feed.
+std::string Printout(const std::string& fileName, const std::vector<std::string>& lines) {
+  const std::string crlf = "\r\n";
+  std::string job = " ";
+  job += "\x0e         QUORVEL SOFTWARE\x14" + crlf;
+  job += "\n" + crlf;
+  job += "                ++++ TEST/EXAMINATION ON MORSE CODE PROGRAM ++++" + crlf;
+  job += "\n" + crlf;
+  job += "      File:- \x1bG" + fileName + "\x1bH" + crlf;
+  job += "\n" + crlf;
+  for (const std::string& line : lines) job += "   " + line + crlf;
+  job += "\x0c" + crlf;
+  return job;
+}
+
+void LeavePrintService(shell::App& app) {
+  app.screen.SetPrintArea(3, 25);
+  shell::SetNormalColours(app);
+}
+
+}  // namespace
+
+void FileTypingService(shell::App& app) {
+  shell::ClearRows(app, 3, 25);
+  shell::ShowBanner(app, "+++++ FILE TYPING SERVICE +++++", 4);
+  shell::ShowPrompt(app, "Edit");
+  shell::PrintAt(app, 6, 10, "Type in your text. Enter/line break will appear in red, as will");
+  shell::PrintAt(app, 7, 10, "end of file \xaf.  When complete, press <ESC> . . . ");
+  std::string text;
+  std::string name = "x";
+  exams::EditText(app, 9, 20, 10, 70, text, name);
+}
+
+void FileViewService(shell::App& app, std::string_view mode) {
+  const bool edit = mode == "Ed";
+  for (;;) {
+    shell::ClearRows(app, 3, 23);
+    shell::ShowBanner(app, "+++++ FILE VIEW SERVICE +++++", 4);
+    ChooseFile(app, 25);
+    shell::ClearRows(app, 7, 23);
+    const std::string& chosen = app.chosenFile;
+    if (chosen == kEscText || chosen.empty() || chosen == ".MOR") return;
+    if (app.errorState == 11) continue;
+    shell::PrintAt(app, 22, 11, chosen);
+
+    std::vector<std::string> lines;
+    if (!ReadPracticeLines(app, chosen, lines)) {
+      app.errorState = 0;
+      shell::ShowMessage(app, "N");
+      return;
+    }
+    if (edit) {
+      std::string text = EditTextOf(lines);
+      std::string name = chosen;
+      shell::ShowPrompt(app, "Edit");
+      exams::EditText(app, 6, 22, 10, 70, text, name);
+      continue;
+    }
+    shell::PrintAt(app, 22, 24, " contains the text above .... ");
+    ViewLines(app, lines);
+    shell::ShowPrompt(app, "FileM");
+    if (app.keyboard.WaitKey() == platform::keys::kEsc) return;
+  }
+}
+
+void FilePrintService(shell::App& app) {
+  app.screen.SetPrintArea(3, 25);
+  shell::ClearRows(app, 3, 25);
+  shell::ShowBanner(app, "+++++ FILE PRINT SERVICE +++++", 4);
+  ChooseFile(app, 25);
+  if (app.chosenFile == kEscText) {
+    app.chosenFile.clear();
+    return LeavePrintService(app);
+  }
+  // A refused name has had its message; a file that cannot be read is
+  // reported before the printer is bothered.
+  if (app.errorState == 11) return LeavePrintService(app);
+  std::vector<std::string> lines;
+  if (!ReadPracticeLines(app, app.chosenFile, lines)) {
+    app.errorState = 0;
+    shell::ShowMessage(app, "F");
+    return LeavePrintService(app);
+  }
+
+  ui::DrawWindow(app, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Print File ");
+  shell::PrintAt(app, 11, 15, "Printer on line and paper in?  <Y>_<N>?");
+  if (!YesOrNo(app) || !PrinterReady(app)) return LeavePrintService(app);
+
+  shell::PrintAt(app, 13, 15, "Printing . . .");
+  const int error = app.printer.Submit(Printout(app.chosenFile, lines));
+  // A job the printer refused is not reported as printed.
+  app.screen.Print(error == 0 ? "Done" + std::string(20, ' ')
+                              : "Not printed: printer error" + shell::PlainNumber(error));
+  shell::PrintAt(app, 15, 32, "Press <ANY_KEY> to continue . . .");
+  app.keyboard.WaitKey();
+  LeavePrintService(app);
+}
+
+void FileDeleteService(shell::App& app) {
+  for (;;) {
+    app.screen.SetPrintArea(3, 25);
+    shell::ClearRows(app, 3, 25);
+    shell::ShowBanner(app, "+++++ FILE DELETE SERVICE +++++", 4);
+    ChooseFile(app, 25);
+    if (app.chosenFile == kEscText) {
+      app.chosenFile.clear();
+      return;
+    }
+    if (app.errorState == 11) continue;
+    const std::string name = app.chosenFile;
+    if (name.empty()) {
+      shell::ClearRows(app, 22, 22);
+      shell::PrintAt(app, 22, 11, "Nothing has been deleted . . .");
+    } else {
+      shell::PrintAt(app, 22, 10, " Are you sure you want to delete " + name + " <Y>_<N>?");
+      shell::ShowPrompt(app, " <Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . . ");
+      const bool yes = UpperKey(app) == "Y";
+      std::string outcome = " has NOT been deleted . . .";
+      if (yes) {
+        const int error = app.files.RemoveFile(name);
+        if (error == platform::kFileNotFound) {
+          shell::ErrorTrap(app, error);
+          app.errorState = 0;
+          outcome = " not found.";
+        } else {
+          // Only a file that is really gone is reported as deleted.
+          outcome = error == 0 ? " deleted." : " could not be deleted.";
+        }
+      }
+      shell::ClearRows(app, 22, 22);
+      shell::PrintAt(app, 22, 11, name + outcome);
+    }
+    shell::ShowPrompt(app, "FileM");
+    if (app.keyboard.WaitKey() == platform::keys::kEsc) return;
+  }
+}
+
+}  // namespace files
