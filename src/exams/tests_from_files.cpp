@@ -3,16 +3,16 @@
 // test, and repeat it on request.
 
 #include <string>
+#include <vector>
 
 #include "exams/tests.h"
 #include "files/chooser.h"
+#include "files/practice_file.h"
 #include "help/help.h"
 #include "morse/copy_check.h"
 #include "morse/sending_pass.h"
-#include "platform/text_items.h"
 #include "practice/practice.h"
 #include "setup/setup_screen.h"
-#include "shell/error_trap.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
 #include "shell/prompt.h"
@@ -34,17 +34,6 @@ std::string UpperAscii(std::string text) {
 
 const std::string kEmptyFileMessage = " The file is empty: nothing to send. Press <ANY KEY> to continue . . . ";
 
-// The file's lines joined by single blanks; false when it cannot be read.
-bool ReadJoinedLines(shell::App& app, const std::string& name, std::string& text) {
-  std::string bytes;
-  app.errorState = 0;
-  if (!shell::Trapped(app, [&] { return app.files.ReadFile(name, bytes); })) return false;
-  text.clear();
-  for (const std::string& line : platform::SplitLines(bytes)) text += line + ' ';
-  if (!text.empty()) text.pop_back();
-  return true;
-}
-
 bool HasSymbols(const std::string& text) { return text.find_first_not_of(' ') != std::string::npos; }
 
 enum class Chosen { kLeave, kChooseAgain, kReady };
@@ -59,8 +48,9 @@ Chosen ChooseAndRead(shell::App& app) {
   shell::ClearRows(app, 7, 23);
   if (app.errorState == kRefusedName) return Chosen::kChooseAgain;
 
-  std::string text;
-  if (!ReadJoinedLines(app, name, text)) {
+  std::vector<std::string> lines;
+  app.errorState = 0;
+  if (!files::ReadPracticeLines(app, name, lines)) {
     shell::ClearRows(app, 8, 8);
     shell::PrintAt(app, 8, 10, name + " not found.");
     shell::ShowMessage(app, "");
@@ -68,12 +58,13 @@ Chosen ChooseAndRead(shell::App& app) {
   }
   shell::ClearRows(app, 7, 8);
   shell::PrintAt(app, 22, 10, name);
+  const std::string text = files::JoinForSending(lines);
   // Nothing to send would make a test of silence, scored against nothing.
   if (!HasSymbols(text)) {
     shell::ShowMessage(app, kEmptyFileMessage);
     return Chosen::kChooseAgain;
   }
-  app.testText = morse::NormaliseCopy(app, UpperAscii(text));
+  app.testText = morse::NormaliseCopy(app, text);
   return Chosen::kReady;
 }
 
