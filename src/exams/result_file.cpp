@@ -1,0 +1,266 @@
+// Result files (*.MRR): one line of eight comma-separated fields,
+//
+//   "candidate","examiner","MM-DD-YYYY","HH:MM:SS",wpm,seconds,"test text","answer" CR LF
+//
+// Texts are written between double quotes and numbers bare. A quoted text may
+// hold commas and any code-page-437 byte as it is. Only the bytes that would
+// break the line are written as a two-byte escape:
+//
+//   \q  a double quote      \r  CR      \n  LF      \\  the backslash itself
+//
+// so a record without such bytes is the plain line above, byte for byte.
+// Reading is lenient with files written by older versions: a raw CR or LF
+// inside quotes is kept as text, and a backslash followed by anything else
+// is kept as it stands.
+
+#include "exams/result_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string_view>
+
+#include "platform/errors.h"
+#include "shell/error_trap.h"
+#include "shell/numbers.h"
+#include "ui/entry_field.h"
+
+namespace exams {
+namespace {
+
+constexpr char kQuote = '"';
+constexpr char kEscape = '\\';
+constexpr char kEsc = 27;
+constexpr std::string_view kExtension = ".MRR";
+constexpr std::string_view kUnknown = "Unknown";
+// A file of this size or less does not count as a saved result (an earlier
+// attempt may have left it empty), so it is replaced without asking.
+constexpr std::uintmax_t kExistingFileBytes = 10;
+constexpr int kNewNameLength = 8;
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The name with one ".MRR", all upper case.
+std::string WithExtension(const std::string& name) {
+  std::string upper = UpperCase(name);
+  const bool hasExtension =
+      upper.size() >= kExtension.size() && upper.compare(upper.size() - kExtension.size(), kExtension.size(), kExtension) == 0;
+  return hasExtension ? upper : upper + std::string(kExtension);
+}
+
+void AppendQuoted(std::string& out, const std::string& text) {
+  out.push_back(kQuote);
+  for (char c : text) {
+    switch (c) {
+      case kQuote: out += "\\q"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case kEscape: out += "\\\\"; break;
+      default: out.push_back(c);
+    }
+  }
+  out.push_back(kQuote);
+}
+
+// Reads the fields of one record line in turn.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string_view bytes) : bytes_(bytes) {}
+
+  bool AtEnd() const { return pos_ >= bytes_.size() || lineEnded_; }
+
+  // A text field: quoted (escapes undone) or, in a hand-made file, bare up to
+  // the next comma or line end.
+  std::string Text() {
+    SkipBlanks();
+    if (pos_ < bytes_.size() && bytes_[pos_] == kQuote) return Quoted();
+    return Bare();
+  }
+
+  double Number() {
+    SkipBlanks();
+    if (pos_ < bytes_.size() && bytes_[pos_] == kQuote) return shell::Val(Quoted());
+    return shell::Val(Bare());
+  }
+
+ private:
+  void SkipBlanks() {
+    while (pos_ < bytes_.size() && bytes_[pos_] == ' ') ++pos_;
+  }
+
+  std::string Quoted() {
+    std::string text;
+    ++pos_;  // the opening quote
+    while (pos_ < bytes_.size() && bytes_[pos_] != kQuote) {
+      const char c = bytes_[pos_++];
+      if (c == kEscape && pos_ < bytes_.size()) {
+        const char code = bytes_[pos_];
+        const char plain = code == 'q' ? kQuote : code == 'r' ? '\r' : code == 'n' ? '\n' : code == kEscape ? kEscape : 0;
+        if (plain != 0) {
+          text.push_back(plain);
+          ++pos_;
+          continue;
+        }
+      }
+      text.push_back(c);
+    }
+    if (pos_ < bytes_.size()) ++pos_;  // the closing quote
+    Bare();                            // anything up to the separator is dropped
+    return text;
+  }
+
+  // Up to the next comma (consumed) or the line end.
+  std::string Bare() {
+    std::string text;
+    while (pos_ < bytes_.size()) {
+      const char c = bytes_[pos_];
+      if (c == ',') {
+        ++pos_;
+        return text;
+      }
+      if (c == '\r' || c == '\n') {
+        lineEnded_ = true;
+        return text;
+      }
+      text.push_back(c);
+      ++pos_;
+    }
+    return text;
+  }
+
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+  bool lineEnded_ = false;
+};
+
+int WholeNumber(double value) {
+  return static_cast<int>(std::lround(std::clamp(value, -32768.0, 32767.0)));
+}
+
+void FillDefaults(shell::App& app, ResultRecord& record) {
+  if (record.candidate.empty()) record.candidate = kUnknown;
+  if (record.examiner.empty()) record.examiner = kUnknown;
+  if (record.date.empty()) record.date = app.clock.DateText();
+  if (record.time.empty()) record.time = app.clock.TimeText();
+  if (record.seconds == 0) record.seconds = 1;
+  if (record.testText.empty()) record.testText = kUnknown;
+}
+
+// Whether the name can be written: no file of that name holds a saved result.
+// A name the file system refuses is reported by the error trap and counts as
+// taken, so that the user is asked for another one.
+bool NameIsFree(shell::App& app, const std::string& name) {
+  std::uintmax_t length = 0;
+  const int number = app.files.FileLength(name, length);
+  if (number == platform::kFileNotFound) return true;
+  if (number != platform::kNoError) {
+    shell::Trapped(app, [&] { return app.files.FileLength(name, length); });
+    return false;
+  }
+  return length <= kExistingFileBytes;
+}
+
+std::string AskForNewName(shell::App& app, const std::string& name) {
+  app.screen.SetColour(14, 11);
+  app.screen.Locate(12, 30);
+  app.screen.Print(name + " exists: new name please");
+  std::string initial;
+  int row = 14;
+  int col = 24;
+  return ui::ReadPassword(app, initial, row, col, "m", kNewNameLength);
+}
+
+bool WriteRecord(shell::App& app, const std::string& fileName, const ResultRecord& record) {
+  const std::string bytes = EncodeResultRecord(record);
+  return shell::Trapped(app, [&] { return app.files.WriteFile(fileName, bytes); });
+}
+
+}  // namespace
+
+std::string EncodeResultRecord(const ResultRecord& record) {
+  std::string out;
+  AppendQuoted(out, record.candidate);
+  out.push_back(',');
+  AppendQuoted(out, record.examiner);
+  out.push_back(',');
+  AppendQuoted(out, record.date);
+  out.push_back(',');
+  AppendQuoted(out, record.time);
+  out.push_back(',');
+  out += shell::BareNumber(record.wpm);
+  out.push_back(',');
+  out += shell::BareNumber(static_cast<double>(record.seconds));
+  out.push_back(',');
+  AppendQuoted(out, record.testText);
+  out.push_back(',');
+  AppendQuoted(out, record.answer);
+  out += "\r\n";
+  return out;
+}
+
+bool DecodeResultRecord(const std::string& bytes, ResultRecord& record) {
+  FieldReader reader(bytes);
+  ResultRecord read;
+  std::string* texts[] = {&read.candidate, &read.examiner, &read.date, &read.time};
+  for (std::string* text : texts) {
+    if (reader.AtEnd()) return false;
+    *text = reader.Text();
+  }
+  if (reader.AtEnd()) return false;
+  read.wpm = WholeNumber(reader.Number());
+  if (reader.AtEnd()) return false;
+  read.seconds = static_cast<float>(reader.Number());
+  if (reader.AtEnd()) return false;
+  read.testText = reader.Text();
+  if (reader.AtEnd()) return false;
+  read.answer = reader.Text();
+  record = std::move(read);
+  return true;
+}
+
+void SaveResultFile(shell::App& app, std::string& fileName, ResultRecord& record) {
+  std::string name = fileName;
+  for (;;) {
+    if (!name.empty() && name[0] == kEsc) {
+      fileName.clear();
+      return;
+    }
+    name = WithExtension(name);
+    if (name == kExtension) {
+      fileName.clear();
+      return;
+    }
+    if (NameIsFree(app, name)) break;
+    name = AskForNewName(app, name);
+  }
+  FillDefaults(app, record);
+  // A result that could not be written must not be reported as saved.
+  fileName = WriteRecord(app, name, record) ? name : std::string();
+}
+
+bool ReadResultFile(shell::App& app, const std::string& fileName, ResultRecord& record) {
+  std::string bytes;
+  if (!shell::Trapped(app, [&] { return app.files.ReadFile(fileName, bytes); })) return false;
+  if (DecodeResultRecord(bytes, record)) return true;
+  // A file that ends before its eighth field reads past its end.
+  shell::ErrorTrap(app, platform::kInputPastEnd);
+  return false;
+}
+
+void CompleteResultFile(shell::App& app, const std::string& fileName, const std::string& sentText, float seconds,
+                        ResultRecord& record) {
+  ResultRecord saved;
+  if (!ReadResultFile(app, fileName, saved)) return;
+  app.candidateName = saved.candidate;
+  if (saved.examiner.empty()) saved.examiner = app.examinerName;
+  saved.wpm = app.settings.wpm;
+  saved.seconds = seconds;
+  saved.testText = sentText;
+  record = saved;
+  WriteRecord(app, fileName, record);
+}
+
+}  // namespace exams

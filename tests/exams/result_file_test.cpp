@@ -1,0 +1,319 @@
+#include "exams/result_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "support/harness.h"
+
+namespace {
+
+using exams::ResultRecord;
+using platform::keys::kEnter;
+using platform::keys::kEsc;
+using testing_support::Harness;
+
+ResultRecord Sample() {
+  ResultRecord r;
+  r.candidate = "Jane Doe";
+  r.examiner = "Examiner One";
+  r.date = "03-14-2026";
+  r.time = "09:26:53";
+  r.wpm = 13;
+  r.seconds = 95.5f;
+  r.testText = "ABCDE FGHIJ";
+  r.answer = "ABCDE FGHIK";
+  return r;
+}
+
+void ExpectSame(const ResultRecord& a, const ResultRecord& b) {
+  EXPECT_EQ(a.candidate, b.candidate);
+  EXPECT_EQ(a.examiner, b.examiner);
+  EXPECT_EQ(a.date, b.date);
+  EXPECT_EQ(a.time, b.time);
+  EXPECT_EQ(a.wpm, b.wpm);
+  EXPECT_FLOAT_EQ(a.seconds, b.seconds);
+  EXPECT_EQ(a.testText, b.testText);
+  EXPECT_EQ(a.answer, b.answer);
+}
+
+TEST(ResultRecordEncoding, OrdinaryRecordIsThePlainLine) {
+  ResultRecord r = Sample();
+  EXPECT_EQ(exams::EncodeResultRecord(r),
+            "\"Jane Doe\",\"Examiner One\",\"03-14-2026\",\"09:26:53\",13,95.5,\"ABCDE FGHIJ\",\"ABCDE FGHIK\"\r\n");
+  r.seconds = 0.25f;
+  r.answer = "A, B, C";  // commas and prosign characters need no escape
+  r.testText = "+$=*_%(!'";
+  EXPECT_EQ(exams::EncodeResultRecord(r),
+            "\"Jane Doe\",\"Examiner One\",\"03-14-2026\",\"09:26:53\",13,.25,\"+$=*_%(!'\",\"A, B, C\"\r\n");
+}
+
+TEST(ResultRecordEncoding, ReadsThePlainLineOfOlderFiles) {
+  // Written by an older version: a raw CR typed as a line break inside the answer.
+  const std::string line = "\"Ann\",\"Unknown\",\"01-02-2025\",\"10:00:00\",20,300,\"TEST\",\"TE\rST\"\r\n";
+  ResultRecord r;
+  ASSERT_TRUE(exams::DecodeResultRecord(line, r));
+  EXPECT_EQ(r.candidate, "Ann");
+  EXPECT_EQ(r.wpm, 20);
+  EXPECT_FLOAT_EQ(r.seconds, 300.0f);
+  EXPECT_EQ(r.answer, "TE\rST");
+}
+
+TEST(ResultRecordEncoding, AwkwardTextsComeBackUnchanged) {
+  std::string everyByte;
+  for (int c = 0; c < 256; ++c) everyByte.push_back(static_cast<char>(c));
+  const std::vector<std::string> texts = {
+      "",
+      "\"",
+      "say \"hi\", then go",
+      "line one\rline two\r\nline three\n",
+      "back\\slash \\q \\r \\\\ \\",
+      "trailing backslash\\",
+      ",,,",
+      "\xb0\xb1\xdb\xae\xaf\x14 caf\x82",
+      everyByte,
+  };
+  for (const std::string& text : texts) {
+    ResultRecord r = Sample();
+    r.candidate = text;
+    r.examiner = text + "x";
+    r.testText = text;
+    r.answer = "\"" + text + "\"";
+    ResultRecord back;
+    ASSERT_TRUE(exams::DecodeResultRecord(exams::EncodeResultRecord(r), back)) << "text of " << text.size();
+    ExpectSame(back, r);
+  }
+}
+
+TEST(ResultRecordEncoding, NumbersRoundTrip) {
+  for (float seconds : {1.0f, 0.5f, 59.75f, 1234.567f, 86399.0f, 1.5e9f}) {
+    ResultRecord r = Sample();
+    r.seconds = seconds;
+    r.wpm = 40;
+    ResultRecord back;
+    ASSERT_TRUE(exams::DecodeResultRecord(exams::EncodeResultRecord(r), back));
+    EXPECT_FLOAT_EQ(back.seconds, seconds);
+    EXPECT_EQ(back.wpm, 40);
+  }
+}
+
+TEST(ResultRecordEncoding, IncompleteOrGarbageBytesHoldNoRecord) {
+  const std::string full = exams::EncodeResultRecord(Sample());
+  const std::vector<std::string> bad = {
+      "",
+      "\r\n",
+      "\"only\",\"three\",\"fields\"\r\n",
+      full.substr(0, full.find("95.5")),  // cut after the speed
+      "\"a\",\"b\"\r\"c\",\"d\",1,2,\"e\",\"f\"\r\n",  // a line end between fields
+  };
+  for (const std::string& bytes : bad) {
+    ResultRecord r = Sample();
+    r.candidate = "untouched";
+    EXPECT_FALSE(exams::DecodeResultRecord(bytes, r)) << bytes;
+    EXPECT_EQ(r.candidate, "untouched");
+  }
+  // Binary junk never crashes; whatever it yields is a whole record or none.
+  std::string junk;
+  for (int i = 0; i < 5000; ++i) junk.push_back(static_cast<char>((i * 131 + 7) % 256));
+  ResultRecord r;
+  exams::DecodeResultRecord(junk, r);
+}
+
+TEST(ResultRecordEncoding, ATruncatedLastTextIsKept) {
+  const std::string full = exams::EncodeResultRecord(Sample());
+  ResultRecord r;
+  ASSERT_TRUE(exams::DecodeResultRecord(full.substr(0, full.size() - 6), r));
+  EXPECT_EQ(r.answer, "ABCDE FG");
+}
+
+// The editor's first save: name typed, empty examiner, no seconds, no test text.
+ResultRecord EditorRecord() {
+  ResultRecord r;
+  r.date = "12-12-2026";
+  r.time = "10:00:00";
+  r.wpm = 18;
+  r.answer = "PARIS";
+  return r;
+}
+
+TEST(SaveResultFile, FillsTheDefaultsAndWritesOneLine) {
+  Harness h;
+  std::string name = "test1";
+  ResultRecord r = EditorRecord();
+  r.date.clear();
+  r.time.clear();
+  ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); }));
+  EXPECT_EQ(name, "TEST1.MRR");
+  EXPECT_EQ(r.candidate, "Unknown");
+  EXPECT_EQ(r.examiner, "Unknown");
+  EXPECT_EQ(r.date, h.clock.DateText());
+  EXPECT_EQ(r.time, h.clock.TimeText());
+  EXPECT_EQ(r.seconds, 1.0f);
+  EXPECT_EQ(r.testText, "Unknown");
+  EXPECT_EQ(h.ReadFile("TEST1.MRR"), "\"Unknown\",\"Unknown\",\"" + h.clock.DateText() + "\",\"" +
+                                        h.clock.TimeText() + "\",18,1,\"Unknown\",\"PARIS\"\r\n");
+}
+
+TEST(SaveResultFile, NameGetsOneUpperCaseExtension) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"abc", "ABC.MRR"}, {"abc.mrr", "ABC.MRR"}, {"Test2.MrR", "TEST2.MRR"}, {"X.MOR", "X.MOR.MRR"}};
+  for (const auto& [typed, stored] : cases) {
+    Harness h;
+    std::string name = typed;
+    ResultRecord r = EditorRecord();
+    ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); }));
+    EXPECT_EQ(name, stored);
+    EXPECT_TRUE(h.FileExists(stored)) << typed;
+  }
+}
+
+TEST(SaveResultFile, EmptyOrEscNameWritesNothing) {
+  for (const std::string& typed : {std::string(), std::string(".mrr"), std::string(kEsc)}) {
+    Harness h;
+    std::string name = typed;
+    ResultRecord r = EditorRecord();
+    ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); }));
+    EXPECT_EQ(name, "");
+    EXPECT_TRUE(h.files.ListNames("MRR").empty());
+  }
+}
+
+TEST(SaveResultFile, ExistingResultAsksForANewName) {
+  Harness h;
+  const std::string old = exams::EncodeResultRecord(Sample());
+  h.WriteFile("TEST.MRR", old);
+  h.Type("t2.mrr").Press(kEnter);
+  std::string name = "test";
+  ResultRecord r = EditorRecord();
+  ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); }));
+  EXPECT_EQ(h.Text(12, 30, 61), "TEST.MRR exists: new name please");
+  EXPECT_EQ(h.Fore(12, 30), 14);
+  EXPECT_EQ(h.Back(12, 30), 11 % 8);
+  EXPECT_EQ(h.Text(14, 24, 31), "t2.mrr  ");
+  EXPECT_EQ(name, "T2.MRR");
+  EXPECT_EQ(h.ReadFile("TEST.MRR"), old);
+  EXPECT_TRUE(h.FileExists("T2.MRR"));
+}
+
+TEST(SaveResultFile, TheExistsQuestionRepeatsUntilAFreeName) {
+  Harness h;
+  h.WriteFile("A.MRR", exams::EncodeResultRecord(Sample()));
+  h.WriteFile("B.MRR", exams::EncodeResultRecord(Sample()));
+  h.Type("b").Press(kEnter).Type("c").Press(kEnter);
+  std::string name = "a";
+  ResultRecord r = EditorRecord();
+  ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); }));
+  EXPECT_EQ(name, "C.MRR");
+  EXPECT_EQ(h.Text(12, 30, 61), "B.MRR exists: new name please   ");
+}
+
+TEST(SaveResultFile, SmallFilesAreReplacedWithoutAsking) {
+  for (const std::string& small : {std::string(), std::string("0123456789")}) {
+    Harness h;
+    h.WriteFile("OLD.MRR", small);
+    std::string name = "old";
+    ResultRecord r = EditorRecord();
+    ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); })) << "no question for " << small.size();
+    EXPECT_EQ(name, "OLD.MRR");
+    ResultRecord back;
+    ASSERT_TRUE(exams::DecodeResultRecord(h.ReadFile("OLD.MRR"), back));
+    EXPECT_EQ(back.answer, "PARIS");
+  }
+  Harness h;
+  h.WriteFile("OLD.MRR", "01234567890");  // 11 bytes counts as a result
+  std::string name = "old";
+  ResultRecord r = EditorRecord();
+  EXPECT_FALSE(h.Run([&] { exams::SaveResultFile(h.app, name, r); }));
+  EXPECT_EQ(h.ReadFile("OLD.MRR"), "01234567890");
+}
+
+TEST(SaveResultFile, EscOrEmptyAtTheExistsQuestionAbandonsTheSave) {
+  for (const std::string& answer : {kEsc, kEnter}) {
+    Harness h;
+    const std::string old = exams::EncodeResultRecord(Sample());
+    h.WriteFile("TEST.MRR", old);
+    h.Press(answer);
+    std::string name = "TEST.MRR";
+    ResultRecord r = EditorRecord();
+    ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); }));
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(h.ReadFile("TEST.MRR"), old);
+    EXPECT_EQ(h.files.ListNames("MRR").size(), 1u);
+  }
+}
+
+TEST(ReadResultFile, ReadsWhatSaveWrote) {
+  Harness h;
+  std::string name = "q";
+  ResultRecord r = Sample();
+  r.answer = "A\rB \"C\", \xe1";
+  ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); }));
+  ResultRecord back;
+  bool ok = false;
+  ASSERT_TRUE(h.Run([&] { ok = exams::ReadResultFile(h.app, name, back); }));
+  ASSERT_TRUE(ok);
+  ExpectSame(back, r);
+}
+
+TEST(ReadResultFile, MissingFileIsRecordedAndLeavesTheRecord) {
+  Harness h;
+  ResultRecord r = Sample();
+  bool ok = true;
+  ASSERT_TRUE(h.Run([&] { ok = exams::ReadResultFile(h.app, "NONE.MRR", r); }));
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(h.app.errorState, 7);
+  EXPECT_EQ(r.candidate, "Jane Doe");
+}
+
+TEST(ReadResultFile, CorruptFileGoesToTheErrorTrap) {
+  Harness h;
+  h.WriteFile("BAD.MRR", std::string("\x00\xff\"x\",1", 8));
+  h.Press(kEnter);  // go on at the trap's question
+  ResultRecord r = Sample();
+  bool ok = true;
+  ASSERT_TRUE(h.Run([&] { ok = exams::ReadResultFile(h.app, "BAD.MRR", r); }));
+  EXPECT_FALSE(ok);
+  EXPECT_NE(h.RowText(25).find("Error 62"), std::string::npos) << h.Dump();
+  EXPECT_EQ(r.candidate, "Jane Doe");
+}
+
+TEST(CompleteResultFile, PutsInTheSentTextTimeAndSpeed) {
+  Harness h;
+  std::string name = "done";
+  ResultRecord first = EditorRecord();
+  first.candidate = "Bob";
+  ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, first); }));
+  ResultRecord editorCopy = first;
+  // The editor's copy is 1 second and "Unknown" until the pass completes it.
+  EXPECT_EQ(editorCopy.seconds, 1.0f);
+  EXPECT_EQ(editorCopy.testText, "Unknown");
+
+  h.app.settings.wpm = 25;
+  h.app.candidateName = "someone else";
+  ResultRecord completed;
+  ASSERT_TRUE(h.Run([&] { exams::CompleteResultFile(h.app, name, "PARIS PARIS", 61.5f, completed); }));
+  EXPECT_EQ(h.app.candidateName, "Bob");
+  EXPECT_EQ(completed.examiner, "Unknown");
+  EXPECT_EQ(completed.wpm, 25);
+  EXPECT_EQ(completed.testText, "PARIS PARIS");
+  EXPECT_EQ(h.ReadFile("DONE.MRR"),
+            "\"Bob\",\"Unknown\",\"12-12-2026\",\"10:00:00\",25,61.5,\"PARIS PARIS\",\"PARIS\"\r\n");
+}
+
+TEST(CompleteResultFile, EmptyExaminerTakesTheCurrentOne) {
+  Harness h;
+  ResultRecord r = Sample();
+  r.examiner.clear();
+  h.WriteFile("E.MRR", exams::EncodeResultRecord(r));
+  h.app.examinerName = "Chief";
+  ResultRecord completed;
+  ASSERT_TRUE(h.Run([&] { exams::CompleteResultFile(h.app, "E.MRR", "T", 2.0f, completed); }));
+  ResultRecord back;
+  ASSERT_TRUE(exams::DecodeResultRecord(h.ReadFile("E.MRR"), back));
+  EXPECT_EQ(back.examiner, "Chief");
+  EXPECT_EQ(completed.examiner, "Chief");
+}
+
+}  // namespace
