@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "exams/tests.h"
+#include "platform/keyboard.h"
+#include "support/harness.h"
+
+namespace {
+
+using testing_support::Harness;
+namespace keys = platform::keys;
+
+// Runs the service; the keys usually run dry at the test's Auto Speed question.
+bool RunExams(Harness& h) {
+  return h.Run([&] { exams::ExamsFromFiles(h.app); });
+}
+
+bool NothingSent(const Harness& h) {
+  return std::none_of(h.sound.events.begin(), h.sound.events.end(),
+                      [](const testing_support::SoundEvent& e) { return e.kind == testing_support::SoundEvent::kTone; });
+}
+
+// The only practice file in the directory is chosen with Enter.
+struct FileCase {
+  const char* name;
+  std::string bytes;
+  std::string spacesKey;
+  std::string testText;
+};
+
+TEST(ExamsFromFiles, ReadsTheFileIntoTheTestText) {
+  const FileCase cases[] = {
+      {"lines joined by one blank", "CQ CQ\r\nDE ABC\r\n", "x", "CQ CQ DE ABC"},
+      {"lower case sent in upper case", "cq de abc\r", "x", "CQ DE ABC"},
+      {"last line without a line end", "AB\rCD", "x", "AB CD"},
+      {"blank after every symbol", "AB C\r\n", "i", "A B   C"},
+  };
+  for (const FileCase& c : cases) {
+    Harness h;
+    h.WriteFile("TEST1.MOR", c.bytes);
+    h.Press(keys::kEnter).Type("n").Type(c.spacesKey);
+    EXPECT_FALSE(RunExams(h)) << c.name;
+    EXPECT_EQ(h.app.testText, c.testText) << c.name << "\n" << h.Dump();
+    EXPECT_EQ(h.Text(22, 10, 25), "File:- TEST1.MOR") << c.name;
+  }
+}
+
+TEST(ExamsFromFiles, EscapeAtChangesOnlyDeclinesThem) {
+  Harness h;
+  h.WriteFile("TEST1.MOR", "EE\r\n");
+  h.Press(keys::kEnter).Press(keys::kEsc);
+  EXPECT_FALSE(RunExams(h));
+  EXPECT_EQ(h.Text(8, 10, 35), "<I>nsert Spaces? Press <I>") << h.Dump();
+}
+
+TEST(ExamsFromFiles, SpacedTextShowsItsSettingsLine) {
+  Harness h;
+  h.app.settings.wpm = 18;
+  h.WriteFile("TEST1.MOR", "EE\r\n");
+  h.Press(keys::kEnter).Type("n").Type("I");
+  EXPECT_FALSE(RunExams(h));
+  EXPECT_EQ(h.app.testText, "E E");
+  const std::string line = "WPM =  18  + spaces: Tone =  550  : Video = OFF";
+  EXPECT_EQ(h.RowText(6).substr(16, line.size()), line) << h.Dump();
+}
+
+TEST(ExamsFromFiles, MissingFileIsReportedAndTheServiceEnds) {
+  Harness h;
+  h.Type("t").Type("nofile").Press(keys::kEnter).Type(" ");
+  EXPECT_TRUE(RunExams(h));
+  EXPECT_EQ(h.Text(8, 10, 30), "NOFILE.MOR not found.") << h.Dump();
+  EXPECT_TRUE(NothingSent(h));
+}
+
+TEST(ExamsFromFiles, FileWithNothingToSendIsRefused) {
+  for (const char* bytes : {"", "\r\n  \r\n"}) {
+    Harness h;
+    h.WriteFile("EMPTY.MOR", bytes);
+    h.Press(keys::kEnter);
+    EXPECT_FALSE(RunExams(h));
+    EXPECT_NE(h.RowText(25).find("The file is empty: nothing to send."), std::string::npos) << h.Dump();
+
+    // After the message the choice comes back; Esc there leaves.
+    Harness back;
+    back.WriteFile("EMPTY.MOR", bytes);
+    back.Press(keys::kEnter).Type(" ").Press(keys::kEsc);
+    EXPECT_TRUE(back.Run([&] { exams::ExamsFromFiles(back.app); })) << back.Dump();
+    EXPECT_TRUE(NothingSent(back));
+  }
+}
+
+TEST(ExamsFromFiles, RefusedNameGoesBackToTheChoice) {
+  Harness h;
+  h.WriteFile("TEST1.MOR", "EE\r\n");
+  h.Type("t").Type("a-b").Press(keys::kEnter).Type(" ");  // refused, message
+  h.Press(keys::kEnter).Type("n").Type("x");               // then the listed file
+  EXPECT_FALSE(RunExams(h));
+  EXPECT_EQ(h.app.testText, "EE") << h.Dump();
+}
+
+TEST(ExamsFromFiles, EscapeAtTheChoiceLeavesTheDisplayOff) {
+  Harness h;
+  h.app.codeDisplay = 1;
+  h.app.settings.video = "ON ";
+  h.Press(keys::kEsc);
+  EXPECT_TRUE(RunExams(h));
+  EXPECT_EQ(h.app.codeDisplay, 0);
+  EXPECT_EQ(h.app.settings.video, "OFF");
+}
+
+}  // namespace
