@@ -1,0 +1,231 @@
+#include "morse/sending_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "support/harness.h"
+
+namespace {
+
+using platform::keys::kBackspace;
+using platform::keys::kEsc;
+using testing_support::Harness;
+using testing_support::SoundEvent;
+
+int TonesAt(const Harness& h, double frequency) {
+  return static_cast<int>(std::count_if(h.sound.events.begin(), h.sound.events.end(), [&](const SoundEvent& e) {
+    return e.kind == SoundEvent::kTone && e.frequency == frequency;
+  }));
+}
+
+std::string Padded(std::string_view text) {
+  std::string row(9, ' ');
+  row += text;
+  row.resize(80, ' ');
+  return row;
+}
+
+// Answers typed one by one after the pass has started, each long after the
+// character before it has sounded (waiting keys are discarded at the start).
+void Answer(Harness& h, std::string_view keys) {
+  double due = 100;
+  for (const char c : keys) {
+    h.PressAt(due, std::string(1, c));
+    due += 100;
+  }
+}
+
+bool RunPass(Harness& h, const std::string& text, int mode) {
+  return h.Run([&] { morse::SendMorse(h.app, text, mode); });
+}
+
+TEST(CheckedPass, CountsAnswersAndResendsUntilRight) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    float correct;
+    int wrong;
+    int repeats;
+    int sounded;  // times the E was sent
+    int buzzes;
+  };
+  const Case cases[] = {
+      {"right at once", "e", 1, 0, 0, 1, 0},
+      {"wrong twice then right", "TTE", 1, 2, 0, 3, 2},
+      {"repeat asked", "\bE", 1, 0, 1, 2, 0},
+      {"invalid symbol taken as wrong", "&NE", 1, 1, 0, 2, 1},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    Answer(h, c.keys);
+    ASSERT_TRUE(RunPass(h, "e", 2)) << c.name;
+    EXPECT_EQ(h.app.correctCount, c.correct) << c.name;
+    EXPECT_EQ(h.app.wrongCount, c.wrong) << c.name;
+    EXPECT_EQ(h.app.repeatCount, c.repeats) << c.name;
+    EXPECT_EQ(TonesAt(h, 550), c.sounded) << c.name;
+    EXPECT_EQ(TonesAt(h, 200), c.buzzes) << c.name;
+    EXPECT_EQ(h.Text(9, 10, 11), "E ") << c.name;
+  }
+}
+
+TEST(CheckedPass, TheBuzzLastsFourDahs) {
+  Harness h;
+  Answer(h, "TE");
+  ASSERT_TRUE(RunPass(h, "E", 2));
+  const auto buzz = std::find_if(h.sound.events.begin(), h.sound.events.end(),
+                                 [](const SoundEvent& e) { return e.frequency == 200; });
+  ASSERT_NE(buzz, h.sound.events.end());
+  EXPECT_DOUBLE_EQ(buzz->ticks, 12.0 * h.app.ditTicks);
+}
+
+TEST(CheckedPass, ShowsTheScoreAtTheEnd) {
+  Harness h;
+  Answer(h, "TE\bT");
+  ASSERT_TRUE(RunPass(h, "ET", 2));
+  EXPECT_EQ(h.RowText(21), Padded("Out of 4 symbols sent, 2 were correct first time, 1 were wrong."));
+  EXPECT_EQ(h.RowText(22), Padded("Score = 50 % correct, with 1 requests for repeats."));
+  EXPECT_EQ(h.Text(9, 10, 12), "ET ");
+}
+
+TEST(CheckedPass, EscapeAsTheAnswerScoresAndStops) {
+  Harness h;
+  Answer(h, "E\x1b");
+  ASSERT_TRUE(RunPass(h, "EEE", 2));
+  EXPECT_EQ(TonesAt(h, 550), 2);
+  EXPECT_EQ(h.RowText(21), Padded("Out of 1 symbols sent, 1 were correct first time, 0 were wrong."));
+}
+
+TEST(CheckedPass, AKeyTypedWhileTheCharacterSoundsIsNotTheAnswer) {
+  Harness h;
+  // T sounds for 3 dits (0.094 s); the key during the tone is collected.
+  h.PressAt(0.01, "t").PressAt(1.0, "t");
+  ASSERT_TRUE(RunPass(h, "T", 2));
+  EXPECT_EQ(h.app.answerText, "T");
+  EXPECT_EQ(h.app.correctCount, 1);
+  EXPECT_EQ(TonesAt(h, 550), 1);
+}
+
+TEST(CheckedPass, OneKeyDuringTheFinalSilencesIsConsumed) {
+  Harness h;
+  // E: tone to 0.031 s, silences to 0.094 s; the first key comes in the silences.
+  h.PressAt(0.05, "X").PressAt(1.0, "E");
+  ASSERT_TRUE(RunPass(h, "E", 2));
+  EXPECT_EQ(h.app.answerText, "");
+  EXPECT_EQ(h.app.wrongCount, 0);
+  EXPECT_EQ(h.app.correctCount, 1);
+}
+
+TEST(CheckedPass, KeysWaitingBeforeThePassAreDiscarded) {
+  Harness h;
+  h.Type("XYZ").PressAt(1.0, "E");
+  ASSERT_TRUE(RunPass(h, "E", 2));
+  EXPECT_EQ(h.app.answerText, "");
+  EXPECT_EQ(h.app.wrongCount, 0);
+  EXPECT_EQ(h.app.correctCount, 1);
+}
+
+TEST(CheckedPass, ASpaceShowsTheNoticeAndTheSpaceBarErasesIt) {
+  Harness h;
+  Answer(h, "A");
+  EXPECT_FALSE(RunPass(h, "A B", 2));  // waiting for the answer to the space
+  EXPECT_EQ(h.Text(21, 10, 41), " BLANK SPACE = PRESS <SPACEBAR> ");
+  EXPECT_EQ(TonesAt(h, 400), 1);
+  EXPECT_EQ(TonesAt(h, 7000), 1);
+
+  Harness h2;
+  Answer(h2, "A B");
+  ASSERT_TRUE(RunPass(h2, "A B", 2));
+  EXPECT_EQ(h2.app.correctCount, 3);
+  EXPECT_EQ(h2.Text(9, 10, 13), "A B ");
+}
+
+TEST(CheckedPass, SpaceBarAnswerErasesTheNoticeBeforeTheNextCharacter) {
+  Harness h;
+  Answer(h, "A ");
+  EXPECT_FALSE(RunPass(h, "A B", 2));  // waiting for the answer to B
+  EXPECT_EQ(h.RowText(21), std::string(80, ' '));
+}
+
+TEST(CheckedPass, ABracketTakesAProsignAsALine) {
+  Harness h;
+  Answer(h, "[ar\r");
+  ASSERT_TRUE(RunPass(h, "+", 2));
+  EXPECT_EQ(h.app.correctCount, 1);
+  EXPECT_EQ(h.Text(9, 10, 14), "[AR] ");
+  EXPECT_EQ(h.RowText(15), std::string(80, ' '));
+}
+
+TEST(CheckedPass, ABracketShowsItsPromptOnRow15) {
+  Harness h;
+  Answer(h, "[");
+  EXPECT_FALSE(RunPass(h, "+", 2));
+  EXPECT_EQ(h.Text(15, 10, 63), "Type letters, then <ENTER>: Closing bracket optional.[");
+}
+
+TEST(CheckedPass, TheCopyBreaksLinesAtWordsNearTheRightEdge) {
+  // 56 letters bring the column to 66; the space after them breaks the line.
+  const std::string text = std::string(56, 'E') + " TT";
+  Harness h;
+  Answer(h, text);
+  ASSERT_TRUE(RunPass(h, text, 2));
+  EXPECT_EQ(h.Text(9, 10, 66), std::string(56, 'E') + " ");
+  EXPECT_EQ(h.Text(10, 10, 12), "TT ");
+}
+
+TEST(ListenPass, ShowsEachCharacterAfterItSounds) {
+  Harness h;
+  ASSERT_TRUE(RunPass(h, "cq +", 18));
+  EXPECT_EQ(h.Text(9, 10, 17), "CQ [AR] ");
+  EXPECT_EQ(h.RowText(21).find("BLANK"), std::string::npos);
+}
+
+TEST(ListenPass, HeldEscapeEndsThePassWithoutScore) {
+  Harness h;
+  h.app.listenFlag = 24;
+  // Both keys arrive after the first tone, while its silences run.
+  h.PressAt(0.05, kEsc).PressAt(0.05, kEsc);
+  ASSERT_TRUE(RunPass(h, "EEE", 18));
+  EXPECT_EQ(TonesAt(h, 550), 1);
+  EXPECT_EQ(h.Text(22, 10, 68), "To abort, hold down <ESC> to end of next character . . .   ");
+  EXPECT_EQ(h.RowText(21), std::string(80, ' '));
+}
+
+TEST(ListenPass, TheCopyStartsAgainAtRow9WhenRow20IsFull) {
+  // Each row takes 65 characters (columns 10 to 74); rows 9 to 20 hold 780.
+  const std::string text(781, 'E');
+  Harness h;
+  ASSERT_TRUE(RunPass(h, text, 18));
+  EXPECT_EQ(h.Text(9, 9, 11), " E ");
+  for (int row = 10; row <= 25; ++row) {
+    if (row == 24 || row == 25) continue;  // the prompt line
+    EXPECT_EQ(h.RowText(row).find('E'), std::string::npos) << "row " << row << "\n" << h.Dump();
+  }
+}
+
+TEST(UncheckedPasses, SendWithoutWaiting) {
+  struct Case {
+    int mode;
+    bool score;
+  };
+  for (const Case c : {Case{3, false}, Case{6, true}}) {
+    Harness h;
+    h.Type("XYZ");
+    ASSERT_TRUE(RunPass(h, "AB", c.mode)) << c.mode;
+    EXPECT_EQ(TonesAt(h, 550), 6) << c.mode;
+    EXPECT_EQ(h.RowText(21).find("Out of 0 symbols sent") != std::string::npos, c.score) << c.mode;
+  }
+}
+
+TEST(UncheckedPasses, TheVideoSettingTurnsTheBarsOn) {
+  Harness h;
+  h.app.settings.video = "ON ";
+  ASSERT_TRUE(RunPass(h, "T", 3));
+  EXPECT_EQ(h.app.codeDisplay, 1);
+  EXPECT_EQ(h.Back(21, 10), 7);
+  EXPECT_EQ(h.Back(21, 19), h.app.colours.screenBack % 8);
+}
+
+}  // namespace
