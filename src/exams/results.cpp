@@ -121,25 +121,27 @@ int TotalRows(const ResultRecord& record) {
   return static_cast<int>(std::min<std::size_t>(slices * 2, 1u << 30));
 }
 
-void DrawCell(const View& view, int row, int col, std::size_t p, bool testRow) {
+// Draws position p (from 0) of a test or answer row; true when it was an
+// end marker, whose highlighted blanks then run to the row's end.
+bool DrawCell(const View& view, int row, int col, std::size_t p, bool testRow) {
   shell::App& app = view.app;
   const auto& colours = app.colours;
   const std::string& text = testRow ? view.record.testText : view.record.answer;
   if (p >= text.size()) {
     PutCell(app, row, col, kBlock, 1, colours.screenBack);
-    return;
+    return false;
   }
   const char ch = text[p];
   if (ch == '\r') {
     PutCell(app, row, col, kPilcrow, colours.emphasisFore, colours.promptBack);
-    return;
+    return false;
   }
   if (ch == kMarker) {
     PutCell(app, row, col, kMarker, colours.emphasisFore, colours.promptBack);
     for (int c = col + 1; c < kFirstTextCol + kSliceWidth; ++c) {
       PutCell(app, row, c, ' ', colours.emphasisFore, colours.promptBack);
     }
-    return;
+    return true;
   }
   if (testRow) {
     if (ch == kPad) {
@@ -147,7 +149,7 @@ void DrawCell(const View& view, int row, int col, std::size_t p, bool testRow) {
     } else {
       PutCell(app, row, col, ch, 0, 7);
     }
-    return;
+    return false;
   }
   const std::string& test = view.record.testText;
   const bool wrong = p >= test.size() || test[p] != ch;
@@ -158,6 +160,7 @@ void DrawCell(const View& view, int row, int col, std::size_t p, bool testRow) {
   } else {
     PutCell(app, row, col, ch, 0, colours.promptBack);
   }
+  return false;
 }
 
 void DrawRowLabel(shell::App& app, int row, std::size_t slice) {
@@ -179,8 +182,13 @@ void DrawComparison(View& view) {
     NormalColours(app);
     DrawRowLabel(app, r, slice);
     const bool testRow = j % 2 == 0;
+    const std::size_t length = testRow ? view.record.testText.size() : view.record.answer.size();
+    bool marked = false;
     for (int c = 1; c <= kSliceWidth; ++c) {
-      DrawCell(view, r, kFirstTextCol - 1 + c, base + static_cast<std::size_t>(c - 1), testRow);
+      const std::size_t p = base + static_cast<std::size_t>(c - 1);
+      // Past an end marker the row stays blank rather than showing blocks.
+      if (marked && p >= length) break;
+      marked = DrawCell(view, r, kFirstTextCol - 1 + c, p, testRow) || marked;
     }
     if (r > kFirstRow && base + 61 > lengths) break;
   }

@@ -1,0 +1,69 @@
+#include "platform/cups_printer.h"
+
+#include <cups/cups.h>
+
+#include <memory>
+#include <string_view>
+
+namespace platform {
+namespace {
+
+constexpr int kDeviceFault = 25;  // no spooler reachable, or no destination
+constexpr int kDeviceIoError = 57;
+
+// The destinations known to the spooler, freed on every way out.
+class Destinations {
+ public:
+  Destinations() : count_(cupsGetDests2(CUPS_HTTP_DEFAULT, &dests_)) {}
+  ~Destinations() { cupsFreeDests(count_, dests_); }
+  Destinations(const Destinations&) = delete;
+  Destinations& operator=(const Destinations&) = delete;
+
+  // The default destination's name, or nullptr. A default named by the
+  // user's options alone counts only when the spooler knows it, so that a
+  // stopped spooler reads as a printer fault before anything is sent.
+  const char* DefaultName() const {
+    const char* name = cupsGetDefault2(CUPS_HTTP_DEFAULT);
+    if (name != nullptr && cupsGetDest(name, nullptr, count_, dests_) != nullptr) return name;
+    const cups_dest_t* dest = cupsGetDest(nullptr, nullptr, count_, dests_);
+    return dest != nullptr ? dest->name : nullptr;
+  }
+
+ private:
+  cups_dest_t* dests_ = nullptr;
+  int count_;
+};
+
+class CupsPrinter : public Printer {
+ public:
+  int Check() override {
+    Destinations dests;
+    return dests.DefaultName() != nullptr ? 0 : kDeviceFault;
+  }
+
+  int Submit(std::string_view job) override {
+    Destinations dests;
+    const char* name = dests.DefaultName();
+    if (name == nullptr) return kDeviceFault;
+    const int jobId = cupsCreateJob(CUPS_HTTP_DEFAULT, name, "Morse test report", 0, nullptr);
+    if (jobId == 0) return kDeviceFault;
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name, jobId, "report", CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+      cupsCancelJob2(CUPS_HTTP_DEFAULT, name, jobId, 0);
+      return kDeviceIoError;
+    }
+    const http_status_t written = job.empty() ? HTTP_STATUS_CONTINUE
+                                              : cupsWriteRequestData(CUPS_HTTP_DEFAULT, job.data(), job.size());
+    const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name);
+    if (written != HTTP_STATUS_CONTINUE || finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
+      cupsCancelJob2(CUPS_HTTP_DEFAULT, name, jobId, 0);
+      return kDeviceIoError;
+    }
+    return 0;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Printer> OpenPrinter() { return std::make_unique<CupsPrinter>(); }
+
+}  // namespace platform
