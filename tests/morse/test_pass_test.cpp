@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "exams/result_file.h"
+#include "morse/sending_pass.h"
 #include "platform/keyboard.h"
 #include "support/harness.h"
 
@@ -179,3 +181,75 @@ TEST(TestPassStartArea, TypingAreaIsRows6To22FromTheStartTime) {
 }
 
 }  // namespace
+
+// Whole test passes through SendMorse, the editor, the result file and the
+// results screen.
+class WholeTestPass : public ::testing::Test {
+ protected:
+  // Auto Speed answer, the two confirmations; keys typed while "EEEEE "
+  // sounds; Up (ignored), E and Enter to finish typing.
+  void ScriptPass(const std::string& autoSpeed) {
+    h.Type(autoSpeed).Press(keys::kEnter, 2);
+    h.PressAt(0.05, "e").PressAt(0.15, "f").PressAt(0.25, keys::kBackspace).PressAt(0.35, "e");
+    h.PressAt(2.0, keys::kUp).PressAt(2.1, "e").PressAt(2.2, keys::kEnter);
+  }
+  // Leaves the editor (Esc, Esc) and answers its save question.
+  void ScriptSave(const std::string& name) {
+    h.Press(keys::kEsc, 2);
+    if (name.empty()) {
+      h.Press(keys::kEsc);
+    } else {
+      h.Type(name).Press(keys::kEnter);
+    }
+    h.Press(keys::kEsc);  // leaves the results
+  }
+  bool Send() {
+    return h.Run([&] { morse::SendMorse(h.app, "EEEEE ", mode); });
+  }
+
+  Harness h;
+  int mode = 1;
+};
+
+TEST_F(WholeTestPass, SavedAnswerIsCompletedWithTextAndTime) {
+  h.clock.SetTimeOfDay(86400 - 0.5);  // the test runs across midnight
+  h.app.candidateName = "SUE";
+  ScriptPass("n");
+  ScriptSave("r1");
+  ASSERT_TRUE(Send()) << h.Dump();
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(h.app.resultFileName, "R1.MRR");
+  exams::ResultRecord record;
+  ASSERT_TRUE(exams::DecodeResultRecord(h.ReadFile("R1.MRR"), record)) << h.ReadFile("R1.MRR");
+  EXPECT_EQ(record.candidate, "SUE");
+  EXPECT_EQ(record.testText, "EEEEE ");
+  EXPECT_EQ(record.answer, "EEE");  // E F Backspace E, then E typed after the end
+  EXPECT_EQ(record.wpm, 30);
+  // 26 dits of 0.5731 ticks: 0.82 seconds, not a negative time of day.
+  EXPECT_NEAR(record.seconds, 26 * (h.app.timingFactor / 30.0) / 18.2, 0.01);
+  EXPECT_EQ(h.screen.AreaTop(), 3);
+  EXPECT_EQ(h.screen.AreaBottom(), 25);
+}
+
+TEST_F(WholeTestPass, DeclinedSaveShowsTheResultsFromMemory) {
+  h.clock.SetDate("01-02-2027");
+  ScriptPass("n");
+  ScriptSave("");
+  ASSERT_TRUE(Send()) << h.Dump();
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(h.app.answerText, "EEE");
+  EXPECT_TRUE(h.app.resultFileName.empty() || h.app.resultFileName == keys::kEsc);
+  EXPECT_FALSE(h.FileExists("R1.MRR"));
+  EXPECT_NE(h.Dump().find("01-02-2027"), std::string::npos) << h.Dump();
+}
+
+TEST_F(WholeTestPass, AutoSpeedHoldsForThisPassOnly) {
+  const float settingsDit = h.app.ditTicks;
+  ScriptPass("y");
+  ScriptSave("");
+  ASSERT_TRUE(Send()) << h.Dump();
+  // One word at 30 wpm takes 2 seconds: 26 dits of 2 * 17.77 / 26 ticks.
+  ASSERT_FALSE(h.sound.events.empty());
+  EXPECT_NEAR(h.sound.events.front().ticks, 2 * 17.77 / 26, 1e-4);
+  EXPECT_FLOAT_EQ(h.app.ditTicks, settingsDit);
+}
