@@ -1,0 +1,327 @@
+#include "platform/terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/key_decoder.h"
+#include "platform/terminal_glyphs.h"
+
+namespace platform {
+namespace {
+
+constexpr int kEscapeDelayMs = 25;
+constexpr int kSequenceGapMs = 10;
+constexpr int kEsc = 27;
+constexpr int kMaxFailedReads = 100;
+
+// A signal handler can reach nothing but static storage, so what it needs to
+// give the terminal back is prepared here while the terminal is taken over.
+struct SignalRestore {
+  volatile std::sig_atomic_t active = 0;
+  char bytes[512] = {};
+  std::size_t length = 0;
+  termios saved{};
+  bool haveSaved = false;
+};
+SignalRestore signalRestore;
+
+constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+struct sigaction previousActions[std::size(kRestoreSignals)];
+
+extern "C" void RestoreAndReraise(int signalNumber) {
+  if (signalRestore.active) {
+    signalRestore.active = 0;
+    if (write(STDOUT_FILENO, signalRestore.bytes, signalRestore.length) < 0) {
+      // Nothing more can be done for a terminal that is gone.
+    }
+    if (signalRestore.haveSaved) tcsetattr(STDIN_FILENO, TCSANOW, &signalRestore.saved);
+  }
+  std::signal(signalNumber, SIG_DFL);
+  std::raise(signalNumber);
+}
+
+void AppendCapability(const char* name) {
+  char* cap = tigetstr(const_cast<char*>(name));
+  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
+  const std::size_t len = std::strlen(cap);
+  if (signalRestore.length + len >= sizeof(signalRestore.bytes)) return;
+  std::memcpy(signalRestore.bytes + signalRestore.length, cap, len);
+  signalRestore.length += len;
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = RestoreAndReraise;
+  sigemptyset(&action.sa_mask);
+  for (std::size_t i = 0; i < std::size(kRestoreSignals); ++i) {
+    sigaction(kRestoreSignals[i], &action, &previousActions[i]);
+  }
+}
+
+void RemoveSignalHandlers() {
+  for (std::size_t i = 0; i < std::size(kRestoreSignals); ++i) {
+    sigaction(kRestoreSignals[i], &previousActions[i], nullptr);
+  }
+}
+
+// Light backgrounds, shown as reverse video on a terminal without colours.
+bool IsLightBackground(int back) { return back == 2 || back == 3 || back == 6 || back == 7; }
+
+}  // namespace
+
+bool StdioIsTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+
+Terminal::Terminal(const TextScreen& screen) : screen_(screen) {
+  std::setlocale(LC_ALL, "");
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  signalRestore.haveSaved = tcgetattr(STDIN_FILENO, &signalRestore.saved) == 0;
+
+  term_ = newterm(nullptr, stdout, stdin);
+  if (term_ == nullptr) throw std::runtime_error("this terminal type is not known (check TERM)");
+  set_term(term_);
+  active_ = true;
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  meta(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  set_escdelay(kEscapeDelayMs);
+  SetUpColours();
+
+  signalRestore.length = 0;
+  AppendCapability("sgr0");
+  AppendCapability("op");
+  if (depth_ == ColourDepth::kRedefined) AppendCapability("oc");
+  AppendCapability("cnorm");
+  AppendCapability("rmkx");
+  AppendCapability("rmcup");
+  signalRestore.active = 1;
+  InstallSignalHandlers();
+
+  cursorState_ = curs_set(0) == ERR ? -1 : 0;
+  CheckSize();
+}
+
+Terminal::~Terminal() {
+  Restore();
+  if (term_ != nullptr) delscreen(term_);
+}
+
+void Terminal::Restore() {
+  if (!active_) return;
+  active_ = false;
+  signalRestore.active = 0;
+  RemoveSignalHandlers();
+  curs_set(1);
+  endwin();
+}
+
+void Terminal::SetUpColours() {
+  if (has_colors()) start_color();
+  depth_ = ChooseColourDepth(COLORS, COLOR_PAIRS, has_colors(), can_change_color());
+  if (depth_ == ColourDepth::kNone) return;
+  if (depth_ == ColourDepth::kRedefined) {
+    for (int c = 0; c < 16; ++c) {
+      const std::uint32_t rgb = PcColourRgb(c);
+      auto scale = [](std::uint32_t v) { return static_cast<short>(v * 1000 / 255); };
+      init_color(static_cast<short>(kFirstRedefinedColour + c), scale((rgb >> 16) & 0xFF),
+                 scale((rgb >> 8) & 0xFF), scale(rgb & 0xFF));
+    }
+  }
+  if (depth_ == ColourDepth::kEight) {
+    // 64 pairs leave no room for a spare pair 0: it becomes black on black.
+    assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+  }
+  const int fores = depth_ == ColourDepth::kEight ? 8 : 16;
+  for (int fore = 0; fore < fores; ++fore) {
+    for (int back = 0; back < 8; ++back) {
+      const int pair = PairFor(fore, back);
+      if (pair == 0) continue;
+      init_extended_pair(pair, TerminalColour(depth_, fore), TerminalColour(depth_, back));
+    }
+  }
+}
+
+int Terminal::PairFor(int fore, int back) const {
+  switch (depth_) {
+    case ColourDepth::kNone: return 0;
+    case ColourDepth::kEight: return (fore & 7) * 8 + (back & 7);
+    default: return 1 + (fore & 15) * 8 + (back & 7);
+  }
+}
+
+void Terminal::PutGlyph(int y, int x, std::uint8_t byte, std::uint8_t attr) {
+  const int fore = AttrFore(attr);
+  const int back = AttrBack(attr);
+  attr_t attrs = AttrBlink(attr) ? A_BLINK : A_NORMAL;
+  if ((depth_ == ColourDepth::kEight || depth_ == ColourDepth::kNone) && fore >= 8) attrs |= A_BOLD;
+  if (depth_ == ColourDepth::kNone && IsLightBackground(back)) attrs |= A_REVERSE;
+  const int pair = PairFor(fore, back);
+  wchar_t text[2] = {utf8_ ? static_cast<wchar_t>(Cp437ToUnicode(byte))
+                           : static_cast<wchar_t>(Cp437ToAscii(byte)),
+                     L'\0'};
+  cchar_t cell;
+  setcchar(&cell, text, attrs, static_cast<short>(pair), nullptr);
+  // The bottom-right cell reports an error (no room to move on) but is drawn.
+  mvwadd_wch(stdscr, y, x, &cell);
+}
+
+void Terminal::DrawCell(int row, int col, Cell cell, int cols) {
+  if (cols == 40) {
+    PutGlyph(row - 1, 2 * (col - 1), cell.ch, cell.attr);
+    PutGlyph(row - 1, 2 * (col - 1) + 1, WideSecondHalf(cell.ch), cell.attr);
+  } else {
+    PutGlyph(row - 1, col - 1, cell.ch, cell.attr);
+  }
+}
+
+void Terminal::PlaceCursor(const Frame& frame) {
+  const int wanted = frame.cursorVisible ? 1 : 0;
+  if (wanted != cursorState_) cursorState_ = curs_set(wanted) == ERR ? -1 : wanted;
+  const int scale = frame.cols == 40 ? 2 : 1;
+  wmove(stdscr, frame.cursorRow - 1, (frame.cursorCol - 1) * scale);
+}
+
+void Terminal::Present() {
+  if (!active_ || tooSmall_) return;
+  Frame next = CaptureFrame(screen_);
+  if (next.cols != shown_.cols) werase(stdscr);
+  for (const CellPosition& pos : ChangedCells(shown_, next)) {
+    DrawCell(pos.row, pos.col, next.At(pos.row, pos.col), next.cols);
+  }
+  PlaceCursor(next);
+  wnoutrefresh(stdscr);
+  doupdate();
+  shown_ = std::move(next);
+  shownVersion_ = screen_.Version();
+  everShown_ = true;
+}
+
+void Terminal::PresentIfChanged() {
+  if (!everShown_ || screen_.Version() != shownVersion_) Present();
+}
+
+void Terminal::CheckSize() {
+  int rows = 0;
+  int cols = 0;
+  getmaxyx(stdscr, rows, cols);
+  tooSmall_ = rows < TextScreen::kRows || cols < 80;
+  werase(stdscr);
+  shown_ = Frame{};  // whatever was on the terminal is gone: draw everything
+  if (tooSmall_) {
+    ShowEnlargeNotice(rows, cols);
+  } else {
+    clearok(stdscr, TRUE);
+    Present();
+  }
+}
+
+void Terminal::ShowEnlargeNotice(int rows, int cols) {
+  const auto lines = WrapNotice(kEnlargeNotice, cols);
+  const int top = rows > static_cast<int>(lines.size()) ? (rows - static_cast<int>(lines.size())) / 2 : 0;
+  for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < rows; ++i) {
+    const int left = (cols - static_cast<int>(lines[i].size())) / 2;
+    mvwaddnstr(stdscr, top + static_cast<int>(i), left < 0 ? 0 : left, lines[i].c_str(), cols);
+  }
+  if (cursorState_ != 0) cursorState_ = curs_set(0) == ERR ? -1 : 0;
+  clearok(stdscr, TRUE);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void Terminal::FailIfGone() {
+  pollfd fd{STDIN_FILENO, POLLIN, 0};
+  const bool hungUp = poll(&fd, 1, 0) == 1 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  // A blocking read that keeps failing without a hang-up is the end of the
+  // input; going on would spin.
+  if (hungUp || ++failedReads_ > kMaxFailedReads) {
+    throw std::runtime_error("the terminal has gone away");
+  }
+}
+
+void Terminal::PushBack(const std::string& chars) {
+  // The library returns pushed-back input last in, first out.
+  for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
+    unget_wch(static_cast<wchar_t>(static_cast<unsigned char>(*it)));
+  }
+}
+
+std::string Terminal::ReadEscape() {
+  // The library matched no known sequence within the Esc delay; what is
+  // already waiting right behind the Esc may still be a cursor or function
+  // key sequence that this terminal's description lacks.
+  std::string sequence;
+  wtimeout(stdscr, 0);
+  wint_t ch = 0;
+  while (sequence.size() < 16) {
+    const int rc = wget_wch(stdscr, &ch);
+    if (rc == KEY_CODE_YES) {
+      PushBack(sequence);
+      ungetch(static_cast<int>(ch));
+      return keys::kEsc;
+    }
+    if (rc != OK || ch > 127) {
+      if (rc == OK) unget_wch(static_cast<wchar_t>(ch));
+      break;
+    }
+    sequence += static_cast<char>(ch);
+    if (sequence.size() == 1 && ch != '[' && ch != 'O') break;
+    if (IsCompleteEscapeSequence(sequence)) return DecodeEscapeSequence(sequence);
+    wtimeout(stdscr, kSequenceGapMs);
+  }
+  PushBack(sequence);
+  return keys::kEsc;
+}
+
+std::string Terminal::ReadKey(bool wait) {
+  if (!active_) return "";
+  for (;;) {
+    wtimeout(stdscr, wait ? -1 : 0);
+    wint_t ch = 0;
+    errno = 0;
+    const int rc = wget_wch(stdscr, &ch);
+    if (rc == ERR) {
+      if (!wait) return "";
+      if (errno != EINTR) FailIfGone();
+      continue;
+    }
+    failedReads_ = 0;
+    std::string key;
+    if (rc == KEY_CODE_YES) {
+      if (ch == KEY_RESIZE) {
+        CheckSize();
+        if (!wait) return "";
+        continue;
+      }
+      key = DecodeKeyCode(static_cast<int>(ch));
+    } else if (ch == kEsc) {
+      key = ReadEscape();
+    } else {
+      key = DecodeCharacter(static_cast<char32_t>(ch));
+    }
+    if (!key.empty()) return key;
+  }
+}
+
+std::string TerminalKeyboard::Inkey() {
+  terminal_.PresentIfChanged();
+  return terminal_.ReadKey(false);
+}
+
+std::string TerminalKeyboard::WaitKey() {
+  terminal_.Present();
+  return terminal_.ReadKey(true);
+}
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+#pragma once
+// The real screen and keyboard: the screen model shown on the terminal
+// through ncurses (wide-character build), and keys read from it in raw mode,
+// so that Ctrl+C and Ctrl+Z arrive as keys rather than ending the program.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/terminal_frame.h"
+#include "platform/text_screen.h"
+
+typedef struct screen SCREEN;
+
+namespace platform {
+
+// Whether standard input and output are both terminals.
+bool StdioIsTerminal();
+
+class Terminal {
+ public:
+  // Takes over the terminal on standard input and output. Also restores it
+  // when SIGTERM, SIGHUP, SIGINT or SIGQUIT arrive, then lets the signal end
+  // the program as usual. Throws std::runtime_error when there is no usable
+  // terminal.
+  explicit Terminal(const TextScreen& screen);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Shows the model: only the cells that changed since the last time go out.
+  void Present();
+  // The same, but only when the model changed at all (cheap enough to call
+  // between polls).
+  void PresentIfChanged();
+
+  // The next key: "" when none is waiting and wait is false; otherwise blocks
+  // without using the processor. Resizes are handled on the way.
+  std::string ReadKey(bool wait);
+
+  // Gives the terminal back (normal screen, cursor shown, cooked keys). Safe
+  // to call more than once; nothing is shown afterwards.
+  void Restore();
+
+  bool Utf8() const { return utf8_; }
+
+ private:
+  void SetUpColours();
+  int PairFor(int fore, int back) const;
+  void DrawCell(int row, int col, Cell cell, int cols);
+  void PutGlyph(int y, int x, std::uint8_t byte, std::uint8_t attr);
+  void PlaceCursor(const Frame& frame);
+  void CheckSize();
+  void ShowEnlargeNotice(int rows, int cols);
+  std::string ReadEscape();
+  void PushBack(const std::string& chars);
+  void FailIfGone();
+
+  const TextScreen& screen_;
+  SCREEN* term_ = nullptr;
+  bool active_ = false;
+  bool utf8_ = false;
+  bool tooSmall_ = false;
+  int cursorState_ = -1;  // what curs_set last got
+  ColourDepth depth_ = ColourDepth::kNone;
+  Frame shown_;
+  std::uint64_t shownVersion_ = 0;
+  bool everShown_ = false;
+  int failedReads_ = 0;
+};
+
+class TerminalKeyboard : public Keyboard {
+ public:
+  explicit TerminalKeyboard(Terminal& terminal) : terminal_(terminal) {}
+  std::string Inkey() override;
+  std::string WaitKey() override;
+
+ private:
+  Terminal& terminal_;
+};
+
+}  // namespace platform
