@@ -32,7 +32,8 @@ bool IsDigitKey(const std::string& key) {
   return key.size() == 1 && std::isdigit(static_cast<unsigned char>(key[0])) != 0;
 }
 
-std::string NumberText(int value) { return shell::PlainNumber(value); }
+// A number as the screen shows it: the sign blank, no trailing blank.
+std::string NumberText(int value) { return " " + shell::BareNumber(value); }
 
 void ShowHelpLines(shell::App& app, int row) {
   const std::string demoLine = "         <D> for Demo (before or after changing value) . . .";

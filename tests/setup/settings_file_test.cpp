@@ -1,0 +1,141 @@
+#include "setup/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "setup/setup_screen.h"
+#include "support/harness.h"
+
+namespace {
+
+using testing_support::Harness;
+
+TEST(SettingsFile, WritesTwoLinesOfPlainNumbersAndTexts) {
+  struct Case {
+    setup::Settings settings;
+    int codeDisplay;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {{}, 0, " 30  550  0 COL\r\n 180  17.19444 OFF\r\n"},
+      {{30, 550, "OFF", "COL", 200}, 0, " 30  550  0 COL\r\n 200  15.475 OFF\r\n"},
+      {{5, 999, "ON ", "BW", 100}, 1, " 5  999  1 BW\r\n 100  30.95 ON \r\n"},
+      {{40, 300, "OFF", "COL", 300}, 0, " 40  300  0 COL\r\n 300  10.31667 OFF\r\n"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.app.settings = c.settings;
+    h.app.codeDisplay = c.codeDisplay;
+    setup::RecomputeTiming(h.app);
+    setup::SaveSettings(h.app);
+    EXPECT_EQ(h.ReadFile("MORSE.DTA"), c.bytes);
+    // And back again.
+    const setup::StoredSettings read = setup::ParseSettingsFile(c.bytes);
+    EXPECT_EQ(read.settings.wpm, c.settings.wpm);
+    EXPECT_EQ(read.settings.frequency, c.settings.frequency);
+    EXPECT_EQ(read.settings.video, c.settings.video);
+    EXPECT_EQ(read.settings.colour, c.settings.colour);
+    EXPECT_EQ(read.settings.calibration, c.settings.calibration);
+    EXPECT_EQ(read.codeDisplay, c.codeDisplay);
+  }
+}
+
+TEST(SettingsFile, ReadsWhatItCanAndTakesDefaultsForTheRest) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int wpm, frequency;
+    std::string video;
+    int codeDisplay;
+    std::string colour;
+    int calibration;
+  };
+  const Case cases[] = {
+      {"commas", "25,600,1,BW\r\n200,15.475,ON\r\n", 25, 600, "ON ", 1, "BW", 200},
+      {"bare line feeds, no last end", " 12 700 0 COL\n 150 20.6 OFF", 12, 700, "OFF", 0, "COL", 150},
+      {"text fields with blanks around", " 30 550 0    BW   \r\n 180 17.19   ON   \r\n", 30, 550, "ON ", 1, "BW", 180},
+      {"out of range", " 50  200  3 XYZ\r\n 99  1 MAYBE\r\n", 30, 550, "OFF", 0, "COL", 180},
+      {"below range", " 4  299  -1 COL\r\n 301  1 OFF\r\n", 30, 550, "OFF", 0, "COL", 180},
+      {"truncated", " 12 ", 12, 550, "OFF", 0, "COL", 180},
+      {"empty", "", 30, 550, "OFF", 0, "COL", 180},
+      {"binary", std::string("\x00\xff\x01\x80\r\x02\x1a", 7), 30, 550, "OFF", 0, "COL", 180},
+      {"not numbers", "abc def ghi COL\r\nxyz 1 ON\r\n", 30, 550, "ON ", 1, "COL", 180},
+      {"huge numbers", "1e400 9999999999 0 COL\r\n 1e38 0 OFF\r\n", 30, 550, "OFF", 0, "COL", 180},
+      {"flag without its text", " 30 550 1 COL\r\n 180\r\n", 30, 550, "ON ", 1, "COL", 180},
+      {"flag against its text", " 30 550 1 COL\r\n 180 17 OFF\r\n", 30, 550, "OFF", 0, "COL", 180},
+  };
+  for (const Case& c : cases) {
+    const setup::StoredSettings read = setup::ParseSettingsFile(c.bytes);
+    EXPECT_EQ(read.settings.wpm, c.wpm) << c.name;
+    EXPECT_EQ(read.settings.frequency, c.frequency) << c.name;
+    EXPECT_EQ(read.settings.video, c.video) << c.name;
+    EXPECT_EQ(read.codeDisplay, c.codeDisplay) << c.name;
+    EXPECT_EQ(read.settings.colour, c.colour) << c.name;
+    EXPECT_EQ(read.settings.calibration, c.calibration) << c.name;
+  }
+}
+
+TEST(SettingsTiming, FollowsSpeedAndCalibration) {
+  struct Case {
+    int wpm;
+    int calibration;
+    float timingFactor;
+    float ditTicks;
+  };
+  const Case cases[] = {
+      {30, 180, 17.194444f, 0.5731f},
+      {30, 200, 15.475f, 0.5158f},
+      {12, 180, 17.194444f, 1.4329f},
+      {40, 180, 17.194444f, 0.4299f},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.app.settings.wpm = c.wpm;
+    h.app.settings.calibration = c.calibration;
+    setup::SetupScreen(h.app, 99);
+    EXPECT_NEAR(h.app.timingFactor, c.timingFactor, 1e-4) << c.wpm << " " << c.calibration;
+    EXPECT_NEAR(h.app.ditTicks, c.ditTicks, 1e-4) << c.wpm << " " << c.calibration;
+  }
+}
+
+TEST(SettingsLoad, AMissingFileGivesTheDefaultsAndIsWritten) {
+  Harness h;
+  h.app.settings = {12, 800, "ON ", "BW", 250};
+  h.app.codeDisplay = 1;
+  setup::SetupScreen(h.app, 19);
+  EXPECT_EQ(h.app.settings.wpm, 30);
+  EXPECT_EQ(h.app.settings.video, "OFF");
+  EXPECT_EQ(h.app.codeDisplay, 0);
+  EXPECT_NEAR(h.app.ditTicks, 0.5731, 1e-4);
+  EXPECT_EQ(h.ReadFile("MORSE.DTA"), " 30  550  0 COL\r\n 180  17.19444 OFF\r\n");
+  EXPECT_EQ(h.app.errorState, 0);
+}
+
+TEST(SettingsLoad, ReadsTheFileAndAppliesItsColours) {
+  Harness h;
+  const std::string stored = " 20  700  1 BW\r\n 200  15.475 ON \r\n";
+  h.WriteFile("MORSE.DTA", stored);
+  const shell::ColourScheme colourScheme = h.app.colours;
+  setup::SetupScreen(h.app, 19);
+  EXPECT_EQ(h.app.settings.wpm, 20);
+  EXPECT_EQ(h.app.settings.frequency, 700);
+  EXPECT_EQ(h.app.settings.video, "ON ");
+  EXPECT_EQ(h.app.codeDisplay, 1);
+  EXPECT_EQ(h.app.settings.colour, "BW");
+  EXPECT_NE(h.app.colours.screenBack, colourScheme.screenBack);
+  EXPECT_NEAR(h.app.ditTicks, 15.475 / 20, 1e-5);
+  EXPECT_EQ(h.ReadFile("MORSE.DTA"), stored);
+}
+
+TEST(SettingsLoad, ADamagedFileIsReadAsFarAsItGoesAndLeftAlone) {
+  Harness h;
+  const std::string damaged("\x7f" "ELF\x02\x01\x01\x00\x00garbage\r\n\xff\xfe", 20);
+  h.WriteFile("morse.dta", damaged);
+  setup::SetupScreen(h.app, 19);
+  EXPECT_EQ(h.app.settings.wpm, 30);
+  EXPECT_EQ(h.app.settings.colour, "COL");
+  EXPECT_EQ(h.ReadFile("morse.dta"), damaged);
+}
+
+}  // namespace

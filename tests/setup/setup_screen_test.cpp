@@ -1,0 +1,328 @@
+#include "setup/setup_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "support/harness.h"
+
+namespace {
+
+using platform::keys::kDown;
+using platform::keys::kEnter;
+using platform::keys::kLeft;
+using platform::keys::kUp;
+using testing_support::Harness;
+using testing_support::SoundEvent;
+
+constexpr const char* kDefaultFile = " 30  550  0 COL\r\n 180  17.19444 OFF\r\n";
+
+// Keys as a list: named keys and typed characters alike.
+void PressAll(Harness& h, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) h.Press(key);
+}
+
+// The row whose value is highlighted (7 on 0 in the colour scheme).
+int CurrentRow(const Harness& h) {
+  for (const int row : {6, 7, 8, 9, 10, 12}) {
+    if (h.Back(row, 62) == 0) return row;
+  }
+  return 0;
+}
+
+TEST(SetupScreen, SpeedTakesOneOrTwoDigits) {
+  struct Case {
+    std::vector<std::string> keys;
+    int wpm;
+  };
+  const Case cases[] = {
+      {{"4", kEnter}, 30}, {{"5", kEnter}, 5}, {{"4", "0"}, 40}, {{"4", "1"}, 30}, {{"0", "9"}, 9},
+      {{"x", "2", "5"}, 25},  // a first key that is not a digit is ignored
+      {{"1", "x"}, 30},       // 1 alone is too slow
+      {{"9", kLeft}, 9},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    PressAll(h, c.keys);
+    EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+    EXPECT_EQ(h.app.settings.wpm, c.wpm) << c.keys[0] << c.keys[1];
+    EXPECT_NEAR(h.app.ditTicks, h.app.timingFactor / static_cast<float>(c.wpm), 1e-6);
+  }
+}
+
+TEST(SetupScreen, SpeedEntryShowsTheFirstDigitHighlighted) {
+  Harness h;
+  h.Type("3");
+  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+  EXPECT_EQ(h.Text(6, 62, 63), "3 ");
+  EXPECT_EQ(h.Back(6, 62), 0);
+}
+
+TEST(SetupScreen, FrequencyTakesUpToThreeDigits) {
+  struct Case {
+    std::vector<std::string> keys;
+    int frequency;
+    int wpm;
+  };
+  const Case cases[] = {
+      {{"3", "0", "0"}, 300, 30},  // at once, without Enter
+      {{"2", "9", "9"}, 550, 30},
+      {{"6", "5", kEnter}, 550, 30},
+      {{"9", "9", "9"}, 999, 30},
+      {{"4", "5", "x", "6", "0", "0"}, 600, 30},     // a stray key ends the entry
+      {{"0", "0", "9", "7", "0", "0"}, 700, 30},     // three digits at most
+      {{"4", "5", kUp, "5", kEnter}, 550, 5},        // an arrow is Enter (45: no change) and moves up
+      {{"4", "5", "0", kUp, "5", kEnter}, 450, 5},   // done at 450: the arrow moves alone
+      {{"x", "8", "0", "0"}, 800, 30},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.WriteFile("MORSE.DTA", kDefaultFile);
+    PressAll(h, c.keys);
+    EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 1); }));
+    EXPECT_EQ(h.app.settings.frequency, c.frequency) << c.keys[0] << c.keys[1] << c.keys[2];
+    EXPECT_EQ(h.app.settings.wpm, c.wpm) << c.keys[0] << c.keys[1] << c.keys[2];
+  }
+}
+
+TEST(SetupScreen, AnArrowInTheFrequencyEntryMovesOn) {
+  Harness h;
+  h.WriteFile("MORSE.DTA", kDefaultFile);
+  h.Type("4").Press(kDown).Type("x");  // the x lands on the video row
+  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 1); }));
+  EXPECT_EQ(h.app.settings.frequency, 550);
+  EXPECT_EQ(h.app.settings.video, "ON ");
+}
+
+TEST(SetupScreen, FrequencyEntryShowsItsDigitsPadded) {
+  Harness h;
+  h.WriteFile("MORSE.DTA", kDefaultFile);
+  h.Type("4");
+  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 1); }));
+  EXPECT_EQ(h.Text(7, 62, 64), "4  ");
+  EXPECT_EQ(h.Back(7, 64), 0);
+}
+
+TEST(SetupScreen, CalibrationChangesTheTiming) {
+  struct Case {
+    std::vector<std::string> keys;
+    int calibration;
+  };
+  const Case cases[] = {
+      {{"2", "0", "0"}, 200},
+      {{"1", "5", kEnter}, 180},
+      {{"0", "9", "9"}, 180},
+      {{"3", "0", "1"}, 180},
+      {{"1", "0", "0"}, 100},
+      {{"2", "5", kUp}, 180},  // no arrows here: the entry just ends
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    PressAll(h, {kUp, kUp});
+    PressAll(h, c.keys);
+    EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+    EXPECT_EQ(h.app.settings.calibration, c.calibration) << c.keys[0] << c.keys[1] << c.keys[2];
+    EXPECT_NEAR(h.app.timingFactor, 3095.0f / static_cast<float>(c.calibration), 1e-5);
+  }
+}
+
+TEST(SetupScreen, ArrowsMoveBetweenRowsSkippingRow11) {
+  struct Case {
+    int code;
+    std::vector<std::string> keys;
+    int row;
+  };
+  const Case cases[] = {
+      {0, {}, 6},
+      {24, {}, 6},
+      {3, {}, 9},
+      {4, {}, 10},
+      {0, {kUp}, 12},
+      {0, {kUp, kUp}, 10},
+      {4, {kDown}, 12},
+      {4, {kDown, kDown}, 6},
+      {0, {kDown, kDown, kDown, kDown}, 10},
+      {2, {kUp}, 7},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.WriteFile("MORSE.DTA", kDefaultFile);
+    PressAll(h, c.keys);
+    EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, c.code); }));
+    EXPECT_EQ(CurrentRow(h), c.row) << "code " << c.code << ", " << c.keys.size() << " arrows\n" << h.Dump();
+  }
+}
+
+TEST(SetupScreen, ShowsTheSettingsAndTheHelpOfTheCurrentRow) {
+  Harness h;
+  h.WriteFile("MORSE.DTA", " 25  600  1 COL\r\n 200  15.475 ON \r\n");
+  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 0); }));
+  EXPECT_NE(h.RowText(4).find("+++++++ INITIAL SETUP +++++++"), std::string::npos);
+  EXPECT_EQ(h.Text(6, 10, 40), "Words Per Minute   5 < WPM < 40");
+  EXPECT_EQ(h.Text(6, 60, 64), "- 25 ");
+  EXPECT_EQ(h.Text(7, 10, 18), "Frequency");
+  EXPECT_EQ(h.Text(7, 60, 69), "- 600 cps ");
+  EXPECT_EQ(h.Text(8, 10, 41), "Video display of code ON or OFF?");
+  EXPECT_EQ(h.Text(8, 60, 65), "- ON  ");
+  EXPECT_EQ(h.Text(9, 10, 38), "<C>olour or <B>lack and White");
+  EXPECT_EQ(h.Text(9, 60, 65), "- COL ");
+  EXPECT_EQ(h.Text(10, 10, 40), "Calibrate for three minute test");
+  EXPECT_EQ(h.Text(10, 60, 74), "- 200 seconds  ");
+  EXPECT_EQ(h.Text(12, 10, 50), "All OK? Scroll to here, <ENTER> to accept");
+  EXPECT_EQ(h.Text(12, 60, 68), "- Accept ");
+  EXPECT_EQ(h.Text(15, 10, 43), "Speed must be between 5 and 40 WPM");
+  EXPECT_EQ(h.Text(16, 1, 60), "         <D> for Demo (before or after changing value) . . .");
+  EXPECT_EQ(h.Back(6, 62), 0);
+  EXPECT_EQ(h.Fore(6, 62), 7);
+  EXPECT_EQ(h.Back(6, 64), h.app.colours.screenBack % 8);
+  EXPECT_EQ(h.Back(7, 62), h.app.colours.screenBack % 8);
+}
+
+TEST(SetupScreen, HelpLinesFollowTheRow) {
+  struct Case {
+    std::vector<std::string> keys;
+    int row;
+    int col;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{kDown}, 15, 10, "Frequency must be between 300 and 999 cps"},
+      {{kDown, kDown}, 15, 10, "Use <ANY_KEY> to toggle"},
+      {{kUp}, 13, 10, "or <D> for defaults (30, 550, OFF, COL, 180)"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    PressAll(h, c.keys);
+    EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+    EXPECT_EQ(h.Text(c.row, c.col, c.col + static_cast<int>(c.text.size()) - 1), c.text);
+  }
+}
+
+TEST(SetupScreen, TemporaryScreenShowsItsOwnBanner) {
+  Harness h;
+  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+  EXPECT_NE(h.RowText(4).find("+++++ TEMPORARY SETUP CHANGES +++++"), std::string::npos);
+}
+
+TEST(SetupScreen, TogglesVideoAndColourWithOrdinaryKeys) {
+  struct Case {
+    std::vector<std::string> keys;
+    std::string video;
+    int codeDisplay;
+    std::string colour;
+  };
+  const Case cases[] = {
+      {{kDown, kDown, "x"}, "ON ", 1, "COL"},
+      {{kDown, kDown, "x", " "}, "OFF", 0, "COL"},
+      {{kDown, kDown, kEnter, kLeft, "d"}, "OFF", 0, "COL"},  // D is the demo key: nothing here
+      {{kDown, kDown, kDown, "b"}, "OFF", 0, "BW"},
+      {{kDown, kDown, kDown, "b", "c"}, "OFF", 0, "COL"},
+      {{kDown, kDown, kDown, kEnter}, "OFF", 0, "COL"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    PressAll(h, c.keys);
+    EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+    EXPECT_EQ(h.app.settings.video, c.video);
+    EXPECT_EQ(h.app.codeDisplay, c.codeDisplay);
+    EXPECT_EQ(h.app.settings.colour, c.colour);
+    EXPECT_TRUE(h.sound.events.empty());
+  }
+}
+
+TEST(SetupScreen, ColourToggleAppliesTheScheme) {
+  Harness h;
+  const int colourBack = h.app.colours.screenBack;
+  PressAll(h, {kDown, kDown, kDown, "b"});
+  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+  EXPECT_NE(h.app.colours.screenBack, colourBack);
+  // Black and white highlights 0 on 7.
+  EXPECT_EQ(h.Back(9, 62), 7);
+  EXPECT_EQ(h.Fore(9, 62), 0);
+}
+
+TEST(SetupScreen, DemoPlaysTheLetterKFourTimesOnTheSpeedAndFrequencyRows) {
+  for (const bool frequencyRow : {false, true}) {
+    Harness h;
+    if (frequencyRow) h.Press(kDown);
+    h.Type("d");
+    EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+    const double dit = h.app.ditTicks;
+    std::vector<SoundEvent> k;
+    const double frequency = h.app.settings.frequency;
+    for (int i = 0; i < 4; ++i) {
+      k.push_back({SoundEvent::kTone, frequency, 3 * dit, {}});
+      k.push_back({SoundEvent::kPause, 0, dit, {}});
+      k.push_back({SoundEvent::kTone, frequency, dit, {}});
+      k.push_back({SoundEvent::kPause, 0, dit, {}});
+      k.push_back({SoundEvent::kTone, frequency, 3 * dit, {}});
+      k.push_back({SoundEvent::kPause, 0, 3 * dit, {}});
+    }
+    EXPECT_EQ(h.sound.events, k) << (frequencyRow ? "frequency row" : "speed row");
+  }
+}
+
+TEST(SetupScreen, DemoOnTheSpeedRowUsesTheNewSpeed) {
+  Harness h;
+  h.Type("10d");
+  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+  ASSERT_FALSE(h.sound.events.empty());
+  EXPECT_NEAR(h.sound.events[1].ticks, 17.194444 / 10, 1e-4);
+}
+
+TEST(SetupScreen, DefaultsOnTheAcceptRowAreSavedOnlyOnAccept) {
+  const std::string changed = " 20  700  1 BW\r\n 250  12.38 ON \r\n";
+  Harness h;
+  h.WriteFile("MORSE.DTA", changed);
+  h.Press(kUp).Type("D");
+  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 0); }));
+  EXPECT_EQ(h.app.settings.wpm, 30);
+  EXPECT_EQ(h.app.settings.frequency, 550);
+  EXPECT_EQ(h.app.settings.video, "OFF");
+  EXPECT_EQ(h.app.codeDisplay, 0);
+  EXPECT_EQ(h.app.settings.colour, "COL");
+  EXPECT_EQ(h.app.settings.calibration, 180);
+  EXPECT_EQ(h.ReadFile("MORSE.DTA"), changed);
+
+  Harness h2;
+  h2.WriteFile("MORSE.DTA", changed);
+  h2.Press(kUp).Type("D").Press(kEnter);
+  EXPECT_TRUE(h2.Run([&] { setup::SetupScreen(h2.app, 0); }));
+  EXPECT_EQ(h2.ReadFile("MORSE.DTA"), kDefaultFile);
+  for (int row = 3; row <= 23; ++row) EXPECT_EQ(h2.RowText(row), std::string(80, ' ')) << "row " << row;
+}
+
+TEST(SetupScreen, AcceptSavesOnlyFromTheSetupMenu) {
+  Harness h;
+  h.WriteFile("MORSE.DTA", kDefaultFile);
+  h.Type("12").Press(kUp).Press(kEnter);
+  EXPECT_TRUE(h.Run([&] { setup::SetupScreen(h.app, 0); }));
+  EXPECT_EQ(h.ReadFile("MORSE.DTA"), " 12  550  0 COL\r\n 180  17.19444 OFF\r\n");
+
+  Harness temporary;
+  temporary.WriteFile("MORSE.DTA", kDefaultFile);
+  temporary.Type("12").Press(kUp).Press(kEnter);
+  EXPECT_TRUE(temporary.Run([&] { setup::SetupScreen(temporary.app, 24); }));
+  EXPECT_EQ(temporary.app.settings.wpm, 12);
+  EXPECT_EQ(temporary.ReadFile("MORSE.DTA"), kDefaultFile);
+}
+
+TEST(SetupScreen, TheSetupMenuReloadsTheFileDroppingTemporaryChanges) {
+  Harness h;
+  h.WriteFile("MORSE.DTA", kDefaultFile);
+  h.app.settings.wpm = 12;
+  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 0); }));
+  EXPECT_EQ(h.app.settings.wpm, 30);
+}
+
+TEST(SetupScreen, TheSetupMenuShowsNothingWithoutAFile) {
+  Harness h;
+  h.app.settings.wpm = 12;
+  EXPECT_TRUE(h.Run([&] { setup::SetupScreen(h.app, 2); }));
+  EXPECT_EQ(h.app.settings.wpm, 30);
+  EXPECT_EQ(h.RowText(7), std::string(80, ' '));
+}
+
+}  // namespace
