@@ -1,0 +1,198 @@
+// The Examiner menu's dialogs (register, secure, open) and the two password
+// checks other services ask for. The lock lives in memory only.
+
+#include <cctype>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "examiner/examiner.h"
+#include "examiner/examiner_file.h"
+#include "platform/line_input.h"
+#include "shell/screen_layout.h"
+#include "ui/entry_field.h"
+
+namespace examiner {
+namespace {
+
+constexpr int kNewPassword = 1;
+constexpr int kSecureSystem = 2;
+constexpr int kOpenSystem = 3;
+constexpr int kUnlockCheck = 33;
+constexpr int kExaminerCheck = 34;
+constexpr int kSecured = -1;
+constexpr int kOpen = 0;
+constexpr int kPasswordLength = 8;
+const std::string kEscText(1, '\x1b');
+
+std::string_view Title(int mode) {
+  switch (mode) {
+    case kNewPassword: return "+++++ Set Password +++++";
+    case kSecureSystem: return "+++++ Secure the System +++++";
+    default: return "+++++ Open the System +++++";
+  }
+}
+
+std::string UpperKey(shell::App& app) {
+  std::string key = app.keyboard.WaitKey();
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
+void TellAndWait(shell::App& app, int row, int col, std::string_view text) {
+  shell::PrintAt(app, row, col, text);
+  app.keyboard.WaitKey();
+}
+
+// The masked entry at the cursor; the Esc character when it was cancelled.
+std::string AskPassword(shell::App& app) {
+  std::string initial = "PW";
+  int row = 0;
+  int col = 0;
+  return ui::ReadPassword(app, initial, row, col, "m", kPasswordLength);
+}
+
+// The examiner's stored password hash, or nothing when the name is not on
+// file; a found name is announced.
+std::optional<PasswordHash> Lookup(shell::App& app) {
+  auto hash = FindExaminer(LoadExaminerFile(app), app.examinerName);
+  if (hash) shell::PrintAt(app, 16, 10, "Name found on File.");
+  return hash;
+}
+
+void NameNotRecognized(shell::App& app) { TellAndWait(app, 16, 10, "Name not recognized: <ANY_KEY> to exit"); }
+
+void ShowExplanation(shell::App& app) {
+  shell::PrintAt(app, 6, 8, "System SECURED is required for unmonitored tests and for reviewing past");
+  shell::PrintAt(app, 7, 5, "test results. The Candidate will press <ENTER> to commence, and thereafter");
+  shell::PrintAt(app, 8, 5, "will be prevented from ANY computer operation except entering and editing");
+  shell::PrintAt(app, 9, 5, "his/her answers. The Examiner will then have to OPEN the system.");
+  shell::PrintAt(app, 12, 5, "PASSWORDS: may be any combination of max 8 upper/lower alpha-numerics.");
+}
+
+// Whether the dialog may go on past its first screen.
+bool LockStateAllows(shell::App& app, int mode, int secured) {
+  if (mode == kOpenSystem && secured == kOpen) {
+    TellAndWait(app, 6, 10, "System NOT secured: <ANY_KEY> to exit.");
+    return false;
+  }
+  if (mode == kSecureSystem && secured != kOpen) {
+    TellAndWait(app, 6, 10, "System ALREADY secured: <ANY_KEY> to exit.");
+    return false;
+  }
+  return true;
+}
+
+enum class Answer { kMatch, kWrong, kCancel };
+
+// Asks for the password of a registered examiner, or twice for a new one.
+// An empty password is never registered: an empty lock would open to Enter.
+Answer AskAndCheck(shell::App& app, const std::optional<PasswordHash>& stored, std::string& password) {
+  shell::PrintAt(app, 17, 19, "Your Password: ");
+  password = AskPassword(app);
+  if (password == kEscText) return Answer::kCancel;
+  if (stored) return PasswordMatches(*stored, password) ? Answer::kMatch : Answer::kWrong;
+  shell::PrintAt(app, 18, 11, "Confirm your Password: ");
+  const std::string confirmation = AskPassword(app);
+  if (confirmation == kEscText) return Answer::kCancel;
+  return !password.empty() && SameSecret(password, confirmation) ? Answer::kMatch : Answer::kWrong;
+}
+
+void OfferToSecure(shell::App& app, int& secured, const std::string& password) {
+  shell::ClearRows(app, 12, 23);
+  shell::PrintAt(app, 12, 8, "Examiner: after you SECURE the system, you must set up the test to the");
+  shell::PrintAt(app, 13, 5, "point where 'Notice to Candidate' appears. All system operations are still");
+  shell::PrintAt(app, 14, 5, "avilable to you now. The Candidate will be 'stuck' in the test until you");
+  shell::PrintAt(app, 15, 5, "OPEN the system for answers, score, printout etc.");
+  shell::PrintAt(app, 17, 10, "SECURE the system now? <Y>es_<N>o?");
+  if (UpperKey(app) == "N") return;
+  secured = kSecured;
+  app.securingPassword = password;
+}
+
+void OfferToOpen(shell::App& app, int& secured, const std::string& password) {
+  if (!SameSecret(password, app.securingPassword)) {
+    shell::ClearRows(app, 3, 23);
+    TellAndWait(app, 6, 10, "THIS Password was not used to SECURE: <ANY_KEY> to exit.");
+    return;
+  }
+  shell::ClearRows(app, 12, 23);
+  shell::PrintAt(app, 12, 10, "Examiner: after you OPEN, the system becomes totally");
+  shell::PrintAt(app, 13, 10, "available to all users. OPEN now? <Y>es_<N>o?");
+  if (UpperKey(app) != "Y") return;
+  secured = kOpen;
+  app.securingPassword.clear();
+}
+
+void MenuDialog(shell::App& app, int mode, int& secured, std::string& password) {
+  shell::ClearRows(app, 3, 23);
+  shell::ShowBanner(app, Title(mode), 4);
+  if (!LockStateAllows(app, mode, secured)) return;
+  ShowExplanation(app);
+  shell::PrintAt(app, 15, 10, "Your (Examiner's) name: ");
+  app.examinerName = platform::LineInput(app.screen, app.keyboard);
+  if (app.examinerName.empty()) return;
+
+  std::optional<PasswordHash> stored;
+  for (;;) {
+    stored = Lookup(app);
+    // Only "New Password" registers a name; the other dialogs refuse it.
+    if (!stored && mode != kNewPassword) {
+      NameNotRecognized(app);
+      return;
+    }
+    if (stored && mode == kNewPassword) {
+      app.screen.Print(" Check your Password? <Y>es_<N>o?");
+      if (UpperKey(app) != "Y") return;
+    }
+    const Answer answer = AskAndCheck(app, stored, password);
+    if (answer == Answer::kCancel) return;
+    if (answer == Answer::kMatch) break;
+    shell::ClearRows(app, 16, 18);
+    shell::PrintAt(app, 20, 10, "Wrong. Try again, please.");
+  }
+  if (!stored) {
+    AddExaminerRecord(app, app.examinerName, password);
+  } else if (mode == kOpenSystem) {
+    OfferToOpen(app, secured, password);
+  } else {
+    OfferToSecure(app, secured, password);
+  }
+}
+
+void ExaminerCheck(shell::App& app, int& secured, const std::string& password) {
+  const auto stored = Lookup(app);
+  if (!stored) NameNotRecognized(app);
+  if (stored && !password.empty() && PasswordMatches(*stored, password)) {
+    secured = kSecured;
+    app.securingPassword = password;
+  } else {
+    secured = kOpen;
+  }
+}
+
+}  // namespace
+
+void ExaminerService(shell::App& app, int mode, int& secured, std::string& password) {
+  switch (mode) {
+    case kNewPassword:
+    case kSecureSystem:
+    case kOpenSystem:
+      MenuDialog(app, mode, secured, password);
+      shell::SetNormalColours(app);
+      return;
+    case kUnlockCheck:
+      if (SameSecret(password, app.securingPassword)) {
+        secured = kOpen;
+        app.securingPassword.clear();
+      }
+      return;
+    case kExaminerCheck:
+      ExaminerCheck(app, secured, password);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace examiner

@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "examiner/examiner.h"
+#include "examiner/examiner_file.h"
+#include "platform/keyboard.h"
+#include "support/harness.h"
+
+namespace {
+
+using platform::keys::kEnter;
+using platform::keys::kEsc;
+using testing_support::Harness;
+
+const std::string kFile = "MORSE.DAT";
+
+// Runs one dialog of the Examiner menu; true when it ended by itself.
+bool RunMode(Harness& h, int mode) {
+  std::string password;
+  return h.Run([&] { examiner::ExaminerService(h.app, mode, h.app.systemSecured, password); });
+}
+
+// What the screen holds at row, col over the length of text.
+std::string Shown(const Harness& h, int row, int col, const std::string& text) {
+  return h.Text(row, col, col + static_cast<int>(text.size()) - 1);
+}
+
+// Name, password and confirmation of a new examiner.
+void Register(Harness& h, const std::string& name, const std::string& password) {
+  h.Type(name).Press(kEnter).Type(password).Press(kEnter).Type(password).Press(kEnter);
+  ASSERT_TRUE(RunMode(h, 1)) << h.Dump();
+}
+
+std::vector<std::string> Names(const std::string& bytes) {
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at + examiner::kRecordBytes <= bytes.size(); at += examiner::kRecordBytes) {
+    auto name = examiner::RecordName(std::string_view(bytes).substr(at, examiner::kRecordBytes));
+    names.push_back(name ? *name : "<none>");
+  }
+  return names;
+}
+
+// Whether text occurs in bytes with every byte shifted by the same amount.
+bool OccursShifted(const std::string& bytes, const std::string& text) {
+  for (int shift = 0; shift < 256; ++shift) {
+    std::string shifted;
+    for (char c : text) shifted.push_back(static_cast<char>((static_cast<unsigned char>(c) + shift) & 0xFF));
+    if (bytes.find(shifted) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(ExaminerService, RegistersANewExaminer) {
+  Harness h;
+  Register(h, "Mary Smith", "Pa55word");
+  EXPECT_NE(h.RowText(4).find("+++++ Set Password +++++"), std::string::npos);
+  EXPECT_EQ(Shown(h, 6, 8, "System SECURED is required for unmonitored tests and for reviewing past"), "System SECURED is required for unmonitored tests and for reviewing past");
+  EXPECT_EQ(Shown(h, 12, 5, "PASSWORDS: may be any combination of max 8 upper/lower alpha-numerics."), "PASSWORDS: may be any combination of max 8 upper/lower alpha-numerics.");
+  EXPECT_EQ(Shown(h, 15, 10, "Your (Examiner's) name: Mary Smith"), "Your (Examiner's) name: Mary Smith");
+  EXPECT_EQ(Shown(h, 17, 19, "Your Password: ********"), "Your Password: ********");
+  EXPECT_EQ(Shown(h, 18, 11, "Confirm your Password: ********"), "Confirm your Password: ********");
+
+  const std::string bytes = h.ReadFile(kFile);
+  ASSERT_EQ(bytes.size(), 256u);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 254);
+  EXPECT_EQ(bytes[1], '\0');
+  EXPECT_EQ(Names(bytes), std::vector<std::string>{"Mary Smith"});
+  EXPECT_EQ(h.app.systemSecured, 0);
+  EXPECT_EQ(h.app.examinerName, "Mary Smith");
+
+  struct stat info {};
+  ASSERT_EQ(::stat((h.Dir() / kFile).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST(ExaminerService, TheStoredRecordHoldsNoRecoverablePassword) {
+  Harness h;
+  const std::string password = "Zq7#kLm2";
+  Register(h, "Examiner", password);
+  const std::string bytes = h.ReadFile(kFile);
+  // The search does find scrambled text: the name is stored shifted.
+  EXPECT_TRUE(OccursShifted(bytes, "Examiner"));
+  EXPECT_FALSE(OccursShifted(bytes, password));
+  std::string reversed(password.rbegin(), password.rend());
+  EXPECT_FALSE(OccursShifted(bytes, reversed));
+  // Two registrations of the same password keep different salts.
+  Harness h2;
+  Register(h2, "Examiner", password);
+  const std::string other = h2.ReadFile(kFile);
+  EXPECT_NE(bytes.substr(183, 66), other.substr(183, 66));
+}
+
+TEST(ExaminerService, RegisteredExaminerCanSecureFromNewPassword) {
+  Harness h;
+  Register(h, "Ann", "alpha1");
+  const std::string before = h.ReadFile(kFile);
+  h.Type("Ann").Press(kEnter).Type("y").Type("alpha1").Press(kEnter).Type("y");
+  ASSERT_TRUE(RunMode(h, 1)) << h.Dump();
+  EXPECT_EQ(h.app.systemSecured, -1);
+  EXPECT_EQ(h.app.securingPassword, "alpha1");
+  EXPECT_EQ(Shown(h, 17, 10, "SECURE the system now? <Y>es_<N>o?"), "SECURE the system now? <Y>es_<N>o?");
+  EXPECT_EQ(Shown(h, 12, 8, "Examiner: after you SECURE the system, you must set up the test to the"), "Examiner: after you SECURE the system, you must set up the test to the");
+  // The lock is never written, and the stored password is never replaced.
+  EXPECT_EQ(h.ReadFile(kFile), before);
+}
+
+TEST(ExaminerService, CheckQuestionShowsAfterNameFoundAndNoEndsIt) {
+  Harness h;
+  Register(h, "Ann", "alpha1");
+  h.Type("Ann").Press(kEnter).Type("n");
+  ASSERT_TRUE(RunMode(h, 1));
+  EXPECT_EQ(Shown(h, 16, 10, "Name found on File. Check your Password? <Y>es_<N>o?"), "Name found on File. Check your Password? <Y>es_<N>o?");
+  EXPECT_EQ(h.app.systemSecured, 0);
+  EXPECT_EQ(h.ReadFile(kFile).size(), 256u);
+}
+
+TEST(ExaminerService, WrongPasswordAsksAgainUntilRight) {
+  Harness h;
+  Register(h, "Ann", "alpha1");
+  h.Type("Ann").Press(kEnter).Type("alpha2").Press(kEnter);
+  ASSERT_FALSE(RunMode(h, 2));  // waiting at the password question again
+  EXPECT_EQ(Shown(h, 20, 10, "Wrong. Try again, please."), "Wrong. Try again, please.");
+  EXPECT_EQ(Shown(h, 16, 10, "Name found on File."), "Name found on File.");
+  EXPECT_EQ(Shown(h, 17, 19, "Your Password:         "), "Your Password:         ");
+  EXPECT_EQ(h.app.systemSecured, 0);
+
+  Harness h2;
+  Register(h2, "Ann", "alpha1");
+  h2.Type("Ann").Press(kEnter).Type("alpha2").Press(kEnter).Type("alpha1").Press(kEnter).Type("x");
+  ASSERT_TRUE(RunMode(h2, 2)) << h2.Dump();
+  EXPECT_NE(h2.RowText(4).find("+++++ Secure the System +++++"), std::string::npos);
+  EXPECT_EQ(h2.app.systemSecured, -1);
+}
+
+TEST(ExaminerService, SecureAnswerNLeavesTheSystemOpen) {
+  Harness h;
+  Register(h, "Ann", "alpha1");
+  h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("N");
+  ASSERT_TRUE(RunMode(h, 2));
+  EXPECT_EQ(h.app.systemSecured, 0);
+  EXPECT_EQ(h.app.securingPassword, "");
+}
+
+TEST(ExaminerService, LockStateRefusals) {
+  struct Case {
+    int mode;
+    int secured;
+    const char* text;
+  };
+  for (const Case& c : {Case{3, 0, "System NOT secured: <ANY_KEY> to exit."},
+                        Case{2, -1, "System ALREADY secured: <ANY_KEY> to exit."}}) {
+    Harness h;
+    h.app.systemSecured = c.secured;
+    h.Type("k");
+    ASSERT_TRUE(RunMode(h, c.mode));
+    EXPECT_EQ(Shown(h, 6, 10, c.text), c.text);
+    EXPECT_EQ(h.app.systemSecured, c.secured);
+    EXPECT_EQ(h.keyboard.Pending(), 0u);
+  }
+}
+
+TEST(ExaminerService, EmptyNameEndsTheDialog) {
+  Harness h;
+  h.Press(kEnter);
+  ASSERT_TRUE(RunMode(h, 1));
+  EXPECT_FALSE(h.FileExists(kFile) && !h.ReadFile(kFile).empty());
+}
+
+TEST(ExaminerService, UnknownNamesAreRefusedBySecureAndOpen) {
+  for (int mode : {2, 3}) {
+    Harness h;
+    Register(h, "Ann", "alpha1");
+    h.app.systemSecured = mode == 3 ? -1 : 0;
+    h.app.securingPassword = mode == 3 ? "alpha1" : "";
+    h.Type("Bob").Press(kEnter).Type("k");
+    ASSERT_TRUE(RunMode(h, mode));
+    EXPECT_EQ(Shown(h, 16, 10, "Name not recognized: <ANY_KEY> to exit"), "Name not recognized: <ANY_KEY> to exit");
+    EXPECT_EQ(Names(h.ReadFile(kFile)), std::vector<std::string>{"Ann"}) << "mode " << mode;
+    EXPECT_EQ(h.app.systemSecured, mode == 3 ? -1 : 0);
+  }
+}
+
+TEST(ExaminerService, NamesAreComparedExactly) {
+  Harness h;
+  Register(h, "Ann Lee", "alpha1");
+  for (const std::string typed : {"ann lee", "Ann  Lee", "Ann Lee "}) {
+    h.Type(typed).Press(kEnter).Type("k");
+    ASSERT_TRUE(RunMode(h, 2));
+    EXPECT_EQ(Shown(h, 16, 10, "Name not recognized: <ANY_KEY> to exit"), "Name not recognized: <ANY_KEY> to exit") << typed;
+  }
+}
+
+TEST(ExaminerService, NamesBeyondFiftyCharactersAreStoredButNeverFound) {
+  const std::string fifty(50, 'n');
+  for (const std::string& name : {fifty, fifty + "x", std::string(120, 'L')}) {
+    Harness h;
+    Register(h, name, "alpha1");
+    ASSERT_EQ(h.ReadFile(kFile).size(), 256u);
+    h.Type(name).Press(kEnter).Type("alpha1").Press(kEnter).Type("y");
+    const bool ended = RunMode(h, 2);
+    if (name.size() <= 50) {
+      EXPECT_TRUE(ended);
+      EXPECT_EQ(h.app.systemSecured, -1) << name.size();
+    } else {
+      EXPECT_EQ(Shown(h, 16, 10, "Name not recognized: <ANY_KEY> to exit"), "Name not recognized: <ANY_KEY> to exit") << name.size();
+      EXPECT_EQ(h.app.systemSecured, 0);
+    }
+  }
+}
+
+TEST(ExaminerService, MismatchedConfirmationRegistersNothing) {
+  Harness h;
+  h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("alpha2").Press(kEnter);
+  h.Press(kEsc);  // the password question comes back; Esc cancels
+  ASSERT_TRUE(RunMode(h, 1)) << h.Dump();
+  EXPECT_EQ(Shown(h, 20, 10, "Wrong. Try again, please."), "Wrong. Try again, please.");
+  EXPECT_TRUE(h.ReadFile(kFile).empty());
+}
+
+TEST(ExaminerService, EscOrEmptyPasswordIsNeverRegistered) {
+  // Two Esc answers, and two empty answers followed by Esc.
+  for (const std::vector<std::string>& answers :
+       {std::vector<std::string>{kEsc, kEsc}, std::vector<std::string>{kEnter, kEnter, kEsc}}) {
+    Harness h;
+    h.Type("Ann").Press(kEnter);
+    for (const auto& key : answers) h.Press(key);
+    RunMode(h, 1);
+    EXPECT_TRUE(h.ReadFile(kFile).empty());
+  }
+}
+
+TEST(ExaminerService, OpenNeedsTheSecuringPassword) {
+  Harness h;
+  Register(h, "Ann", "alpha1");
+  Register(h, "Bob", "bravo2");
+  h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("y");
+  ASSERT_TRUE(RunMode(h, 2));
+  ASSERT_EQ(h.app.systemSecured, -1);
+
+  h.Type("Bob").Press(kEnter).Type("bravo2").Press(kEnter).Type("k");
+  ASSERT_TRUE(RunMode(h, 3));
+  EXPECT_EQ(Shown(h, 6, 10, "THIS Password was not used to SECURE: <ANY_KEY> to exit."), "THIS Password was not used to SECURE: <ANY_KEY> to exit.");
+  EXPECT_EQ(h.app.systemSecured, -1);
+
+  h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("x");
+  ASSERT_TRUE(RunMode(h, 3));
+  EXPECT_EQ(Shown(h, 13, 10, "available to all users. OPEN now? <Y>es_<N>o?"), "available to all users. OPEN now? <Y>es_<N>o?");
+  EXPECT_EQ(h.app.systemSecured, -1) << "only Y opens";
+
+  h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("y");
+  ASSERT_TRUE(RunMode(h, 3));
+  EXPECT_EQ(h.app.systemSecured, 0);
+  EXPECT_EQ(h.app.securingPassword, "");
+}
+
+TEST(ExaminerService, RestartAlwaysStartsOpen) {
+  Harness h;
+  Register(h, "Ann", "alpha1");
+  h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("y");
+  ASSERT_TRUE(RunMode(h, 2));
+  ASSERT_EQ(h.app.systemSecured, -1);
+  shell::App restarted(shell::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer, {}});
+  EXPECT_EQ(restarted.systemSecured, 0);
+  EXPECT_EQ(restarted.securingPassword, "");
+  EXPECT_EQ(Names(h.ReadFile(kFile)), std::vector<std::string>{"Ann"});
+}
+
+TEST(ExaminerService, UnlockCheckComparesWithTheSecuringPassword) {
+  struct Case {
+    std::string given;
+    int after;
+  };
+  for (const Case& c : {Case{"alpha1", 0}, Case{"alpha2", -1}, Case{"", -1}, Case{"ALPHA1", -1}}) {
+    Harness h;
+    h.app.systemSecured = -1;
+    h.app.securingPassword = "alpha1";
+    std::string given = c.given;
+    ASSERT_TRUE(h.Run([&] { examiner::ExaminerService(h.app, 33, h.app.systemSecured, given); }));
+    EXPECT_EQ(h.app.systemSecured, c.after) << c.given;
+    EXPECT_EQ(h.RowText(16), std::string(80, ' '));
+  }
+}
+
+TEST(ExaminerService, ExaminerCheckSecuresOnlyWithTheRightPassword) {
+  struct Case {
+    std::string examiner;
+    std::string given;
+    int after;
+    const char* row16;
+  };
+  const std::vector<Case> cases = {
+      {"Ann", "alpha1", -1, "Name found on File."},
+      {"Ann", "alpha2", 0, "Name found on File."},
+      {"Ann", "", 0, "Name found on File."},
+      {"Unknown", "alpha1", 0, "Name not recognized: <ANY_KEY> to exit"},
+  };
+  Harness h;
+  Register(h, "Ann", "alpha1");
+  for (const Case& c : cases) {
+    h.screen.Cls();
+    h.app.systemSecured = 0;
+    h.app.securingPassword.clear();
+    h.app.examinerName = c.examiner;
+    std::string given = c.given;
+    if (c.after == 0 && c.examiner == "Unknown") h.Type("k");  // the key the message waits for
+    ASSERT_TRUE(h.Run([&] { examiner::ExaminerService(h.app, 34, h.app.systemSecured, given); }));
+    EXPECT_EQ(h.app.systemSecured, c.after) << c.examiner << "/" << c.given;
+    EXPECT_EQ(h.app.securingPassword, c.after == -1 ? c.given : "");
+    EXPECT_EQ(Shown(h, 16, 10, c.row16), c.row16);
+    EXPECT_EQ(h.keyboard.Pending(), 0u);
+  }
+}
+
+TEST(ExaminerFile, DamagedFilesReadAsNoNamesAndKeepTheirBytes) {
+  std::string garbage;
+  for (int i = 0; i < 1000; ++i) garbage.push_back(static_cast<char>((i * 97 + 13) % 256));
+  // A record whose length word is right but whose text has no terminators.
+  std::string noTerminators(256, 'x');
+  noTerminators[0] = static_cast<char>(254);
+  noTerminators[1] = '\0';
+  const std::vector<std::string> files = {garbage, std::string(255, '\0'), garbage.substr(0, 255), noTerminators,
+                                          noTerminators + "tail"};
+  for (const std::string& damaged : files) {
+    Harness h;
+    h.WriteFile(kFile, damaged);
+    h.Type("Ann").Press(kEnter).Type("k");
+    ASSERT_TRUE(RunMode(h, 2)) << damaged.size();
+    EXPECT_EQ(Shown(h, 16, 10, "Name not recognized: <ANY_KEY> to exit"), "Name not recognized: <ANY_KEY> to exit");
+
+    Register(h, "Ann", "alpha1");
+    const std::string bytes = h.ReadFile(kFile);
+    const std::size_t padded = (damaged.size() + 255) / 256 * 256;
+    ASSERT_EQ(bytes.size(), padded + 256) << damaged.size();
+    EXPECT_EQ(bytes.substr(0, damaged.size()), damaged);
+    EXPECT_EQ(Names(bytes).back(), "Ann");
+
+    h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("y");
+    ASSERT_TRUE(RunMode(h, 2));
+    EXPECT_EQ(h.app.systemSecured, -1) << damaged.size();
+  }
+}
+
+TEST(ExaminerFile, ARecordWithADamagedPasswordAreaIsSkipped) {
+  Harness h;
+  const auto record = examiner::BuildExaminerRecord(h.app, "Ann", "alpha1");
+  ASSERT_TRUE(record);
+  std::string damaged = *record;
+  damaged[200] = static_cast<char>(damaged[200] ^ 0x55);  // inside the stored salt/key text
+  std::string damagedTerminator = *record;
+  damagedTerminator[249] = 'x';  // position 248, the "]"
+  EXPECT_TRUE(examiner::FindExaminer(*record, "Ann"));
+  EXPECT_FALSE(examiner::FindExaminer(damagedTerminator, "Ann"));
+  // A damaged first record gives way to a good later one.
+  EXPECT_TRUE(examiner::FindExaminer(damagedTerminator + *record, "Ann"));
+  const auto hash = examiner::FindExaminer(damaged, "Ann");
+  EXPECT_TRUE(!hash || !examiner::PasswordMatches(*hash, "alpha1"));
+}
+
+}  // namespace
