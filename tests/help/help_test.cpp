@@ -1,0 +1,186 @@
+#include "help/help.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/error_trap.h"
+#include "support/harness.h"
+
+namespace {
+
+using testing_support::Harness;
+
+const std::string kBlank(80, ' ');
+
+// The row's text without its trailing blanks.
+std::string Shown(const Harness& h, int row) {
+  std::string text = h.RowText(row);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+int Print(Harness& h, const std::string& first, const std::string& last, int row) {
+  help::ShowHelpSection(h.app, first, last, row);
+  return row;
+}
+
+TEST(ShowHelpSection, ItemsFollowTheFileRules) {
+  Harness h;
+  h.WriteFile("MORSECOM.TXT",
+              "+++++1\r\n"
+              "....section one\r\n"
+              "+++++2\r\n"
+              "xxxxFirst line\r\n"
+              "abc\r\n"
+              "....one,    ....two\r\n"
+              "\"....quoted, with a comma\"\r\n"
+              "   ....blanks before\r\n"
+              "\"    four hidden blanks, then these\"\r\n"
+              "+++++3\r\n"
+              "....section three\r\n");
+  const int next = Print(h, "2", "3", 5);
+  EXPECT_EQ(next, 12);
+  EXPECT_EQ(Shown(h, 4), "");
+  EXPECT_EQ(Shown(h, 5), "First line");
+  EXPECT_EQ(Shown(h, 6), "");      // three characters: an empty row
+  EXPECT_EQ(Shown(h, 7), "one");   // a comma ends the item
+  EXPECT_EQ(Shown(h, 8), "two");   // the next item, without its leading blanks
+  EXPECT_EQ(Shown(h, 9), "quoted, with a comma");
+  EXPECT_EQ(Shown(h, 10), "blanks before");
+  EXPECT_EQ(Shown(h, 11), "four hidden blanks, then these");
+  EXPECT_EQ(Shown(h, 12), "");
+  EXPECT_EQ(h.Fore(5, 1), 7);
+  EXPECT_EQ(h.Back(5, 1), 1);
+}
+
+TEST(ShowHelpSection, MissingMarkersAndMissingFile) {
+  const std::string file = "+++++4\n....four a\n....four b\n+++++5\n....five a\n....five b\n";
+  struct Case {
+    const char* first;
+    const char* last;
+    int rows;           // rows printed from row 10
+    std::string shown;  // the first row printed
+  };
+  const Case cases[] = {
+      {"4", "5", 2, "four a"},
+      {"5", "6", 2, "five a"},  // no end marker: to the end of the file
+      {"7", "8", 0, ""},        // no start marker: nothing
+      {"5", "4", 0, ""},        // the end marker comes first: nothing
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    h.WriteFile("MORSECOM.TXT", file);
+    EXPECT_EQ(Print(h, c.first, c.last, 10), 10 + c.rows) << c.first;
+    EXPECT_EQ(Shown(h, 10), c.shown) << c.first;
+  }
+
+  // Neither the working directory nor the data directory holds the file.
+  Harness h;
+  shell::App app(shell::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer,
+                                h.Dir() / "nowhere"});
+  int row = 5;
+  EXPECT_TRUE(h.Run([&] { help::ShowHelpSection(app, "4", "5", row); }));
+  EXPECT_EQ(row, 5);
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(h.RowText(r), kBlank) << r;
+  EXPECT_TRUE(h.sound.events.empty());
+}
+
+TEST(ShowHelpSection, FallsBackToTheInstalledFileAndCutsOverlongSections) {
+  Harness h;
+  shell::App app(shell::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer, h.Dir() / "data"});
+  std::filesystem::create_directory(h.Dir() / "data");
+  std::string longSection = "+++++6\n";
+  for (int i = 1; i <= 30; ++i) longSection += "....line " + std::to_string(i) + "\n";
+  longSection += "....and a very long line " + std::string(200, 'w') + "\n+++++7\n";
+  h.WriteFile("data/MORSECOM.TXT", longSection);
+  int row = 20;
+  help::ShowHelpSection(app, "6", "7", row);
+  EXPECT_EQ(Shown(h, 20), "line 1");
+  EXPECT_EQ(Shown(h, 22), "line 3");
+  EXPECT_EQ(row, 23);
+  EXPECT_EQ(h.RowText(23), kBlank);  // the message and prompt rows stay free
+}
+
+// The General topic's four pages and their messages, one key per page.
+TEST(HelpMenu, GeneralShowsFourPagesEachEndingWithItsMessage) {
+  const std::string file =
+      "+++++4\n....page four\n+++++5\n+++++18\n....page one\n+++++19\n....page two\n"
+      "+++++20\n....page three\n+++++21\n";
+  const std::string more = " More to come. Press <ANY KEY> to continue . . . ";
+  const std::string last = " Press <ANY KEY> to continue . . . ";
+  struct Page {
+    int row;
+    std::string text;
+    std::string message;
+  };
+  const Page pages[] = {{5, "page one", more}, {5, "page two", more}, {6, "page three", more}, {6, "page four", last}};
+  for (int keys = 0; keys < 4; ++keys) {
+    Harness h;
+    h.WriteFile("MORSECOM.TXT", file);
+    h.Type(std::string(static_cast<std::size_t>(keys), 'k'));
+    EXPECT_FALSE(h.Run([&] { help::HelpMenu(h.app, 1); }));
+    const Page& page = pages[keys];
+    EXPECT_EQ(Shown(h, page.row), page.text) << keys;
+    EXPECT_EQ(h.Text(4, 17, 60), "+++++ Help - General - Getting Started +++++") << keys;
+    EXPECT_EQ(h.Text(25, 10, 9 + static_cast<int>(page.message.size())), page.message) << keys;
+  }
+  Harness done;
+  done.WriteFile("MORSECOM.TXT", file);
+  done.Type("kkkk");
+  EXPECT_TRUE(done.Run([&] { help::HelpMenu(done.app, 1); }));
+  for (int row = 5; row <= 22; ++row) EXPECT_EQ(done.RowText(row), kBlank) << row;
+}
+
+TEST(HelpMenu, EveryTopicShowsItsTitleAndFirstSection) {
+  struct Case {
+    int entry;
+    std::string title;
+    int titleRow;
+    int section;
+    int row;
+  };
+  const Case cases[] = {
+      {1, "+++++ Help - General - Getting Started +++++", 4, 18, 5},
+      {2, "+++++ Help - Learning - some suggestions +++++", 4, 25, 5},
+      {3, "+++++ Help - Setup +++++", 4, 23, 5},
+      {4, "+++++ Help - Type and Listen +++++", 4, 24, 6},
+      {5, "+++++ Help - Group Practice +++++", 4, 28, 5},
+      {6, "+++++ Help - Plain Language +++++", 4, 27, 5},
+      {7, "+++++ Help - File Service +++++", 4, 21, 5},
+      {8, "+++++ Help - Exams and Tests +++++", 3, 15, 5},
+  };
+  std::string file;
+  for (int s = 1; s <= 33; ++s) file += "+++++" + std::to_string(s) + "\n....section " + std::to_string(s) + "\n";
+  for (const auto& c : cases) {
+    Harness h;
+    h.WriteFile("MORSECOM.TXT", file);
+    EXPECT_FALSE(h.Run([&] { help::HelpMenu(h.app, c.entry); })) << c.entry;
+    EXPECT_NE(h.RowText(c.titleRow).find(c.title), std::string::npos) << c.entry;
+    EXPECT_EQ(Shown(h, c.row), "section " + std::to_string(c.section)) << c.entry;
+  }
+  // The Learning topic closes with the greeting.
+  Harness learning;
+  learning.WriteFile("MORSECOM.TXT", file);
+  learning.Type("k");
+  EXPECT_FALSE(learning.Run([&] { help::HelpMenu(learning.app, 2); }));
+  EXPECT_EQ(learning.Text(25, 10, 32), " 73 ES TNX DE QQ0QQQ/MM");
+  // Entries outside 1 to 9 do nothing.
+  Harness none;
+  EXPECT_TRUE(none.Run([&] { help::HelpMenu(none.app, 10); }));
+  EXPECT_EQ(none.RowText(4), kBlank);
+}
+
+TEST(HelpMenu, QuitShowsTheThankYouScreenOnBlackAndEnds) {
+  Harness h;
+  h.screen.SetPrintArea(5, 20);
+  EXPECT_THROW(help::HelpMenu(h.app, 9), shell::ProgramExit);
+  EXPECT_EQ(h.Text(10, 18, 53), "Thank you for using Quorvel SoftWare");
+  EXPECT_NE(Shown(h, 11), "");
+  EXPECT_NE(Shown(h, 13), "");
+  for (int row : {1, 10, 25}) EXPECT_EQ(h.Back(row, 1), 0) << row;
+  EXPECT_EQ(h.screen.AreaTop(), 1);
+  EXPECT_EQ(h.screen.AreaBottom(), 25);
+}
+
+}  // namespace
