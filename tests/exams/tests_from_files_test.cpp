@@ -111,3 +111,41 @@ TEST(ExamsFromFiles, EscapeAtTheChoiceLeavesTheDisplayOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keys of one whole test pass, starting at a fake-clock time, in which
+// nothing is typed and nothing saved. The pass discards keys waiting when
+// sending begins, so the finishing Enter is due a second later; the keys
+// after it wait in line behind it.
+void ScriptQuietPass(Harness& h, double at) {
+  h.PressAt(at, "n").PressAt(at, keys::kEnter).PressAt(at, keys::kEnter);
+  h.PressAt(at + 1, keys::kEnter);  // finish typing
+  h.Press(keys::kEsc, 3);           // leave the editor without saving
+  h.Press(keys::kEsc);              // leave the results
+}
+
+int Tones(const Harness& h) {
+  return static_cast<int>(std::count_if(h.sound.events.begin(), h.sound.events.end(), [](const auto& e) {
+    return e.kind == testing_support::SoundEvent::kTone;
+  }));
+}
+
+TEST(ExamsFromFiles, RepeatSendsTheSameTextAgainThenRestoresTheDisplay) {
+  Harness h;
+  h.app.codeDisplay = 1;
+  h.app.settings.video = "ON ";
+  h.WriteFile("TEST1.MOR", "ee\r\n");
+  h.Press(keys::kEnter).Type("n").Type("x");
+  ScriptQuietPass(h, 0);
+  h.Type(" Y");  // the space bar keeps the question waiting
+  ScriptQuietPass(h, 2);
+  h.Type("m");
+  ASSERT_TRUE(RunExams(h)) << h.Dump();
+  EXPECT_EQ(Tones(h), 4);  // E and E, twice
+  EXPECT_EQ(h.app.testText, "EE");
+  EXPECT_EQ(h.app.codeDisplay, 1);
+  EXPECT_EQ(h.app.settings.video, "ON ");
+}
+
+}  // namespace

@@ -231,6 +231,16 @@ TEST_F(WholeTestPass, SavedAnswerIsCompletedWithTextAndTime) {
   EXPECT_EQ(h.screen.AreaBottom(), 25);
 }
 
+TEST_F(WholeTestPass, EnterAsTheLastKeyTypedEndsTheTypingAtOnce) {
+  h.Type("n").Press(keys::kEnter, 2);
+  // Enter is taken by the last E; the editor's keys queue up behind it.
+  h.PressAt(0.05, "e").PressAt(0.45, keys::kEnter);
+  ScriptSave("");
+  ASSERT_TRUE(Send()) << h.Dump();
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(h.app.answerText, "E");
+}
+
 TEST_F(WholeTestPass, DeclinedSaveShowsTheResultsFromMemory) {
   h.clock.SetDate("01-02-2027");
   ScriptPass("n");
