@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/chooser.h"
+#include "platform/keyboard.h"
+#include "platform/text_items.h"
+#include "support/harness.h"
+
+namespace {
+
+using platform::keys::kDown;
+using platform::keys::kEnter;
+using platform::keys::kEsc;
+using platform::keys::kLeft;
+using platform::keys::kRight;
+using platform::keys::kUp;
+using testing_support::Harness;
+
+std::string FileName(int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "F%03d.MOR", i);
+  return name;
+}
+
+void MakeFiles(Harness& h, int count) {
+  for (int i = 1; i <= count; ++i) h.WriteFile(FileName(i), "E\r\n");
+}
+
+TEST(DirectoryListing, HoldsOneColumnLineForEachDosName) {
+  Harness h;
+  h.WriteFile("AB.MOR", "");
+  h.WriteFile("lesson1.mor", "E\r\n");
+  h.WriteFile("X-1.MOR", "");
+  h.WriteFile("TOOLONGNAME.MOR", "");  // base longer than 8
+  h.WriteFile("A B.MOR", "");          // a blank is no DOS name character
+  h.WriteFile("RESULT.MRR", "");
+  h.WriteFile("NOTE.MORE", "");
+  std::filesystem::create_directory(h.Dir() / "DIR.MOR");
+
+  const std::vector<std::string> lines = platform::SplitLines(files::DirectoryListing(h.files, "MOR"));
+  std::vector<std::string> fileLines;
+  for (const std::string& line : lines) {
+    if (line.size() >= 12 && line.substr(9, 3) == "MOR") fileLines.push_back(line.substr(0, 12));
+  }
+  EXPECT_EQ(fileLines, (std::vector<std::string>{"AB       MOR", "LESSON1  MOR", "X-1      MOR"}));
+  EXPECT_NE(lines.back().find("3 file(s)"), std::string::npos);
+}
+
+TEST(ChooseFile, EmptyDirectoryGivesTheRefusedEmptyName) {
+  Harness h;
+  h.Press(kEnter).Press(" ");  // Enter, then the blank-name message
+  EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 25); }));
+  EXPECT_EQ(h.app.chosenFile, ".MOR");
+  EXPECT_EQ(h.app.errorState, 11);
+  EXPECT_TRUE(h.FileExists("DIR.DIR"));
+}
+
+TEST(ChooseFile, ListsNamesSixToARowAndChoosesWithTheExtension) {
+  Harness h;
+  h.WriteFile("AB.MOR", "");
+  h.WriteFile("CD.MRR", "");
+  h.Press(kEnter);
+  EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 25); }));
+  EXPECT_EQ(h.app.chosenFile, "AB.MOR");
+  EXPECT_EQ(h.app.errorState, 0);
+  EXPECT_EQ(h.Text(7, 4, 15), "AB          ");
+  EXPECT_EQ(h.Fore(7, 4), h.app.colours.noteFore);
+  EXPECT_EQ(h.Back(7, 4), h.app.colours.noteBack);
+
+  h.Press(kEnter);
+  EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 28); }));
+  EXPECT_EQ(h.app.chosenFile, "CD.MRR");
+}
+
+TEST(ChooseFile, ArrowKeysWrapOverTheList) {
+  struct Case {
+    std::vector<std::string> keys;
+    int chosen;
+  };
+  const std::vector<Case> cases = {
+      {{kDown}, 7},          {{kDown, kDown}, 1},  // past N goes to entry 1
+      {{kUp}, 9},            {{kLeft}, 9},         // below 1 goes to entry N
+      {{kLeft, kRight}, 1},  {{kRight, kRight, kDown}, 9},
+      {{kRight, kRight, kDown, kDown}, 1},         // 15 is past N
+      {{platform::keys::kHome, "x", kRight}, 2},   // other keys change nothing
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    MakeFiles(h, 9);
+    for (const auto& key : c.keys) h.Press(key);
+    h.Press(kEnter);
+    EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 25); }));
+    EXPECT_EQ(h.app.chosenFile, FileName(c.chosen)) << c.keys.size();
+  }
+}
+
+TEST(ChooseFile, TypedNamesGetTheCodesExtension) {
+  for (const auto& [code, expected] : std::vector<std::pair<int, std::string>>{{25, "LESSON1.MOR"}, {28, "LESSON1.MRR"}}) {
+    Harness h;
+    h.Type("tlesson1").Press(kEnter);
+    EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, code); }));
+    EXPECT_EQ(h.app.chosenFile, expected);
+    EXPECT_EQ(h.app.errorState, 0);
+    EXPECT_EQ(h.Text(22, 11, 56), "Type File Name (Max 8 Alphanumerics) :-lesson1");
+  }
+}
+
+TEST(ChooseFile, NameWithAHyphenIsListedButRefused) {
+  Harness h;
+  h.WriteFile("X-1.MOR", "");
+  h.Press(kEnter).Press(" ");
+  EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 25); }));
+  EXPECT_EQ(h.Text(7, 4, 6), "X-1");
+  EXPECT_EQ(h.app.errorState, 11);
+}
+
+TEST(ChooseFile, EscapeGivesTheEscapeCharacter) {
+  Harness h;
+  h.Press(kEsc);
+  EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 25); }));
+  EXPECT_EQ(h.app.chosenFile, "\x1b");
+}
+
+TEST(ChooseFile, ListingCodesHighlightNothingAndReadNoKey) {
+  for (const int code : {26, 27}) {
+    Harness h;
+    h.WriteFile("AB.MOR", "");
+    h.WriteFile("CD.MRR", "");
+    h.app.chosenFile = "KEEP.MOR";
+    EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, code); }));
+    EXPECT_EQ(h.Text(7, 4, 5), code == 26 ? "AB" : "CD");
+    EXPECT_EQ(h.Fore(7, 4), 7);
+    EXPECT_EQ(h.app.chosenFile, "KEEP.MOR");
+  }
+}
+
+TEST(ChooseFile, LongListIsPagedSoEveryNameCanBeChosen) {
+  Harness h;
+  MakeFiles(h, 100);
+  h.Press(kUp);  // to entry 100, on the second page
+  h.Press(kEnter);
+  EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 25); }));
+  EXPECT_EQ(h.app.chosenFile, "F100.MOR");
+  EXPECT_EQ(h.Text(7, 4, 7), "F085");  // the second page starts with entry 85
+  EXPECT_EQ(h.Text(9, 40, 43), "F100");
+  EXPECT_EQ(h.Fore(9, 40), h.app.colours.noteFore);
+  EXPECT_NE(h.RowText(21).find("Page 2 of 2"), std::string::npos);
+  for (int row = 22; row <= 23; ++row) EXPECT_EQ(h.RowText(row).find("F0"), std::string::npos);
+
+  Harness first;
+  MakeFiles(first, 100);
+  first.Press(kEnter);
+  EXPECT_TRUE(first.Run([&] { files::ChooseFile(first.app, 25); }));
+  EXPECT_EQ(first.Text(20, 64, 67), "F084");
+  EXPECT_NE(first.RowText(21).find("Page 1 of 2"), std::string::npos);
+}
+
+TEST(ChooseFile, LongListingShowsEveryPage) {
+  Harness h;
+  MakeFiles(h, 90);
+  h.Press(" ");  // the "More" message between the pages
+  EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 26); }));
+  EXPECT_EQ(h.Text(7, 4, 7), "F085");
+  EXPECT_EQ(h.Text(7, 64, 67), "F090");
+}
+
+TEST(FileListService, ListsPracticeOrResultFiles) {
+  for (const auto& [key, heading, name] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"e", "List of Files ********.MRR in current directory:-", "CD"},
+           {"x", "List of Files '********.MOR' in current directory:-", "AB"}}) {
+    Harness h;
+    h.WriteFile("AB.MOR", "");
+    h.WriteFile("CD.MRR", "");
+    h.Type(key).Press(" ");
+    EXPECT_TRUE(h.Run([&] { files::FileListService(h.app); }));
+    EXPECT_EQ(h.Text(5, 10, 9 + static_cast<int>(heading.size())), heading);
+    EXPECT_EQ(h.Text(7, 4, 5), name);
+    EXPECT_NE(h.RowText(4).find("+++++ FILE LIST SERVICE +++++"), std::string::npos);
+  }
+}
+
+TEST(FileListService, EscapeReturnsAtOnce) {
+  Harness h;
+  h.Press(kEsc);
+  EXPECT_TRUE(h.Run([&] { files::FileListService(h.app); }));
+  EXPECT_FALSE(h.FileExists("DIR.DIR"));
+}
+
+}  // namespace
