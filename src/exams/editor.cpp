@@ -33,7 +33,7 @@ class Editor {
   Editor(shell::App& app, int top, int bottom, int left, int right, std::string& text)
       : app_(app), top_(top), bottom_(bottom), left_(left), right_(right), text_(text) {}
 
-  // Edits until Esc; false when the window has no room for text.
+  // False when the window has no room for text (a caller's mistake).
   bool Usable() const { return Width() > 0 && Height() > 0; }
 
   void Start() {

@@ -384,4 +384,30 @@ TEST(ShowResults, PrintDialogAnswers) {
   }
 }
 
+// A printer that passes the check but loses the job.
+class LosingPrinter : public platform::Printer {
+ public:
+  int Check() override { return 0; }
+  int Submit(std::string_view) override {
+    ++submitted;
+    return 57;
+  }
+  int submitted = 0;
+};
+
+TEST(ShowResults, LostJobIsNotReportedAsDone) {
+  Harness h;
+  LosingPrinter printer;
+  shell::App app(shell::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, printer, h.Dir()});
+  app.tables = h.app.tables;
+  app.colours = h.app.colours;
+  h.Type("PY");
+  std::string file;
+  exams::ResultRecord record = Record("ABC", "ABC");
+  EXPECT_FALSE(h.Run([&] { exams::ShowResults(app, file, record); }));
+  EXPECT_EQ(printer.submitted, 1);
+  EXPECT_EQ(h.Text(13, 15, 54), "Printing . . .Printer error: not printed");
+  EXPECT_EQ(h.RowText(13).find("Done"), std::string::npos);
+}
+
 }  // namespace
