@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/file_services.h"
+#include "platform/keyboard.h"
+#include "support/harness.h"
+
+namespace {
+
+using platform::keys::kEnter;
+using platform::keys::kEsc;
+using testing_support::Harness;
+
+bool View(Harness& h) {
+  return h.Run([&] { files::FileViewService(h.app, ""); });
+}
+
+TEST(FileViewService, LinesOf75OrMoreTakeTwoRows) {
+  const std::vector<std::pair<std::size_t, int>> cases = {{74, 10}, {75, 11}, {80, 11}};
+  for (const auto& [length, nextRow] : cases) {
+    Harness h;
+    h.WriteFile("LONG.MOR", std::string(length, 'A') + "\r\nB\r\n");
+    h.Press(kEnter);
+    EXPECT_FALSE(View(h));
+    EXPECT_EQ(h.Text(9, 5, 80), std::string(std::min<std::size_t>(length, 75), 'A') + std::string(75 - std::min<std::size_t>(length, 75) + 1, ' '));
+    EXPECT_EQ(h.Text(nextRow, 5, 6), "B ") << length << "\n" << h.Dump();
+    if (length >= 75) {
+      EXPECT_EQ(h.Text(10, 5, 6), length == 75 ? "  " : "AA");
+    }
+  }
+}
+
+TEST(FileViewService, ShowsTheCaptionAndAnEmptyFileAsNothing) {
+  Harness h;
+  h.WriteFile("EMPTY.MOR", "");
+  h.Press(kEnter);
+  EXPECT_FALSE(View(h));
+  EXPECT_EQ(h.Text(22, 11, 53), "EMPTY.MOR     contains the text above .... ");
+  for (int row = 7; row <= 21; ++row) EXPECT_EQ(h.RowText(row), std::string(80, ' ')) << row;
+}
+
+TEST(FileViewService, LongTextIsPagedAboveTheCaption) {
+  std::string text;
+  for (int i = 1; i <= 20; ++i) text += "LINE " + std::to_string(i) + "\r\n";
+  Harness first;
+  first.WriteFile("LONG.MOR", text);
+  first.Press(kEnter);
+  EXPECT_FALSE(View(first));  // waits at the "More" message
+  EXPECT_EQ(first.Text(21, 5, 11), "LINE 13");
+  EXPECT_NE(first.RowText(25).find("More to come."), std::string::npos);
+  EXPECT_EQ(first.Text(22, 11, 47), "LONG.MOR      contains the text above");
+
+  Harness second;
+  second.WriteFile("LONG.MOR", text);
+  second.Press(kEnter).Press(" ");
+  EXPECT_FALSE(View(second));
+  EXPECT_EQ(second.Text(9, 5, 11), "LINE 14");
+  EXPECT_EQ(second.Text(15, 5, 11), "LINE 20");
+  EXPECT_EQ(second.RowText(16), std::string(80, ' '));
+}
+
+TEST(FileViewService, EscapeAtMoreEndsALongView) {
+  Harness h;
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += "LINE " + std::to_string(i) + "\r\n";
+  h.WriteFile("LONG.MOR", text);
+  h.Press(kEnter).Press(kEsc).Press(kEsc);
+  EXPECT_TRUE(View(h));
+  EXPECT_EQ(h.Text(9, 5, 11), "LINE 1 ");
+}
+
+TEST(FileViewService, EscapeAtTheEndReturnsAndOtherKeysChooseAgain) {
+  Harness h;
+  h.WriteFile("A.MOR", "HELLO\r\n");
+  h.Press(kEnter).Press(" ").Press(kEnter).Press(kEsc);
+  EXPECT_TRUE(View(h));
+  EXPECT_EQ(h.Text(9, 5, 9), "HELLO");
+  EXPECT_NE(h.RowText(4).find("+++++ FILE VIEW SERVICE +++++"), std::string::npos);
+}
+
+TEST(FileViewService, MissingFileShowsNotFoundAndReturns) {
+  Harness h;
+  h.Type("tnofile").Press(kEnter).Press(" ");
+  EXPECT_TRUE(View(h));
+  EXPECT_EQ(h.app.errorState, 0);
+  EXPECT_EQ(h.app.chosenFile, "NOFILE.MOR");
+}
+
+TEST(FileViewService, LeavesOnEscapeOrAnEmptyName) {
+  for (const std::vector<std::string>& keys :
+       {std::vector<std::string>{kEsc}, std::vector<std::string>{kEnter, " "}}) {
+    Harness h;
+    for (const auto& key : keys) h.Press(key);
+    EXPECT_TRUE(View(h));
+  }
+}
+
+TEST(FileViewService, EditModeHandsTheLinesToTheEditor) {
+  Harness h;
+  h.WriteFile("ABC.MOR", "A\rB\rC\r\n");
+  h.Press(kEnter);
+  EXPECT_FALSE(h.Run([&] { files::FileViewService(h.app, "Ed"); }));
+  // The editor shows each line break as its mark; the final one is dropped.
+  EXPECT_EQ(h.Text(6, 10, 14), "A\x14" "B\x14" "C") << h.Dump();
+  EXPECT_NE(h.Text(6, 15, 15), "\x14");
+}
+
+TEST(FileTypingService, ShowsItsInstructions) {
+  Harness h;
+  EXPECT_FALSE(h.Run([&] { files::FileTypingService(h.app); }));
+  EXPECT_NE(h.RowText(4).find("+++++ FILE TYPING SERVICE +++++"), std::string::npos);
+  EXPECT_EQ(h.Text(7, 10, 58), "end of file \xaf.  When complete, press <ESC> . . . ");
+}
+
+const std::string kHeading =
+    " \x0e         QUORVEL SOFTWARE\x14\r\n"
+    "\n\r\n"
+    "                ++++ TEST/EXAMINATION ON MORSE CODE PROGRAM ++++\r\n"
+    "\n\r\n"
+    "      File:- \x1bGLESSON1.MOR\x1bH\r\n"
+    "\n\r\n";
+
+TEST(FilePrintService, PrintsTheHeadingThenEachLineIndentedThenAFormFeed) {
+  Harness h;
+  h.WriteFile("LESSON1.MOR", "CQ CQ\r\nde ve\rK\n");
+  h.Press(kEnter).Type("y").Press(" ");
+  EXPECT_TRUE(h.Run([&] { files::FilePrintService(h.app); }));
+  ASSERT_EQ(h.printer.jobs.size(), 1u);
+  EXPECT_EQ(h.printer.jobs[0], kHeading + "   CQ CQ\r\n   de ve\r\n   K\r\n\x0c\r\n");
+  EXPECT_EQ(h.Text(13, 15, 46), "Printing . . .Done              ");
+}
+
+TEST(FilePrintService, PrintsNothingWhenDeclinedOrNotReady) {
+  struct Case {
+    std::string name;
+    int failure;
+    std::vector<std::string> keys;
+    std::string question;
+  };
+  const std::vector<Case> cases = {
+      {"declined", 0, {kEnter, "x", "N"}, ""},
+      {"fault", 25, {kEnter, "Y", "Y", "N"}, "Printer error! Is it corrected?  <Y>_<N>?"},
+      {"other error", 70, {kEnter, "Y", "N"}, "Printer error! Is it corrected?  <Y>_<N>?"},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    h.WriteFile("LESSON1.MOR", "CQ\r\n");
+    h.printer.failure = c.failure;
+    for (const auto& key : c.keys) h.Press(key);
+    EXPECT_TRUE(h.Run([&] { files::FilePrintService(h.app); })) << c.name;
+    EXPECT_TRUE(h.printer.jobs.empty()) << c.name;
+    if (!c.question.empty()) {
+      EXPECT_EQ(h.Text(13, 15, 55), c.question) << c.name;
+    }
+  }
+}
+
+TEST(FilePrintService, MissingFileIsReportedAndNotPrinted) {
+  Harness h;
+  h.Type("tnofile").Press(kEnter).Press(" ");
+  EXPECT_TRUE(h.Run([&] { files::FilePrintService(h.app); }));
+  EXPECT_TRUE(h.printer.jobs.empty());
+  EXPECT_EQ(h.app.errorState, 0);
+}
+
+TEST(FilePrintService, EscapeEmptiesTheChosenFile) {
+  for (const bool print : {true, false}) {
+    Harness h;
+    h.app.chosenFile = "OLD.MOR";
+    h.Press(kEsc);
+    EXPECT_TRUE(h.Run([&] {
+      if (print) {
+        files::FilePrintService(h.app);
+      } else {
+        files::FileDeleteService(h.app);
+      }
+    }));
+    EXPECT_EQ(h.app.chosenFile, "");
+  }
+}
+
+struct DeleteCase {
+  std::string name;
+  std::vector<std::string> keys;
+  bool removed;
+  std::string shown;  // row 22 from column 11
+};
+
+TEST(FileDeleteService, ReportsWhatHappenedToTheFile) {
+  const std::vector<DeleteCase> cases = {
+      {"yes", {kEnter, "y", kEsc}, true, "LESSON1.MOR deleted."},
+      {"no", {kEnter, "n", kEsc}, false, "LESSON1.MOR has NOT been deleted . . ."},
+      {"missing", {"t", "gone", kEnter, "Y", kEsc}, false, "GONE.MOR not found."},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    h.WriteFile("LESSON1.MOR", "CQ\r\n");
+    for (const auto& key : c.keys) {
+      if (key.size() > 1 && !platform::keys::IsExtended(key)) {
+        h.Type(key);
+      } else {
+        h.Press(key);
+      }
+    }
+    EXPECT_TRUE(h.Run([&] { files::FileDeleteService(h.app); })) << c.name;
+    EXPECT_EQ(h.FileExists("LESSON1.MOR"), !c.removed) << c.name;
+    EXPECT_EQ(h.Text(22, 11, 10 + static_cast<int>(c.shown.size()) + 1), c.shown + " ") << c.name << "\n" << h.Dump();
+    EXPECT_EQ(h.app.errorState, 0) << c.name;
+  }
+}
+
+TEST(FileDeleteService, AsksBeforeDeleting) {
+  Harness h;
+  h.WriteFile("LESSON1.MOR", "CQ\r\n");
+  h.Press(kEnter);
+  EXPECT_FALSE(h.Run([&] { files::FileDeleteService(h.app); }));
+  EXPECT_EQ(h.Text(22, 10, 62), " Are you sure you want to delete LESSON1.MOR <Y>_<N>?");
+  EXPECT_NE((h.RowText(24) + h.RowText(25)).find("<Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . ."),
+            std::string::npos)
+      << h.Dump();
+}
+
+TEST(FileDeleteService, SeveralFilesCanBeDeletedInARow) {
+  Harness h;
+  h.WriteFile("A.MOR", "");
+  h.WriteFile("B.MOR", "");
+  h.Press(kEnter).Type("Y").Press(" ").Press(kEnter).Type("Y").Press(kEsc);
+  EXPECT_TRUE(h.Run([&] { files::FileDeleteService(h.app); }));
+  EXPECT_FALSE(h.FileExists("A.MOR"));
+  EXPECT_FALSE(h.FileExists("B.MOR"));
+}
+
+TEST(FileDeleteService, FileThatCannotBeRemovedIsNotReportedAsDeleted) {
+  Harness h;
+  // A directory of the name cannot be removed as a file, whoever runs the test.
+  std::filesystem::create_directory(h.Dir() / "STUCK.MOR");
+  h.WriteFile("STUCK.MOR/inside", "x");
+  h.Type("tstuck").Press(kEnter).Type("Y").Press(kEsc);
+  EXPECT_TRUE(h.Run([&] { files::FileDeleteService(h.app); }));
+  EXPECT_EQ(h.Text(22, 11, 41), "STUCK.MOR could not be deleted.");
+  EXPECT_TRUE(std::filesystem::exists(h.Dir() / "STUCK.MOR"));
+}
+
+TEST(FileDeleteService, WriteProtectedDirectoryKeepsTheFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  Harness h;
+  h.WriteFile("LOCKED.MOR", "CQ\r\n");
+  ::chmod(h.Dir().c_str(), 0555);
+  h.Press(kEnter).Type("Y").Press(kEsc);
+  EXPECT_TRUE(h.Run([&] { files::FileDeleteService(h.app); }));
+  ::chmod(h.Dir().c_str(), 0755);
+  EXPECT_TRUE(h.FileExists("LOCKED.MOR"));
+  EXPECT_EQ(h.Text(22, 11, 42), "LOCKED.MOR could not be deleted.");
+}
+
+}  // namespace
