@@ -136,3 +136,23 @@ TEST(FilePractice, FewUnknownCharactersAreAskedAboutOneByOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FilePractice, BinaryFileIsSentAsSymbolsOnly) {
+  Harness h;
+  std::string bytes;
+  for (int i = 0; i < 2048; ++i) bytes.push_back(static_cast<char>((i * 37) % 256));
+  h.WriteFile("BINARY.MOR", bytes);
+  h.app.listenFlag = kListening;
+  PacedKeys keys(h);
+  keys.Press(kEnter).Type("x").Type(" ");  // choose, count unknown bytes as errors, start
+  EXPECT_FALSE(RunFilePractice(h));        // waits at "Practice some more?"
+  ASSERT_FALSE(h.app.testText.empty());
+  for (const char c : h.app.testText) {
+    EXPECT_TRUE(c == ' ' || !shell::FindPattern(h.app.tables, c).empty()) << static_cast<int>(c);
+  }
+  EXPECT_NE((h.RowText(24) + h.RowText(25)).find("Practice some more?"), std::string::npos);
+}
+
+}  // namespace

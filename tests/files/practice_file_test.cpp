@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files/practice_file.h"
+#include "support/harness.h"
+
+namespace {
+
+using testing_support::Harness;
+using Lines = std::vector<std::string>;
+
+TEST(ReadPracticeLines, EveryLineEndEndsALine) {
+  const std::vector<std::pair<std::string, Lines>> cases = {
+      {"A\rB\rC\r\n", {"A", "B", "C"}},  // as the editor writes it
+      {"A\r\nB\r\n", {"A", "B"}},
+      {"A\nB", {"A", "B"}},              // bare LF, no end on the last line
+      {"A\r\rB\r\n", {"A", "", "B"}},
+      {"", {}},
+  };
+  for (const auto& [bytes, lines] : cases) {
+    Harness h;
+    h.WriteFile("P.MOR", bytes);
+    Lines read{"left over"};
+    EXPECT_TRUE(files::ReadPracticeLines(h.app, "P.MOR", read));
+    EXPECT_EQ(read, lines);
+  }
+}
+
+TEST(ReadPracticeLines, FindsTheFileWhateverItsCase) {
+  Harness h;
+  h.WriteFile("lesson1.mor", "CQ\r\n");
+  Lines read;
+  EXPECT_TRUE(files::ReadPracticeLines(h.app, "LESSON1.MOR", read));
+  EXPECT_EQ(read, Lines{"CQ"});
+}
+
+TEST(ReadPracticeLines, MissingFileIsRecordedAsNotFound) {
+  Harness h;
+  Lines read{"left over"};
+  EXPECT_FALSE(files::ReadPracticeLines(h.app, "NONE.MOR", read));
+  EXPECT_EQ(h.app.errorState, 7);
+  EXPECT_TRUE(read.empty());
+}
+
+TEST(ReadPracticeLines, HugeFileIsReadWhole) {
+  Harness h;
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += "CQ CQ DE VE3ABC\r\n";  // about 3.4 MB
+  h.WriteFile("BIG.MOR", bytes);
+  Lines read;
+  EXPECT_TRUE(files::ReadPracticeLines(h.app, "BIG.MOR", read));
+  EXPECT_EQ(read.size(), 200000u);
+}
+
+TEST(JoinForSending, UpperCasesAndJoinsWithOneBlank) {
+  const std::vector<std::pair<Lines, std::string>> cases = {
+      {{"CQ CQ", "de ve"}, "CQ CQ DE VE"},
+      {{"A", "B", "C"}, "A B C"},
+      {{"abc"}, "ABC"},
+      {{""}, ""},
+      {{}, ""},
+  };
+  for (const auto& [lines, text] : cases) EXPECT_EQ(files::JoinForSending(lines), text);
+}
+
+}  // namespace
