@@ -229,11 +229,13 @@ void Terminal::CheckSize() {
 
 void Terminal::ShowEnlargeNotice(int rows, int cols) {
   const auto lines = WrapNotice(kEnlargeNotice, cols);
+  wattr_set(stdscr, A_NORMAL, static_cast<short>(PairFor(7, 0)), nullptr);
   const int top = rows > static_cast<int>(lines.size()) ? (rows - static_cast<int>(lines.size())) / 2 : 0;
   for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < rows; ++i) {
     const int left = (cols - static_cast<int>(lines[i].size())) / 2;
     mvwaddnstr(stdscr, top + static_cast<int>(i), left < 0 ? 0 : left, lines[i].c_str(), cols);
   }
+  wattr_set(stdscr, A_NORMAL, 0, nullptr);
   if (cursorState_ != 0) cursorState_ = curs_set(0) == ERR ? -1 : 0;
   clearok(stdscr, TRUE);
   wnoutrefresh(stdscr);

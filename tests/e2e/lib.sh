@@ -4,7 +4,8 @@
 #   source "$(dirname "$0")/lib.sh"
 #   e2e_init "$@"                  # program path and source dir from ctest
 #   e2e_start                      # or: e2e_start PULSE_SERVER=... (extra env)
-#   e2e_wait_for "MORSE CODE PROGRAM"
+#   e2e_pass_title                 # title screen, a key, the header
+#   e2e_wait_for "Files"
 #   e2e_keys Enter                 # named keys: Enter Escape Up Down Left Right
 #                                  #   Home End PPage NPage DC BSpace
 #   e2e_type "abc"                 # literal text
@@ -110,6 +111,17 @@ e2e_wait_for() {
     sleep 0.1
   done
   e2e_fail "\"$text\" did not appear within ${timeout}s"
+}
+
+# The title screen has 40 columns, each shown two terminal cells wide: a
+# character and a blank. This is how a text from it reads on the terminal.
+e2e_wide() { sed 's/./& /g; s/ $//' <<<"$1"; }
+
+# Waits for the title screen and leaves it with a key, as every run begins.
+e2e_pass_title() {
+  e2e_wait_for "$(e2e_wide "Press <ANY_KEY> to continue")"
+  e2e_keys Space
+  e2e_wait_for "++++ Quorvel's MORSE CODE Software Program ++++"
 }
 
 # Waits until text is gone from the screen.
