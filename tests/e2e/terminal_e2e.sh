@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The terminal front end: keys decoded from a real terminal, the notice on a
+# small terminal and the recovery after a resize, the plain-ASCII look in a
+# locale without UTF-8, and the refusal to run without a terminal.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+
+# Without a terminal the program says so and ends at once.
+message=$(cd "$(e2e_folder)" && "$E2E_BIN" </dev/null 2>&1 >/dev/null)
+status=$?
+e2e_assert_eq "$status" 1 "exit code without a terminal"
+[[ $message == *"needs a terminal"* ]] || e2e_fail "no clear message without a terminal: \"$message\""
+
+# Too small at first, then enlarged: the notice, then the title screen whole.
+e2e_start
+e2e_tmux resize-window -t 0 -x 60 -y 20
+e2e_wait_for "Please enlarge the terminal to at least 80 x 25"
+e2e_tmux resize-window -t 0 -x 80 -y 25
+e2e_wait_for "$(e2e_wide "Press <ANY_KEY> to continue")"
+e2e_assert_screen_lacks "Please enlarge"
+e2e_pass_title
+
+# Cursor keys and Esc as the menu bar knows them.
+e2e_keys Down
+e2e_wait_for "View contents"
+e2e_keys Escape
+e2e_wait_gone "View contents"
+e2e_keys End Down
+e2e_wait_for "Resume"
+e2e_keys Left
+e2e_wait_for "Exams and Tests"
+e2e_wait_gone "Resume"
+e2e_keys Escape
+e2e_wait_gone "Exams and Tests"
+
+# Shrinking while the menu shows, and growing back, redraws it all.
+e2e_tmux resize-window -t 0 -x 70 -y 25
+e2e_wait_for "Please enlarge the terminal"
+e2e_tmux resize-window -t 0 -x 80 -y 25
+e2e_wait_for "++++ Quorvel's MORSE CODE Software Program ++++"
+e2e_assert_row 2 "Files   Practice   Tests"
+e2e_assert_screen_lacks "Please enlarge"
+e2e_type qq
+e2e_assert_eq "$(e2e_wait_exit)" 0 "exit code"
+e2e_tmux kill-server
+
+# A locale without UTF-8 and an 8-colour terminal: frames in ASCII.
+E2E_SOCKET="morse-e2e-$$-$RANDOM"
+e2e_start LANG=C LC_ALL=C TERM=screen
+e2e_pass_title
+e2e_keys Down
+e2e_wait_for "| View contents |"
+e2e_assert_screen_has "+---------------+"
+if e2e_screen | LC_ALL=C grep -q '[^ -~]'; then e2e_fail "bytes other than printable ASCII on the screen"; fi
+e2e_keys Escape
+e2e_type qq
+e2e_assert_eq "$(e2e_wait_exit)" 0 "exit code"
+
+echo "PASS"
