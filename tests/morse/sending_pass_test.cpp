@@ -182,26 +182,37 @@ TEST(ListenPass, ShowsEachCharacterAfterItSounds) {
   EXPECT_EQ(h.RowText(21).find("BLANK"), std::string::npos);
 }
 
-TEST(ListenPass, HeldEscapeEndsThePassWithoutScore) {
-  Harness h;
-  h.app.listenFlag = 24;
-  // Both keys arrive after the first tone, while its silences run.
-  h.PressAt(0.05, kEsc).PressAt(0.05, kEsc);
-  ASSERT_TRUE(RunPass(h, "EEE", 18));
-  EXPECT_EQ(TonesAt(h, 550), 1);
-  EXPECT_EQ(h.Text(22, 10, 68), "To abort, hold down <ESC> to end of next character . . .   ");
-  EXPECT_EQ(h.RowText(21), std::string(80, ' '));
+TEST(CopyingPasses, HeldEscapeEndsThePassWithoutScore) {
+  for (const int mode : {2, 18}) {
+    Harness h;
+    h.app.listenFlag = 24;
+    // Both keys arrive after the first tone, while its silences run.
+    h.PressAt(0.05, kEsc).PressAt(0.05, kEsc);
+    ASSERT_TRUE(RunPass(h, "EEE", mode)) << "mode " << mode;
+    EXPECT_EQ(TonesAt(h, 550), 1) << "mode " << mode;
+    EXPECT_EQ(h.RowText(21), std::string(80, ' ')) << "mode " << mode;
+    EXPECT_EQ(h.app.answerText, "") << "mode " << mode;
+  }
 }
 
-TEST(ListenPass, TheCopyStartsAgainAtRow9WhenRow20IsFull) {
+TEST(ListenPass, ListeningToAFileShowsTheAbortHint) {
+  Harness h;
+  h.app.listenFlag = 24;
+  ASSERT_TRUE(RunPass(h, "E", 18));
+  EXPECT_EQ(h.Text(22, 10, 68), "To abort, hold down <ESC> to end of next character . . .   ");
+}
+
+TEST(CopyingPasses, TheCopyStartsAgainAtRow9WhenRow20IsFull) {
   // Each row takes 65 characters (columns 10 to 74); rows 9 to 20 hold 780.
   const std::string text(781, 'E');
-  Harness h;
-  ASSERT_TRUE(RunPass(h, text, 18));
-  EXPECT_EQ(h.Text(9, 9, 11), " E ");
-  for (int row = 10; row <= 25; ++row) {
-    if (row == 24 || row == 25) continue;  // the prompt line
-    EXPECT_EQ(h.RowText(row).find('E'), std::string::npos) << "row " << row << "\n" << h.Dump();
+  for (const int mode : {2, 18}) {
+    Harness h;
+    if (mode == 2) Answer(h, text);
+    ASSERT_TRUE(RunPass(h, text, mode)) << "mode " << mode;
+    EXPECT_EQ(h.Text(9, 9, 11), " E ") << "mode " << mode;
+    for (int row = 10; row <= 23; ++row) {
+      EXPECT_EQ(h.RowText(row).find('E'), std::string::npos) << "mode " << mode << ", row " << row << "\n" << h.Dump();
+    }
   }
 }
 
