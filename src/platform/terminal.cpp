@@ -134,7 +134,9 @@ void Terminal::SetUpColours() {
   if (depth_ == ColourDepth::kRedefined) {
     for (int c = 0; c < 16; ++c) {
       const std::uint32_t rgb = PcColourRgb(c);
-      auto scale = [](std::uint32_t v) { return static_cast<short>(v * 1000 / 255); };
+      // Rounded up, so that the terminal's own scaling back to 0-255 (which
+      // rounds down) gives the exact value again.
+      auto scale = [](std::uint32_t v) { return static_cast<short>((v * 1000 + 254) / 255); };
       init_color(static_cast<short>(kFirstRedefinedColour + c), scale((rgb >> 16) & 0xFF),
                  scale((rgb >> 8) & 0xFF), scale(rgb & 0xFF));
     }
