@@ -72,6 +72,25 @@ TEST(GroupTestText, LargeTestsUseEverySymbolOfTheFamily) {
   }
 }
 
+// The pool is made of whole copies of the family (72 symbols for ten groups
+// of A, not 60), so digits make up 10 of every 36 symbols drawn.
+TEST(GroupTestText, EverySymbolOfTheFamilyIsEquallyLikely) {
+  Harness h;
+  int digits = 0;
+  int symbols = 0;
+  for (int test = 0; test < 200; ++test) {
+    for (const char c : exams::GroupTestText(h.app, 'A', 10)) {
+      if (c == ' ') continue;
+      ++symbols;
+      if (kDigits.find(c) != std::string::npos) ++digits;
+    }
+  }
+  ASSERT_EQ(symbols, 10000);
+  const double share = static_cast<double>(digits) / symbols;
+  EXPECT_GT(share, 0.25);  // 10 / 36 = 0.278; a pool cut at 60 gives 0.167
+  EXPECT_LT(share, 0.31);
+}
+
 TEST(GroupTestText, NothingForAnUnknownFamilyOrNoGroups) {
   Harness h;
   EXPECT_EQ(exams::GroupTestText(h.app, 'X', 5), "");
