@@ -63,6 +63,8 @@ std::string DecodeKeyCode(int keyCode) {
 std::string DecodeCharacter(char32_t ch) {
   if (ch == '\n' || ch == '\r') return keys::kEnter;
   if (ch == 127 || ch == 8) return keys::kBackspace;
+  // Ctrl+Space sends NUL, which alone would look like half an extended key.
+  if (ch == 0) return "";
   if (ch < 128) return std::string(1, static_cast<char>(ch));
   const int byte = UnicodeToCp437(ch);
   if (byte < 0) return "";

@@ -16,8 +16,8 @@ inline constexpr char kUnknownScan = '\x01';
 std::string DecodeKeyCode(int keyCode);
 
 // A typed character (a Unicode code point). Enter (CR or LF) becomes CR,
-// Backspace and DEL become 8; characters from 128 up become their code-page
-// byte, or "" when the code page has none.
+// Backspace and DEL become 8; NUL is no key; characters from 128 up become
+// their code-page byte, or "" when the code page has none.
 std::string DecodeCharacter(char32_t ch);
 
 // The bytes that followed an Esc when they form a cursor or function key

@@ -40,6 +40,7 @@ TEST(KeyDecoder, CharactersBecomeTheirKeyTexts) {
       {U'\r', keys::kEnter}, {U'\n', keys::kEnter}, {127, keys::kBackspace},
       {8, keys::kBackspace}, {27, keys::kEsc},     {9, keys::kTab},
       {3, "\x03"},          {26, "\x1a"},  // Ctrl+C and Ctrl+Z are keys, not signals
+      {0, ""},
       {U'\u00E9', "\x82"},  {U'\u00C7', "\x80"},  {U'\u00A0', "\xff"},
       {U'\u20AC', ""},      {U'\U0001F600', ""},  // no code-page byte: no key
   };
