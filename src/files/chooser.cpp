@@ -197,9 +197,10 @@ void ChooseFile(shell::App& app, int code) {
   if (code == 25 || code == 28) {
     shell::ShowPrompt(app, "A+B");
     Choose(app, names, ext);
-  } else {
+  } else if (code == 26 || code == 27) {
     ListOnly(app, names);
   }
+  // Any other code only captures the listing into DIR.DIR.
   shell::SetNormalColours(app);
 }
 

@@ -8,7 +8,8 @@
 namespace files {
 
 // 25 choose a practice file, 26 list practice files, 27 list result files,
-// 28 choose a result file. Sets app.chosenFile and app.errorState.
+// 28 choose a result file; any other code only writes DIR.DIR. Sets
+// app.chosenFile and app.errorState.
 void ChooseFile(shell::App& app, int code);
 void FileListService(shell::App& app);
 // DIR.DIR's text for the files with extension ext, in the directory listing's

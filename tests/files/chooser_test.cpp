@@ -137,6 +137,14 @@ TEST(ChooseFile, ListingCodesHighlightNothingAndReadNoKey) {
   }
 }
 
+TEST(ChooseFile, OtherCodesOnlyCaptureTheListing) {
+  Harness h;
+  h.WriteFile("AB.MOR", "");
+  EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 0); }));
+  EXPECT_EQ(h.RowText(7), std::string(80, ' '));
+  EXPECT_NE(h.ReadFile("DIR.DIR").find("AB       MOR"), std::string::npos);
+}
+
 TEST(ChooseFile, LongListIsPagedSoEveryNameCanBeChosen) {
   Harness h;
   MakeFiles(h, 100);
