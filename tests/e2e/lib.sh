@@ -81,6 +81,13 @@ e2e_program_pid() { ps -o pid= --ppid "$(e2e_pane pane_pid)" -o comm= | awk '$2 
 
 # The pane as plain text, one line per row (no trailing blanks).
 e2e_screen() { e2e_tmux capture-pane -p -t 0; }
+# Whether the screen shows a text. The screen is taken whole first: "grep -q"
+# leaving a pipe early would fail the capture under pipefail.
+e2e_screen_has() {
+  local screen
+  screen=$(e2e_screen)
+  grep -qF -- "$1" <<<"$screen"
+}
 # The pane with colour escape sequences, for checks of colours.
 e2e_screen_ansi() { e2e_tmux capture-pane -p -e -t 0; }
 # One row of the pane, 1-based.
@@ -107,7 +114,7 @@ e2e_wait_for() {
   local text=$1 timeout=${2:-$E2E_TIMEOUT}
   local tries=$((timeout * 10))
   while ((tries-- > 0)); do
-    if e2e_screen | grep -qF -- "$text"; then return 0; fi
+    if e2e_screen_has "$text"; then return 0; fi
     sleep 0.1
   done
   e2e_fail "\"$text\" did not appear within ${timeout}s"
@@ -129,7 +136,7 @@ e2e_wait_gone() {
   local text=$1 timeout=${2:-$E2E_TIMEOUT}
   local tries=$((timeout * 10))
   while ((tries-- > 0)); do
-    if ! e2e_screen | grep -qF -- "$text"; then return 0; fi
+    if ! e2e_screen_has "$text"; then return 0; fi
     sleep 0.1
   done
   e2e_fail "\"$text\" was still shown after ${timeout}s"
@@ -153,10 +160,10 @@ e2e_wait_exit() {
 }
 
 e2e_assert_screen_has() {
-  e2e_screen | grep -qF -- "$1" || e2e_fail "screen lacks \"$1\""
+  e2e_screen_has "$1" || e2e_fail "screen lacks \"$1\""
 }
 e2e_assert_screen_lacks() {
-  if e2e_screen | grep -qF -- "$1"; then e2e_fail "screen shows \"$1\""; fi
+  if e2e_screen_has "$1"; then e2e_fail "screen shows \"$1\""; fi
 }
 # Row n starts with (from column 1) or contains the text.
 e2e_assert_row() {

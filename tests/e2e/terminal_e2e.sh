@@ -51,7 +51,8 @@ e2e_pass_title
 e2e_keys Down
 e2e_wait_for "| View contents |"
 e2e_assert_screen_has "+---------------+"
-if e2e_screen | LC_ALL=C grep -q '[^ -~]'; then e2e_fail "bytes other than printable ASCII on the screen"; fi
+screen=$(e2e_screen)
+if LC_ALL=C grep -q '[^ -~]' <<<"$screen"; then e2e_fail "bytes other than printable ASCII on the screen"; fi
 e2e_keys Escape
 e2e_type qq
 e2e_assert_eq "$(e2e_wait_exit)" 0 "exit code"
