@@ -23,6 +23,7 @@
 #include "platform/errors.h"
 #include "shell/error_trap.h"
 #include "shell/numbers.h"
+#include "shell/screen_layout.h"
 #include "ui/entry_field.h"
 
 namespace exams {
@@ -221,24 +222,30 @@ bool DecodeResultRecord(const std::string& bytes, ResultRecord& record) {
   return true;
 }
 
-void SaveResultFile(shell::App& app, std::string& fileName, ResultRecord& record) {
-  std::string name = fileName;
+namespace {
+
+// The name to write under, after the exists question as often as needed; ""
+// when nothing is to be written.
+std::string FreeName(shell::App& app, std::string name) {
   for (;;) {
-    if (!name.empty() && name[0] == kEsc) {
-      fileName.clear();
-      return;
-    }
+    if (!name.empty() && name[0] == kEsc) return {};
     name = WithExtension(name);
-    if (name == kExtension) {
-      fileName.clear();
-      return;
-    }
-    if (NameIsFree(app, name)) break;
+    if (name == kExtension) return {};
+    if (NameIsFree(app, name)) return name;
     name = AskForNewName(app, name);
   }
+}
+
+}  // namespace
+
+void SaveResultFile(shell::App& app, std::string& fileName, ResultRecord& record) {
+  const std::string name = FreeName(app, fileName);
+  shell::SetNormalColours(app);
+  fileName.clear();
+  if (name.empty()) return;
   FillDefaults(app, record);
   // A result that could not be written must not be reported as saved.
-  fileName = WriteRecord(app, name, record) ? name : std::string();
+  if (WriteRecord(app, name, record)) fileName = name;
 }
 
 bool ReadResultFile(shell::App& app, const std::string& fileName, ResultRecord& record) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -241,7 +242,22 @@ TEST(SaveResultFile, EscOrEmptyAtTheExistsQuestionAbandonsTheSave) {
     EXPECT_EQ(name, "");
     EXPECT_EQ(h.ReadFile("TEST.MRR"), old);
     EXPECT_EQ(h.files.ListNames("MRR").size(), 1u);
+    EXPECT_EQ(h.screen.Fore(), 7);
+    EXPECT_EQ(h.screen.Back(), h.app.colours.screenBack % 8);
   }
+}
+
+TEST(SaveResultFile, ANameThatCannotBeWrittenAsksForAnother) {
+  Harness h;
+  std::filesystem::create_directory(h.Dir() / "DIR1.MRR");
+  h.Type(" ");                        // the trap's message about a directory
+  h.Type("x");                        // give up retrying
+  h.Type("ok").Press(kEnter);         // the new name
+  std::string name = "dir1";
+  ResultRecord r = EditorRecord();
+  ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); })) << h.Dump();
+  EXPECT_EQ(name, "OK.MRR");
+  EXPECT_TRUE(h.FileExists("OK.MRR"));
 }
 
 TEST(ReadResultFile, ReadsWhatSaveWrote) {
