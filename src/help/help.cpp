@@ -51,7 +51,10 @@ struct Topic {
 };
 
 const std::array<Topic, 8> kTopics = {{
-    {"+++++ Help - General - Getting Started +++++", 4, {{{18, 5, "More"}, {19, 5, "More"}, {20, 6, "More"}, {4, 6, ""}}}, 4},
+    {"+++++ Help - General - Getting Started +++++",
+     4,
+     {{{18, 5, "More"}, {19, 5, "More"}, {20, 6, "More"}, {4, 6, ""}}},
+     4},
     {"+++++ Help - Learning - some suggestions +++++", 4, {{{25, 5, "More"}, {26, 5, "73"}}}, 2},
     {"+++++ Help - Setup +++++", 4, {{{23, 5, ""}}}, 1},
     {"+++++ Help - Type and Listen +++++", 4, {{{24, 6, ""}}}, 1},

@@ -92,50 +92,29 @@ int FittingLayout(int layout, int height, int innerWidth) {
   return layout;
 }
 
+// Window row k (1..h) of a layout; m + 1 is the middle bar of stacked panes.
+std::string LayoutRow(const RowBuilder& b, const Frame& frame, int layout, int k, int h) {
+  const int m = h / 2;
+  const bool split = layout == 4 || layout == 6 || layout == 7 || layout == 8 || layout == 9;
+  const bool joinedTop = layout == 4 || layout == 6 || layout == 8;
+  const bool joinedBottom = layout == 4 || layout == 6 || layout == 7;
+  const bool headerBar = layout == 1 || layout == 2 || layout == 7 || layout == 9;
+  const bool footerBar = layout == 1 || layout == 3 || layout == 8 || layout == 9;
+  if (k == 1) return joinedTop ? b.TopJoined() : b.Top();
+  if (k == h) return joinedBottom ? b.BottomJoined() : b.Bottom();
+  if (headerBar && k == 2) return b.Plain();
+  if (headerBar && k == 3) return split ? b.SplitBar(frame.innerTopJoin) : b.FullBar();
+  if (footerBar && k == h - 1) return b.Plain();
+  if (footerBar && k == h - 2) return split ? b.SplitBar(frame.innerBottomJoin) : b.FullBar();
+  if (layout == 5 && k == m + 1) return b.FullBar();
+  if (layout == 6 && k == m + 1) return b.SplitBar(frame.cross);
+  return split ? b.Split() : b.Plain();
+}
+
 std::vector<std::string> BuildRows(const Frame& frame, int layout, int height, int innerWidth) {
-  const RowBuilder b(frame, innerWidth);
-  const int h = height;
-  const int m = h / 2;  // the middle bar of stacked panes is window row m + 1
+  const RowBuilder builder(frame, innerWidth);
   std::vector<std::string> rows;
-  for (int k = 1; k <= h; ++k) {
-    std::string row;
-    switch (layout) {
-      case 1:
-        row = k == 1 ? b.Top() : k == h ? b.Bottom() : (k == 3 || k == h - 2) ? b.FullBar() : b.Plain();
-        break;
-      case 2:
-        row = k == 1 ? b.Top() : k == h ? b.Bottom() : k == 3 ? b.FullBar() : b.Plain();
-        break;
-      case 3:
-        row = k == 1 ? b.Top() : k == h ? b.Bottom() : k == h - 2 ? b.FullBar() : b.Plain();
-        break;
-      case 4:
-        row = k == 1 ? b.TopJoined() : k == h ? b.BottomJoined() : b.Split();
-        break;
-      case 5:
-        row = k == 1 ? b.Top() : k == h ? b.Bottom() : k == m + 1 ? b.FullBar() : b.Plain();
-        break;
-      case 6:
-        row = k == 1 ? b.TopJoined() : k == h ? b.BottomJoined() : k == m + 1 ? b.SplitBar(frame.cross) : b.Split();
-        break;
-      case 7:
-        row = k == 1 ? b.Top() : k == h ? b.BottomJoined() : k == 2 ? b.Plain() : k == 3 ? b.SplitBar(frame.innerTopJoin)
-                                                                                            : b.Split();
-        break;
-      case 8:
-        row = k == 1 ? b.TopJoined() : k == h ? b.Bottom() : k == h - 1 ? b.Plain()
-            : k == h - 2 ? b.SplitBar(frame.innerBottomJoin) : b.Split();
-        break;
-      case 9:
-        row = k == 1 ? b.Top() : k == h ? b.Bottom() : (k == 2 || k == h - 1) ? b.Plain()
-            : k == 3 ? b.SplitBar(frame.innerTopJoin) : k == h - 2 ? b.SplitBar(frame.innerBottomJoin) : b.Split();
-        break;
-      default:
-        row = k == 1 ? b.Top() : k == h ? b.Bottom() : b.Plain();
-        break;
-    }
-    rows.push_back(std::move(row));
-  }
+  for (int k = 1; k <= height; ++k) rows.push_back(LayoutRow(builder, frame, layout, k, height));
   return rows;
 }
 
@@ -190,7 +169,9 @@ void DrawShadow(shell::App& app, const Box& box, int shadow) {
     SetShadowCell(app.screen, row, box.right + 2, attributeOnly, attr);
   }
   const int lastCol = attributeOnly ? box.right + 2 : box.right + 1;
-  for (int col = box.left + 2; col <= lastCol; ++col) SetShadowCell(app.screen, box.bottom + 1, col, attributeOnly, attr);
+  for (int col = box.left + 2; col <= lastCol; ++col) {
+    SetShadowCell(app.screen, box.bottom + 1, col, attributeOnly, attr);
+  }
 }
 
 }  // namespace
@@ -213,7 +194,8 @@ void DrawWindow(shell::App& app, double top, double left, double bottom, double 
   const Frame& frame = kFrames[static_cast<std::size_t>(frameStyle)];
   const int height = box.bottom - box.top + 1;
   const int innerWidth = box.right - box.left - 1;
-  const std::vector<std::string> rows = BuildRows(frame, FittingLayout(layout, height, innerWidth), height, innerWidth);
+  const int fitting = FittingLayout(layout, height, innerWidth);
+  const std::vector<std::string> rows = BuildRows(frame, fitting, height, innerWidth);
 
   app.screen.SetColour(foreground, background);
   if (effect != 0) OpeningEffect(app, frame, box, effect);
