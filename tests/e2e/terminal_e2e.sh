@@ -20,6 +20,19 @@ e2e_wait_for "$(e2e_wide "Press <ANY_KEY> to continue")"
 e2e_assert_screen_lacks "Please enlarge"
 e2e_pass_title
 
+# A highlight move sends the changed cells only, not a new screen (a whole
+# screen is several thousand bytes).
+e2e_tmux pipe-pane -t 0 -o "cat > $(printf '%q' "$E2E_DIR/output")"
+sleep 0.3
+before=$(stat -c %s "$E2E_DIR/output")
+e2e_keys Right
+e2e_wait_for "Practice"
+sleep 0.5
+sent=$(($(stat -c %s "$E2E_DIR/output") - before))
+((sent > 0 && sent < 1000)) || e2e_fail "a highlight move sent $sent bytes"
+e2e_tmux pipe-pane -t 0
+e2e_keys Left
+
 # Cursor keys and Esc as the menu bar knows them.
 e2e_keys Down
 e2e_wait_for "View contents"
