@@ -44,6 +44,14 @@ TEST(Trapped, MissingFileLeavesStateSevenAndOnlyTheBell) {
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(h.RowText(row), std::string(80, ' ')) << row;
 }
 
+TEST(Trapped, RemovingAMissingFileLeavesStateSeven) {
+  Harness h;
+  bool ok = true;
+  EXPECT_TRUE(h.Run([&] { ok = shell::Trapped(h.app, [&] { return h.app.files.RemoveFile("NOFILE.MOR"); }); }));
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(h.app.errorState, 7);
+}
+
 TEST(Trapped, DirectoryAndDiskFaultsRetryOnRAndGiveUpOtherwise) {
   struct Case {
     int number;

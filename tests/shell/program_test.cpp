@@ -146,6 +146,16 @@ TEST(MainMenuLoop, BarComesBackOnTheRightTitle) {
   }
 }
 
+TEST(MainMenuLoop, PlainLanguageAfterAnAbandonedListenRunsFilePractice) {
+  Harness h;
+  h.WriteFile("LESSON.MOR", "CQ CQ DE QQ0QQQ\r\n");
+  h.Type("fn").Press(keys::kEsc).Type("pp");
+  EXPECT_FALSE(h.Run([&] { shell::MainMenuLoop(h.app); }));
+  if (ScreenHas(h, kStandIn)) GTEST_SKIP() << "file practice is still a stand-in";
+  EXPECT_TRUE(ScreenHas(h, "+++++ FILE PRACTICE SERVICE +++++")) << h.Dump();
+  EXPECT_FALSE(ScreenHas(h, "LISTEN TO A FILE"));
+}
+
 TEST(MainMenuLoop, QuitEntriesLeaveTheLoop) {
   for (const std::string keys : {"fq", "qq", "FQ"}) {
     Harness h;
