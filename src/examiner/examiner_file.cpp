@@ -42,7 +42,8 @@ constexpr char kHashTag = 'A';
 constexpr int kSaltChars = 22;
 constexpr int kKeyChars = 43;
 constexpr int kBase64Variant = sodium_base64_VARIANT_ORIGINAL_NO_PADDING;
-constexpr std::string_view kFiller = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&*+-=?@^~        ";
+constexpr std::string_view kFiller =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!#$%&*+-=?@^~        ";
 
 bool SodiumReady() { return sodium_init() >= 0; }
 
@@ -114,8 +115,7 @@ bool ReadExaminerFile(shell::App& app, std::string& bytes) {
 
 }  // namespace
 
-std::optional<std::string> BuildExaminerRecord(shell::App& app, const std::string& name,
-                                                const std::string& password) {
+std::optional<std::string> BuildExaminerRecord(shell::App& app, const std::string& name, const std::string& password) {
   if (!SodiumReady()) return std::nullopt;
   PasswordHash hash;
   randombytes_buf(hash.salt.data(), hash.salt.size());

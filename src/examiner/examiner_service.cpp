@@ -187,11 +187,8 @@ void ExaminerService(shell::App& app, int mode, int& secured, std::string& passw
         app.securingPassword.clear();
       }
       return;
-    case kExaminerCheck:
-      ExaminerCheck(app, secured, password);
-      return;
-    default:
-      return;
+    case kExaminerCheck: ExaminerCheck(app, secured, password); return;
+    default: return;
   }
 }
 

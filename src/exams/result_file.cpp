@@ -47,8 +47,8 @@ std::string UpperCase(std::string text) {
 // The name with one ".MRR", all upper case.
 std::string WithExtension(const std::string& name) {
   std::string upper = UpperCase(name);
-  const bool hasExtension =
-      upper.size() >= kExtension.size() && upper.compare(upper.size() - kExtension.size(), kExtension.size(), kExtension) == 0;
+  const bool hasExtension = upper.size() >= kExtension.size() &&
+                            upper.compare(upper.size() - kExtension.size(), kExtension.size(), kExtension) == 0;
   return hasExtension ? upper : upper + std::string(kExtension);
 }
 
@@ -64,6 +64,17 @@ void AppendQuoted(std::string& out, const std::string& text) {
     }
   }
   out.push_back(kQuote);
+}
+
+// The byte an escape stands for, or 0 when code is not an escape code.
+char Unescaped(char code) {
+  switch (code) {
+    case 'q': return kQuote;
+    case 'r': return '\r';
+    case 'n': return '\n';
+    case kEscape: return kEscape;
+    default: return 0;
+  }
 }
 
 // Reads the fields of one record line in turn.
@@ -99,7 +110,7 @@ class FieldReader {
       const char c = bytes_[pos_++];
       if (c == kEscape && pos_ < bytes_.size()) {
         const char code = bytes_[pos_];
-        const char plain = code == 'q' ? kQuote : code == 'r' ? '\r' : code == 'n' ? '\n' : code == kEscape ? kEscape : 0;
+        const char plain = Unescaped(code);
         if (plain != 0) {
           text.push_back(plain);
           ++pos_;
@@ -137,9 +148,7 @@ class FieldReader {
   bool lineEnded_ = false;
 };
 
-int WholeNumber(double value) {
-  return static_cast<int>(std::lround(std::clamp(value, -32768.0, 32767.0)));
-}
+int WholeNumber(double value) { return static_cast<int>(std::lround(std::clamp(value, -32768.0, 32767.0))); }
 
 void FillDefaults(shell::App& app, ResultRecord& record) {
   if (record.candidate.empty()) record.candidate = kUnknown;

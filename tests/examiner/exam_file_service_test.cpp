@@ -16,8 +16,11 @@ using testing_support::Harness;
 
 const std::string kRefused = "Examiner must open this File. <ESC> for Menu";
 
-std::string Shown(const Harness& h, int row, int col, const std::string& text) {
-  return h.Text(row, col, col + static_cast<int>(text.size()) - 1);
+// Whether the screen shows text from row, col.
+::testing::AssertionResult Shows(const Harness& h, int row, int col, const std::string& text) {
+  const std::string shown = h.Text(row, col, col + static_cast<int>(text.size()) - 1);
+  if (shown == text) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "row " << row << " col " << col << " shows \"" << shown << "\"";
 }
 
 // A directory with one result protected by examiner "Ann" (password alpha1).
@@ -49,9 +52,9 @@ TEST_F(ExamFiles, AsksTheExaminerNamedInTheFile) {
   h.Press(kEnter);  // the only file
   ASSERT_FALSE(Run());
   EXPECT_NE(h.RowText(4).find("+++++ EXAM FILE SERVICE +++++"), std::string::npos);
-  EXPECT_EQ(Shown(h, 11, 21, "File requested: R1.MRR"), "File requested: R1.MRR");
-  EXPECT_EQ(Shown(h, 12, 21, "File protected by: Ann"), "File protected by: Ann");
-  EXPECT_EQ(Shown(h, 14, 21, "Enter your password: "), "Enter your password: ");
+  EXPECT_TRUE(Shows(h, 11, 21, "File requested: R1.MRR"));
+  EXPECT_TRUE(Shows(h, 12, 21, "File protected by: Ann"));
+  EXPECT_TRUE(Shows(h, 14, 21, "Enter your password: "));
   EXPECT_EQ(h.Fore(11, 21), 14);
   EXPECT_EQ(h.Back(11, 21), 3);
   EXPECT_EQ(h.app.candidateName, "Carl");
@@ -64,7 +67,7 @@ TEST_F(ExamFiles, RightPasswordShowsTheResultAndTheClosingQuestionOpens) {
   ASSERT_FALSE(Run());  // waiting at the closing question
   EXPECT_EQ(h.app.systemSecured, -1);
   EXPECT_EQ(h.app.securingPassword, "alpha1");
-  EXPECT_EQ(Shown(h, 11, 17, "OPEN the system again? <Y>es_<N>o?"), "OPEN the system again? <Y>es_<N>o?");
+  EXPECT_TRUE(Shows(h, 11, 17, "OPEN the system again? <Y>es_<N>o?"));
 }
 
 TEST_F(ExamFiles, AnyKeyButNAtTheClosingQuestionOpensTheSystem) {
@@ -103,7 +106,7 @@ TEST_F(ExamFiles, WrongOrEmptyPasswordIsRefused) {
   for (const std::string& typed : {std::string("alpha2"), std::string()}) {
     h.Press(kEnter).Type(typed).Press(kEnter);
     ASSERT_FALSE(Run());
-    EXPECT_EQ(Shown(h, 14, 21, kRefused), kRefused) << typed;
+    EXPECT_TRUE(Shows(h, 14, 21, kRefused)) << typed;
     EXPECT_EQ(h.app.systemSecured, 0);
     h.Press(kEsc);
     ASSERT_TRUE(Run());
@@ -134,8 +137,8 @@ class UnknownExaminer : public ExamFiles {
 TEST_F(UnknownExaminer, FileOfAnUnregisteredExaminerCannotBeOpened) {
   h.Press(kEnter).Type("alpha1").Press(kEnter).Type("k");  // the not-recognized message's key
   ASSERT_FALSE(Run());
-  EXPECT_EQ(Shown(h, 16, 10, "Name not recognized: <ANY_KEY> to exit"), "Name not recognized: <ANY_KEY> to exit");
-  EXPECT_EQ(Shown(h, 14, 21, kRefused), kRefused);
+  EXPECT_TRUE(Shows(h, 16, 10, "Name not recognized: <ANY_KEY> to exit"));
+  EXPECT_TRUE(Shows(h, 14, 21, kRefused));
   EXPECT_EQ(h.app.systemSecured, 0);
 }
 

@@ -23,9 +23,11 @@ bool RunMode(Harness& h, int mode) {
   return h.Run([&] { examiner::ExaminerService(h.app, mode, h.app.systemSecured, password); });
 }
 
-// What the screen holds at row, col over the length of text.
-std::string Shown(const Harness& h, int row, int col, const std::string& text) {
-  return h.Text(row, col, col + static_cast<int>(text.size()) - 1);
+// Whether the screen shows text from row, col.
+::testing::AssertionResult Shows(const Harness& h, int row, int col, const std::string& text) {
+  const std::string shown = h.Text(row, col, col + static_cast<int>(text.size()) - 1);
+  if (shown == text) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "row " << row << " col " << col << " shows \"" << shown << "\"";
 }
 
 // Name, password and confirmation of a new examiner.
@@ -57,11 +59,11 @@ TEST(ExaminerService, RegistersANewExaminer) {
   Harness h;
   Register(h, "Mary Smith", "Pa55word");
   EXPECT_NE(h.RowText(4).find("+++++ Set Password +++++"), std::string::npos);
-  EXPECT_EQ(Shown(h, 6, 8, "System SECURED is required for unmonitored tests and for reviewing past"), "System SECURED is required for unmonitored tests and for reviewing past");
-  EXPECT_EQ(Shown(h, 12, 5, "PASSWORDS: may be any combination of max 8 upper/lower alpha-numerics."), "PASSWORDS: may be any combination of max 8 upper/lower alpha-numerics.");
-  EXPECT_EQ(Shown(h, 15, 10, "Your (Examiner's) name: Mary Smith"), "Your (Examiner's) name: Mary Smith");
-  EXPECT_EQ(Shown(h, 17, 19, "Your Password: ********"), "Your Password: ********");
-  EXPECT_EQ(Shown(h, 18, 11, "Confirm your Password: ********"), "Confirm your Password: ********");
+  EXPECT_TRUE(Shows(h, 6, 8, "System SECURED is required for unmonitored tests and for reviewing past"));
+  EXPECT_TRUE(Shows(h, 12, 5, "PASSWORDS: may be any combination of max 8 upper/lower alpha-numerics."));
+  EXPECT_TRUE(Shows(h, 15, 10, "Your (Examiner's) name: Mary Smith"));
+  EXPECT_TRUE(Shows(h, 17, 19, "Your Password: ********"));
+  EXPECT_TRUE(Shows(h, 18, 11, "Confirm your Password: ********"));
 
   const std::string bytes = h.ReadFile(kFile);
   ASSERT_EQ(bytes.size(), 256u);
@@ -101,8 +103,8 @@ TEST(ExaminerService, RegisteredExaminerCanSecureFromNewPassword) {
   ASSERT_TRUE(RunMode(h, 1)) << h.Dump();
   EXPECT_EQ(h.app.systemSecured, -1);
   EXPECT_EQ(h.app.securingPassword, "alpha1");
-  EXPECT_EQ(Shown(h, 17, 10, "SECURE the system now? <Y>es_<N>o?"), "SECURE the system now? <Y>es_<N>o?");
-  EXPECT_EQ(Shown(h, 12, 8, "Examiner: after you SECURE the system, you must set up the test to the"), "Examiner: after you SECURE the system, you must set up the test to the");
+  EXPECT_TRUE(Shows(h, 17, 10, "SECURE the system now? <Y>es_<N>o?"));
+  EXPECT_TRUE(Shows(h, 12, 8, "Examiner: after you SECURE the system, you must set up the test to the"));
   // The lock is never written, and the stored password is never replaced.
   EXPECT_EQ(h.ReadFile(kFile), before);
 }
@@ -112,7 +114,7 @@ TEST(ExaminerService, CheckQuestionShowsAfterNameFoundAndNoEndsIt) {
   Register(h, "Ann", "alpha1");
   h.Type("Ann").Press(kEnter).Type("n");
   ASSERT_TRUE(RunMode(h, 1));
-  EXPECT_EQ(Shown(h, 16, 10, "Name found on File. Check your Password? <Y>es_<N>o?"), "Name found on File. Check your Password? <Y>es_<N>o?");
+  EXPECT_TRUE(Shows(h, 16, 10, "Name found on File. Check your Password? <Y>es_<N>o?"));
   EXPECT_EQ(h.app.systemSecured, 0);
   EXPECT_EQ(h.ReadFile(kFile).size(), 256u);
 }
@@ -122,9 +124,9 @@ TEST(ExaminerService, WrongPasswordAsksAgainUntilRight) {
   Register(h, "Ann", "alpha1");
   h.Type("Ann").Press(kEnter).Type("alpha2").Press(kEnter);
   ASSERT_FALSE(RunMode(h, 2));  // waiting at the password question again
-  EXPECT_EQ(Shown(h, 20, 10, "Wrong. Try again, please."), "Wrong. Try again, please.");
-  EXPECT_EQ(Shown(h, 16, 10, "Name found on File."), "Name found on File.");
-  EXPECT_EQ(Shown(h, 17, 19, "Your Password:         "), "Your Password:         ");
+  EXPECT_TRUE(Shows(h, 20, 10, "Wrong. Try again, please."));
+  EXPECT_TRUE(Shows(h, 16, 10, "Name found on File."));
+  EXPECT_TRUE(Shows(h, 17, 19, "Your Password:         "));
   EXPECT_EQ(h.app.systemSecured, 0);
 
   Harness h2;
@@ -156,7 +158,7 @@ TEST(ExaminerService, LockStateRefusals) {
     h.app.systemSecured = c.secured;
     h.Type("k");
     ASSERT_TRUE(RunMode(h, c.mode));
-    EXPECT_EQ(Shown(h, 6, 10, c.text), c.text);
+    EXPECT_TRUE(Shows(h, 6, 10, c.text));
     EXPECT_EQ(h.app.systemSecured, c.secured);
     EXPECT_EQ(h.keyboard.Pending(), 0u);
   }
@@ -177,7 +179,7 @@ TEST(ExaminerService, UnknownNamesAreRefusedBySecureAndOpen) {
     h.app.securingPassword = mode == 3 ? "alpha1" : "";
     h.Type("Bob").Press(kEnter).Type("k");
     ASSERT_TRUE(RunMode(h, mode));
-    EXPECT_EQ(Shown(h, 16, 10, "Name not recognized: <ANY_KEY> to exit"), "Name not recognized: <ANY_KEY> to exit");
+    EXPECT_TRUE(Shows(h, 16, 10, "Name not recognized: <ANY_KEY> to exit"));
     EXPECT_EQ(Names(h.ReadFile(kFile)), std::vector<std::string>{"Ann"}) << "mode " << mode;
     EXPECT_EQ(h.app.systemSecured, mode == 3 ? -1 : 0);
   }
@@ -189,7 +191,7 @@ TEST(ExaminerService, NamesAreComparedExactly) {
   for (const std::string typed : {"ann lee", "Ann  Lee", "Ann Lee "}) {
     h.Type(typed).Press(kEnter).Type("k");
     ASSERT_TRUE(RunMode(h, 2));
-    EXPECT_EQ(Shown(h, 16, 10, "Name not recognized: <ANY_KEY> to exit"), "Name not recognized: <ANY_KEY> to exit") << typed;
+    EXPECT_TRUE(Shows(h, 16, 10, "Name not recognized: <ANY_KEY> to exit")) << typed;
   }
 }
 
@@ -205,7 +207,7 @@ TEST(ExaminerService, NamesBeyondFiftyCharactersAreStoredButNeverFound) {
       EXPECT_TRUE(ended);
       EXPECT_EQ(h.app.systemSecured, -1) << name.size();
     } else {
-      EXPECT_EQ(Shown(h, 16, 10, "Name not recognized: <ANY_KEY> to exit"), "Name not recognized: <ANY_KEY> to exit") << name.size();
+      EXPECT_TRUE(Shows(h, 16, 10, "Name not recognized: <ANY_KEY> to exit")) << name.size();
       EXPECT_EQ(h.app.systemSecured, 0);
     }
   }
@@ -216,7 +218,7 @@ TEST(ExaminerService, MismatchedConfirmationRegistersNothing) {
   h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("alpha2").Press(kEnter);
   h.Press(kEsc);  // the password question comes back; Esc cancels
   ASSERT_TRUE(RunMode(h, 1)) << h.Dump();
-  EXPECT_EQ(Shown(h, 20, 10, "Wrong. Try again, please."), "Wrong. Try again, please.");
+  EXPECT_TRUE(Shows(h, 20, 10, "Wrong. Try again, please."));
   EXPECT_TRUE(h.ReadFile(kFile).empty());
 }
 
@@ -242,12 +244,12 @@ TEST(ExaminerService, OpenNeedsTheSecuringPassword) {
 
   h.Type("Bob").Press(kEnter).Type("bravo2").Press(kEnter).Type("k");
   ASSERT_TRUE(RunMode(h, 3));
-  EXPECT_EQ(Shown(h, 6, 10, "THIS Password was not used to SECURE: <ANY_KEY> to exit."), "THIS Password was not used to SECURE: <ANY_KEY> to exit.");
+  EXPECT_TRUE(Shows(h, 6, 10, "THIS Password was not used to SECURE: <ANY_KEY> to exit."));
   EXPECT_EQ(h.app.systemSecured, -1);
 
   h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("x");
   ASSERT_TRUE(RunMode(h, 3));
-  EXPECT_EQ(Shown(h, 13, 10, "available to all users. OPEN now? <Y>es_<N>o?"), "available to all users. OPEN now? <Y>es_<N>o?");
+  EXPECT_TRUE(Shows(h, 13, 10, "available to all users. OPEN now? <Y>es_<N>o?"));
   EXPECT_EQ(h.app.systemSecured, -1) << "only Y opens";
 
   h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("y");
@@ -309,7 +311,7 @@ TEST(ExaminerService, ExaminerCheckSecuresOnlyWithTheRightPassword) {
     ASSERT_TRUE(h.Run([&] { examiner::ExaminerService(h.app, 34, h.app.systemSecured, given); }));
     EXPECT_EQ(h.app.systemSecured, c.after) << c.examiner << "/" << c.given;
     EXPECT_EQ(h.app.securingPassword, c.after == -1 ? c.given : "");
-    EXPECT_EQ(Shown(h, 16, 10, c.row16), c.row16);
+    EXPECT_TRUE(Shows(h, 16, 10, c.row16));
     EXPECT_EQ(h.keyboard.Pending(), 0u);
   }
 }
@@ -328,7 +330,7 @@ TEST(ExaminerFile, DamagedFilesReadAsNoNamesAndKeepTheirBytes) {
     h.WriteFile(kFile, damaged);
     h.Type("Ann").Press(kEnter).Type("k");
     ASSERT_TRUE(RunMode(h, 2)) << damaged.size();
-    EXPECT_EQ(Shown(h, 16, 10, "Name not recognized: <ANY_KEY> to exit"), "Name not recognized: <ANY_KEY> to exit");
+    EXPECT_TRUE(Shows(h, 16, 10, "Name not recognized: <ANY_KEY> to exit"));
 
     Register(h, "Ann", "alpha1");
     const std::string bytes = h.ReadFile(kFile);

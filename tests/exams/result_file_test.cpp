@@ -106,7 +106,7 @@ TEST(ResultRecordEncoding, IncompleteOrGarbageBytesHoldNoRecord) {
       "",
       "\r\n",
       "\"only\",\"three\",\"fields\"\r\n",
-      full.substr(0, full.find("95.5")),  // cut after the speed
+      full.substr(0, full.find("95.5")),               // cut after the speed
       "\"a\",\"b\"\r\"c\",\"d\",1,2,\"e\",\"f\"\r\n",  // a line end between fields
   };
   for (const std::string& bytes : bad) {
@@ -153,8 +153,8 @@ TEST(SaveResultFile, FillsTheDefaultsAndWritesOneLine) {
   EXPECT_EQ(r.time, h.clock.TimeText());
   EXPECT_EQ(r.seconds, 1.0f);
   EXPECT_EQ(r.testText, "Unknown");
-  EXPECT_EQ(h.ReadFile("TEST1.MRR"), "\"Unknown\",\"Unknown\",\"" + h.clock.DateText() + "\",\"" +
-                                        h.clock.TimeText() + "\",18,1,\"Unknown\",\"PARIS\"\r\n");
+  EXPECT_EQ(h.ReadFile("TEST1.MRR"), "\"Unknown\",\"Unknown\",\"" + h.clock.DateText() + "\",\"" + h.clock.TimeText() +
+                                         "\",18,1,\"Unknown\",\"PARIS\"\r\n");
 }
 
 TEST(SaveResultFile, NameGetsOneUpperCaseExtension) {
@@ -250,9 +250,9 @@ TEST(SaveResultFile, EscOrEmptyAtTheExistsQuestionAbandonsTheSave) {
 TEST(SaveResultFile, ANameThatCannotBeWrittenAsksForAnother) {
   Harness h;
   std::filesystem::create_directory(h.Dir() / "DIR1.MRR");
-  h.Type(" ");                        // the trap's message about a directory
-  h.Type("x");                        // give up retrying
-  h.Type("ok").Press(kEnter);         // the new name
+  h.Type(" ");                 // the trap's message about a directory
+  h.Type("x");                 // give up retrying
+  h.Type("ok").Press(kEnter);  // the new name
   std::string name = "dir1";
   ResultRecord r = EditorRecord();
   ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); })) << h.Dump();
