@@ -168,6 +168,8 @@ TEST(ExaminerService, EmptyNameEndsTheDialog) {
   Harness h;
   h.Press(kEnter);
   ASSERT_TRUE(RunMode(h, 1));
+  EXPECT_EQ(h.RowText(16), std::string(80, ' '));
+  EXPECT_EQ(h.RowText(17), std::string(80, ' '));
   EXPECT_FALSE(h.FileExists(kFile) && !h.ReadFile(kFile).empty());
 }
 

@@ -115,11 +115,21 @@ TEST(ResultRecordEncoding, IncompleteOrGarbageBytesHoldNoRecord) {
     EXPECT_FALSE(exams::DecodeResultRecord(bytes, r)) << bytes;
     EXPECT_EQ(r.candidate, "untouched");
   }
-  // Binary junk never crashes; whatever it yields is a whole record or none.
+}
+
+TEST(ResultRecordEncoding, BinaryJunkWithoutLineEndsReadsAsAStableRecord) {
+  // Any bytes (commas and stray quotes included) but no line end give eight
+  // fields; writing them again and reading back changes nothing.
   std::string junk;
-  for (int i = 0; i < 5000; ++i) junk.push_back(static_cast<char>((i * 131 + 7) % 256));
+  for (int i = 0; i < 5000; ++i) {
+    const char c = static_cast<char>((i * 131 + 7) % 256);
+    if (c != '\r' && c != '\n') junk.push_back(c);
+  }
   ResultRecord r;
-  exams::DecodeResultRecord(junk, r);
+  ASSERT_TRUE(exams::DecodeResultRecord(junk, r));
+  ResultRecord again;
+  ASSERT_TRUE(exams::DecodeResultRecord(exams::EncodeResultRecord(r), again));
+  ExpectSame(again, r);
 }
 
 TEST(ResultRecordEncoding, ATruncatedLastTextIsKept) {
