@@ -47,6 +47,35 @@ e2e_assert_eq "$(stat -c %s "$dat")" 256 "MORSE.DAT size"
 e2e_assert_eq "$(stat -c %a "$dat")" 600 "MORSE.DAT permissions"
 if grep -qaF -- "$password" "$dat"; then e2e_fail "MORSE.DAT holds the password"; fi
 
+# Files -> Exam Files: a result protected by this examiner. A wrong password
+# is refused; the right one shows the result and secures the system until
+# the closing question opens it again.
+printf '"Cara","%s","01-02-2026","09:00:00",13,120,"ABCDE","ABCDF"\r\n' "$name" >"$(e2e_folder)/E2E1.MRR"
+exam_file() {
+  e2e_wait_for "Use <UP/DOWN>"
+  e2e_type "f"
+  e2e_wait_for "Exam Files"
+  e2e_type "e"
+  e2e_wait_for "+++++ EXAM FILE SERVICE +++++"
+  e2e_wait_for "E2E1"
+  e2e_keys Enter
+  e2e_wait_for "File protected by: $name"
+  e2e_wait_for "Enter your password:"
+}
+exam_file
+e2e_type "wrong1"
+e2e_keys Enter
+e2e_wait_for "Examiner must open this File. <ESC> for Menu"
+e2e_keys Escape
+exam_file
+e2e_type "$password"
+e2e_keys Enter
+e2e_wait_for "<R>esults, <P>rint"
+e2e_assert_screen_has "Cara"
+e2e_keys Escape
+e2e_wait_for "OPEN the system again? <Y>es_<N>o?"
+e2e_type "y"
+
 # Secure system: the registered name is found and the password accepted.
 examiner_item s "+++++ Secure the System +++++"
 enter_name
