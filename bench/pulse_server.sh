@@ -1,0 +1,66 @@
+# A private PulseAudio server with a 48 kHz mono null sink named "test",
+# for the audio end-to-end test and the audio benchmarks. Source it, then:
+#   pulse_start DIR      # starts the server; exports PULSE_SERVER
+#   pulse_record FILE    # records test.monitor to FILE (raw s16le) in the background
+#   pulse_stop_record    # ends the recording, keeping what was played
+#   pulse_stop           # ends the server
+# The caller removes DIR.
+
+PULSE_PID=""
+PULSE_RECORD_PID=""
+
+pulse_start() {
+  local dir=$1
+  mkdir -p "$dir/runtime/pulse" "$dir/home"
+  local args=(-n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no
+    --log-target=stderr ${PULSE_VERBOSE:-} --high-priority=yes --realtime=yes
+    -L "module-null-sink sink_name=test rate=48000 channels=1 format=s16le norewinds=1"
+    -L "module-native-protocol-unix auth-anonymous=1 socket=$dir/runtime/pulse.sock")
+  # A root user (a CI container) must say that this is no system-wide server.
+  if ((EUID == 0)); then args+=(--system=false); fi
+  # The server's main thread passes every data request on to the client; run
+  # it at real-time priority where allowed, so that a busy machine cannot
+  # starve the test's own server.
+  local launch=()
+  if command -v chrt >/dev/null && chrt -f 4 true 2>/dev/null; then launch=(chrt -f 4); fi
+  XDG_RUNTIME_DIR=$dir/runtime PULSE_RUNTIME_PATH=$dir/runtime/pulse HOME=$dir/home \
+    "${launch[@]}" pulseaudio "${args[@]}" >"$dir/pulse.log" 2>&1 &
+  PULSE_PID=$!
+  export PULSE_SERVER=unix:$dir/runtime/pulse.sock
+  export PULSE_COOKIE=$dir/home/cookie
+  local i
+  for ((i = 0; i < 100; i++)); do
+    if pactl info >/dev/null 2>&1; then return 0; fi
+    if ! kill -0 "$PULSE_PID" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  echo "pulseaudio did not start:" >&2
+  cat "$dir/pulse.log" >&2
+  return 1
+}
+
+pulse_record() {
+  parec --device=test.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=20 \
+    >"$1" 2>/dev/null &
+  PULSE_RECORD_PID=$!
+  # Let the recording stream connect before anything plays.
+  sleep 0.5
+}
+
+pulse_stop_record() {
+  if [[ -n $PULSE_RECORD_PID ]]; then
+    sleep 0.3
+    kill -INT "$PULSE_RECORD_PID" 2>/dev/null
+    wait "$PULSE_RECORD_PID" 2>/dev/null
+    PULSE_RECORD_PID=""
+  fi
+}
+
+pulse_stop() {
+  pulse_stop_record
+  if [[ -n $PULSE_PID ]]; then
+    kill "$PULSE_PID" 2>/dev/null
+    wait "$PULSE_PID" 2>/dev/null
+    PULSE_PID=""
+  fi
+}

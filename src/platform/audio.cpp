@@ -1,0 +1,16 @@
+#include "platform/audio.h"
+
+#include "platform/audio_engine.h"
+#include "platform/audio_sinks.h"
+
+namespace platform {
+
+std::unique_ptr<Sound> OpenAudio() {
+  const AudioTiming timing;
+  std::unique_ptr<PcmSink> sink = OpenPulseSink(kAudioSampleRate, timing.bufferSeconds);
+  if (!sink) sink = OpenAlsaSink(kAudioSampleRate, timing.bufferSeconds);
+  if (!sink) sink = MakeSilentSink(kAudioSampleRate, timing.bufferSeconds);
+  return std::make_unique<AudioEngine>(std::move(sink), timing);
+}
+
+}  // namespace platform
