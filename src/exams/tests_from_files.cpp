@@ -9,7 +9,6 @@
 #include "files/chooser.h"
 #include "files/practice_file.h"
 #include "help/help.h"
-#include "morse/copy_check.h"
 #include "morse/sending_pass.h"
 #include "practice/practice.h"
 #include "setup/setup_screen.h"
@@ -64,7 +63,7 @@ Chosen ChooseAndRead(shell::App& app) {
     shell::ShowMessage(app, kEmptyFileMessage);
     return Chosen::kChooseAgain;
   }
-  app.testText = morse::NormaliseCopy(app, text);
+  app.testText = files::NormaliseFileText(app, text);
   return Chosen::kReady;
 }
 

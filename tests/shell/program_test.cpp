@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 
 #include "platform/errors.h"
@@ -15,25 +14,11 @@ namespace {
 using testing_support::Harness;
 namespace keys = platform::keys;
 
-constexpr std::string_view kStandIn = "This service is not available yet.";
-
 bool ScreenHas(const Harness& h, std::string_view text) {
   for (int row = 1; row <= 25; ++row) {
     if (h.RowText(row).find(text) != std::string::npos) return true;
   }
   return false;
-}
-
-// Runs one dispatch until the service waits for a key; false when a routine
-// it needs is still a stand-in.
-bool DispatchUntilItWaits(Harness& h, int menu, int item, bool& keepLooping) {
-  try {
-    h.Run([&] { keepLooping = shell::Dispatch(h.app, menu, item); });
-  } catch (const std::logic_error& e) {
-    if (std::string(e.what()).find("not built yet") != std::string::npos) return false;
-    throw;
-  }
-  return !ScreenHas(h, kStandIn);
 }
 
 TEST(Dispatch, EveryEntryCallsItsService) {
@@ -76,21 +61,15 @@ TEST(Dispatch, EveryEntryCallsItsService) {
       {6, 7, "+++++ Help - File Service +++++"},
       {6, 8, "+++++ Help - Exams and Tests +++++"},
   };
-  int unbuilt = 0;
   for (const auto& c : cases) {
     Harness h;
     h.app.listenFlag = c.listenFlagBefore;
     h.app.systemSecured = c.secured;
     // The Setup entries work on the settings file, which start-up writes on a first run.
     if (c.menu == 5) h.Run([&] { setup::SetupScreen(h.app, 19); });
-    bool keepLooping = false;
-    if (!DispatchUntilItWaits(h, c.menu, c.item, keepLooping)) {
-      ++unbuilt;
-      continue;
-    }
+    h.Run([&] { shell::Dispatch(h.app, c.menu, c.item); });
     EXPECT_TRUE(ScreenHas(h, c.shows)) << c.menu << "," << c.item << "\n" << h.Dump();
   }
-  if (unbuilt > 0) std::printf("%d services are still stand-ins and were not checked\n", unbuilt);
 }
 
 TEST(Dispatch, QuitEntriesEndTheLoopAndResumeCallsNothing) {
@@ -151,7 +130,6 @@ TEST(MainMenuLoop, PlainLanguageAfterAnAbandonedListenRunsFilePractice) {
   h.WriteFile("LESSON.MOR", "CQ CQ DE QQ0QQQ\r\n");
   h.Type("fn").Press(keys::kEsc).Type("pp");
   EXPECT_FALSE(h.Run([&] { shell::MainMenuLoop(h.app); }));
-  if (ScreenHas(h, kStandIn)) GTEST_SKIP() << "file practice is still a stand-in";
   EXPECT_TRUE(ScreenHas(h, "+++++ FILE PRACTICE SERVICE +++++")) << h.Dump();
   EXPECT_FALSE(ScreenHas(h, "LISTEN TO A FILE"));
 }
