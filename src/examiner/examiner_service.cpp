@@ -10,6 +10,7 @@
 #include "examiner/examiner_file.h"
 #include "platform/line_input.h"
 #include "shell/screen_layout.h"
+#include "shell/text.h"
 #include "ui/entry_field.h"
 
 namespace examiner {
@@ -31,12 +32,6 @@ std::string_view Title(int mode) {
     case kSecureSystem: return "+++++ Secure the System +++++";
     default: return "+++++ Open the System +++++";
   }
-}
-
-std::string UpperKey(shell::App& app) {
-  std::string key = app.keyboard.WaitKey();
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
 }
 
 void TellAndWait(shell::App& app, int row, int col, std::string_view text) {
@@ -105,7 +100,7 @@ void OfferToSecure(shell::App& app, int& secured, const std::string& password) {
   shell::PrintAt(app, 14, 5, "avilable to you now. The Candidate will be 'stuck' in the test until you");
   shell::PrintAt(app, 15, 5, "OPEN the system for answers, score, printout etc.");
   shell::PrintAt(app, 17, 10, "SECURE the system now? <Y>es_<N>o?");
-  if (UpperKey(app) == "N") return;
+  if (shell::WaitUpperKey(app) == "N") return;
   secured = kSecured;
   app.securingPassword = password;
 }
@@ -119,7 +114,7 @@ void OfferToOpen(shell::App& app, int& secured, const std::string& password) {
   shell::ClearRows(app, 12, 23);
   shell::PrintAt(app, 12, 10, "Examiner: after you OPEN, the system becomes totally");
   shell::PrintAt(app, 13, 10, "available to all users. OPEN now? <Y>es_<N>o?");
-  if (UpperKey(app) != "Y") return;
+  if (shell::WaitUpperKey(app) != "Y") return;
   secured = kOpen;
   app.securingPassword.clear();
 }
@@ -143,7 +138,7 @@ void MenuDialog(shell::App& app, int mode, int& secured, std::string& password) 
     }
     if (stored && mode == kNewPassword) {
       app.screen.Print(" Check your Password? <Y>es_<N>o?");
-      if (UpperKey(app) != "Y") return;
+      if (shell::WaitUpperKey(app) != "Y") return;
     }
     const Answer answer = AskAndCheck(app, stored, password);
     if (answer == Answer::kCancel) return;

@@ -13,6 +13,7 @@
 #include "shell/numbers.h"
 #include "shell/prompt.h"
 #include "shell/screen_layout.h"
+#include "shell/text.h"
 #include "ui/entry_field.h"
 
 namespace exams {
@@ -29,13 +30,6 @@ constexpr int kCanadaWpm = 12;
 // could otherwise ask for billions of groups.
 constexpr int kMaxGroups = 999;
 const std::string kEscText(1, '\x1b');
-
-std::string UpperKey(std::string key) {
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
 
 // The symbols of CodeTable rows first..last, in table order.
 std::string CodeRows(const shell::App& app, int first, int last) {
@@ -104,7 +98,7 @@ Choice AskForChanges(shell::App& app) {
   int row = 20;
   help::ShowHelpSection(app, "5", "6", row);
   shell::ShowPrompt(app, "Chg");
-  const std::string key = UpperKey(app.keyboard.WaitKey());
+  const std::string key = shell::Upper(app.keyboard.WaitKey());
   if (key == "Y") return Choice::kChange;
   if (key == kEscText) return Choice::kLeave;
   return Choice::kGo;
@@ -137,7 +131,7 @@ char AskFamily(shell::App& app) {
   for (;;) {
     shell::PrintAt(app, 18, 6, "<A>lphanumeric, <O>nly alpha, <N>umeric only, or <I>nclude pro-signs?");
     shell::PrintAt(app, 19, 6, "<A>, <O>, <N> or <I>? ");
-    const std::string key = UpperKey(app.keyboard.WaitKey());
+    const std::string key = shell::Upper(app.keyboard.WaitKey());
     if (key == "A" || key == "O" || key == "N" || key == "I") {
       shell::ClearRows(app, 18, 20);
       return key[0];

@@ -24,6 +24,7 @@
 #include "shell/error_trap.h"
 #include "shell/numbers.h"
 #include "shell/screen_layout.h"
+#include "shell/text.h"
 #include "ui/entry_field.h"
 
 namespace exams {
@@ -39,14 +40,9 @@ constexpr std::string_view kUnknown = "Unknown";
 constexpr std::uintmax_t kExistingFileBytes = 10;
 constexpr int kNewNameLength = 8;
 
-std::string UpperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The name with one ".MRR", all upper case.
 std::string WithExtension(const std::string& name) {
-  std::string upper = UpperCase(name);
+  std::string upper = shell::Upper(name);
   const bool hasExtension = upper.size() >= kExtension.size() &&
                             upper.compare(upper.size() - kExtension.size(), kExtension.size(), kExtension) == 0;
   return hasExtension ? upper : upper + std::string(kExtension);

@@ -16,6 +16,7 @@
 #include "shell/numbers.h"
 #include "shell/prompt.h"
 #include "shell/screen_layout.h"
+#include "shell/text.h"
 
 namespace exams {
 namespace {
@@ -23,13 +24,6 @@ namespace {
 const std::string kEscText(1, '\x1b');
 constexpr int kRefusedName = 11;
 const std::string kAgainPrompt = " <Y>es to do the test again; <ANY_OTHER_KEY> for the Menu ";
-
-std::string UpperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 const std::string kEmptyFileMessage = " The file is empty: nothing to send. Press <ANY KEY> to continue . . . ";
 
@@ -82,7 +76,7 @@ void OfferSettingsChanges(shell::App& app) {
     int row = 8;
     help::ShowHelpSection(app, "5", "6", row);
     shell::ShowPrompt(app, "Chg");
-    if (UpperAscii(app.keyboard.WaitKey()) != "Y") return;
+    if (shell::Upper(app.keyboard.WaitKey()) != "Y") return;
     setup::SetupScreen(app, 24);
     shell::ClearRows(app, 3, 25);
   }
@@ -92,7 +86,7 @@ void OfferSpaces(shell::App& app) {
   shell::ClearRows(app, 7, 21);
   shell::PrintAt(app, 8, 10, "<I>nsert Spaces? Press <I>");
   shell::ShowPrompt(app, "Insert");
-  if (UpperAscii(app.keyboard.WaitKey()) == "I") {
+  if (shell::Upper(app.keyboard.WaitKey()) == "I") {
     app.testText = practice::SpaceOut(app.testText);
     shell::ClearRows(app, 7, 7);
     shell::PrintAt(app, 6, 17, SettingsNumbers(app, " + spaces: "));
@@ -111,7 +105,7 @@ bool SendAndAskAgain(shell::App& app) {
   shell::ClearRows(app, 5, 23);
   shell::ShowPrompt(app, kAgainPrompt);
   for (;;) {
-    const std::string key = UpperAscii(app.keyboard.WaitKey());
+    const std::string key = shell::Upper(app.keyboard.WaitKey());
     if (key.empty() || key == " ") continue;
     return key == "Y";
   }

@@ -15,6 +15,7 @@
 #include "shell/numbers.h"
 #include "shell/prompt.h"
 #include "shell/screen_layout.h"
+#include "shell/text.h"
 #include "ui/window.h"
 
 namespace files {
@@ -30,12 +31,6 @@ constexpr int kPageNoteRow = kListTop + kListRows;
 
 const std::string kEscText(1, '\x1b');
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // The characters a DOS name may hold besides letters and digits.
 bool IsDosNameChar(char c) {
   if (std::isalnum(static_cast<unsigned char>(c))) return true;
@@ -47,10 +42,10 @@ bool IsDosNameChar(char c) {
 std::string DosBase(const std::string& name, std::string_view ext) {
   const auto dot = name.find('.');
   if (dot == std::string::npos || dot == 0 || dot > 8) return "";
-  if (Upper(std::string_view(name).substr(dot + 1)) != ext) return "";
+  if (shell::Upper(std::string_view(name).substr(dot + 1)) != ext) return "";
   const std::string base = name.substr(0, dot);
   if (!std::all_of(base.begin(), base.end(), IsDosNameChar)) return "";
-  return Upper(base);
+  return shell::Upper(base);
 }
 
 std::string Padded(std::string text, std::size_t width) {
@@ -171,7 +166,7 @@ void Choose(shell::App& app, const std::vector<std::string>& names, const std::s
 }  // namespace
 
 std::string DirectoryListing(const platform::FileSystem& fs, std::string_view ext) {
-  const std::string extension = Upper(ext);
+  const std::string extension = shell::Upper(ext);
   std::vector<std::pair<std::string, std::string>> files;  // (upper-case base, name on disk)
   std::set<std::string> seen;
   for (const std::string& name : fs.ListNames(extension)) {
@@ -211,7 +206,7 @@ void FileListService(shell::App& app) {
   shell::PrintAt(app, 12, 21, "<E>xam or Test file list");
   shell::PrintAt(app, 13, 21, "<ANY_OTHER_KEY> for practice files");
   shell::PrintAt(app, 14, 40, "<ESC> for Menu . . .");
-  const std::string key = Upper(app.keyboard.WaitKey());
+  const std::string key = shell::Upper(app.keyboard.WaitKey());
   shell::SetNormalColours(app);
   shell::ClearRows(app, 10, 17);
   app.screen.Locate(5, 10);

@@ -16,6 +16,7 @@
 #include "shell/numbers.h"
 #include "shell/prompt.h"
 #include "shell/screen_layout.h"
+#include "shell/text.h"
 #include "ui/window.h"
 
 namespace files {
@@ -34,16 +35,10 @@ constexpr int kSilentPrinterRetries = 5;
 constexpr int kPrinterFault = 25;
 constexpr int kOtherPrinterError = 999;
 
-std::string UpperKey(shell::App& app) {
-  std::string key = app.keyboard.WaitKey();
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
-}
-
 // Waits for Y or N (either case); true for Y.
 bool YesOrNo(shell::App& app) {
   for (;;) {
-    const std::string key = UpperKey(app);
+    const std::string key = shell::WaitUpperKey(app);
     if (key == "Y") return true;
     if (key == "N") return false;
   }
@@ -237,7 +232,7 @@ void FileDeleteService(shell::App& app) {
     } else {
       shell::PrintAt(app, 22, 10, " Are you sure you want to delete " + name + " <Y>_<N>?");
       shell::ShowPrompt(app, " <Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . . ");
-      const bool yes = UpperKey(app) == "Y";
+      const bool yes = shell::WaitUpperKey(app) == "Y";
       std::string outcome = " has NOT been deleted . . .";
       if (yes) {
         const int error = app.files.RemoveFile(name);

@@ -11,6 +11,7 @@
 #include "shell/numbers.h"
 #include "shell/screen_layout.h"
 #include "shell/tables.h"
+#include "shell/text.h"
 
 namespace morse {
 
@@ -27,12 +28,6 @@ constexpr std::array<std::pair<std::string_view, char>, 8> kBracketForms{{
     {"[KA]", '%'},
     {"[KN]", '('},
 }};
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper;
-}
 
 // The next candidate symbol of the typed text, starting at pos (advanced).
 std::string NextCandidate(const std::string& text, std::size_t& pos) {
@@ -71,7 +66,7 @@ bool AskRetype(shell::App& app, const std::string& candidate, std::string& retyp
   shell::PrintAt(app, 20, 10, candidate + " invalid. 'Score' = Wrong [Err] unless you.....");
   shell::PrintAt(app, 21, 10, "Press <R> to Retype");
   shell::SetNormalColours(app);
-  const std::string key = Upper(app.keyboard.WaitKey());
+  const std::string key = shell::Upper(app.keyboard.WaitKey());
   if (key != "R") {
     shell::ClearRows(app, 20, 22);
     return false;
@@ -79,7 +74,7 @@ bool AskRetype(shell::App& app, const std::string& candidate, std::string& retyp
   app.screen.Locate(22, 10);
   std::string line = platform::LineInput(app.screen, app.keyboard, ":-");
   if (!line.empty() && line.front() == '[' && line.back() != ']') line += ']';
-  retyped = Upper(line);
+  retyped = shell::Upper(line);
   shell::ClearRows(app, 20, 22);
   return true;
 }
@@ -87,7 +82,7 @@ bool AskRetype(shell::App& app, const std::string& candidate, std::string& retyp
 }  // namespace
 
 std::string NormaliseCopy(shell::App& app, std::string_view typed) {
-  const std::string text = Upper(typed);
+  const std::string text = shell::Upper(typed);
   std::string converted;
   std::size_t pos = 0;
   while (pos < text.size()) {

@@ -10,6 +10,7 @@
 #include "platform/line_input.h"
 #include "shell/prompt.h"
 #include "shell/screen_layout.h"
+#include "shell/text.h"
 
 namespace morse {
 
@@ -26,11 +27,6 @@ struct CopyPosition {
   int row = kCopyTopRow;
   int col = kCopyStartCol;
 };
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 void NextCopyLine(shell::App& app, CopyPosition& pos) {
   pos.col = kCopyStartCol;
@@ -60,7 +56,7 @@ void DiscardWaitingKeys(shell::App& app) {
 std::string ReadBracketedProsign(shell::App& app) {
   shell::PrintAt(app, 15, 10, "Type letters, then <ENTER>: Closing bracket optional.");
   app.screen.Print("[");
-  std::string key = "[" + Upper(platform::LineInput(app.screen, app.keyboard));
+  std::string key = "[" + shell::Upper(platform::LineInput(app.screen, app.keyboard));
   if (key.back() != ']') key += ']';
   shell::ClearRows(app, 15, 15);
   return key;
@@ -83,7 +79,7 @@ enum class Answer { kNext, kRepeat, kEndPass };
 
 // Mode 2: waits for the student's answer to the character just sent.
 Answer JudgeAnswer(shell::App& app, char sent, const PassTiming& timing, CopyPosition& pos) {
-  std::string key = Upper(app.keyboard.WaitKey());
+  std::string key = shell::Upper(app.keyboard.WaitKey());
   if (key == "[") key = ReadBracketedProsign(app);
   const std::string answer = NormaliseCopy(app, key);
   if (answer == std::string(1, sent)) {

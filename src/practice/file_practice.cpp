@@ -16,6 +16,7 @@
 #include "shell/numbers.h"
 #include "shell/prompt.h"
 #include "shell/screen_layout.h"
+#include "shell/text.h"
 
 namespace practice {
 namespace {
@@ -24,12 +25,6 @@ constexpr int kListening = 24;
 const std::string kEscText(1, '\x1b');
 
 bool Listening(const shell::App& app) { return app.listenFlag == kListening; }
-
-std::string UpperKey(shell::App& app) {
-  std::string key = app.keyboard.WaitKey();
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
-}
 
 // The file's lines as they are, from row 7, scrolling inside rows 7 to 20.
 void DisplayLines(shell::App& app, const std::vector<std::string>& lines) {
@@ -59,7 +54,7 @@ void OfferSettingsChange(shell::App& app) {
     shell::ShowPrompt(app, "Chg");
     shell::PrintAt(app, 20, 5, "Do you want to make any changes? Yes/No? Although each new letter is only");
     shell::PrintAt(app, 21, 5, "sent after you type the last one, WPM affects the sound of each symbol.");
-    if (UpperKey(app) != "Y") break;
+    if (shell::WaitUpperKey(app) != "Y") break;
     setup::SetupScreen(app, 24);
   }
   shell::ClearRows(app, 20, 21);
@@ -80,7 +75,7 @@ bool PracticeOnce(shell::App& app) {
     if (app.errorState == 11) continue;
     shell::PrintAt(app, 7, 10, "Display the text Yes / No?");
     shell::ShowPrompt(app, "Dsp");
-    display = UpperKey(app);
+    display = shell::WaitUpperKey(app);
     shell::ClearRows(app, 7, 7);
     break;
   }
@@ -122,7 +117,7 @@ void FilePractice(shell::App& app) {
   // "Practice some more" runs the whole service again with ListenFlag kept.
   while (PracticeOnce(app)) {
     shell::ShowPrompt(app, " Practice some more? Type <Y>es, any other key for File Menu.... ");
-    if (UpperKey(app) != "Y") break;
+    if (shell::WaitUpperKey(app) != "Y") break;
   }
   app.listenFlag = 0;
 }

@@ -16,6 +16,7 @@
 #include "shell/numbers.h"
 #include "shell/prompt.h"
 #include "shell/screen_layout.h"
+#include "shell/text.h"
 
 namespace practice {
 namespace {
@@ -35,14 +36,6 @@ constexpr std::array<std::string_view, 10> kGroupLabels = {
     "                others",
     "Your choices for extra practice....",
 };
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string UpperKey(shell::App& app) { return Upper(app.keyboard.WaitKey()); }
 
 int GroupNumber(const std::string& key) {
   if (key.size() != 1) return 0;
@@ -70,7 +63,7 @@ void AskForGroup9(shell::App& app) {
   shell::ClearRows(app, 21, 23);
   shell::PrintAt(app, 21, 10, "Type your selection for Group 9, then <ENTER> :-");
   app.screen.ShowCursor(true);
-  app.tables.practiceGroups[9] = Upper(platform::LineInput(app.screen, app.keyboard));
+  app.tables.practiceGroups[9] = shell::Upper(platform::LineInput(app.screen, app.keyboard));
   app.screen.ShowCursor(false);
 }
 
@@ -84,7 +77,7 @@ Selection ChooseGroups(shell::App& app, std::string& selection) {
     int choiceColumn = 51;
     ShowSelectionScreen(app);
     for (;;) {
-      std::string key = UpperKey(app);
+      std::string key = shell::WaitUpperKey(app);
       if (key == platform::keys::kEsc) return Selection::kLeave;
       if (key == platform::keys::kEnter) {
         if (!selection.empty()) return Selection::kChosen;
@@ -126,7 +119,7 @@ void OfferSettingsChange(shell::App& app, const std::string& selection) {
     PrintSettingsLine(app, 5, 19, " : Tone = ", " : Video =  ");
     shell::PrintAt(app, 7, 17, "Do you want to make any changes?  <Y>es/<N>o");
     shell::ShowPrompt(app, "Chg");
-    if (UpperKey(app) != "Y") return;
+    if (shell::WaitUpperKey(app) != "Y") return;
     setup::SetupScreen(app, 24);
   }
 }
@@ -247,7 +240,7 @@ void CheckGroups(shell::App& app, const std::string& text, int& groupSize, std::
       shell::ClearRows(app, 10, 14);
       shell::PrintAt(app, 10, 10, "This group was skipped, so it is not scored.");
     } else {
-      const std::string first = Upper(key);
+      const std::string first = shell::Upper(key);
       shell::PrintAt(app, 10, 68, first);
       const std::string rest = platform::LineInput(app.screen, app.keyboard);
       std::string answer = morse::NormaliseCopy(app, first + rest);
@@ -280,7 +273,7 @@ void RandomPracticeGroups(shell::App& app) {
     if (groupSize != 1) {
       shell::PrintAt(app, 9, 10, "Insert Spaces? - see Help.");
       shell::ShowPrompt(app, "Insert");
-      insertKey = UpperKey(app);
+      insertKey = shell::WaitUpperKey(app);
       if (insertKey == "I") {
         text = SpaceOut(text);
         shell::ClearRows(app, 7, 7);
@@ -299,7 +292,7 @@ void RandomPracticeGroups(shell::App& app) {
     int mode = 2;
     morse::SendMorse(app, text, mode);
     shell::ShowPrompt(app, "RG");
-    if (UpperKey(app) == platform::keys::kEsc) return;
+    if (shell::WaitUpperKey(app) == platform::keys::kEsc) return;
   }
 }
 

@@ -17,6 +17,7 @@
 #include "shell/numbers.h"
 #include "shell/prompt.h"
 #include "shell/screen_layout.h"
+#include "shell/text.h"
 
 namespace practice {
 namespace {
@@ -27,14 +28,6 @@ constexpr int kLastRow = 22;  // the display starts again at row 12 on reaching 
 constexpr int kFirstCol = 10;
 constexpr int kWrapCol = 71;
 constexpr int kBracketKeys = 4;
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string UpperKey(shell::App& app) { return Upper(app.keyboard.WaitKey()); }
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -54,14 +47,14 @@ Choice Opening(shell::App& app) {
                        " : Video =  " + s.video);
     shell::PrintAt(app, 8, 10, "Do you want to make any changes? Yes/No");
     shell::ShowPrompt(app, "Chg");
-    if (UpperKey(app) != "Y") break;
+    if (shell::WaitUpperKey(app) != "Y") break;
     setup::SetupScreen(app, 24);
   }
   shell::ShowPrompt(app, "IG");
   shell::ClearRows(app, 7, 22);
   shell::PrintAt(app, 8, 10, "Type the letters <I>ndividually or in <G>roups?");
   for (;;) {
-    const std::string key = UpperKey(app);
+    const std::string key = shell::WaitUpperKey(app);
     if (key == "I") return Choice::kIndividual;
     if (key == "G") return Choice::kGroups;
     if (key == platform::keys::kEsc) return Choice::kLeave;
@@ -82,7 +75,7 @@ std::string BracketEntry(shell::App& app, Position& at) {
   shell::PrintAt(app, at.row, at.col, typed);
   ++at.col;
   for (int i = 0; i < kBracketKeys; ++i) {
-    std::string key = UpperKey(app);
+    std::string key = shell::WaitUpperKey(app);
     if (key == platform::keys::kEnter) key = "]";
     if (key.size() != 1) key = " ";  // an extended key is no part of a prosign
     typed += key;
@@ -103,7 +96,7 @@ void Individual(shell::App& app) {
   Position at;
   for (;;) {
     shell::ShowPrompt(app, "Ty");
-    std::string key = UpperKey(app);
+    std::string key = shell::WaitUpperKey(app);
     if (key == platform::keys::kEsc) return;
     // Extended keys and Backspace are no symbols and have nothing to sound.
     if (platform::keys::IsExtended(key) || key == platform::keys::kBackspace) continue;
@@ -190,7 +183,7 @@ void Groups(shell::App& app) {
   std::string group = LastGroup(app);
   if (!group.empty()) {
     shell::ShowPrompt(app, "RT");
-    if (UpperKey(app) == "R") group.clear();
+    if (shell::WaitUpperKey(app) == "R") group.clear();
   }
   for (;;) {
     if (group.empty()) group = NewGroup(app);
@@ -202,11 +195,11 @@ void Groups(shell::App& app) {
   int groupMode = 2;
   shell::PrintAt(app, 8, 10, "Pause to type each symbol when sent, or send <C>ontinuous?");
   shell::ShowPrompt(app, "C");
-  if (UpperKey(app) == "C") {
+  if (shell::WaitUpperKey(app) == "C") {
     groupMode = 18;
     shell::PrintAt(app, 8, 10, "Insert Spaces?" + std::string(53, ' '));
     shell::ShowPrompt(app, "Insert");
-    if (UpperKey(app) == "I") text = SpaceOut(text);
+    if (shell::WaitUpperKey(app) == "I") text = SpaceOut(text);
   }
   shell::ClearRows(app, 8, 22);
   shell::ShowMessage(app, "R");

@@ -6,6 +6,7 @@
 
 #include "platform/text_items.h"
 #include "shell/numbers.h"
+#include "shell/text.h"
 
 namespace setup {
 
@@ -45,20 +46,13 @@ std::optional<int> WholeInRange(const std::string& field, int low, int high) {
   return static_cast<int>(std::lround(value));
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 void ReadFirstLine(std::string_view line, StoredSettings& stored) {
   const LineFields fields = SplitFields(line, 3);
   const Settings defaults;
   stored.settings.wpm = WholeInRange(fields.numbers[0], 5, 40).value_or(defaults.wpm);
   stored.settings.frequency = WholeInRange(fields.numbers[1], 300, 999).value_or(defaults.frequency);
   stored.codeDisplay = WholeInRange(fields.numbers[2], 0, 1).value_or(0);
-  const std::string colour = Upper(fields.text);
+  const std::string colour = shell::Upper(fields.text);
   stored.settings.colour = (colour == "COL" || colour == "BW") ? colour : defaults.colour;
 }
 
@@ -67,7 +61,7 @@ void ReadSecondLine(std::string_view line, StoredSettings& stored) {
   const LineFields fields = SplitFields(line, 2);
   const Settings defaults;
   stored.settings.calibration = WholeInRange(fields.numbers[0], 100, 300).value_or(defaults.calibration);
-  const std::string video = Upper(fields.text);
+  const std::string video = shell::Upper(fields.text);
   if (video == "ON") {
     stored.settings.video = "ON ";
   } else if (video == "OFF") {

@@ -10,6 +10,7 @@
 #include "shell/numbers.h"
 #include "shell/prompt.h"
 #include "shell/screen_layout.h"
+#include "shell/text.h"
 
 namespace setup {
 
@@ -22,11 +23,6 @@ constexpr int kColourRow = 9;
 constexpr int kCalibrationRow = 10;
 constexpr int kAcceptRow = 12;
 constexpr int kValueCol = 62;
-
-std::string UpperKey(std::string key) {
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
-}
 
 bool IsDigitKey(const std::string& key) {
   return key.size() == 1 && std::isdigit(static_cast<unsigned char>(key[0])) != 0;
@@ -134,7 +130,7 @@ int EnterThreeDigits(shell::App& app, int row, const std::string& first, int low
     std::string shown = digits;
     shown.resize(3, ' ');
     ShowEntry(app, row, shown);
-    const std::string key = UpperKey(app.keyboard.WaitKey());
+    const std::string key = shell::Upper(app.keyboard.WaitKey());
     bool enter = key == platform::keys::kEnter;
     if (currentRow != nullptr && (key == platform::keys::kUp || key == platform::keys::kDown)) {
       enter = true;
@@ -209,7 +205,7 @@ void RunScreen(shell::App& app, int code) {
     shell::ClearRows(app, 5, 22);
     ShowHelpLines(app, currentRow);
     ShowSettingLines(app, currentRow);
-    const std::string key = UpperKey(app.keyboard.WaitKey());
+    const std::string key = shell::Upper(app.keyboard.WaitKey());
     if (key == platform::keys::kDown) {
       currentRow = RowBelow(currentRow);
       continue;

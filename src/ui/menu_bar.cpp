@@ -7,6 +7,7 @@
 #include "platform/keyboard.h"
 #include "ui/screen_save.h"
 #include "ui/window.h"
+#include "shell/text.h"
 
 namespace ui {
 namespace {
@@ -19,13 +20,6 @@ constexpr int kRightCode = -98;
 constexpr int kEscapeCode = 27;
 constexpr int kListTop = 3;
 constexpr int kRightmostBorder = 78;  // leaves the two shadow columns on the screen
-
-std::string UpperKey(std::string key) {
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
-}
 
 // The character after the first mark, upper-cased; 0 for none.
 char HotLetter(std::string_view label, char mark) {
@@ -171,7 +165,7 @@ int PullDownList(shell::App& app, int menu, int count, int labelColumn, int /*ri
   DrawEntry(app, menu, selected, labelColumn, topRow, width, colours, mark, 2);
 
   for (;;) {
-    const std::string key = UpperKey(app.keyboard.WaitKey());
+    const std::string key = shell::Upper(app.keyboard.WaitKey());
     if (key == keys::kLeft) return kLeftCode;
     if (key == keys::kRight) return kRightCode;
     if (key == keys::kEsc) return kEscapeCode;
@@ -219,7 +213,7 @@ void MenuBar(shell::App& app, char mark, int shadow, const MenuColours& colours,
   };
 
   for (;;) {
-    const std::string key = UpperKey(app.keyboard.WaitKey());
+    const std::string key = shell::Upper(app.keyboard.WaitKey());
     bool open = false;
     if (key == keys::kLeft) {
       currentMenu = Wrap(currentMenu - 1, menus);

@@ -1,0 +1,15 @@
+#include "shell/text.h"
+
+namespace shell {
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+std::string WaitUpperKey(App& app) { return Upper(app.keyboard.WaitKey()); }
+
+}  // namespace shell

@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "shell/app.h"
+
+namespace shell {
+
+// Upper-cases the letters a to z only, as the PC did: code-page characters
+// above 127 stay as they are, whatever the locale.
+std::string Upper(std::string_view text);
+// Waits for a key and upper-cases it.
+std::string WaitUpperKey(App& app);
+
+}  // namespace shell
