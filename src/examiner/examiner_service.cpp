@@ -1,7 +1,6 @@
 // The Examiner menu's dialogs (register, secure, open) and the two password
 // checks other services ask for. The lock lives in memory only.
 
-#include <cctype>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -16,7 +16,6 @@
 #include "exams/result_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string_view>
 

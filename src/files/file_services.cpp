@@ -3,7 +3,6 @@
 
 #include "files/file_services.h"
 
-#include <cctype>
 #include <string>
 #include <vector>
 

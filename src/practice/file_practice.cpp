@@ -1,7 +1,6 @@
 // File practice and listening to a file: a practice file's text sent in
 // Morse, copied with scoring or only heard.
 
-#include <cctype>
 #include <string>
 #include <vector>
 

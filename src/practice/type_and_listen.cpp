@@ -1,7 +1,6 @@
 // Type and listen: single characters sounded as they are typed, or a typed
 // group kept in GROUP.DAT and played back.
 
-#include <cctype>
 #include <string>
 #include <vector>
 
