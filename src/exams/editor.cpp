@@ -17,6 +17,7 @@
 #include "shell/error_trap.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
+#include "shell/screen_layout.h"
 #include "ui/entry_field.h"
 #include "ui/window.h"
 
@@ -262,11 +263,6 @@ void Editor::HandleKey(const std::string& key) {
 
 // ---- finishing and saving -----------------------------------------------
 
-void PrintAt(shell::App& app, int row, int col, std::string_view text) {
-  app.screen.Locate(row, col);
-  app.screen.Print(text);
-}
-
 void DialogColours(shell::App& app) { app.screen.SetColour(14, 11); }
 
 void OpenFinishWindow(shell::App& app, std::string_view title) {
@@ -276,9 +272,9 @@ void OpenFinishWindow(shell::App& app, std::string_view title) {
 // True when the user confirms with Esc.
 bool ConfirmFinish(shell::App& app) {
   OpenFinishWindow(app, " Finished Editing? ");
-  PrintAt(app, 12, 15, "Press <ESC> again if you have really finished");
+  shell::PrintAt(app, 12, 15, "Press <ESC> again if you have really finished");
   app.screen.ShowCursor(false);
-  PrintAt(app, 14, 15, "<ANY_OTHER_KEY> to continue editing . . .");
+  shell::PrintAt(app, 14, 15, "<ANY_OTHER_KEY> to continue editing . . .");
   return app.keyboard.WaitKey() == kEsc;
 }
 
@@ -287,7 +283,7 @@ bool ConfirmFinish(shell::App& app) {
 void Unlock(shell::App& app) {
   OpenFinishWindow(app, " Examiner ");
   for (;;) {
-    PrintAt(app, 12, 15, "Your Password: ");
+    shell::PrintAt(app, 12, 15, "Your Password: ");
     std::string password = "PW";
     int row = 0;
     int col = 0;
@@ -298,7 +294,7 @@ void Unlock(shell::App& app) {
     if (app.systemSecured == 0) break;
     app.screen.Print("Invalid password - try again        ");
   }
-  PrintAt(app, 12, 11, std::string("Unprotected: Thankyou") + std::string(kBlanks36));
+  shell::PrintAt(app, 12, 11, std::string("Unprotected: Thankyou") + std::string(kBlanks36));
 }
 
 bool HasExtension(const std::string& name) { return name.size() > 3 && name[name.size() - 4] == '.'; }
@@ -311,10 +307,10 @@ void WritePracticeFile(shell::App& app, const std::string& name, const std::stri
 std::string AskSaveName(shell::App& app, const std::string& fileName) {
   DialogColours(app);
   if (fileName.size() > 4) {
-    PrintAt(app, 14, 11, "Save test as: " + fileName + ": <ENTER>, or <ESC> = no save.");
+    shell::PrintAt(app, 14, 11, "Save test as: " + fileName + ": <ENTER>, or <ESC> = no save.");
     return app.keyboard.WaitKey();
   }
-  PrintAt(app, 14, 11,
+  shell::PrintAt(app, 14, 11,
           fileName == "x" ? "Save file as:        .MOR? <ESC> = no save.        "
                           : "Save test as:        .MRR? <ESC> = no save.        ");
   std::string initial;
@@ -344,10 +340,10 @@ void SaveStep(shell::App& app, std::string& text, std::string& fileName) {
     }
     if (answer.empty() || answer == " ") {
       DialogColours(app);
-      PrintAt(app, 14, 11, "<ESC> to continue without saving . . .               ");
+      shell::PrintAt(app, 14, 11, "<ESC> to continue without saving . . .               ");
       if (app.keyboard.WaitKey() == kEsc) return;
       DialogColours(app);
-      PrintAt(app, 12, 11, std::string("Done: Thankyou") + std::string(kBlanks36));
+      shell::PrintAt(app, 12, 11, std::string("Done: Thankyou") + std::string(kBlanks36));
       continue;
     }
     if (HasExtension(fileName)) {
@@ -382,7 +378,7 @@ void EditText(shell::App& app, int top, int bottom, int left, int right, std::st
         Unlock(app);
       } else {
         DialogColours(app);
-        PrintAt(app, 12, 11, std::string("Done: Thankyou") + std::string(kBlanks36));
+        shell::PrintAt(app, 12, 11, std::string("Done: Thankyou") + std::string(kBlanks36));
       }
       break;
     }

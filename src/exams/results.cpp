@@ -12,6 +12,8 @@
 
 #include "shell/numbers.h"
 #include "shell/prompt.h"
+#include "shell/screen_layout.h"
+#include "shell/text.h"
 #include "ui/screen_save.h"
 #include "ui/window.h"
 
@@ -109,13 +111,6 @@ void PutCell(shell::App& app, int row, int col, char ch, int fore, int back) {
   app.screen.SetCell(row, col, platform::Cell{static_cast<std::uint8_t>(ch), platform::MakeAttr(fore, back)});
 }
 
-void PrintAt(shell::App& app, int row, int col, std::string_view text) {
-  app.screen.Locate(row, col);
-  app.screen.Print(text);
-}
-
-void NormalColours(shell::App& app) { app.screen.SetColour(7, app.colours.screenBack); }
-
 int TotalRows(const ResultRecord& record) {
   const auto slices = (record.testText.size() + kSliceWidth - 1) / kSliceWidth;
   return static_cast<int>(std::min<std::size_t>(slices * 2, 1u << 30));
@@ -165,13 +160,13 @@ bool DrawCell(const View& view, int row, int col, std::size_t p, bool testRow) {
 
 void DrawRowLabel(shell::App& app, int row, std::size_t slice) {
   const std::size_t number = slice + 1;
-  PrintAt(app, row, 2, number % 5 == 0 ? shell::FormatNumber("##", static_cast<double>(number)) : "      ");
-  if (row == kFirstRow) PrintAt(app, row, 2, "Line #");
+  shell::PrintAt(app, row, 2, number % 5 == 0 ? shell::FormatNumber("##", static_cast<double>(number)) : "      ");
+  if (row == kFirstRow) shell::PrintAt(app, row, 2, "Line #");
 }
 
 void DrawComparison(View& view) {
   shell::App& app = view.app;
-  NormalColours(app);
+  shell::SetNormalColours(app);
   const int rows = TotalRows(view.record);
   view.topPair = std::max(0, std::min(view.topPair, rows - kPageRows));
   const std::size_t lengths = view.record.testText.size() + view.record.answer.size();
@@ -179,7 +174,7 @@ void DrawComparison(View& view) {
     const auto j = static_cast<std::size_t>(view.topPair + r - kFirstRow);
     const std::size_t slice = j / 2;
     const std::size_t base = slice * kSliceWidth;
-    NormalColours(app);
+    shell::SetNormalColours(app);
     DrawRowLabel(app, r, slice);
     const bool testRow = j % 2 == 0;
     const std::size_t length = testRow ? view.record.testText.size() : view.record.answer.size();
@@ -192,24 +187,24 @@ void DrawComparison(View& view) {
     }
     if (r > kFirstRow && base + 61 > lengths) break;
   }
-  NormalColours(app);
+  shell::SetNormalColours(app);
 }
 
 void DrawHeader(View& view) {
   shell::App& app = view.app;
   // A damaged record may hold over-long fields: keep each line on its row.
-  PrintAt(app, 6, 2, ("Test by: " + HeaderLine(view.record.candidate, view.record, 40)).substr(0, 79));
-  PrintAt(app, 7, 1, FileLine(view.file, view.record, app.settings.video).substr(0, 80));
+  shell::PrintAt(app, 6, 2, ("Test by: " + HeaderLine(view.record.candidate, view.record, 40)).substr(0, 79));
+  shell::PrintAt(app, 7, 1, FileLine(view.file, view.record, app.settings.video).substr(0, 80));
 }
 
 void DrawLegend(shell::App& app) {
   app.screen.SetColour(0, 7);
-  PrintAt(app, 9, 71, "  Test  ");
+  shell::PrintAt(app, 9, 71, "  Test  ");
   app.screen.SetColour(0, app.colours.promptBack);
-  PrintAt(app, 10, 71, " Answer ");
+  shell::PrintAt(app, 10, 71, " Answer ");
   app.screen.SetColour(15, 5);
-  PrintAt(app, 11, 71, " Error! ");
-  NormalColours(app);
+  shell::PrintAt(app, 11, 71, " Error! ");
+  shell::SetNormalColours(app);
 }
 
 // Rows 3 to 25 are kept under the dialog windows.
@@ -228,17 +223,8 @@ void OpenDialog(shell::App& app, std::string_view title) {
 }
 
 void WaitAnyKey(shell::App& app) {
-  PrintAt(app, 15, 32, "Press <ANY_KEY> to continue . . .");
+  shell::PrintAt(app, 15, 32, "Press <ANY_KEY> to continue . . .");
   app.keyboard.WaitKey();
-}
-
-// Waits for Y or N in either case; true for Y.
-bool AskYesNo(shell::App& app) {
-  for (;;) {
-    std::string key = app.keyboard.WaitKey();
-    if (key == "Y" || key == "y") return true;
-    if (key == "N" || key == "n") return false;
-  }
 }
 
 void ResultsWindow(View& view) {
@@ -247,40 +233,27 @@ void ResultsWindow(View& view) {
   OpenDialog(app, " Results ");
   const Scores scores = ComputeScores(view.record.testText, view.record.answer);
   if (view.record.testText.empty()) {
-    PrintAt(app, 11, 15, kNoScore);
+    shell::PrintAt(app, 11, 15, kNoScore);
   } else if (scores.blocks) {
-    for (int b = 1; b <= 5; b += 2) PrintAt(app, 11 + (b - 1) / 2, 15, BlockLine(scores, b, "  "));
+    for (int b = 1; b <= 5; b += 2) shell::PrintAt(app, 11 + (b - 1) / 2, 15, BlockLine(scores, b, "  "));
   } else {
-    PrintAt(app, 11, 15, ScoreText(scores));
-    PrintAt(app, 13, 15, ErrorsText(scores, view.record.testText.size()));
+    shell::PrintAt(app, 11, 15, ScoreText(scores));
+    shell::PrintAt(app, 13, 15, ErrorsText(scores, view.record.testText.size()));
   }
   WaitAnyKey(app);
   saved.Restore();
-}
-
-// The check print: true when the printer is ready, false when the user gave up.
-bool PrinterReady(shell::App& app) {
-  int silentRetries = 0;
-  for (;;) {
-    const int printerError = PrinterErrorFor(app.printer.Check());
-    if (printerError == 0) return true;
-    if (printerError != 25 && ++silentRetries <= kSilentRetries) continue;
-    silentRetries = 0;
-    PrintAt(app, 13, 15, "Printer error! Is it corrected?  <Y>_<N>?");
-    if (!AskYesNo(app)) return false;
-  }
 }
 
 void PrintDialog(View& view) {
   shell::App& app = view.app;
   SavedRows saved(app);
   OpenDialog(app, " Print Results ");
-  PrintAt(app, 11, 15, "Printer on line and paper in?  <Y>_<N>?");
-  if (!AskYesNo(app) || !PrinterReady(app)) {
+  shell::PrintAt(app, 11, 15, "Printer on line and paper in?  <Y>_<N>?");
+  if (!shell::WaitYesNo(app) || !PrinterReady(app)) {
     saved.Restore();
     return;
   }
-  PrintAt(app, 13, 15, "Printing . . .");
+  shell::PrintAt(app, 13, 15, "Printing . . .");
   const std::string report = BuildReport(view.file, view.record, app.settings.video);
   // The report goes out as one job, so a failure loses all of it: say so
   // rather than claim it was printed.
@@ -321,6 +294,18 @@ int PrinterErrorFor(int number) {
   if (number == 0) return 0;
   if (number == 25 || number == 27 || number == 52) return 25;
   return 999;
+}
+
+bool PrinterReady(shell::App& app) {
+  int silentRetries = 0;
+  for (;;) {
+    const int printerError = PrinterErrorFor(app.printer.Check());
+    if (printerError == 0) return true;
+    if (printerError != 25 && ++silentRetries <= kSilentRetries) continue;
+    silentRetries = 0;
+    shell::PrintAt(app, 13, 15, "Printer error! Is it corrected?  <Y>_<N>?");
+    if (!shell::WaitYesNo(app)) return false;
+  }
 }
 
 Scores ComputeScores(const std::string& test, const std::string& answer) {
@@ -412,7 +397,7 @@ void ShowResults(shell::App& app, std::string& file, ResultRecord& record) {
 
   app.screen.SetPrintArea(24, 25);
   shell::ShowPrompt(app, "DisTest");
-  NormalColours(app);
+  shell::SetNormalColours(app);
   app.screen.SetPrintArea(5, 23);
   app.screen.Cls();
   View view{app, file, record};

@@ -23,5 +23,10 @@ std::string BuildReport(const std::string& file, const ResultRecord& record, con
 void ShowResults(shell::App& app, std::string& file, ResultRecord& record);
 // Maps a printer failure number onto PrinterError: 25, 27, 52 -> 25; else 999.
 int PrinterErrorFor(int number);
+// The check print before a printout, inside a print dialog: true when the
+// printer is ready, false when the user gave up at "Printer error! Is it
+// corrected?" (asked at row 13, column 15). Other failures are retried a few
+// times without asking, then asked about like a fault.
+bool PrinterReady(shell::App& app);
 
 }  // namespace exams

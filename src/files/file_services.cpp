@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exams/editor.h"
+#include "exams/results.h"
 #include "files/chooser.h"
 #include "files/practice_file.h"
 #include "platform/errors.h"
@@ -27,21 +28,6 @@ const std::string kEscText(1, '\x1b');
 constexpr int kViewTop = 9;
 constexpr int kViewBottom = 21;
 constexpr std::size_t kViewWidth = 75;
-
-// Unasked repeats of the printer check for errors other than a fault or
-// paper out, before the student is asked as for a fault.
-constexpr int kSilentPrinterRetries = 5;
-constexpr int kPrinterFault = 25;
-constexpr int kOtherPrinterError = 999;
-
-// Waits for Y or N (either case); true for Y.
-bool YesOrNo(shell::App& app) {
-  for (;;) {
-    const std::string key = shell::WaitUpperKey(app);
-    if (key == "Y") return true;
-    if (key == "N") return false;
-  }
-}
 
 // The rows a line takes in the view: its first 75 characters, then the rest
 // in pieces of 75 from column 5 of the following rows (a line of exactly 75
@@ -90,28 +76,6 @@ std::string EditTextOf(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) text += line + "\r";
   if (!text.empty()) text.pop_back();
   return text;
-}
-
-int PrinterErrorFor(int number) {
-  if (number == 0) return 0;
-  if (number == platform::kDeviceFault || number == platform::kOutOfPaper ||
-      number == platform::kBadFileNameOrNumber)
-    return kPrinterFault;
-  return kOtherPrinterError;
-}
-
-// The printer check: true when the printer takes output, false when the
-// student gives up on a printer that reports a fault.
-bool PrinterReady(shell::App& app) {
-  int silentRetries = 0;
-  for (;;) {
-    const int error = PrinterErrorFor(app.printer.Check());
-    if (error == 0) return true;
-    if (error != kPrinterFault && silentRetries++ < kSilentPrinterRetries) continue;
-    shell::PrintAt(app, 13, 15, "Printer error! Is it corrected?  <Y>_<N>?");
-    if (!YesOrNo(app)) return false;
-    silentRetries = 0;
-  }
 }
 
 // The printout's bytes, from the blank left over by the printer check to the
@@ -201,7 +165,7 @@ void FilePrintService(shell::App& app) {
 
   ui::DrawWindow(app, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Print File ");
   shell::PrintAt(app, 11, 15, "Printer on line and paper in?  <Y>_<N>?");
-  if (!YesOrNo(app) || !PrinterReady(app)) return LeavePrintService(app);
+  if (!shell::WaitYesNo(app) || !exams::PrinterReady(app)) return LeavePrintService(app);
 
   shell::PrintAt(app, 13, 15, "Printing . . .");
   const int error = app.printer.Submit(Printout(app.chosenFile, lines));

@@ -12,4 +12,12 @@ std::string Upper(std::string_view text) {
 
 std::string WaitUpperKey(App& app) { return Upper(app.keyboard.WaitKey()); }
 
+bool WaitYesNo(App& app) {
+  for (;;) {
+    const std::string key = WaitUpperKey(app);
+    if (key == "Y") return true;
+    if (key == "N") return false;
+  }
+}
+
 }  // namespace shell

@@ -11,5 +11,7 @@ namespace shell {
 std::string Upper(std::string_view text);
 // Waits for a key and upper-cases it.
 std::string WaitUpperKey(App& app);
+// Waits until Y or N is pressed, in either case; true for Y.
+bool WaitYesNo(App& app);
 
 }  // namespace shell
