@@ -22,8 +22,6 @@ constexpr int kExaminerCheck = 34;
 constexpr int kPasswordLength = 8;
 constexpr int kWindowFore = 14;
 constexpr int kWindowBack = 3;
-const std::string kEscText(1, '\x1b');
-
 enum class Next { kChooseAgain, kEnd };
 
 void ShowRequest(shell::App& app, const std::string& file) {
@@ -42,7 +40,7 @@ bool AskExaminer(shell::App& app) {
   int row = 0;
   int col = 0;
   std::string password = ui::ReadPassword(app, initial, row, col, "m", kPasswordLength);
-  if (password == kEscText) return false;
+  if (password == platform::keys::kEsc) return false;
   app.screen.SetColour(kWindowFore, kWindowBack);
   ExaminerService(app, kExaminerCheck, app.systemSecured, password);
   return true;
@@ -81,7 +79,7 @@ Next ChooseAndReview(shell::App& app) {
   shell::ClearRows(app, 3, 25);
   shell::ShowBanner(app, "+++++ EXAM FILE SERVICE +++++", 4);
   files::ChooseFile(app, kChooseResultFile);
-  if (app.chosenFile.empty() || app.chosenFile == kEscText) {
+  if (app.chosenFile.empty() || app.chosenFile == platform::keys::kEsc) {
     app.chosenFile.clear();
     return Next::kEnd;
   }

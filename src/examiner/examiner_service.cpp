@@ -7,6 +7,7 @@
 
 #include "examiner/examiner.h"
 #include "examiner/examiner_file.h"
+#include "platform/keyboard.h"
 #include "platform/line_input.h"
 #include "shell/screen_layout.h"
 #include "shell/text.h"
@@ -23,8 +24,6 @@ constexpr int kExaminerCheck = 34;
 constexpr int kSecured = -1;
 constexpr int kOpen = 0;
 constexpr int kPasswordLength = 8;
-const std::string kEscText(1, '\x1b');
-
 std::string_view Title(int mode) {
   switch (mode) {
     case kNewPassword: return "+++++ Set Password +++++";
@@ -84,11 +83,11 @@ enum class Answer { kMatch, kWrong, kCancel };
 Answer AskAndCheck(shell::App& app, const std::optional<PasswordHash>& stored, std::string& password) {
   shell::PrintAt(app, 17, 19, "Your Password: ");
   password = AskPassword(app);
-  if (password == kEscText) return Answer::kCancel;
+  if (password == platform::keys::kEsc) return Answer::kCancel;
   if (stored) return PasswordMatches(*stored, password) ? Answer::kMatch : Answer::kWrong;
   shell::PrintAt(app, 18, 11, "Confirm your Password: ");
   const std::string confirmation = AskPassword(app);
-  if (confirmation == kEscText) return Answer::kCancel;
+  if (confirmation == platform::keys::kEsc) return Answer::kCancel;
   return !password.empty() && SameSecret(password, confirmation) ? Answer::kMatch : Answer::kWrong;
 }
 

@@ -7,6 +7,7 @@
 #include "exams/tests.h"
 #include "help/help.h"
 #include "morse/sending_pass.h"
+#include "platform/keyboard.h"
 #include "practice/practice.h"
 #include "setup/setup_screen.h"
 #include "shell/messages.h"
@@ -29,8 +30,6 @@ constexpr int kCanadaWpm = 12;
 // The count field holds three characters; a lower-case exponent ("9e9")
 // could otherwise ask for billions of groups.
 constexpr int kMaxGroups = 999;
-const std::string kEscText(1, '\x1b');
-
 // The symbols of CodeTable rows first..last, in table order.
 std::string CodeRows(const shell::App& app, int first, int last) {
   std::string symbols;
@@ -100,7 +99,7 @@ Choice AskForChanges(shell::App& app) {
   shell::ShowPrompt(app, "Chg");
   const std::string key = shell::Upper(app.keyboard.WaitKey());
   if (key == "Y") return Choice::kChange;
-  if (key == kEscText) return Choice::kLeave;
+  if (key == platform::keys::kEsc) return Choice::kLeave;
   return Choice::kGo;
 }
 
@@ -119,7 +118,7 @@ void ReadCandidateName(shell::App& app) {
     shell::PrintAt(app, 19, 6, "Confirm NO Name by pressing <ESC>");
     name = AskName(app);
   }
-  if (name == kEscText) {
+  if (name == platform::keys::kEsc) {
     name.clear();
     shell::ClearRows(app, 18, 19);
   }

@@ -10,6 +10,7 @@
 #include "files/practice_file.h"
 #include "help/help.h"
 #include "morse/sending_pass.h"
+#include "platform/keyboard.h"
 #include "practice/practice.h"
 #include "setup/setup_screen.h"
 #include "shell/messages.h"
@@ -21,7 +22,6 @@
 namespace exams {
 namespace {
 
-const std::string kEscText(1, '\x1b');
 constexpr int kRefusedName = 11;
 const std::string kAgainPrompt = " <Y>es to do the test again; <ANY_OTHER_KEY> for the Menu ";
 
@@ -37,7 +37,7 @@ Chosen ChooseAndRead(shell::App& app) {
   shell::ShowBanner(app, "+++++ EXAMS FROM FILES +++++", 4);
   files::ChooseFile(app, 25);
   const std::string name = app.chosenFile;
-  if (name == kEscText) return Chosen::kLeave;
+  if (name == platform::keys::kEsc) return Chosen::kLeave;
   shell::ClearRows(app, 7, 23);
   if (app.errorState == kRefusedName) return Chosen::kChooseAgain;
 

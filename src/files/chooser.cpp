@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/keyboard.h"
 #include "platform/line_input.h"
 #include "platform/text_items.h"
 #include "shell/messages.h"
@@ -28,8 +29,6 @@ constexpr int kListRows = 14;
 constexpr int kPerRow = 6;
 constexpr int kPerPage = kListRows * kPerRow;
 constexpr int kPageNoteRow = kListTop + kListRows;
-
-const std::string kEscText(1, '\x1b');
 
 // The characters a DOS name may hold besides letters and digits.
 bool IsDosNameChar(char c) {
@@ -145,7 +144,7 @@ void Choose(shell::App& app, const std::vector<std::string>& names, const std::s
     if (platform::keys::IsExtended(key)) {
       selection = MovedSelection(selection, key, count);
     } else if (key == platform::keys::kEsc) {
-      app.chosenFile = kEscText;
+      app.chosenFile = platform::keys::kEsc;
       return;
     } else if (key == "T" || key == "t") {
       shell::PrintAt(app, 22, 11, "Type File Name (Max 8 Alphanumerics) :-");

@@ -11,6 +11,7 @@
 #include "files/chooser.h"
 #include "files/practice_file.h"
 #include "platform/errors.h"
+#include "platform/keyboard.h"
 #include "shell/error_trap.h"
 #include "shell/messages.h"
 #include "shell/numbers.h"
@@ -21,8 +22,6 @@
 
 namespace files {
 namespace {
-
-const std::string kEscText(1, '\x1b');
 
 // The view's rows, above the caption on row 22.
 constexpr int kViewTop = 9;
@@ -120,7 +119,7 @@ void FileViewService(shell::App& app, std::string_view mode) {
     ChooseFile(app, 25);
     shell::ClearRows(app, 7, 23);
     const std::string& chosen = app.chosenFile;
-    if (chosen == kEscText || chosen.empty() || chosen == ".MOR") return;
+    if (chosen == platform::keys::kEsc || chosen.empty() || chosen == ".MOR") return;
     if (app.errorState == 11) continue;
     shell::PrintAt(app, 22, 11, chosen);
 
@@ -149,7 +148,7 @@ void FilePrintService(shell::App& app) {
   shell::ClearRows(app, 3, 25);
   shell::ShowBanner(app, "+++++ FILE PRINT SERVICE +++++", 4);
   ChooseFile(app, 25);
-  if (app.chosenFile == kEscText) {
+  if (app.chosenFile == platform::keys::kEsc) {
     app.chosenFile.clear();
     return LeavePrintService(app);
   }
@@ -183,7 +182,7 @@ void FileDeleteService(shell::App& app) {
     shell::ClearRows(app, 3, 25);
     shell::ShowBanner(app, "+++++ FILE DELETE SERVICE +++++", 4);
     ChooseFile(app, 25);
-    if (app.chosenFile == kEscText) {
+    if (app.chosenFile == platform::keys::kEsc) {
       app.chosenFile.clear();
       return;
     }

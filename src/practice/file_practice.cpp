@@ -9,6 +9,7 @@
 #include "help/help.h"
 #include "morse/copy_check.h"
 #include "morse/sending_pass.h"
+#include "platform/keyboard.h"
 #include "practice/practice.h"
 #include "setup/setup_screen.h"
 #include "shell/messages.h"
@@ -21,8 +22,6 @@ namespace practice {
 namespace {
 
 constexpr int kListening = 24;
-const std::string kEscText(1, '\x1b');
-
 bool Listening(const shell::App& app) { return app.listenFlag == kListening; }
 
 // The file's lines as they are, from row 7, scrolling inside rows 7 to 20.
@@ -66,7 +65,7 @@ bool PracticeOnce(shell::App& app) {
     shell::ClearRows(app, 3, 23);
     shell::ShowBanner(app, Listening(app) ? "+++++ LISTEN TO A FILE +++++" : "+++++ FILE PRACTICE SERVICE +++++", 4);
     files::ChooseFile(app, 25);
-    if (app.chosenFile.empty() || app.chosenFile == kEscText) return false;
+    if (app.chosenFile.empty() || app.chosenFile == platform::keys::kEsc) return false;
     shell::ClearRows(app, 21, 22);
     shell::PrintAt(app, 22, 11, app.chosenFile);
     shell::ClearRows(app, 7, 20);
