@@ -2,7 +2,6 @@
 // after the examiner named in it has given the registered password (which
 // secures the system until the closing question).
 
-#include <cctype>
 #include <string>
 
 #include "examiner/examiner.h"
@@ -11,6 +10,7 @@
 #include "files/chooser.h"
 #include "platform/keyboard.h"
 #include "shell/screen_layout.h"
+#include "shell/text.h"
 #include "ui/entry_field.h"
 #include "ui/window.h"
 
@@ -61,7 +61,7 @@ void Review(shell::App& app, const std::string& file, exams::ResultRecord& recor
   app.screen.SetColour(kWindowFore, kWindowBack);
   shell::PrintAt(app, 11, 17, "OPEN the system again? <Y>es_<N>o?");
   const std::string key = app.keyboard.WaitKey();
-  if (key.size() == 1 && std::toupper(static_cast<unsigned char>(key[0])) == 'N') return;
+  if (key.size() == 1 && shell::Upper(key[0]) == 'N') return;
   app.systemSecured = 0;
   app.securingPassword.clear();
 }

@@ -7,7 +7,6 @@
 #include "exams/editor.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +17,7 @@
 #include "shell/messages.h"
 #include "shell/numbers.h"
 #include "shell/screen_layout.h"
+#include "shell/text.h"
 #include "ui/entry_field.h"
 #include "ui/window.h"
 
@@ -186,7 +186,7 @@ void Editor::ToRowEnd() {
 
 void Editor::Insert(char ch) {
   const long pos = Pos();
-  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const char upper = shell::Upper(ch);
   text_.insert(static_cast<std::size_t>(pos - 1), 1, upper);
   PlaceAt(pos + 1);
   Draw();

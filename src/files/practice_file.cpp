@@ -1,12 +1,12 @@
 #include "files/practice_file.h"
 
-#include <cctype>
 
 #include "morse/copy_check.h"
 #include "platform/text_items.h"
 #include "shell/error_trap.h"
 #include "shell/numbers.h"
 #include "shell/screen_layout.h"
+#include "shell/text.h"
 
 namespace files {
 namespace {
@@ -45,8 +45,6 @@ int UnknownSymbols(const shell::App& app, std::string_view text, std::string* cl
   return unknown;
 }
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
 // True when the student takes every unknown symbol as an error.
 bool CountAllAsErrors(shell::App& app, int unknown) {
   shell::ClearRows(app, 20, 21);
@@ -72,7 +70,7 @@ bool ReadPracticeLines(shell::App& app, const std::string& name, std::vector<std
 std::string JoinForSending(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {
-    for (const char c : line) text.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    text += shell::Upper(line);
     text.push_back(' ');
   }
   if (!text.empty()) text.pop_back();
@@ -82,7 +80,7 @@ std::string JoinForSending(const std::vector<std::string>& lines) {
 std::string NormaliseFileText(shell::App& app, std::string_view text) {
   std::string prepared;
   prepared.reserve(text.size());
-  for (const char c : text) prepared.push_back(c == '\b' || c == '\x1b' ? '!' : Upper(c));
+  for (const char c : text) prepared.push_back(c == '\b' || c == '\x1b' ? '!' : shell::Upper(c));
   const int unknown = UnknownSymbols(app, prepared, nullptr);
   if (unknown > kAskEachLimit && CountAllAsErrors(app, unknown)) {
     std::string cleaned;

@@ -1,7 +1,6 @@
 #include "morse/copy_check.h"
 
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -108,7 +107,7 @@ std::string NormaliseCopy(shell::App& app, std::string_view typed) {
 std::string DisplayForm(std::string_view symbols) {
   std::string display;
   for (const char raw : symbols) {
-    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(raw)));
+    const char c = shell::Upper(raw);
     if (c == '\'') {
       display += '"';
       continue;

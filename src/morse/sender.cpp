@@ -1,10 +1,10 @@
 #include "morse/sender.h"
 
-#include <cctype>
 
 #include "platform/keyboard.h"
 #include "shell/screen_layout.h"
 #include "shell/tables.h"
+#include "shell/text.h"
 
 namespace morse {
 
@@ -34,7 +34,7 @@ void DrawBar(shell::App& app, int& col, bool dit) {
 std::string CollectTypedKey(shell::App& app) {
   std::string key = app.keyboard.Inkey();
   if (key.empty() || platform::keys::IsExtended(key)) return "";
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  key = shell::Upper(key);
   // The PC moved to the next line when a carriage return was printed.
   if (key == platform::keys::kEnter) {
     app.screen.NewLine();
@@ -80,7 +80,7 @@ void SendCharacter(shell::App& app, char c, const PassTiming& timing, int mode) 
 double TextDuration(const shell::App& app, std::string_view text) {
   double units = 0;
   for (const char raw : text) {
-    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(raw)));
+    const char c = shell::Upper(raw);
     if (c == ' ') {
       units += 4;
     } else {

@@ -1,6 +1,5 @@
 #include "morse/sending_pass.h"
 
-#include <cctype>
 #include <string>
 
 #include "morse/copy_check.h"
@@ -149,7 +148,7 @@ void SendMorse(shell::App& app, const std::string& text, int& mode) {
   if (!StartPass(app, text, mode, timing, state)) return;
   CopyPosition pos;
   for (const char raw : text) {
-    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(raw)));
+    const char c = shell::Upper(raw);
     if (HandleCharacter(app, c, mode, timing, pos) == Answer::kEndPass) return;
   }
   if (IsTestMode(mode)) {
