@@ -3,6 +3,8 @@
 // use and the latency from a request to its first sample at a PulseAudio
 // monitor.
 //
+// Every command takes --backend auto|pulse|alsa|silent (default auto); with
+// a named back end --chunk-ms and --buffer-ms try other engine timings.
 //   audio_driver send --wpm W [--calibration C] [--freq F] [--text T | --seconds S]
 //                     [--events FILE] [--rest S (silence before the first tone)]
 //   audio_driver render ... --out FILE.raw      the same requests rendered straight
@@ -108,8 +110,23 @@ const char kSampleText[] =
     "CQ CQ DE VE3ABC VE3ABC K = THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789 "
     "PARIS PARIS , . ? / + $ ( ";
 
-std::unique_ptr<platform::Sound> OpenDevice() {
-  std::unique_ptr<platform::Sound> sound = platform::OpenAudio();
+// "auto" is the program's own choice (OpenAudio); "pulse", "alsa" and
+// "silent" pick one back end.
+std::unique_ptr<platform::Sound> OpenDevice(const Options& options) {
+  const std::string backend = options.Get("--backend", "auto");
+  std::unique_ptr<platform::Sound> sound;
+  if (backend == "auto") {
+    sound = platform::OpenAudio();
+  } else {
+    platform::AudioTiming timing;
+    timing.chunkSeconds = options.Number("--chunk-ms", 1000 * timing.chunkSeconds) / 1000;
+    timing.bufferSeconds = options.Number("--buffer-ms", 1000 * timing.bufferSeconds) / 1000;
+    std::unique_ptr<platform::PcmSink> sink;
+    if (backend == "pulse") sink = platform::OpenPulseSink(platform::kAudioSampleRate, timing.bufferSeconds);
+    if (backend == "alsa") sink = platform::OpenAlsaSink(platform::kAudioSampleRate, timing.bufferSeconds);
+    if (!sink) sink = platform::MakeSilentSink(platform::kAudioSampleRate, timing.bufferSeconds);
+    sound = std::make_unique<platform::AudioEngine>(std::move(sink), timing);
+  }
   std::fprintf(stderr, "audio_driver: device is %s\n", sound->IsSilent() ? "SILENT" : "sounding");
   return sound;
 }
@@ -171,7 +188,7 @@ int Send(const Options& options) {
   const MorseEvents morse = BuildEvents(options);
   if (!WriteEventsOption(options, morse)) return 1;
 
-  std::unique_ptr<platform::Sound> sound = OpenDevice();
+  std::unique_ptr<platform::Sound> sound = OpenDevice(options);
   if (sound->IsSilent() && options.Get("--require-sound", "1") == "1") return 3;
   // Past the engine's idle feeding, so the first tone meets a stopped stream.
   std::this_thread::sleep_for(std::chrono::duration<double>(options.Number("--rest", 0)));
@@ -187,8 +204,9 @@ int Send(const Options& options) {
   const double wall = Seconds(Clock::now() - start);
   if (auto* engine = dynamic_cast<platform::AudioEngine*>(sound.get())) {
     const platform::AudioEngine::Stats stats = engine->GetStats();
-    std::printf("late requests (gaps): %lld, longest writer cycle %.2f ms\n",
-                static_cast<long long>(stats.lateRequests), 1000 * stats.longestWriterCycleSeconds);
+    std::printf("late requests (gaps): %lld, longest writer cycle %.2f ms, device underflows %d\n",
+                static_cast<long long>(stats.lateRequests), 1000 * stats.longestWriterCycleSeconds,
+                stats.deviceUnderflows);
   }
   const double cpu = CpuSeconds() - cpuBefore;
   const double nominal = morse.TotalTicks() / platform::kTicksPerSecond;
@@ -202,7 +220,7 @@ int Send(const Options& options) {
 
 int Idle(const Options& options) {
   const double seconds = options.Number("--seconds", 10);
-  std::unique_ptr<platform::Sound> sound = OpenDevice();
+  std::unique_ptr<platform::Sound> sound = OpenDevice(options);
   sound->Tone(750, 1);
   sound->PlayMusic("MB L8 T240 o2 B2>C2E-1.");
   // Past the music and the writer's idle feeding of silence.
@@ -282,7 +300,7 @@ int Latency(const Options& options) {
     std::fprintf(stderr, "audio_driver: cannot record the monitor\n");
     return 1;
   }
-  std::unique_ptr<platform::Sound> sound = OpenDevice();
+  std::unique_ptr<platform::Sound> sound = OpenDevice(options);
   std::vector<double> latencies;
   for (int i = 0; i < trials; ++i) {
     std::this_thread::sleep_for(std::chrono::duration<double>(rest));

@@ -12,19 +12,16 @@ PULSE_RECORD_PID=""
 pulse_start() {
   local dir=$1
   mkdir -p "$dir/runtime/pulse" "$dir/home"
+  # --high-priority/--realtime: the server's own threads get the priority a
+  # desktop server has, where the system permits it.
   local args=(-n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no
     --log-target=stderr ${PULSE_VERBOSE:-} --high-priority=yes --realtime=yes
     -L "module-null-sink sink_name=test rate=48000 channels=1 format=s16le norewinds=1"
     -L "module-native-protocol-unix auth-anonymous=1 socket=$dir/runtime/pulse.sock")
   # A root user (a CI container) must say that this is no system-wide server.
   if ((EUID == 0)); then args+=(--system=false); fi
-  # The server's main thread passes every data request on to the client; run
-  # it at real-time priority where allowed, so that a busy machine cannot
-  # starve the test's own server.
-  local launch=()
-  if command -v chrt >/dev/null && chrt -f 4 true 2>/dev/null; then launch=(chrt -f 4); fi
   XDG_RUNTIME_DIR=$dir/runtime PULSE_RUNTIME_PATH=$dir/runtime/pulse HOME=$dir/home \
-    "${launch[@]}" pulseaudio "${args[@]}" >"$dir/pulse.log" 2>&1 &
+    pulseaudio "${args[@]}" >"$dir/pulse.log" 2>&1 &
   PULSE_PID=$!
   export PULSE_SERVER=unix:$dir/runtime/pulse.sock
   export PULSE_COOKIE=$dir/home/cookie

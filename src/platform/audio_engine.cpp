@@ -89,7 +89,9 @@ void AudioEngine::Request(Append append) {
 
 AudioEngine::Stats AudioEngine::GetStats() {
   const std::lock_guard lock(mutex_);
-  return stats_;
+  Stats stats = stats_;
+  stats.deviceUnderflows = sink_->Underflows();
+  return stats;
 }
 
 void AudioEngine::Tone(double frequencyHz, double ticks) {
@@ -161,10 +163,9 @@ void AudioEngine::WriterLoop() {
       lastWrite = lastWork;
     }
     RenderChunk(chunk);
-    const double cycle = std::chrono::duration<double>(Clock::now() - lastWrite).count();
-    stats_.longestWriterCycleSeconds = std::max(stats_.longestWriterCycleSeconds, cycle);
     lock.unlock();
     rendered_.notify_all();
+    const double cycle = std::chrono::duration<double>(Clock::now() - lastWrite).count();
     const bool written = sink_->Write(chunk);
     lastWrite = Clock::now();
     if (!written) {
@@ -173,6 +174,7 @@ void AudioEngine::WriterLoop() {
       silent_ = true;
     }
     lock.lock();
+    stats_.longestWriterCycleSeconds = std::max(stats_.longestWriterCycleSeconds, cycle);
   }
   rendered_.notify_all();
 }

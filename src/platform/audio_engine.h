@@ -46,8 +46,8 @@ class InheritingMutex {
 
 struct AudioTiming {
   double chunkSeconds = 0.0025;
-  double bufferSeconds = 0.015;  // the sink's target
-  double returnLeadSeconds = 0.012;
+  double bufferSeconds = 0.025;  // the sink's target
+  double returnLeadSeconds = 0.020;
   double idleSeconds = 2.0;
 };
 
@@ -69,11 +69,12 @@ class AudioEngine : public Sound {
 
   // Counts for the benchmarks: requests that found the Morse timeline already
   // run dry less than a second after the previous one returned (the caller
-  // was late and a gap went out), and the longest the writer was away from
-  // the device between two chunks.
+  // was late and a gap went out), the longest the writer was away from the
+  // device between two chunks, and the dropouts the device reported.
   struct Stats {
     std::int64_t lateRequests = 0;
     double longestWriterCycleSeconds = 0;
+    int deviceUnderflows = 0;
   };
   Stats GetStats();
 

@@ -4,6 +4,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -52,10 +53,13 @@ class PulseSink : public PcmSink {
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
+    pa_stream_set_underflow_callback(stream_, CountUnderflow, this);
     return pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
                                       nullptr) == 0 &&
            WaitFor([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; });
   }
+
+  int Underflows() const override { return underflows_.load(); }
 
   bool Write(std::span<const std::int16_t> samples) override {
     const auto* data = reinterpret_cast<const std::uint8_t*>(samples.data());
@@ -75,8 +79,10 @@ class PulseSink : public PcmSink {
     // Send it now rather than at the next wait.
     while (pa_mainloop_iterate(loop_, 0, nullptr) > 0) {
     }
+    writing_ = true;
     return Healthy();
   }
+  void Resume() override { writing_ = false; }
 
  private:
   bool Healthy() const {
@@ -103,7 +109,16 @@ class PulseSink : public PcmSink {
     return true;
   }
 
+  // An underflow while the engine keeps writing is a dropout; the ones after
+  // an idle stretch, when the engine stopped writing on purpose, are not.
+  static void CountUnderflow(pa_stream*, void* self) {
+    auto* sink = static_cast<PulseSink*>(self);
+    if (sink->writing_) ++sink->underflows_;
+  }
+
   pa_mainloop* loop_;
+  std::atomic<int> underflows_{0};
+  bool writing_ = false;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
 };

@@ -19,6 +19,9 @@ class PcmSink {
   // while nothing was to be played.
   virtual void Resume() {}
   virtual bool IsSilent() const { return false; }
+  // Times the device ran out of samples while it was being fed (as far as
+  // the device says), for the benchmarks.
+  virtual int Underflows() const { return 0; }
 };
 
 // nullptr when no server answers or no device opens.
