@@ -239,13 +239,13 @@ int Idle(const Options& options) {
 class MonitorWatch {
  public:
   explicit MonitorWatch(const std::string& source) {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, 48000, 1};
+    const pa_sample_spec sampleSpec{PA_SAMPLE_S16LE, 48000, 1};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.fragsize = 96;
     int error = 0;
     stream_ = pa_simple_new(nullptr, "audio_driver", PA_STREAM_RECORD, source.c_str(), "watch",
-                            &spec, nullptr, &attr, &error);
+                            &sampleSpec, nullptr, &attr, &error);
     if (stream_ != nullptr) reader_ = std::thread([this] { Read(); });
   }
   ~MonitorWatch() {

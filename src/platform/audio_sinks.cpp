@@ -42,8 +42,8 @@ class PulseSink : public PcmSink {
         !WaitFor([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; })) {
       return false;
     }
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(sampleRate), 1};
-    stream_ = pa_stream_new(context_, "Morse code", &spec, nullptr);
+    const pa_sample_spec sampleSpec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(sampleRate), 1};
+    stream_ = pa_stream_new(context_, "Morse code", &sampleSpec, nullptr);
     if (stream_ == nullptr) return false;
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
