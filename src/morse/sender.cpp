@@ -35,11 +35,19 @@ std::string CollectTypedKey(shell::App& app) {
   std::string key = app.keyboard.Inkey();
   if (key.empty() || platform::keys::IsExtended(key)) return "";
   key = shell::Upper(key);
-  // The PC moved to the next line when a carriage return was printed.
-  if (key == platform::keys::kEnter) {
-    app.screen.NewLine();
-  } else {
-    app.screen.Print(key);
+  // On the last row of a whole-screen print area (where the prompt line
+  // leaves the cursor before a practice pass) an echo would scroll the header
+  // and menu bar away: the key still counts, it is just not shown there.
+  const platform::TextScreen& screen = app.screen;
+  const bool onScreenBottom = screen.AreaTop() == 1 && screen.CursorRow() == screen.AreaBottom() &&
+                              screen.AreaBottom() == platform::TextScreen::kRows;
+  if (!onScreenBottom) {
+    // The PC moved to the next line when a carriage return was printed.
+    if (key == platform::keys::kEnter) {
+      app.screen.NewLine();
+    } else {
+      app.screen.Print(key);
+    }
   }
   app.answerText += key;
   return key;

@@ -201,3 +201,22 @@ TEST(HeldEscapeAbort, EndsOnlyOnASecondKeyThatIsEscape) {
 }
 
 }  // namespace
+
+namespace {
+
+// Before a practice pass the prompt line leaves the cursor on row 25; keys
+// typed while the first character sounds must not scroll the header away.
+TEST(SendCharacter, KeysTypedWithTheCursorOnTheBottomRowAreCountedButDoNotScroll) {
+  for (const std::string& key : {platform::keys::kEnter, std::string("A")}) {
+    Harness h;
+    h.screen.Locate(1, 1);
+    h.screen.Print("HEADER");
+    h.screen.Locate(25, 80);
+    h.PressAt(0.01, key);
+    morse::SendCharacter(h.app, 'T', DefaultTiming(h), 2);
+    EXPECT_EQ(h.app.answerText, key);
+    EXPECT_EQ(h.Text(1, 1, 6), "HEADER") << h.Dump();
+  }
+}
+
+}  // namespace
