@@ -9,6 +9,7 @@
 #   cups_start                     # exports CUPS_SERVER; exit 77 when unusable
 #   cups_add_queue e2e-raw         # the default destination; its output file:
 #   cups_output                    #   where the jobs' bytes arrive
+#   cups_assert_output FILE WHAT   # the jobs' bytes equal FILE, else fail
 #   cups_stop                      # the spooler ends (printer faults)
 #   cups_cleanup                   # stop and remove everything (run on exit)
 
@@ -109,6 +110,21 @@ cups_add_queue() {
 }
 
 cups_output() { echo "$CUPS_OUTPUT"; }
+
+# Fails the test, showing both byte streams, unless the printed bytes equal
+# the expected file (which is removed either way).
+cups_assert_output() {
+  local expected=$1 what=$2
+  if ! cmp -s "$expected" "$CUPS_OUTPUT"; then
+    echo "---- expected ----" >&2
+    od -c "$expected" >&2
+    echo "---- printed ----" >&2
+    od -c "$CUPS_OUTPUT" >&2
+    rm -f "$expected"
+    e2e_fail "the printed bytes differ from $what"
+  fi
+  rm -f "$expected"
+}
 
 # Waits until every job has left the queue (jobs printed or failed).
 cups_wait_idle() {

@@ -76,15 +76,7 @@ expected=$(mktemp)
   printf '   Errors: 1 out of 13 symbols.\r\n'
   printf '\014\r\n'
 } >"$expected"
-if ! cmp -s "$expected" "$out"; then
-  echo "---- expected ----" >&2
-  od -c "$expected" >&2
-  echo "---- printed ----" >&2
-  od -c "$out" >&2
-  rm -f "$expected"
-  e2e_fail "the printed bytes differ from the report"
-fi
-rm -f "$expected"
+cups_assert_output "$expected" "the report"
 printed_size=$(stat -c %s "$out")
 e2e_keys Space
 e2e_wait_gone "Printing . . ."

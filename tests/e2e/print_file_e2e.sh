@@ -44,15 +44,7 @@ expected=$(mktemp)
   printf '   [AR] 73\r\n'
   printf '\014\r\n'
 } >"$expected"
-if ! cmp -s "$expected" "$out"; then
-  echo "---- expected ----" >&2
-  od -c "$expected" >&2
-  echo "---- printed ----" >&2
-  od -c "$out" >&2
-  rm -f "$expected"
-  e2e_fail "the printed bytes differ from the practice-file printout"
-fi
-rm -f "$expected"
+cups_assert_output "$expected" "the practice-file printout"
 
 e2e_keys Space
 e2e_wait_gone "FILE PRINT SERVICE"
