@@ -330,8 +330,7 @@ Scores ComputeScores(const std::string& test, const std::string& answer) {
   return scores;
 }
 
-std::string BuildReport(const std::string& file, const ResultRecord& record, const std::string& video) {
-  const Scores scores = ComputeScores(record.testText, record.answer);
+std::string PrintoutHeading() {
   std::string out = " ";  // the blank of the printer check
   out += kSo;
   out += "         QUORVEL SOFTWARE";
@@ -343,6 +342,12 @@ std::string BuildReport(const std::string& file, const ResultRecord& record, con
   out += kCrLf;
   out += kLf;
   out += kCrLf;
+  return out;
+}
+
+std::string BuildReport(const std::string& file, const ResultRecord& record, const std::string& video) {
+  const Scores scores = ComputeScores(record.testText, record.answer);
+  std::string out = PrintoutHeading();
   out += " Test by: " + HeaderLine(record.candidate, record, 40);
   out += kCrLf;
   out += FileLine(file, record, video);

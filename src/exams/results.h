@@ -16,6 +16,9 @@ struct Scores {
 };
 
 Scores ComputeScores(const std::string& test, const std::string& answer);
+// The heading both printouts start with: the blank left by the printer check,
+// the double-width maker's line and the title, each followed by a blank line.
+std::string PrintoutHeading();
 // The printed report's bytes, starting with the blank of the printer check.
 std::string BuildReport(const std::string& file, const ResultRecord& record, const std::string& video);
 // The results screen; file "" or Esc means the record is shown as passed,

@@ -81,11 +81,7 @@ std::string EditTextOf(const std::vector<std::string>& lines) {
 // form feed.
 std::string Printout(const std::string& fileName, const std::vector<std::string>& lines) {
   const std::string crlf = "\r\n";
-  std::string job = " ";
-  job += "\x0e         QUORVEL SOFTWARE\x14" + crlf;
-  job += "\n" + crlf;
-  job += "                ++++ TEST/EXAMINATION ON MORSE CODE PROGRAM ++++" + crlf;
-  job += "\n" + crlf;
+  std::string job = exams::PrintoutHeading();
   job += "      File:- \x1bG" + fileName + "\x1bH" + crlf;
   job += "\n" + crlf;
   for (const std::string& line : lines) job += "   " + line + crlf;
