@@ -77,7 +77,8 @@ double FineAmplitude(const std::vector<std::int16_t>& x, double frequencyHz, std
   double weights = 0;
   for (std::int64_t k = -half; k <= half; ++k) {
     const std::int64_t n = std::clamp<std::int64_t>(t + k, 0, static_cast<std::int64_t>(x.size()) - 1);
-    const double weight = 0.5 * (1 + std::cos(std::numbers::pi * static_cast<double>(k) / static_cast<double>(half + 1)));
+    const double weight =
+        0.5 * (1 + std::cos(std::numbers::pi * static_cast<double>(k) / static_cast<double>(half + 1)));
     const double phase = std::fmod(w * static_cast<double>(n), 2 * std::numbers::pi);
     i += weight * x[static_cast<std::size_t>(n)] * std::cos(phase);
     q += weight * x[static_cast<std::size_t>(n)] * std::sin(phase);
@@ -87,8 +88,7 @@ double FineAmplitude(const std::vector<std::int16_t>& x, double frequencyHz, std
 }
 
 // Moves a rough crossing of `level` to where the fine amplitude crosses it.
-double RefineCrossing(const std::vector<std::int16_t>& x, double frequencyHz, double rough,
-                      double level) {
+double RefineCrossing(const std::vector<std::int16_t>& x, double frequencyHz, double rough, double level) {
   const auto centre = static_cast<std::int64_t>(std::floor(rough));
   double before = FineAmplitude(x, frequencyHz, centre - 24);
   for (std::int64_t t = centre - 23; t <= centre + 24; ++t) {
@@ -102,7 +102,7 @@ double RefineCrossing(const std::vector<std::int16_t>& x, double frequencyHz, do
 }
 
 struct Measured {
-  double on;   // half-amplitude crossings, in samples
+  double on;  // half-amplitude crossings, in samples
   double off;
 };
 
@@ -144,8 +144,8 @@ std::vector<Nominal> NominalTones(const audio_bench::EventList& list) {
   for (const audio_bench::Event& e : list.events) {
     const long double next = at + e.ticks;
     if (e.tone) {
-      tones.push_back({static_cast<double>(at * samplesPerTick),
-                       static_cast<double>(next * samplesPerTick), 0, e.ticks, 0});
+      tones.push_back({static_cast<double>(at * samplesPerTick), static_cast<double>(next * samplesPerTick),
+                       0, e.ticks, 0});
     } else if (!tones.empty()) {
       tones.back().gapTicks += e.ticks;
     }
@@ -238,16 +238,16 @@ int main(int argc, char** argv) {
       lengths[GapClass(nominal[k].gapTicks, list.ditTicks)].Add(gap);
     }
   }
-  std::printf("%-22s %7s %12s %12s   (samples; 1 sample = %.4f ms)\n", "length of", "count",
-              "mean error", "max error", 1000.0 / kRate);
+  std::printf("%-22s %7s %12s %12s   (samples; 1 sample = %.4f ms)\n", "length of", "count", "mean error",
+              "max error", 1000.0 / kRate);
   for (const auto& [name, stat] : lengths) {
     std::printf("%-22s %7d %12.3f %12.3f\n", name.c_str(), stat.count, stat.sum / stat.count, stat.worst);
   }
   const double lastEnd = ends.back() - offset - nominal.back().end;
-  std::printf("edge positions: %d edges, mean error %.3f, max error %.3f samples; "
-              "drift at the last edge %.3f samples over %.1f s\n",
-              edges.count, edges.sum / edges.count, edges.worst, lastEnd,
-              nominal.back().end / kRate);
+  std::printf(
+      "edge positions: %d edges, mean error %.3f, max error %.3f samples; "
+      "drift at the last edge %.3f samples over %.1f s\n",
+      edges.count, edges.sum / edges.count, edges.worst, lastEnd, nominal.back().end / kRate);
   if (outside > 0) {
     std::printf("FAIL: %d edges more than %.1f samples from their place\n", outside, tolerance);
     return 1;

@@ -228,8 +228,7 @@ int Idle(const Options& options) {
   const double cpuBefore = CpuSeconds();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   const double cpu = CpuSeconds() - cpuBefore;
-  std::printf("CPU while idle: %.4f s in %.1f s = %.3f %% of one core\n", cpu, seconds,
-              100 * cpu / seconds);
+  std::printf("CPU while idle: %.4f s in %.1f s = %.3f %% of one core\n", cpu, seconds, 100 * cpu / seconds);
   return 0;
 }
 
@@ -244,8 +243,8 @@ class MonitorWatch {
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.fragsize = 96;
     int error = 0;
-    stream_ = pa_simple_new(nullptr, "audio_driver", PA_STREAM_RECORD, source.c_str(), "watch",
-                            &sampleSpec, nullptr, &attr, &error);
+    stream_ = pa_simple_new(nullptr, "audio_driver", PA_STREAM_RECORD, source.c_str(), "watch", &sampleSpec,
+                            nullptr, &attr, &error);
     if (stream_ != nullptr) reader_ = std::thread([this] { Read(); });
   }
   ~MonitorWatch() {
@@ -309,7 +308,8 @@ int Latency(const Options& options) {
     sound->Tone(frequency, 1);
     sound->Pause(1);
     const auto giveUp = Clock::now() + std::chrono::seconds(1);
-    while (!watch.Heard() && Clock::now() < giveUp) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (!watch.Heard() && Clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     if (!watch.Heard()) {
       std::printf("trial %d: tone not heard at the monitor\n", i);
       continue;
@@ -320,10 +320,11 @@ int Latency(const Options& options) {
   std::sort(latencies.begin(), latencies.end());
   double sum = 0;
   for (double l : latencies) sum += l;
-  std::printf("latency request -> tone at the monitor, rest %.2f s, %zu trials: "
-              "min %.2f ms, median %.2f ms, mean %.2f ms, max %.2f ms\n",
-              rest, latencies.size(), latencies.front(), latencies[latencies.size() / 2],
-              sum / static_cast<double>(latencies.size()), latencies.back());
+  std::printf(
+      "latency request -> tone at the monitor, rest %.2f s, %zu trials: "
+      "min %.2f ms, median %.2f ms, mean %.2f ms, max %.2f ms\n",
+      rest, latencies.size(), latencies.front(), latencies[latencies.size() / 2],
+      sum / static_cast<double>(latencies.size()), latencies.back());
   return 0;
 }
 

@@ -56,8 +56,8 @@ int RunOnTerminal(const Machine& machine) {
   } hookReset{machine.sound};
 
   platform::TerminalKeyboard keyboard(terminal);
-  shell::App app(shell::Devices{machine.screen, keyboard, machine.sound, machine.clock,
-                                machine.random, machine.files, machine.printer, DataDir()});
+  shell::App app(shell::Devices{machine.screen, keyboard, machine.sound, machine.clock, machine.random,
+                                machine.files, machine.printer, DataDir()});
   int code = 0;
   try {
     shell::RunProgram(app);

@@ -48,7 +48,9 @@ constexpr std::string_view kFiller =
 bool SodiumReady() { return sodium_init() >= 0; }
 
 char Scramble(char c) { return static_cast<char>((static_cast<unsigned char>(c) - kScrambleOffset) & 0xFF); }
-char Unscramble(char c) { return static_cast<char>((static_cast<unsigned char>(c) + kScrambleOffset) & 0xFF); }
+char Unscramble(char c) {
+  return static_cast<char>((static_cast<unsigned char>(c) + kScrambleOffset) & 0xFF);
+}
 
 // The record text character at position (from 1), unscrambled.
 char TextAt(std::string_view record, int position) {
@@ -81,7 +83,8 @@ template <std::size_t N>
 bool FromBase64(std::string_view text, std::array<unsigned char, N>& bytes) {
   std::size_t length = 0;
   const char* end = nullptr;
-  if (sodium_base642bin(bytes.data(), N, text.data(), text.size(), nullptr, &length, &end, kBase64Variant) != 0)
+  if (sodium_base642bin(bytes.data(), N, text.data(), text.size(), nullptr, &length, &end, kBase64Variant) !=
+      0)
     return false;
   return length == N && end == text.data() + text.size();
 }
@@ -115,7 +118,8 @@ bool ReadExaminerFile(shell::App& app, std::string& bytes) {
 
 }  // namespace
 
-std::optional<std::string> BuildExaminerRecord(shell::App& app, const std::string& name, const std::string& password) {
+std::optional<std::string> BuildExaminerRecord(shell::App& app, const std::string& name,
+                                               const std::string& password) {
   if (!SodiumReady()) return std::nullopt;
   PasswordHash hash;
   randombytes_buf(hash.salt.data(), hash.salt.size());
@@ -149,7 +153,8 @@ std::optional<std::string> RecordName(std::string_view record) {
 std::optional<PasswordHash> RecordPasswordHash(std::string_view record) {
   if (!IsRecord(record)) return std::nullopt;
   std::string text;
-  for (int position = kPasswordStart; position <= kTextLength; ++position) text.push_back(TextAt(record, position));
+  for (int position = kPasswordStart; position <= kTextLength; ++position)
+    text.push_back(TextAt(record, position));
   const std::size_t keyAt = 1 + kSaltChars;
   const std::size_t endAt = keyAt + kKeyChars;
   if (text[0] != kHashTag || text[endAt] != kPasswordEnd) return std::nullopt;

@@ -26,7 +26,8 @@ struct PasswordHash {
 
 // The 256 bytes of a new record; nothing when the hash could not be made
 // (out of memory).
-std::optional<std::string> BuildExaminerRecord(shell::App& app, const std::string& name, const std::string& password);
+std::optional<std::string> BuildExaminerRecord(shell::App& app, const std::string& name,
+                                               const std::string& password);
 // The name kept in a record (read back from at most 50 characters); nothing
 // when the bytes are not a record.
 std::optional<std::string> RecordName(std::string_view record);

@@ -53,7 +53,9 @@ std::optional<PasswordHash> Lookup(shell::App& app) {
   return hash;
 }
 
-void NameNotRecognized(shell::App& app) { TellAndWait(app, 16, 10, "Name not recognized: <ANY_KEY> to exit"); }
+void NameNotRecognized(shell::App& app) {
+  TellAndWait(app, 16, 10, "Name not recognized: <ANY_KEY> to exit");
+}
 
 void ShowExplanation(shell::App& app) {
   shell::PrintAt(app, 6, 8, "System SECURED is required for unmonitored tests and for reviewing past");

@@ -104,8 +104,9 @@ class Editor {
   void ToRowEnd();
 
   void PutCell(int row, int col, char ch, int fore) {
-    app_.screen.SetCell(row, col,
-                        platform::Cell{static_cast<std::uint8_t>(ch), platform::MakeAttr(fore, app_.colours.promptBack)});
+    app_.screen.SetCell(
+        row, col,
+        platform::Cell{static_cast<std::uint8_t>(ch), platform::MakeAttr(fore, app_.colours.promptBack)});
   }
 
   shell::App& app_;
@@ -311,8 +312,8 @@ std::string AskSaveName(shell::App& app, const std::string& fileName) {
     return app.keyboard.WaitKey();
   }
   shell::PrintAt(app, 14, 11,
-          fileName == "x" ? "Save file as:        .MOR? <ESC> = no save.        "
-                          : "Save test as:        .MRR? <ESC> = no save.        ");
+                 fileName == "x" ? "Save file as:        .MOR? <ESC> = no save.        "
+                                 : "Save test as:        .MRR? <ESC> = no save.        ");
   std::string initial;
   int row = 14;
   int col = 24;
@@ -364,7 +365,8 @@ void SaveStep(shell::App& app, std::string& text, std::string& fileName) {
 
 }  // namespace
 
-void EditText(shell::App& app, int top, int bottom, int left, int right, std::string& text, std::string& fileName) {
+void EditText(shell::App& app, int top, int bottom, int left, int right, std::string& text,
+              std::string& fileName) {
   Editor editor(app, top, bottom, left, right, text);
   if (!editor.Usable()) return;
   editor.Start();

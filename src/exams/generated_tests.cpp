@@ -23,7 +23,7 @@ namespace {
 constexpr int kRandomTest = 1;
 constexpr int kLongTest = 2;
 constexpr int kCanadaTest = 3;
-constexpr int kGroupLength = 6;      // five symbols and a space
+constexpr int kGroupLength = 6;  // five symbols and a space
 constexpr int kLongBlockGroups = 100;
 constexpr int kCanadaGroups = 36;
 constexpr int kCanadaWpm = 12;
@@ -33,7 +33,8 @@ constexpr int kMaxGroups = 999;
 // The symbols of CodeTable rows first..last, in table order.
 std::string CodeRows(const shell::App& app, int first, int last) {
   std::string symbols;
-  for (int row = first; row <= last; ++row) symbols.push_back(app.tables.codeTable[static_cast<std::size_t>(row)].symbol);
+  for (int row = first; row <= last; ++row)
+    symbols.push_back(app.tables.codeTable[static_cast<std::size_t>(row)].symbol);
   return symbols;
 }
 

@@ -42,8 +42,9 @@ constexpr int kNewNameLength = 8;
 // The name with one ".MRR", all upper case.
 std::string WithExtension(const std::string& name) {
   std::string upper = shell::Upper(name);
-  const bool hasExtension = upper.size() >= kExtension.size() &&
-                            upper.compare(upper.size() - kExtension.size(), kExtension.size(), kExtension) == 0;
+  const bool hasExtension =
+      upper.size() >= kExtension.size() &&
+      upper.compare(upper.size() - kExtension.size(), kExtension.size(), kExtension) == 0;
   return hasExtension ? upper : upper + std::string(kExtension);
 }
 
@@ -261,8 +262,8 @@ bool ReadResultFile(shell::App& app, const std::string& fileName, ResultRecord& 
   return false;
 }
 
-void CompleteResultFile(shell::App& app, const std::string& fileName, const std::string& sentText, float seconds,
-                        ResultRecord& record) {
+void CompleteResultFile(shell::App& app, const std::string& fileName, const std::string& sentText,
+                        float seconds, ResultRecord& record) {
   ResultRecord saved;
   if (!ReadResultFile(app, fileName, saved)) return;
   app.candidateName = saved.candidate;

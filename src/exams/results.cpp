@@ -86,8 +86,8 @@ std::string ScoreText(const Scores& scores) {
 }
 
 std::string ErrorsText(const Scores& scores, std::size_t length) {
-  return "Errors:" + shell::PlainNumber(scores.errors) + "out of" + shell::PlainNumber(static_cast<double>(length)) +
-         "symbols.";
+  return "Errors:" + shell::PlainNumber(scores.errors) + "out of" +
+         shell::PlainNumber(static_cast<double>(length)) + "symbols.";
 }
 
 void AppendSlices(std::string& out, const std::string& text) {
@@ -160,7 +160,8 @@ bool DrawCell(const View& view, int row, int col, std::size_t p, bool testRow) {
 
 void DrawRowLabel(shell::App& app, int row, std::size_t slice) {
   const std::size_t number = slice + 1;
-  shell::PrintAt(app, row, 2, number % 5 == 0 ? shell::FormatNumber("##", static_cast<double>(number)) : "      ");
+  shell::PrintAt(app, row, 2,
+                 number % 5 == 0 ? shell::FormatNumber("##", static_cast<double>(number)) : "      ");
   if (row == kFirstRow) shell::PrintAt(app, row, 2, "Line #");
 }
 
@@ -326,7 +327,8 @@ Scores ComputeScores(const std::string& test, const std::string& answer) {
     if (scores.blocks) inBlock = 0;
   }
   scores.errors = static_cast<int>(test.size()) - scores.correct;
-  if (!test.empty()) scores.single = 100.0f * static_cast<float>(scores.correct) / static_cast<float>(test.size());
+  if (!test.empty())
+    scores.single = 100.0f * static_cast<float>(scores.correct) / static_cast<float>(test.size());
   return scores;
 }
 

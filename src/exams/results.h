@@ -8,11 +8,11 @@
 namespace exams {
 
 struct Scores {
-  int correct = 0;                 // positions where the answer equals the test
-  int errors = 0;                  // LEN(test) - correct
-  float single = 0;                // percent, tests of at most 3,500 symbols
-  std::array<float, 7> block{};    // blocks 1..6 of 600 symbols, percent
-  bool blocks = false;             // true for tests longer than 3,500 symbols
+  int correct = 0;               // positions where the answer equals the test
+  int errors = 0;                // LEN(test) - correct
+  float single = 0;              // percent, tests of at most 3,500 symbols
+  std::array<float, 7> block{};  // blocks 1..6 of 600 symbols, percent
+  bool blocks = false;           // true for tests longer than 3,500 symbols
 };
 
 Scores ComputeScores(const std::string& test, const std::string& answer);

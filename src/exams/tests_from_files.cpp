@@ -25,7 +25,8 @@ namespace {
 constexpr int kRefusedName = 11;
 const std::string kAgainPrompt = " <Y>es to do the test again; <ANY_OTHER_KEY> for the Menu ";
 
-const std::string kEmptyFileMessage = " The file is empty: nothing to send. Press <ANY KEY> to continue . . . ";
+const std::string kEmptyFileMessage =
+    " The file is empty: nothing to send. Press <ANY KEY> to continue . . . ";
 
 bool HasSymbols(const std::string& text) { return text.find_first_not_of(' ') != std::string::npos; }
 
@@ -62,8 +63,8 @@ Chosen ChooseAndRead(shell::App& app) {
 }
 
 std::string SettingsNumbers(const shell::App& app, const std::string& afterWpm) {
-  return "WPM = " + shell::PlainNumber(app.settings.wpm) + afterWpm + "Tone = " +
-         shell::PlainNumber(app.settings.frequency) + " : Video = " + app.settings.video;
+  return "WPM = " + shell::PlainNumber(app.settings.wpm) + afterWpm +
+         "Tone = " + shell::PlainNumber(app.settings.frequency) + " : Video = " + app.settings.video;
 }
 
 void ShowFileName(shell::App& app) { shell::PrintAt(app, 22, 10, "File:- " + app.chosenFile); }

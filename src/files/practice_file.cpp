@@ -1,6 +1,5 @@
 #include "files/practice_file.h"
 
-
 #include "morse/copy_check.h"
 #include "platform/text_items.h"
 #include "shell/error_trap.h"
@@ -14,7 +13,8 @@ namespace {
 // Up to this many unknown symbols are asked about one by one.
 constexpr int kAskEachLimit = 5;
 
-constexpr std::string_view kBracketForms[] = {"[AR]", "[AS]", "[BT]", "[SOS]", "[ERR]", "[SK]", "[KA]", "[KN]"};
+constexpr std::string_view kBracketForms[] = {"[AR]",  "[AS]", "[BT]", "[SOS]",
+                                              "[ERR]", "[SK]", "[KA]", "[KN]"};
 constexpr std::size_t kBracketMore = 5;  // characters a bracket takes after "["
 
 bool IsSymbol(const shell::App& app, char c) {

@@ -132,8 +132,9 @@ void ShowScore(shell::App& app, float& correct, int wrong, int repeats) {
   shell::ClearRows(app, 21, 22);
   const auto whole = [](float value) { return std::floor(static_cast<double>(value)); };
   shell::PrintAt(app, 21, 10,
-                 "Out of" + shell::PlainNumber(whole(total)) + "symbols sent," + shell::PlainNumber(whole(correct)) +
-                     "were correct first time," + shell::PlainNumber(wrong) + "were wrong.");
+                 "Out of" + shell::PlainNumber(whole(total)) + "symbols sent," +
+                     shell::PlainNumber(whole(correct)) + "were correct first time," +
+                     shell::PlainNumber(wrong) + "were wrong.");
   std::string score = "Score =" + shell::PlainNumber(whole(correct * 100 / total)) + "% correct";
   if (repeats != 0) score += ", with" + shell::PlainNumber(repeats) + "requests for repeats.";
   shell::PrintAt(app, 22, 10, score);

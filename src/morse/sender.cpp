@@ -1,6 +1,5 @@
 #include "morse/sender.h"
 
-
 #include "platform/keyboard.h"
 #include "shell/screen_layout.h"
 #include "shell/tables.h"

@@ -33,8 +33,9 @@ void ShowTypingInstructions(shell::App& app) {
   app.screen.SetColour(15, app.colours.promptBack);
   shell::ClearRows(app, 24, 25);
   shell::PrintAt(app, 24, 7, " Type only alphanumerics until finished: then <ENTER> to edit.");
-  shell::PrintAt(app, 25, 7,
-                 std::string(" <Backspace> may be used but will produce ") + kBackspace + " (auto-corrected later). ");
+  shell::PrintAt(
+      app, 25, 7,
+      std::string(" <Backspace> may be used but will produce ") + kBackspace + " (auto-corrected later). ");
   shell::SetNormalColours(app);
 }
 
@@ -61,8 +62,8 @@ void AutoSpeed(shell::App& app, const std::string& text, TestPassState& state, P
   app.screen.SetColour(kFore, kBack);
   shell::PrintAt(app, 9, 19, "This test estimated time: " + shell::FormatNumber("####.#", estimate));
   shell::PrintAt(app, 10, 19,
-                 shell::FormatNumber("###.#", words) + " at" + shell::PlainNumber(wpm) + "wpm require : " +
-                     shell::FormatNumber("####.#", required));
+                 shell::FormatNumber("###.#", words) + " at" + shell::PlainNumber(wpm) +
+                     "wpm require : " + shell::FormatNumber("####.#", required));
   shell::PrintAt(app, 12, 19, "Due to the random length of Morse symbols,");
   shell::PrintAt(app, 13, 19, "do you want Auto Speed to adjust this test");
   shell::PrintAt(app, 14, 19, "to" + shell::PlainNumber(wpm) + "w.p.m?  <Y>es_<N>o?");
@@ -171,7 +172,8 @@ std::size_t RemovalAt(const std::string& text, std::size_t i) {
 
 }  // namespace
 
-bool BeginTestPass(shell::App& app, const std::string& text, int mode, TestPassState& state, PassTiming& timing) {
+bool BeginTestPass(shell::App& app, const std::string& text, int mode, TestPassState& state,
+                   PassTiming& timing) {
   ShowTypingInstructions(app);
   app.answerText.clear();
   AutoSpeed(app, text, state, timing);

@@ -15,7 +15,8 @@ struct TestPassState {
 
 // Instructions, Auto Speed, the start confirmation and the typing area.
 // False when the candidate left at the confirmation (nothing is sent).
-bool BeginTestPass(shell::App& app, const std::string& text, int mode, TestPassState& state, PassTiming& timing);
+bool BeginTestPass(shell::App& app, const std::string& text, int mode, TestPassState& state,
+                   PassTiming& timing);
 // Finish typing, clean-up, editor, result file, results; sets mode to 0.
 void EndTestPass(shell::App& app, const std::string& text, int& mode, TestPassState& state);
 // Backspaces delete the character before them; blanks at line starts, before

@@ -1,11 +1,11 @@
 #include "platform/audio_engine.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
-
-#include <sched.h>
 
 #include "platform/music.h"
 

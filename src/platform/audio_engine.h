@@ -12,13 +12,14 @@
 // that an idle program costs no CPU; the devices hold the next start until
 // their buffer is full again, so the first tone is never clipped.
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <pthread.h>
 #include <string_view>
 #include <thread>
 

@@ -37,8 +37,7 @@ class PulseSink : public PcmSink {
   bool Open(int sampleRate, double bufferSeconds) {
     if (loop_ == nullptr) return false;
     context_ = pa_context_new(pa_mainloop_get_api(loop_), kAppName);
-    if (context_ == nullptr ||
-        pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
+    if (context_ == nullptr || pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
         !WaitFor([this] { return pa_context_get_state(context_) == PA_CONTEXT_READY; })) {
       return false;
     }
@@ -54,8 +53,8 @@ class PulseSink : public PcmSink {
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     pa_stream_set_underflow_callback(stream_, CountUnderflow, this);
-    return pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr,
-                                      nullptr) == 0 &&
+    return pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) ==
+               0 &&
            WaitFor([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; });
   }
 
@@ -151,15 +150,11 @@ class AlsaSink : public PcmSink {
 
 class SilentSink : public PcmSink {
  public:
-  SilentSink(int sampleRate, double bufferSeconds)
-      : rate_(sampleRate), buffer_(bufferSeconds) {
-    Resume();
-  }
+  SilentSink(int sampleRate, double bufferSeconds) : rate_(sampleRate), buffer_(bufferSeconds) { Resume(); }
 
   bool Write(std::span<const std::int16_t> samples) override {
     written_ += static_cast<std::int64_t>(samples.size());
-    const auto playedUpTo = std::chrono::duration<double>(
-        static_cast<double>(written_) / rate_ - buffer_);
+    const auto playedUpTo = std::chrono::duration<double>(static_cast<double>(written_) / rate_ - buffer_);
     std::this_thread::sleep_until(start_ + std::chrono::duration_cast<Clock::duration>(playedUpTo));
     return true;
   }

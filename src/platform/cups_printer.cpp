@@ -47,12 +47,13 @@ class CupsPrinter : public Printer {
     if (name == nullptr) return kDeviceFault;
     const int jobId = cupsCreateJob(CUPS_HTTP_DEFAULT, name, "Morse test report", 0, nullptr);
     if (jobId == 0) return kDeviceFault;
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name, jobId, "report", CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE) {
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name, jobId, "report", CUPS_FORMAT_RAW, 1) !=
+        HTTP_STATUS_CONTINUE) {
       cupsCancelJob2(CUPS_HTTP_DEFAULT, name, jobId, 0);
       return kDeviceIoError;
     }
-    const http_status_t written = job.empty() ? HTTP_STATUS_CONTINUE
-                                              : cupsWriteRequestData(CUPS_HTTP_DEFAULT, job.data(), job.size());
+    const http_status_t written =
+        job.empty() ? HTTP_STATUS_CONTINUE : cupsWriteRequestData(CUPS_HTTP_DEFAULT, job.data(), job.size());
     const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name);
     if (written != HTTP_STATUS_CONTINUE || finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
       cupsCancelJob2(CUPS_HTTP_DEFAULT, name, jobId, 0);

@@ -11,10 +11,10 @@ namespace platform {
 
 enum ErrorNumber : int {
   kNoError = 0,
-  kIllegalFunctionCall = 5,   // an argument outside its range (screen column 0 …)
+  kIllegalFunctionCall = 5,  // an argument outside its range (screen column 0 …)
   kOutOfMemory = 7,
   kSubscriptOutOfRange = 9,
-  kDeviceFault = 25,          // printer not ready, no spooler, no destination
+  kDeviceFault = 25,  // printer not ready, no spooler, no destination
   kOutOfPaper = 27,
   kBadFileNameOrNumber = 52,
   kFileNotFound = 53,

@@ -23,15 +23,26 @@ bool IsFinalByte(char c) { return c >= '@' && c <= '~'; }
 // "[n~" sequences of the VT220 family.
 std::string DecodeTildeSequence(int number) {
   switch (number) {
-    case 1: case 7: return keys::kHome;
+    case 1:
+    case 7: return keys::kHome;
     case 2: return Extended('R');
     case 3: return keys::kDel;
-    case 4: case 8: return keys::kEnd;
+    case 4:
+    case 8: return keys::kEnd;
     case 5: return keys::kPageUp;
     case 6: return keys::kPageDown;
-    case 11: case 12: case 13: case 14: case 15: return FunctionKey(number - 10);
-    case 17: case 18: case 19: case 20: case 21: return FunctionKey(number - 11);
-    case 23: case 24: return FunctionKey(number - 12);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return FunctionKey(number - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return FunctionKey(number - 11);
+    case 23:
+    case 24: return FunctionKey(number - 12);
     default: return Extended(kUnknownScan);
   }
 }
@@ -44,16 +55,21 @@ std::string DecodeKeyCode(int keyCode) {
     case KEY_DOWN: return keys::kDown;
     case KEY_LEFT: return keys::kLeft;
     case KEY_RIGHT: return keys::kRight;
-    case KEY_HOME: case KEY_A1: return keys::kHome;
-    case KEY_END: case KEY_C1: return keys::kEnd;
-    case KEY_PPAGE: case KEY_A3: return keys::kPageUp;
-    case KEY_NPAGE: case KEY_C3: return keys::kPageDown;
+    case KEY_HOME:
+    case KEY_A1: return keys::kHome;
+    case KEY_END:
+    case KEY_C1: return keys::kEnd;
+    case KEY_PPAGE:
+    case KEY_A3: return keys::kPageUp;
+    case KEY_NPAGE:
+    case KEY_C3: return keys::kPageDown;
     case KEY_DC: return keys::kDel;
     case KEY_IC: return Extended('R');
     case KEY_BACKSPACE: return keys::kBackspace;
     case KEY_ENTER: return keys::kEnter;
     case KEY_B2: return Extended('L');  // keypad 5, as the PC reports it
-    case KEY_RESIZE: case KEY_MOUSE: return "";
+    case KEY_RESIZE:
+    case KEY_MOUSE: return "";
     default: break;
   }
   if (keyCode >= KEY_F(1) && keyCode <= KEY_F(12)) return FunctionKey(keyCode - KEY_F0);

@@ -26,8 +26,7 @@ class MacroReader {
   }
   bool Take(char wanted) {
     SkipBlanks();
-    if (pos_ < text_.size() &&
-        std::toupper(static_cast<unsigned char>(text_[pos_])) == wanted) {
+    if (pos_ < text_.size() && std::toupper(static_cast<unsigned char>(text_[pos_])) == wanted) {
       ++pos_;
       return true;
     }
@@ -62,14 +61,12 @@ class MacroReader {
 
 struct PlayState {
   int octave = 4;
-  int length = 4;      // the L value: 4 = a quarter note
-  int tempo = 120;     // quarter notes per minute
+  int length = 4;   // the L value: 4 = a quarter note
+  int tempo = 120;  // quarter notes per minute
   double articulation = 7.0 / 8.0;
 };
 
-bool InRange(const std::optional<int>& n, int low, int high) {
-  return n && *n >= low && *n <= high;
-}
+bool InRange(const std::optional<int>& n, int low, int high) { return n && *n >= low && *n <= high; }
 
 // Each dot makes the note half as long again, dot after dot.
 double NoteSeconds(const PlayState& state, int length, int dots) {
@@ -115,8 +112,7 @@ void ReadNote(MacroReader& reader, PlayState& state, char letter, std::vector<Mu
   notes.push_back(Note(state, semitones, InRange(length, 1, 64) ? *length : state.length, dots));
 }
 
-void ReadCommand(MacroReader& reader, PlayState& state, char command,
-                 std::vector<MusicNote>& notes) {
+void ReadCommand(MacroReader& reader, PlayState& state, char command, std::vector<MusicNote>& notes) {
   if (command >= 'A' && command <= 'G') {
     ReadNote(reader, state, command, notes);
     return;

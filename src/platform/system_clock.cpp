@@ -19,8 +19,7 @@ std::tm LocalNow(long* nanoseconds = nullptr) {
 double SystemClock::SecondsSinceMidnight() {
   long nanoseconds = 0;
   const std::tm local = LocalNow(&nanoseconds);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-         static_cast<double>(nanoseconds) / 1e9;
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(nanoseconds) / 1e9;
 }
 
 double SystemClock::MonotonicSeconds() {
@@ -34,8 +33,7 @@ std::string SystemClock::TimeText() { return FormatTime(LocalNow()); }
 
 std::string FormatDate(const std::tm& time) {
   char text[32];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", time.tm_mon + 1, time.tm_mday,
-                time.tm_year + 1900);
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", time.tm_mon + 1, time.tm_mday, time.tm_year + 1900);
   return text;
 }
 

@@ -170,9 +170,8 @@ void Terminal::PutGlyph(int y, int x, std::uint8_t byte, std::uint8_t attr) {
   if ((depth_ == ColourDepth::kEight || depth_ == ColourDepth::kNone) && fore >= 8) attrs |= A_BOLD;
   if (depth_ == ColourDepth::kNone && IsLightBackground(back)) attrs |= A_REVERSE;
   const int pair = PairFor(fore, back);
-  wchar_t text[2] = {utf8_ ? static_cast<wchar_t>(Cp437ToUnicode(byte))
-                           : static_cast<wchar_t>(Cp437ToAscii(byte)),
-                     L'\0'};
+  wchar_t text[2] = {
+      utf8_ ? static_cast<wchar_t>(Cp437ToUnicode(byte)) : static_cast<wchar_t>(Cp437ToAscii(byte)), L'\0'};
   cchar_t cell;
   setcchar(&cell, text, attrs, static_cast<short>(pair), nullptr);
   // The bottom-right cell reports an error (no room to move on) but is drawn.

@@ -14,15 +14,13 @@
 namespace platform {
 
 struct Frame {
-  int cols = 0;  // 40 or 80; 0 for "nothing shown yet"
+  int cols = 0;             // 40 or 80; 0 for "nothing shown yet"
   std::vector<Cell> cells;  // TextScreen::kRows rows of cols cells
   int cursorRow = 1;
   int cursorCol = 1;
   bool cursorVisible = false;
 
-  Cell At(int row, int col) const {
-    return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))];
-  }
+  Cell At(int row, int col) const { return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))]; }
 };
 
 Frame CaptureFrame(const TextScreen& screen);
@@ -39,12 +37,12 @@ std::vector<CellPosition> ChangedCells(const Frame& shown, const Frame& next);
 
 // How the terminal can show the PC's sixteen colours.
 enum class ColourDepth {
-  kNone,    // monochrome: reverse video for light backgrounds
-  kEight,   // 8 colours: bright foregrounds through bold
-  kSixteen, // 16 colours: bright foregrounds as colours 8-15
-  kPalette, // 256 colours: the nearest entries of the xterm palette
-  kRedefined, // palette entries 16-31 set to the exact values (init_color)
-  kDirect,  // direct RGB colour: the exact values
+  kNone,       // monochrome: reverse video for light backgrounds
+  kEight,      // 8 colours: bright foregrounds through bold
+  kSixteen,    // 16 colours: bright foregrounds as colours 8-15
+  kPalette,    // 256 colours: the nearest entries of the xterm palette
+  kRedefined,  // palette entries 16-31 set to the exact values (init_color)
+  kDirect,     // direct RGB colour: the exact values
 };
 
 ColourDepth ChooseColourDepth(int colours, int pairs, bool hasColours, bool canChange);

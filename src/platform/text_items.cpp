@@ -46,17 +46,22 @@ std::string ItemReader::Next() {
     }
     if (pos_ < bytes_.size()) ++pos_;  // the closing quote
     // Whatever follows up to the separator is dropped, as the PC did.
-    while (pos_ < bytes_.size() && bytes_[pos_] != ',' && bytes_[pos_] != '\r' && bytes_[pos_] != '\n') ++pos_;
-    if (pos_ < bytes_.size() && bytes_[pos_] == ',') ++pos_;
-    else endOfLine();
+    while (pos_ < bytes_.size() && bytes_[pos_] != ',' && bytes_[pos_] != '\r' && bytes_[pos_] != '\n')
+      ++pos_;
+    if (pos_ < bytes_.size() && bytes_[pos_] == ',')
+      ++pos_;
+    else
+      endOfLine();
     return item;
   }
   while (pos_ < bytes_.size() && bytes_[pos_] != ',' && bytes_[pos_] != '\r' && bytes_[pos_] != '\n') {
     if (item.size() < kMaxItem) item.push_back(bytes_[pos_]);
     ++pos_;
   }
-  if (pos_ < bytes_.size() && bytes_[pos_] == ',') ++pos_;
-  else endOfLine();
+  if (pos_ < bytes_.size() && bytes_[pos_] == ',')
+    ++pos_;
+  else
+    endOfLine();
   while (!item.empty() && item.back() == ' ') item.pop_back();
   return item;
 }

@@ -46,7 +46,10 @@ class TextScreen {
   void Locate(int row, int col);
   int CursorRow() const { return row_; }
   int CursorCol() const { return col_ > cols_ ? cols_ : col_; }
-  void ShowCursor(bool visible) { cursorVisible_ = visible; ++version_; }
+  void ShowCursor(bool visible) {
+    cursorVisible_ = visible;
+    ++version_;
+  }
   bool CursorVisible() const { return cursorVisible_; }
 
   // Current colours for printing and clearing.
@@ -58,7 +61,10 @@ class TextScreen {
   // Prints CP437 bytes at the cursor, wrapping at the right edge. Control
   // bytes are shown as their glyphs; only NewLine() ends a line.
   void Print(std::string_view text);
-  void PrintLine(std::string_view text) { Print(text); NewLine(); }
+  void PrintLine(std::string_view text) {
+    Print(text);
+    NewLine();
+  }
   // A line end: column 1 of the next row; on the print area's last row the
   // area scrolls up by one instead.
   void NewLine();

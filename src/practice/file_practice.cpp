@@ -63,7 +63,8 @@ bool PracticeOnce(shell::App& app) {
   std::string display;
   for (;;) {
     shell::ClearRows(app, 3, 23);
-    shell::ShowBanner(app, Listening(app) ? "+++++ LISTEN TO A FILE +++++" : "+++++ FILE PRACTICE SERVICE +++++", 4);
+    shell::ShowBanner(
+        app, Listening(app) ? "+++++ LISTEN TO A FILE +++++" : "+++++ FILE PRACTICE SERVICE +++++", 4);
     files::ChooseFile(app, 25);
     if (app.chosenFile.empty() || app.chosenFile == platform::keys::kEsc) return false;
     shell::ClearRows(app, 21, 22);

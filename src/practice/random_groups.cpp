@@ -103,11 +103,12 @@ Selection ChooseGroups(shell::App& app, std::string& selection) {
   }
 }
 
-void PrintSettingsLine(shell::App& app, int row, int col, std::string_view middle, std::string_view videoHead) {
+void PrintSettingsLine(shell::App& app, int row, int col, std::string_view middle,
+                       std::string_view videoHead) {
   const auto& s = app.settings;
   shell::PrintAt(app, row, col,
-                 "WPM = " + shell::PlainNumber(s.wpm) + std::string(middle) + shell::PlainNumber(s.frequency) +
-                     std::string(videoHead) + s.video);
+                 "WPM = " + shell::PlainNumber(s.wpm) + std::string(middle) +
+                     shell::PlainNumber(s.frequency) + std::string(videoHead) + s.video);
 }
 
 void OfferSettingsChange(shell::App& app, const std::string& selection) {
@@ -135,8 +136,8 @@ int AskGroupSize(shell::App& app) {
   }
   shell::ClearRows(app, 7, 10);
   shell::PrintAt(app, 6, 19,
-                 "Sending in groups of" +
-                     (size == 1 ? std::string(" single symbols. . .") : shell::PlainNumber(size) + "symbols. . ."));
+                 "Sending in groups of" + (size == 1 ? std::string(" single symbols. . .")
+                                                     : shell::PlainNumber(size) + "symbols. . ."));
   return size;
 }
 

@@ -80,7 +80,8 @@ std::string FormatSettingsFile(const Settings& settings, int codeDisplay, float 
   std::string text;
   text += shell::PlainNumber(settings.wpm) + shell::PlainNumber(settings.frequency) +
           shell::PlainNumber(codeDisplay) + settings.colour + "\r\n";
-  text += shell::PlainNumber(settings.calibration) + shell::PlainNumber(timingFactor) + settings.video + "\r\n";
+  text +=
+      shell::PlainNumber(settings.calibration) + shell::PlainNumber(timingFactor) + settings.video + "\r\n";
   return text;
 }
 

@@ -43,17 +43,13 @@ void ShowHelpLines(shell::App& app, int row) {
       shell::PrintAt(app, 16, 1, demoLine);
       break;
     case kVideoRow:
-    case kColourRow:
-      shell::PrintAt(app, 15, 10, "Use <ANY_KEY> to toggle");
-      break;
+    case kColourRow: shell::PrintAt(app, 15, 10, "Use <ANY_KEY> to toggle"); break;
     case kCalibrationRow: {
       int helpRow = 15;
       help::ShowHelpSection(app, "17", "18", helpRow);
       break;
     }
-    default:
-      shell::PrintAt(app, 13, 10, "or <D> for defaults (30, 550, OFF, COL, 180)");
-      break;
+    default: shell::PrintAt(app, 13, 10, "or <D> for defaults (30, 550, OFF, COL, 180)"); break;
   }
 }
 
@@ -72,8 +68,8 @@ void ShowSettingLines(shell::App& app, int currentRow) {
   ShowSettingLine(app, kFrequencyRow, "Frequency", NumberText(s.frequency), " cps", currentRow);
   ShowSettingLine(app, kVideoRow, "Video display of code ON or OFF?", s.video, "", currentRow);
   ShowSettingLine(app, kColourRow, "<C>olour or <B>lack and White", s.colour, "", currentRow);
-  ShowSettingLine(app, kCalibrationRow, "Calibrate for three minute test", NumberText(s.calibration), " seconds",
-                  currentRow);
+  ShowSettingLine(app, kCalibrationRow, "Calibrate for three minute test", NumberText(s.calibration),
+                  " seconds", currentRow);
   ShowSettingLine(app, kAcceptRow, "All OK? Scroll to here, <ENTER> to accept", "Accept", "", currentRow);
 }
 
@@ -170,9 +166,7 @@ void ToggleColour(shell::App& app) {
 // screen is accepted.
 bool HandleRowKey(shell::App& app, const std::string& key, int& currentRow) {
   switch (currentRow) {
-    case kSpeedRow:
-      EnterSpeed(app, key);
-      break;
+    case kSpeedRow: EnterSpeed(app, key); break;
     case kFrequencyRow: {
       const int number = EnterThreeDigits(app, kFrequencyRow, key, 300, 999, &currentRow);
       if (number >= 0) app.settings.frequency = number;
@@ -192,8 +186,7 @@ bool HandleRowKey(shell::App& app, const std::string& key, int& currentRow) {
       }
       break;
     }
-    default:
-      return key == platform::keys::kEnter;
+    default: return key == platform::keys::kEnter;
   }
   return false;
 }
@@ -278,12 +271,8 @@ void SaveSettings(shell::App& app) {
 
 void SetupScreen(shell::App& app, int code) {
   switch (code) {
-    case 9:
-      ApplyDefaults(app);
-      return;
-    case 99:
-      RecomputeTiming(app);
-      return;
+    case 9: ApplyDefaults(app); return;
+    case 99: RecomputeTiming(app); return;
     case 19:
       // A first run writes the defaults, so the Setup menu finds a file.
       if (!LoadSettings(app)) SaveSettings(app);
@@ -292,8 +281,7 @@ void SetupScreen(shell::App& app, int code) {
       shell::ShowBanner(app, "+++++ TEMPORARY SETUP CHANGES +++++", 4);
       RunScreen(app, code);
       return;
-    default:
-      break;
+    default: break;
   }
   if (code < 0 || code > 4) return;
   if (!LoadSettings(app)) return;

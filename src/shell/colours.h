@@ -5,9 +5,9 @@
 namespace shell {
 
 struct ColourScheme {
-  int accentFore = 0;    // code bars while sending, on background 7
-  int noteFore = 0;      // notes and the abort hint, on noteBack
-  int screenBack = 0;    // the normal background (text 7 on it)
+  int accentFore = 0;  // code bars while sending, on background 7
+  int noteFore = 0;    // notes and the abort hint, on noteBack
+  int screenBack = 0;  // the normal background (text 7 on it)
   int noteBack = 0;
   int emphasisFore = 0;  // emphasised text on 7 or on promptBack
   int promptBack = 0;    // header, prompt line and message line (text 15 on it)

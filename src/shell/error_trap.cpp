@@ -41,25 +41,13 @@ TrapAction AskToGoOn(App& app, int number) {
 TrapAction ErrorTrap(App& app, int number) {
   SoundBell(app);
   switch (number) {
-    case 52:
-      app.errorState = 10;
-      return TrapAction::Continue;
-    case 53:
-      app.errorState = 7;
-      return TrapAction::Continue;
-    case 58:
-      app.errorState = 8;
-      return TrapAction::Continue;
-    case 64:
-      app.errorState = 18;
-      return TrapAction::Continue;
-    case 75:
-      return ShowAndOfferRetry(app, "D");
-    case 57:
-      return ShowAndOfferRetry(app, "M");
-    case 5:
-      ShowMessage(app, "I");
-      throw ProgramExit{0};
+    case 52: app.errorState = 10; return TrapAction::Continue;
+    case 53: app.errorState = 7; return TrapAction::Continue;
+    case 58: app.errorState = 8; return TrapAction::Continue;
+    case 64: app.errorState = 18; return TrapAction::Continue;
+    case 75: return ShowAndOfferRetry(app, "D");
+    case 57: return ShowAndOfferRetry(app, "M");
+    case 5: ShowMessage(app, "I"); throw ProgramExit{0};
     default:
       // Subscript errors (9) included: retrying them would only fail again.
       return AskToGoOn(app, number);

@@ -18,12 +18,8 @@ int FloorHalf(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); 
 
 // "MORSE" in a 5x7 block font; '#' cells become solid blocks.
 constexpr std::array<std::string_view, 7> kLogo = {
-    "#   #  ###  ####   #### #####",
-    "## ## #   # #   # #     #    ",
-    "# # # #   # #   # #     #    ",
-    "#   # #   # ####   ###  #### ",
-    "#   # #   # #  #      # #    ",
-    "#   # #   # #   #     # #    ",
+    "#   #  ###  ####   #### #####", "## ## #   # #   # #     #    ", "# # # #   # #   # #     #    ",
+    "#   # #   # ####   ###  #### ", "#   # #   # #  #      # #    ", "#   # #   # #   #     # #    ",
     "#   #  ###  #   # ####  #####",
 };
 

@@ -58,8 +58,16 @@ void FillTables(Tables& tables) {
     }
   }
 
-  tables.practiceGroups = {"",        "EISH5-V",  "TMO,/0",  "ARLWJ1P", "UF234?.",
-                           "NDBX689", "GKQZYC7", "[AR][AS][BT][ERR][SK]", "[SOS][KA][KN]):", ""};
+  tables.practiceGroups = {"",
+                           "EISH5-V",
+                           "TMO,/0",
+                           "ARLWJ1P",
+                           "UF234?.",
+                           "NDBX689",
+                           "GKQZYC7",
+                           "[AR][AS][BT][ERR][SK]",
+                           "[SOS][KA][KN]):",
+                           ""};
 }
 
 std::string_view FindPattern(const Tables& tables, char symbol) {

@@ -20,11 +20,11 @@ inline constexpr int kMenuSlots = 10;
 inline constexpr int kPracticeGroups = 9;
 
 struct Tables {
-  std::array<CodeRow, kCodeRows + 1> codeTable{};                 // rows 1..52
-  std::array<std::string, kMenus + 1> menuTitle{};                // 1..7
-  std::array<int, kMenus + 1> menuCount{};                        // 1..7
+  std::array<CodeRow, kCodeRows + 1> codeTable{};                              // rows 1..52
+  std::array<std::string, kMenus + 1> menuTitle{};                             // 1..7
+  std::array<int, kMenus + 1> menuCount{};                                     // 1..7
   std::array<std::array<std::string, kMenuSlots + 1>, kMenus + 1> menuItem{};  // (1..7, 1..10)
-  std::array<std::string, kPracticeGroups + 1> practiceGroups{};  // 1..9
+  std::array<std::string, kPracticeGroups + 1> practiceGroups{};               // 1..9
 };
 
 // Fills every table in the order the program always has.

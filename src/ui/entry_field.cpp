@@ -32,7 +32,9 @@ std::string StartText(const std::string& initial, bool masked, int maxLength) {
   return initial.substr(0, static_cast<std::size_t>(std::max(maxLength, 0)));
 }
 
-std::string Shown(const std::string& text, bool masked) { return masked ? std::string(text.size(), kMaskChar) : text; }
+std::string Shown(const std::string& text, bool masked) {
+  return masked ? std::string(text.size(), kMaskChar) : text;
+}
 
 class EntryField {
  public:

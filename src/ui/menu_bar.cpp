@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "shell/text.h"
 #include "ui/screen_save.h"
 #include "ui/window.h"
-#include "shell/text.h"
 
 namespace ui {
 namespace {
@@ -38,8 +38,8 @@ bool IsPrintableKey(const std::string& key) {
 }
 
 bool IsMoveKey(const std::string& key) {
-  return key == keys::kUp || key == keys::kDown || key == keys::kHome || key == keys::kEnd || key == keys::kPageUp ||
-         key == keys::kPageDown;
+  return key == keys::kUp || key == keys::kDown || key == keys::kHome || key == keys::kEnd ||
+         key == keys::kPageUp || key == keys::kPageDown;
 }
 
 int Length(std::string_view text) { return static_cast<int>(text.size()); }
@@ -102,16 +102,17 @@ int Wrap(int value, int count) { return value < 1 ? count : value > count ? 1 : 
 int OpenList(shell::App& app, const Bar& bar, int menu, int shadow, const MenuColours& colours, char mark,
              std::vector<int>& saved, ListBox& box) {
   box = ListGeometry(app, bar, menu);
-  saved.assign(static_cast<std::size_t>(ScreenSaveSize(box.left, box.right + 2, kListTop, box.bottom + 1)), 0);
+  saved.assign(static_cast<std::size_t>(ScreenSaveSize(box.left, box.right + 2, kListTop, box.bottom + 1)),
+               0);
   SaveScreenRect(app.screen, box.left, box.right + 2, kListTop, box.bottom + 1, saved);
-  DrawWindow(app, kListTop, box.left, box.bottom, box.right, colours.normalFore, colours.normalBack, 0, 0, shadow, 0,
-             "");
-  return PullDownList(app, menu, app.tables.menuCount[static_cast<std::size_t>(menu)], box.left + 2, box.right - 2,
-                      kListTop, mark, colours);
+  DrawWindow(app, kListTop, box.left, box.bottom, box.right, colours.normalFore, colours.normalBack, 0, 0,
+             shadow, 0, "");
+  return PullDownList(app, menu, app.tables.menuCount[static_cast<std::size_t>(menu)], box.left + 2,
+                      box.right - 2, kListTop, mark, colours);
 }
 
-void DrawEntry(shell::App& app, int menu, int entry, int labelColumn, int topRow, int width, const MenuColours& colours,
-               char mark, int mode) {
+void DrawEntry(shell::App& app, int menu, int entry, int labelColumn, int topRow, int width,
+               const MenuColours& colours, char mark, int mode) {
   if (mode == 2) {
     app.screen.SetColour(colours.highFore, colours.highBack);
   } else {
@@ -120,8 +121,8 @@ void DrawEntry(shell::App& app, int menu, int entry, int labelColumn, int topRow
   app.screen.Locate(topRow + entry, labelColumn - 1);
   app.screen.Print(std::string(static_cast<std::size_t>(width + 2), ' '));
   app.screen.Locate(topRow + entry, labelColumn);
-  PrintHotLabel(app, app.tables.menuItem[static_cast<std::size_t>(menu)][static_cast<std::size_t>(entry)], colours,
-                mark, mode);
+  PrintHotLabel(app, app.tables.menuItem[static_cast<std::size_t>(menu)][static_cast<std::size_t>(entry)],
+                colours, mark, mode);
 }
 
 }  // namespace
@@ -149,8 +150,8 @@ void PrintHotLabel(shell::App& app, std::string_view label, const MenuColours& c
   }
 }
 
-int PullDownList(shell::App& app, int menu, int count, int labelColumn, int /*rightLimit*/, int topRow, char mark,
-                 const MenuColours& colours) {
+int PullDownList(shell::App& app, int menu, int count, int labelColumn, int /*rightLimit*/, int topRow,
+                 char mark, const MenuColours& colours) {
   const auto& items = app.tables.menuItem[static_cast<std::size_t>(menu)];
   if (count < 1) return kEscapeCode;  // an empty list has nothing to choose
   std::vector<char> hot(static_cast<std::size_t>(count) + 1);
@@ -197,7 +198,8 @@ int PullDownList(shell::App& app, int menu, int count, int labelColumn, int /*ri
   }
 }
 
-void MenuBar(shell::App& app, char mark, int shadow, const MenuColours& colours, int& currentMenu, int& chosenEntry) {
+void MenuBar(shell::App& app, char mark, int shadow, const MenuColours& colours, int& currentMenu,
+             int& chosenEntry) {
   constexpr int menus = shell::kMenus;
   app.screen.ShowCursor(false);
   const Bar bar = LayOutBar(app.tables, mark);

@@ -2,7 +2,9 @@
 
 namespace ui {
 
-int ScreenSaveSize(int left, int right, int top, int bottom) { return (right - left + 1) * (bottom - top + 1) * 2; }
+int ScreenSaveSize(int left, int right, int top, int bottom) {
+  return (right - left + 1) * (bottom - top + 1) * 2;
+}
 
 void SaveScreenRect(const platform::TextScreen& screen, int left, int right, int top, int bottom,
                     std::vector<int>& buffer) {

@@ -61,13 +61,17 @@ class RowBuilder {
   std::string Split() const {
     return Chars({f_.side}) + Repeat(' ', a_) + Chars({f_.innerSide}) + Repeat(' ', b_) + Chars({f_.side});
   }
-  std::string FullBar() const { return Chars({f_.leftJoin}) + Repeat(f_.innerEdge, w_) + Chars({f_.rightJoin}); }
+  std::string FullBar() const {
+    return Chars({f_.leftJoin}) + Repeat(f_.innerEdge, w_) + Chars({f_.rightJoin});
+  }
   std::string SplitBar(std::uint8_t join) const {
     return Chars({f_.leftJoin}) + Repeat(f_.innerEdge, a_) + Chars({join}) + Repeat(f_.innerEdge, b_) +
            Chars({f_.rightJoin});
   }
   std::string Top() const { return Chars({f_.topLeft}) + Repeat(f_.edge, w_) + Chars({f_.topRight}); }
-  std::string Bottom() const { return Chars({f_.bottomLeft}) + Repeat(f_.edge, w_) + Chars({f_.bottomRight}); }
+  std::string Bottom() const {
+    return Chars({f_.bottomLeft}) + Repeat(f_.edge, w_) + Chars({f_.bottomRight});
+  }
   std::string TopJoined() const {
     return Chars({f_.topLeft}) + Repeat(f_.edge, a_) + Chars({f_.topJoin}) + Repeat(f_.edge, b_) +
            Chars({f_.topRight});
@@ -85,7 +89,8 @@ class RowBuilder {
 // A layout the window is too small for falls back to the plain one.
 int FittingLayout(int layout, int height, int innerWidth) {
   static constexpr std::array<int, 10> kMinRows = {2, 6, 4, 4, 2, 3, 3, 4, 4, 6};
-  static constexpr std::array<bool, 10> kSplit = {false, false, false, false, true, false, true, true, true, true};
+  static constexpr std::array<bool, 10> kSplit = {false, false, false, false, true,
+                                                  false, true,  true,  true,  true};
   const auto index = static_cast<std::size_t>(layout);
   if (height < kMinRows[index]) return 0;
   if (kSplit[index] && innerWidth < 1) return 0;
@@ -119,7 +124,8 @@ std::vector<std::string> BuildRows(const Frame& frame, int layout, int height, i
 }
 
 void PrintPlainFrame(shell::App& app, const Frame& frame, const Box& box) {
-  const std::vector<std::string> rows = BuildRows(frame, 0, box.bottom - box.top + 1, box.right - box.left - 1);
+  const std::vector<std::string> rows =
+      BuildRows(frame, 0, box.bottom - box.top + 1, box.right - box.left - 1);
   for (std::size_t k = 0; k < rows.size(); ++k) {
     app.screen.Locate(box.top + static_cast<int>(k), box.left);
     app.screen.Print(rows[k]);

@@ -266,7 +266,8 @@ TEST(ExaminerService, RestartAlwaysStartsOpen) {
   h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("y");
   ASSERT_TRUE(RunMode(h, 2));
   ASSERT_EQ(h.app.systemSecured, -1);
-  shell::App restarted(shell::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer, {}});
+  shell::App restarted(
+      shell::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer, {}});
   EXPECT_EQ(restarted.systemSecured, 0);
   EXPECT_EQ(restarted.securingPassword, "");
   EXPECT_EQ(Names(h.ReadFile(kFile)), std::vector<std::string>{"Ann"});
@@ -325,8 +326,8 @@ TEST(ExaminerFile, DamagedFilesReadAsNoNamesAndKeepTheirBytes) {
   std::string noTerminators(256, 'x');
   noTerminators[0] = static_cast<char>(254);
   noTerminators[1] = '\0';
-  const std::vector<std::string> files = {garbage, std::string(255, '\0'), garbage.substr(0, 255), noTerminators,
-                                          noTerminators + "tail"};
+  const std::vector<std::string> files = {garbage, std::string(255, '\0'), garbage.substr(0, 255),
+                                          noTerminators, noTerminators + "tail"};
   for (const std::string& damaged : files) {
     Harness h;
     h.WriteFile(kFile, damaged);

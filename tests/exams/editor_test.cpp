@@ -88,7 +88,12 @@ TEST(EditText, KeysEditTheStreamAndMoveTheCursor) {
       {"insert before the cursor", "ACD", {keys::kRight, "B"}, "ABCD", 6, 12},
       {"Backspace at the start does nothing", "AB", {keys::kBackspace}, "AB", 6, 10},
       {"Backspace deletes before the cursor", "ABC", {keys::kEnd, keys::kBackspace}, "AB", 6, 12},
-      {"Backspace across a row start", sixtyOne, {keys::kDown, keys::kBackspace}, sixty.substr(0, 59) + "Z", 6, 69},
+      {"Backspace across a row start",
+       sixtyOne,
+       {keys::kDown, keys::kBackspace},
+       sixty.substr(0, 59) + "Z",
+       6,
+       69},
       {"Del deletes under the cursor", "ABC", {keys::kRight, keys::kDel}, "AC", 6, 11},
       {"Del of the last character steps back", "AB", {keys::kRight, keys::kDel}, "A", 6, 10},
       {"Del on the marker only steps back", "AB", {keys::kEnd, keys::kDel}, "AB", 6, 11},
@@ -96,7 +101,12 @@ TEST(EditText, KeysEditTheStreamAndMoveTheCursor) {
       {"End on the text's last row goes onto the marker", "ABC", {keys::kEnd}, "ABC", 6, 13},
       {"End on a full row goes to the last column", sixtyOne, {keys::kEnd}, sixtyOne, 6, 69},
       {"Home", "ABC", {keys::kEnd, keys::kHome}, "ABC", 6, 10},
-      {"Right stops on the marker", "AB", {keys::kRight, keys::kRight, keys::kRight, keys::kRight}, "AB", 6, 12},
+      {"Right stops on the marker",
+       "AB",
+       {keys::kRight, keys::kRight, keys::kRight, keys::kRight},
+       "AB",
+       6,
+       12},
       {"Right wraps to the next row", sixtyOne, {keys::kEnd, keys::kRight}, sixtyOne, 7, 10},
       {"Left at the start stays", "AB", {keys::kLeft}, "AB", 6, 10},
       {"Left wraps to the row above", sixtyOne, {keys::kDown, keys::kLeft}, sixtyOne, 6, 69},
@@ -145,7 +155,9 @@ TEST(EditText, LineBreaksAreShownAsPilcrowCells) {
 
 TEST(EditText, LineNumbersOnEveryFifthRow) {
   Editing e(Rows(60 * 120));
-  e.Keys({keys::kPageDown, keys::kPageDown, keys::kPageDown, keys::kPageDown, keys::kPageDown, keys::kPageDown}).Run();
+  e.Keys(
+       {keys::kPageDown, keys::kPageDown, keys::kPageDown, keys::kPageDown, keys::kPageDown, keys::kPageDown})
+      .Run();
   Harness& h = e.h;
   // Six pages of 17 rows: row 6 shows text row 103 (k = 102).
   EXPECT_EQ(h.Text(6, 2, 7), "Line #");
@@ -206,7 +218,7 @@ TEST(EditText, BackspaceScrollsUpToTheRowAbove) {
   // The cursor on the first window row while the view shows text row 1.
   Editing e(Rows(2400));
   std::vector<std::string> moves(17, keys::kDown);  // view from row 1, cursor on row 22
-  moves.insert(moves.end(), 16, keys::kUp);          // back to the first window row
+  moves.insert(moves.end(), 16, keys::kUp);         // back to the first window row
   moves.push_back(keys::kBackspace);
   e.Keys(moves).Run();
   EXPECT_EQ(e.Edited(), Rows(59) + Rows(2400).substr(60));
@@ -265,15 +277,48 @@ struct SaveCase {
 
 TEST(EditText, SaveQuestions) {
   const SaveCase cases[] = {
-      {"new practice file", "x", {"l", "e", "s", "s", "o", "n", "1", keys::kEnter},
-       "Save file as:lesson1 .MOR? <ESC> = no save.        ", "LESSON1.MOR", "", "LESSON1.MOR"},
-      {"existing practice file", "OLD.MOR", {keys::kEnter},
-       "Save test as: OLD.MOR: <ENTER>, or <ESC> = no save.", "OLD.MOR", "", "OLD.MOR"},
-      {"existing file, Esc", "OLD.MOR", {keys::kEsc}, "Save test as: OLD.MOR: <ENTER>, or <ESC> = no save.", "",
-       "\x1b", "OLD.MOR"},
-      {"test answer, Esc", "", {keys::kEsc}, "Save test as:        .MRR? <ESC> = no save.        ", "", "\x1b", ""},
-      {"empty name, then Esc", "x", {keys::kEnter, keys::kEsc}, "<ESC> to continue without saving . . .", "", "", "x"},
-      {"blank key, then Esc", "OLD.MOR", {" ", keys::kEsc}, "<ESC> to continue without saving . . .", "", "", "OLD.MOR"},
+      {"new practice file",
+       "x",
+       {"l", "e", "s", "s", "o", "n", "1", keys::kEnter},
+       "Save file as:lesson1 .MOR? <ESC> = no save.        ",
+       "LESSON1.MOR",
+       "",
+       "LESSON1.MOR"},
+      {"existing practice file",
+       "OLD.MOR",
+       {keys::kEnter},
+       "Save test as: OLD.MOR: <ENTER>, or <ESC> = no save.",
+       "OLD.MOR",
+       "",
+       "OLD.MOR"},
+      {"existing file, Esc",
+       "OLD.MOR",
+       {keys::kEsc},
+       "Save test as: OLD.MOR: <ENTER>, or <ESC> = no save.",
+       "",
+       "\x1b",
+       "OLD.MOR"},
+      {"test answer, Esc",
+       "",
+       {keys::kEsc},
+       "Save test as:        .MRR? <ESC> = no save.        ",
+       "",
+       "\x1b",
+       ""},
+      {"empty name, then Esc",
+       "x",
+       {keys::kEnter, keys::kEsc},
+       "<ESC> to continue without saving . . .",
+       "",
+       "",
+       "x"},
+      {"blank key, then Esc",
+       "OLD.MOR",
+       {" ", keys::kEsc},
+       "<ESC> to continue without saving . . .",
+       "",
+       "",
+       "OLD.MOR"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -132,9 +132,9 @@ TEST_F(GeneratedTest, RandomTestAsksFamilyAndCount) {
   h.app.settings.video = "ON ";
   h.app.codeDisplay = 1;
   h.Type("n").Type("JOE").Press(keys::kEnter);
-  h.Type("x").Type("n");                   // not a family, then numeric only
-  h.Type("0").Press(keys::kEnter);        // not a count
-  h.Type("2.6").Press(keys::kEnter);      // rounds to 3
+  h.Type("x").Type("n");              // not a family, then numeric only
+  h.Type("0").Press(keys::kEnter);    // not a count
+  h.Type("2.6").Press(keys::kEnter);  // rounds to 3
   EXPECT_FALSE(Run(1));
   EXPECT_EQ(h.app.candidateName, "JOE");
   EXPECT_EQ(h.app.testText.size(), 18u) << h.Dump();

@@ -43,7 +43,8 @@ void ExpectSame(const ResultRecord& a, const ResultRecord& b) {
 TEST(ResultRecordEncoding, OrdinaryRecordIsThePlainLine) {
   ResultRecord r = Sample();
   EXPECT_EQ(exams::EncodeResultRecord(r),
-            "\"Jane Doe\",\"Examiner One\",\"03-14-2026\",\"09:26:53\",13,95.5,\"ABCDE FGHIJ\",\"ABCDE FGHIK\"\r\n");
+            "\"Jane Doe\",\"Examiner One\",\"03-14-2026\",\"09:26:53\",13,95.5,\"ABCDE FGHIJ\",\"ABCDE "
+            "FGHIK\"\r\n");
   r.seconds = 0.25f;
   r.answer = "A, B, C";  // commas and prosign characters need no escape
   r.testText = "+$=*_%(!'";
@@ -163,8 +164,8 @@ TEST(SaveResultFile, FillsTheDefaultsAndWritesOneLine) {
   EXPECT_EQ(r.time, h.clock.TimeText());
   EXPECT_EQ(r.seconds, 1.0f);
   EXPECT_EQ(r.testText, "Unknown");
-  EXPECT_EQ(h.ReadFile("TEST1.MRR"), "\"Unknown\",\"Unknown\",\"" + h.clock.DateText() + "\",\"" + h.clock.TimeText() +
-                                         "\",18,1,\"Unknown\",\"PARIS\"\r\n");
+  EXPECT_EQ(h.ReadFile("TEST1.MRR"), "\"Unknown\",\"Unknown\",\"" + h.clock.DateText() + "\",\"" +
+                                         h.clock.TimeText() + "\",18,1,\"Unknown\",\"PARIS\"\r\n");
 }
 
 TEST(SaveResultFile, NameGetsOneUpperCaseExtension) {

@@ -75,7 +75,8 @@ TEST(ComputeScores, CountsPositionByPosition) {
       {"empty answer", "PARIS", "", 0, 5, false, 0},
       {"answer longer than test", "ABC", "ABCDE", 3, 0, false, 100},
       {"a missing symbol shifts the rest", "ABCDEF", "ACDEF", 1, 5, false, 100.0f / 6},
-      {"3,500 symbols keep the single score", std::string(3500, 'A'), std::string(3500, 'A'), 3500, 0, false, 100},
+      {"3,500 symbols keep the single score", std::string(3500, 'A'), std::string(3500, 'A'), 3500, 0, false,
+       100},
       {"empty test", "", "ABC", 0, 0, false, 0},
   };
   for (const auto& c : cases) {
@@ -93,7 +94,8 @@ TEST(ComputeScores, LongTestsAreScoredInSixBlocks) {
   const exams::Scores s = exams::ComputeScores(record.testText, record.answer);
   EXPECT_TRUE(s.blocks);
   EXPECT_EQ(s.errors, 900);
-  for (int b = 1; b <= 6; ++b) EXPECT_FLOAT_EQ(s.block[static_cast<std::size_t>(b)], b % 2 == 1 ? 100.0f : 50.0f) << b;
+  for (int b = 1; b <= 6; ++b)
+    EXPECT_FLOAT_EQ(s.block[static_cast<std::size_t>(b)], b % 2 == 1 ? 100.0f : 50.0f) << b;
 }
 
 TEST(ComputeScores, IncompleteAndExtraBlocks) {
@@ -124,8 +126,9 @@ TEST(BuildReport, ShortTestBytes) {
       "\n\r\n"
       "                ++++ TEST/EXAMINATION ON MORSE CODE PROGRAM ++++\r\n"
       "\n\r\n"
-      " Test by: CAND" + std::string(36, ' ') + " Date: 12-12-2026 Time: 10:00\r\n"
-      + kFileLine + "\r\n"
+      " Test by: CAND" +
+      std::string(36, ' ') + " Date: 12-12-2026 Time: 10:00\r\n" + kFileLine +
+      "\r\n"
       "\r\n"
       "      \x1bGThis was the test:-\x1bH\r\n"
       "   CQ CQ DE TEST\r\n"
@@ -143,7 +146,8 @@ TEST(BuildReport, ShortTestBytes) {
 TEST(BuildReport, LongTestHasSecondPageAndBlockLines) {
   const exams::ResultRecord record = LongRecord();
   const std::string report = exams::BuildReport("LONG.MRR", record, "ON ");
-  const std::string page2 = "\x0cPage 2 by: CAND" + std::string(34, ' ') + " Date: 12-12-2026 Time: 10:00\r\n";
+  const std::string page2 =
+      "\x0cPage 2 by: CAND" + std::string(34, ' ') + " Date: 12-12-2026 Time: 10:00\r\n";
   EXPECT_NE(report.find(page2), std::string::npos);
   // 3,600 is a multiple of 72: the last slice line holds only the indent.
   EXPECT_NE(report.find(record.testText.substr(3528, 72) + "\r\n   \r\n" + page2), std::string::npos);
@@ -172,7 +176,8 @@ struct Shown {
   exams::ResultRecord record;
   bool returned = false;
 
-  Shown(exams::ResultRecord r, const std::string& keys, std::string f = "") : file(std::move(f)), record(std::move(r)) {
+  Shown(exams::ResultRecord r, const std::string& keys, std::string f = "")
+      : file(std::move(f)), record(std::move(r)) {
     for (char c : keys) h.Press(std::string(1, c));
   }
   Shown& Press(const std::string& key) {
@@ -190,7 +195,8 @@ TEST(ShowResults, HeaderAndComparisonCells) {
   s.file = "T1.MRR";
   s.Show();
   Harness& h = s.h;
-  EXPECT_EQ(h.Text(6, 2, 79), "Test by: CAND" + std::string(36, ' ') + " Date: 12-12-2026 Time: 10:00") << h.Dump();
+  EXPECT_EQ(h.Text(6, 2, 79), "Test by: CAND" + std::string(36, ' ') + " Date: 12-12-2026 Time: 10:00")
+      << h.Dump();
   EXPECT_EQ(h.Text(7, 1, 77), kFileLine);
   EXPECT_EQ(h.Text(9, 2, 7), "Line #");
   EXPECT_EQ(h.Text(9, 10, 22), "CQ CQ DE TEST");
@@ -215,7 +221,8 @@ TEST(ShowResults, HeaderAndComparisonCells) {
 }
 
 TEST(ShowResults, TotalTimeField) {
-  const std::pair<float, std::string> cases[] = {{65, " 1: 5"}, {0, " 0: 0"}, {59.6f, " 1: 0"}, {3600, "60: 0"}};
+  const std::pair<float, std::string> cases[] = {
+      {65, " 1: 5"}, {0, " 0: 0"}, {59.6f, " 1: 0"}, {3600, "60: 0"}};
   for (const auto& [seconds, shown] : cases) {
     Shown s(Record("E", "E", seconds), "");
     s.Show();
@@ -327,7 +334,8 @@ TEST(ShowResults, ResultsWindowScores) {
     Shown s(c.record, "R");
     s.Show();  // waits in the window
     EXPECT_NE(s.h.RowText(9).find(" Results "), std::string::npos) << s.h.Dump();
-    for (const auto& [row, text] : c.rows) EXPECT_EQ(s.h.Text(row, 15, 14 + static_cast<int>(text.size())), text);
+    for (const auto& [row, text] : c.rows)
+      EXPECT_EQ(s.h.Text(row, 15, 14 + static_cast<int>(text.size())), text);
     EXPECT_EQ(s.h.Text(15, 32, 64), "Press <ANY_KEY> to continue . . .");
   }
 }
@@ -348,8 +356,9 @@ TEST(ShowResults, PrintsTheReportAsOneJob) {
   EXPECT_EQ(h.Text(13, 15, 52), "Printing . . .Done" + std::string(20, ' ')) << h.Dump();
   ASSERT_EQ(h.printer.jobs.size(), 1u);
   // The report carries the padded answer.
-  EXPECT_EQ(h.printer.jobs[0], exams::BuildReport("T1.MRR", Record("CQ CQ DE TEST", "CQ CQ" + std::string(8, kPad)),
-                                                  h.app.settings.video));
+  EXPECT_EQ(h.printer.jobs[0],
+            exams::BuildReport("T1.MRR", Record("CQ CQ DE TEST", "CQ CQ" + std::string(8, kPad)),
+                               h.app.settings.video));
 }
 
 TEST(ShowResults, PrintDialogAnswers) {
@@ -365,7 +374,8 @@ TEST(ShowResults, PrintDialogAnswers) {
       {"fault asks", 25, "PY", "Printer error! Is it corrected?  <Y>_<N>?", false},
       {"out of paper asks", 27, "PY", "Printer error! Is it corrected?  <Y>_<N>?", false},
       {"fault given up", 25, "PYYN\x1b", "", true},
-      {"other failures are retried, then asked", 57, "PY", "Printer error! Is it corrected?  <Y>_<N>?", false},
+      {"other failures are retried, then asked", 57, "PY", "Printer error! Is it corrected?  <Y>_<N>?",
+       false},
       {"other keys are ignored at the question", 0, "PxQ", "", false},
   };
   for (const auto& c : cases) {

@@ -18,8 +18,9 @@ bool RunExams(Harness& h) {
 }
 
 bool NothingSent(const Harness& h) {
-  return std::none_of(h.sound.events.begin(), h.sound.events.end(),
-                      [](const testing_support::SoundEvent& e) { return e.kind == testing_support::SoundEvent::kTone; });
+  return std::none_of(h.sound.events.begin(), h.sound.events.end(), [](const testing_support::SoundEvent& e) {
+    return e.kind == testing_support::SoundEvent::kTone;
+  });
 }
 
 // The only practice file in the directory is chosen with Enter.
@@ -95,7 +96,7 @@ TEST(ExamsFromFiles, RefusedNameGoesBackToTheChoice) {
   Harness h;
   h.WriteFile("TEST1.MOR", "EE\r\n");
   h.Type("t").Type("a-b").Press(keys::kEnter).Type(" ");  // refused, message
-  h.Press(keys::kEnter).Type("n").Type("x");               // then the listed file
+  h.Press(keys::kEnter).Type("n").Type("x");              // then the listed file
   EXPECT_FALSE(RunExams(h));
   EXPECT_EQ(h.app.testText, "EE") << h.Dump();
 }

@@ -1,10 +1,11 @@
+#include "files/chooser.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "files/chooser.h"
 #include "platform/keyboard.h"
 #include "platform/text_items.h"
 #include "support/harness.h"
@@ -81,11 +82,14 @@ TEST(ChooseFile, ArrowKeysWrapOverTheList) {
     int chosen;
   };
   const std::vector<Case> cases = {
-      {{kDown}, 7},          {{kDown, kDown}, 1},  // past N goes to entry 1
-      {{kUp}, 9},            {{kLeft}, 9},         // below 1 goes to entry N
-      {{kLeft, kRight}, 1},  {{kRight, kRight, kDown}, 9},
-      {{kRight, kRight, kDown, kDown}, 1},         // 15 is past N
-      {{platform::keys::kHome, "x", kRight}, 2},   // other keys change nothing
+      {{kDown}, 7},
+      {{kDown, kDown}, 1},  // past N goes to entry 1
+      {{kUp}, 9},
+      {{kLeft}, 9},  // below 1 goes to entry N
+      {{kLeft, kRight}, 1},
+      {{kRight, kRight, kDown}, 9},
+      {{kRight, kRight, kDown, kDown}, 1},        // 15 is past N
+      {{platform::keys::kHome, "x", kRight}, 2},  // other keys change nothing
   };
   for (const auto& c : cases) {
     Harness h;
@@ -98,7 +102,8 @@ TEST(ChooseFile, ArrowKeysWrapOverTheList) {
 }
 
 TEST(ChooseFile, TypedNamesGetTheCodesExtension) {
-  for (const auto& [code, expected] : std::vector<std::pair<int, std::string>>{{25, "LESSON1.MOR"}, {28, "LESSON1.MRR"}}) {
+  for (const auto& [code, expected] :
+       std::vector<std::pair<int, std::string>>{{25, "LESSON1.MOR"}, {28, "LESSON1.MRR"}}) {
     Harness h;
     h.Type("tlesson1").Press(kEnter);
     EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, code); }));

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "files/file_services.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "files/file_services.h"
 #include "platform/keyboard.h"
 #include "support/harness.h"
 
@@ -28,7 +28,8 @@ TEST(FileViewService, LinesOf75OrMoreTakeTwoRows) {
     h.WriteFile("LONG.MOR", std::string(length, 'A') + "\r\nB\r\n");
     h.Press(kEnter);
     EXPECT_FALSE(View(h));
-    EXPECT_EQ(h.Text(9, 5, 80), std::string(std::min<std::size_t>(length, 75), 'A') + std::string(75 - std::min<std::size_t>(length, 75) + 1, ' '));
+    EXPECT_EQ(h.Text(9, 5, 80), std::string(std::min<std::size_t>(length, 75), 'A') +
+                                    std::string(75 - std::min<std::size_t>(length, 75) + 1, ' '));
     EXPECT_EQ(h.Text(nextRow, 5, 6), "B ") << length << "\n" << h.Dump();
     if (length >= 75) {
       EXPECT_EQ(h.Text(10, 5, 6), length == 75 ? "  " : "AA");
@@ -107,7 +108,11 @@ TEST(FileViewService, EditModeHandsTheLinesToTheEditor) {
   h.Press(kEnter);
   EXPECT_FALSE(h.Run([&] { files::FileViewService(h.app, "Ed"); }));
   // The editor shows each line break as its mark; the final one is dropped.
-  EXPECT_EQ(h.Text(6, 10, 14), "A\x14" "B\x14" "C") << h.Dump();
+  EXPECT_EQ(h.Text(6, 10, 14),
+            "A\x14"
+            "B\x14"
+            "C")
+      << h.Dump();
   EXPECT_NE(h.Text(6, 15, 15), "\x14");
 }
 
@@ -210,7 +215,8 @@ TEST(FileDeleteService, ReportsWhatHappenedToTheFile) {
     }
     EXPECT_TRUE(h.Run([&] { files::FileDeleteService(h.app); })) << c.name;
     EXPECT_EQ(h.FileExists("LESSON1.MOR"), !c.removed) << c.name;
-    EXPECT_EQ(h.Text(22, 11, 10 + static_cast<int>(c.shown.size()) + 1), c.shown + " ") << c.name << "\n" << h.Dump();
+    EXPECT_EQ(h.Text(22, 11, 10 + static_cast<int>(c.shown.size()) + 1), c.shown + " ") << c.name << "\n"
+                                                                                        << h.Dump();
     EXPECT_EQ(h.app.errorState, 0) << c.name;
   }
 }
@@ -221,8 +227,9 @@ TEST(FileDeleteService, AsksBeforeDeleting) {
   h.Press(kEnter);
   EXPECT_FALSE(h.Run([&] { files::FileDeleteService(h.app); }));
   EXPECT_EQ(h.Text(22, 10, 62), " Are you sure you want to delete LESSON1.MOR <Y>_<N>?");
-  EXPECT_NE((h.RowText(24) + h.RowText(25)).find("<Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . ."),
-            std::string::npos)
+  EXPECT_NE(
+      (h.RowText(24) + h.RowText(25)).find("<Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . ."),
+      std::string::npos)
       << h.Dump();
 }
 

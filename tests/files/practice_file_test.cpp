@@ -1,9 +1,10 @@
+#include "files/practice_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "files/practice_file.h"
 #include "support/harness.h"
 
 namespace {
@@ -13,11 +14,9 @@ using Lines = std::vector<std::string>;
 
 TEST(ReadPracticeLines, EveryLineEndEndsALine) {
   const std::vector<std::pair<std::string, Lines>> cases = {
-      {"A\rB\rC\r\n", {"A", "B", "C"}},  // as the editor writes it
-      {"A\r\nB\r\n", {"A", "B"}},
-      {"A\nB", {"A", "B"}},              // bare LF, no end on the last line
-      {"A\r\rB\r\n", {"A", "", "B"}},
-      {"", {}},
+      {"A\rB\rC\r\n", {"A", "B", "C"}},                        // as the editor writes it
+      {"A\r\nB\r\n", {"A", "B"}},       {"A\nB", {"A", "B"}},  // bare LF, no end on the last line
+      {"A\r\rB\r\n", {"A", "", "B"}},   {"", {}},
   };
   for (const auto& [bytes, lines] : cases) {
     Harness h;
@@ -56,11 +55,7 @@ TEST(ReadPracticeLines, HugeFileIsReadWhole) {
 
 TEST(JoinForSending, UpperCasesAndJoinsWithOneBlank) {
   const std::vector<std::pair<Lines, std::string>> cases = {
-      {{"CQ CQ", "de ve"}, "CQ CQ DE VE"},
-      {{"A", "B", "C"}, "A B C"},
-      {{"abc"}, "ABC"},
-      {{""}, ""},
-      {{}, ""},
+      {{"CQ CQ", "de ve"}, "CQ CQ DE VE"}, {{"A", "B", "C"}, "A B C"}, {{"abc"}, "ABC"}, {{""}, ""}, {{}, ""},
   };
   for (const auto& [lines, text] : cases) EXPECT_EQ(files::JoinForSending(lines), text);
 }

@@ -43,9 +43,9 @@ TEST(ShowHelpSection, ItemsFollowTheFileRules) {
   EXPECT_EQ(next, 12);
   EXPECT_EQ(Shown(h, 4), "");
   EXPECT_EQ(Shown(h, 5), "First line");
-  EXPECT_EQ(Shown(h, 6), "");      // three characters: an empty row
-  EXPECT_EQ(Shown(h, 7), "one");   // a comma ends the item
-  EXPECT_EQ(Shown(h, 8), "two");   // the next item, without its leading blanks
+  EXPECT_EQ(Shown(h, 6), "");     // three characters: an empty row
+  EXPECT_EQ(Shown(h, 7), "one");  // a comma ends the item
+  EXPECT_EQ(Shown(h, 8), "two");  // the next item, without its leading blanks
   EXPECT_EQ(Shown(h, 9), "quoted, with a comma");
   EXPECT_EQ(Shown(h, 10), "blanks before");
   EXPECT_EQ(Shown(h, 11), "four hidden blanks, then these");
@@ -88,7 +88,8 @@ TEST(ShowHelpSection, MissingMarkersAndMissingFile) {
 
 TEST(ShowHelpSection, FallsBackToTheInstalledFileAndCutsOverlongSections) {
   Harness h;
-  shell::App app(shell::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer, h.Dir() / "data"});
+  shell::App app(
+      shell::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer, h.Dir() / "data"});
   std::filesystem::create_directory(h.Dir() / "data");
   std::string longSection = "+++++6\n";
   for (int i = 1; i <= 30; ++i) longSection += "....line " + std::to_string(i) + "\n";
@@ -114,7 +115,8 @@ TEST(HelpMenu, GeneralShowsFourPagesEachEndingWithItsMessage) {
     std::string text;
     std::string message;
   };
-  const Page pages[] = {{5, "page one", more}, {5, "page two", more}, {6, "page three", more}, {6, "page four", last}};
+  const Page pages[] = {
+      {5, "page one", more}, {5, "page two", more}, {6, "page three", more}, {6, "page four", last}};
   for (int keys = 0; keys < 4; ++keys) {
     Harness h;
     h.WriteFile("MORSECOM.TXT", file);
@@ -151,7 +153,8 @@ TEST(HelpMenu, EveryTopicShowsItsTitleAndFirstSection) {
       {8, "+++++ Help - Exams and Tests +++++", 3, 15, 5},
   };
   std::string file;
-  for (int s = 1; s <= 33; ++s) file += "+++++" + std::to_string(s) + "\n....section " + std::to_string(s) + "\n";
+  for (int s = 1; s <= 33; ++s)
+    file += "+++++" + std::to_string(s) + "\n....section " + std::to_string(s) + "\n";
   for (const auto& c : cases) {
     Harness h;
     h.WriteFile("MORSECOM.TXT", file);

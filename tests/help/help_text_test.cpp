@@ -16,10 +16,10 @@ struct Place {
 
 // Where each section is shown, and the row the calling screen needs next.
 constexpr Place kPlaces[] = {
-    {"2", 6, 13},   // Canadian test introduction; settings line on row 15
+    {"2", 6, 13},                   // Canadian test introduction; settings line on row 15
     {"4", 6, 22},   {"5", 20, 21},  // test set-up question above the name entry
-    {"6", 5, 10},   // group selection; the group list starts on row 11
-    {"8", 10, 12},  // typed group lines start on row 13
+    {"6", 5, 10},                   // group selection; the group list starts on row 11
+    {"8", 10, 12},                  // typed group lines start on row 13
     {"11", 17, 21}, {"12", 7, 10}, {"13", 10, 14}, {"14", 10, 14}, {"15", 5, 22},
     {"17", 15, 22}, {"18", 5, 22}, {"19", 5, 22},  {"20", 6, 22},  {"21", 5, 22},
     {"22", 5, 22},  {"23", 5, 22}, {"24", 6, 22},  {"25", 5, 22},  {"26", 5, 22},

@@ -25,8 +25,10 @@ TEST(NormaliseCopy, TurnsTypedFormsIntoSymbolCharacters) {
       {"[kn][err][as][bt][sk][ka]", "(!$=_%"},
       {"a b", "A B"},
       {"+$=*_%('!", "+$=*_%('!"},
-      {"AB\b", "\b"},       // a Backspace drops what came before it
-      {"A\x1b" "B", "\x1b"},
+      {"AB\b", "\b"},  // a Backspace drops what came before it
+      {"A\x1b"
+       "B",
+       "\x1b"},
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -54,12 +56,9 @@ TEST(NormaliseCopy, TheDialogGivesTheErrorSignOrTheRetypedSymbol) {
     std::string symbols;
   };
   const Case cases[] = {
-      {"&", "n", "!"},
-      {"&", "\x1b", "!"},
-      {"A&B", " ", "A!B"},
-      {"&", "r[KN\r", "("},          // the closing bracket is added
-      {"&", "Rk\r", "K"},
-      {"&", "rxy\rN", "!"},          // a retyped line is one candidate: invalid again
+      {"&", "n", "!"},           {"&", "\x1b", "!"},
+      {"A&B", " ", "A!B"},       {"&", "r[KN\r", "("},  // the closing bracket is added
+      {"&", "Rk\r", "K"},        {"&", "rxy\rN", "!"},  // a retyped line is one candidate: invalid again
       {"[XYZ]", "r[ar]\r", "+"},
   };
   for (const Case& c : cases) {

@@ -46,11 +46,9 @@ TEST(SendCharacter, SoundsEachCharacterAsItsPatternWithoutGapsInside) {
     std::string_view pattern;
   };
   const Case cases[] = {
-      {'E', "."},
-      {'A', ".-"},
-      {'!', "........"},   // the error sign
-      {'*', "...---..."},  // SOS as one character
-      {'&', "-"},          // not in the table: one long element
+      {'E', "."},         {'A', ".-"}, {'!', "........"},  // the error sign
+      {'*', "...---..."},                                  // SOS as one character
+      {'&', "-"},                                          // not in the table: one long element
       {'#', "-"},
   };
   for (const Case& c : cases) {
@@ -65,7 +63,8 @@ TEST(SendCharacter, ASpaceIsSixDitsOfSilence) {
   Harness h;
   morse::SendCharacter(h.app, ' ', DefaultTiming(h), 6);
   const double dit = h.app.ditTicks;
-  const std::vector<SoundEvent> expected{{SoundEvent::kPause, 0, 4 * dit, {}}, {SoundEvent::kPause, 0, 2 * dit, {}}};
+  const std::vector<SoundEvent> expected{{SoundEvent::kPause, 0, 4 * dit, {}},
+                                         {SoundEvent::kPause, 0, 2 * dit, {}}};
   EXPECT_EQ(h.sound.events, expected);
   EXPECT_EQ(h.RowText(21), std::string(80, ' '));
 }

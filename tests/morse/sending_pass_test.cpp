@@ -16,9 +16,9 @@ using testing_support::Harness;
 using testing_support::SoundEvent;
 
 int TonesAt(const Harness& h, double frequency) {
-  return static_cast<int>(std::count_if(h.sound.events.begin(), h.sound.events.end(), [&](const SoundEvent& e) {
-    return e.kind == SoundEvent::kTone && e.frequency == frequency;
-  }));
+  return static_cast<int>(std::count_if(
+      h.sound.events.begin(), h.sound.events.end(),
+      [&](const SoundEvent& e) { return e.kind == SoundEvent::kTone && e.frequency == frequency; }));
 }
 
 std::string Padded(std::string_view text) {
@@ -211,7 +211,8 @@ TEST(CopyingPasses, TheCopyStartsAgainAtRow9WhenRow20IsFull) {
     ASSERT_TRUE(RunPass(h, text, mode)) << "mode " << mode;
     EXPECT_EQ(h.Text(9, 9, 11), " E ") << "mode " << mode;
     for (int row = 10; row <= 23; ++row) {
-      EXPECT_EQ(h.RowText(row).find('E'), std::string::npos) << "mode " << mode << ", row " << row << "\n" << h.Dump();
+      EXPECT_EQ(h.RowText(row).find('E'), std::string::npos) << "mode " << mode << ", row " << row << "\n"
+                                                             << h.Dump();
     }
   }
 }

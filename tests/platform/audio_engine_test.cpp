@@ -69,9 +69,9 @@ struct Request {
 };
 
 // "A" then "N" at 30 words per minute and an error buzz.
-const Request kRequests[] = {{600, 0.5731}, {0, 0.5731},  {600, 1.7193}, {0, 0.5731},
-                             {0, 1.1463},   {600, 1.7193}, {0, 0.5731},  {600, 0.5731},
-                             {0, 0.5731},   {0, 1.1463},  {200, 6.8778}, {0, 0.5731}};
+const Request kRequests[] = {{600, 0.5731}, {0, 0.5731},   {600, 1.7193}, {0, 0.5731},
+                             {0, 1.1463},   {600, 1.7193}, {0, 0.5731},   {600, 0.5731},
+                             {0, 0.5731},   {0, 1.1463},   {200, 6.8778}, {0, 0.5731}};
 
 std::size_t FirstSound(const std::vector<std::int16_t>& s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -146,7 +146,9 @@ TEST(AudioEngine, MusicAndTheBellPlayInTheBackground) {
   const std::size_t start = FirstSound(got);
   ASSERT_LT(start, got.size());
   // B2 sounds 7/8 of its half second, then a rest until C3 begins.
-  const auto at = [&](double seconds) { return start + static_cast<std::size_t>(seconds * kAudioSampleRate); };
+  const auto at = [&](double seconds) {
+    return start + static_cast<std::size_t>(seconds * kAudioSampleRate);
+  };
   auto loud = [&](std::size_t from, std::size_t to) {
     int peak = 0;
     for (std::size_t i = from; i < to && i < got.size(); ++i) peak = std::max(peak, std::abs(int{got[i]}));

@@ -21,9 +21,9 @@ struct Element {
 // A mixed stretch of code: "PARIS" style elements, character and word gaps,
 // and the 12-dit error buzz.
 std::vector<Element> MixedElements(int count) {
-  const Element cycle[] = {{true, 1}, {false, 1}, {true, 3}, {false, 1}, {false, 2},
-                           {true, 3}, {false, 1}, {true, 1}, {false, 1}, {false, 4},
-                           {false, 2}, {true, 12}, {false, 1}, {true, 1}, {false, 3}};
+  const Element cycle[] = {{true, 1},  {false, 1}, {true, 3},  {false, 1}, {false, 2},
+                           {true, 3},  {false, 1}, {true, 1},  {false, 1}, {false, 4},
+                           {false, 2}, {true, 12}, {false, 1}, {true, 1},  {false, 3}};
   std::vector<Element> elements;
   for (int i = 0; i < count; ++i) elements.push_back(cycle[i % std::size(cycle)]);
   return elements;

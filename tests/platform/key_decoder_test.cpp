@@ -19,14 +19,27 @@ TEST(KeyDecoder, LibraryKeyCodesBecomeScanLetters) {
     int code;
     std::string key;
   } cases[] = {
-      {KEY_UP, keys::kUp},           {KEY_DOWN, keys::kDown},         {KEY_LEFT, keys::kLeft},
-      {KEY_RIGHT, keys::kRight},     {KEY_HOME, keys::kHome},         {KEY_END, keys::kEnd},
-      {KEY_PPAGE, keys::kPageUp},    {KEY_NPAGE, keys::kPageDown},    {KEY_DC, keys::kDel},
-      {KEY_A1, keys::kHome},         {KEY_C3, keys::kPageDown},       {KEY_IC, Ext('R')},
-      {KEY_BACKSPACE, keys::kBackspace}, {KEY_ENTER, keys::kEnter},
-      {KEY_F(1), Ext(';')},          {KEY_F(10), Ext('D')},           {KEY_F(12), Ext('\x86')},
-      {KEY_F(20), Ext(platform::kUnknownScan)}, {KEY_PRINT, Ext(platform::kUnknownScan)},
-      {KEY_RESIZE, ""},              {KEY_MOUSE, ""},
+      {KEY_UP, keys::kUp},
+      {KEY_DOWN, keys::kDown},
+      {KEY_LEFT, keys::kLeft},
+      {KEY_RIGHT, keys::kRight},
+      {KEY_HOME, keys::kHome},
+      {KEY_END, keys::kEnd},
+      {KEY_PPAGE, keys::kPageUp},
+      {KEY_NPAGE, keys::kPageDown},
+      {KEY_DC, keys::kDel},
+      {KEY_A1, keys::kHome},
+      {KEY_C3, keys::kPageDown},
+      {KEY_IC, Ext('R')},
+      {KEY_BACKSPACE, keys::kBackspace},
+      {KEY_ENTER, keys::kEnter},
+      {KEY_F(1), Ext(';')},
+      {KEY_F(10), Ext('D')},
+      {KEY_F(12), Ext('\x86')},
+      {KEY_F(20), Ext(platform::kUnknownScan)},
+      {KEY_PRINT, Ext(platform::kUnknownScan)},
+      {KEY_RESIZE, ""},
+      {KEY_MOUSE, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeKeyCode(c.code), c.key) << "key code " << c.code;
 }
@@ -36,13 +49,23 @@ TEST(KeyDecoder, CharactersBecomeTheirKeyTexts) {
     char32_t ch;
     std::string key;
   } cases[] = {
-      {U'a', "a"},          {U'Q', "Q"},          {U' ', " "},
-      {U'\r', keys::kEnter}, {U'\n', keys::kEnter}, {127, keys::kBackspace},
-      {8, keys::kBackspace}, {27, keys::kEsc},     {9, keys::kTab},
-      {3, "\x03"},          {26, "\x1a"},  // Ctrl+C and Ctrl+Z are keys, not signals
+      {U'a', "a"},
+      {U'Q', "Q"},
+      {U' ', " "},
+      {U'\r', keys::kEnter},
+      {U'\n', keys::kEnter},
+      {127, keys::kBackspace},
+      {8, keys::kBackspace},
+      {27, keys::kEsc},
+      {9, keys::kTab},
+      {3, "\x03"},
+      {26, "\x1a"},  // Ctrl+C and Ctrl+Z are keys, not signals
       {0, ""},
-      {U'\u00E9', "\x82"},  {U'\u00C7', "\x80"},  {U'\u00A0', "\xff"},
-      {U'\u20AC', ""},      {U'\U0001F600', ""},  // no code-page byte: no key
+      {U'\u00E9', "\x82"},
+      {U'\u00C7', "\x80"},
+      {U'\u00A0', "\xff"},
+      {U'\u20AC', ""},
+      {U'\U0001F600', ""},  // no code-page byte: no key
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DecodeCharacter(c.ch), c.key) << "character " << static_cast<std::uint32_t>(c.ch);
@@ -54,15 +77,36 @@ TEST(KeyDecoder, EscapeSequencesTheLibraryMissed) {
     const char* afterEsc;
     std::string key;
   } cases[] = {
-      {"[A", keys::kUp},       {"OB", keys::kDown},    {"[C", keys::kRight},   {"OD", keys::kLeft},
-      {"[H", keys::kHome},     {"OF", keys::kEnd},     {"[1~", keys::kHome},   {"[7~", keys::kHome},
-      {"[4~", keys::kEnd},     {"[8~", keys::kEnd},    {"[5~", keys::kPageUp}, {"[6~", keys::kPageDown},
-      {"[3~", keys::kDel},     {"[2~", Ext('R')},      {"[1;5C", keys::kRight}, {"[3;2~", keys::kDel},
-      {"OP", Ext(';')},        {"[15~", Ext('?')},     {"[21~", Ext('D')},     {"[24~", Ext('\x86')},
-      {"OM", keys::kEnter},    {"[99~", Ext(platform::kUnknownScan)}, {"[Z", Ext(platform::kUnknownScan)},
+      {"[A", keys::kUp},
+      {"OB", keys::kDown},
+      {"[C", keys::kRight},
+      {"OD", keys::kLeft},
+      {"[H", keys::kHome},
+      {"OF", keys::kEnd},
+      {"[1~", keys::kHome},
+      {"[7~", keys::kHome},
+      {"[4~", keys::kEnd},
+      {"[8~", keys::kEnd},
+      {"[5~", keys::kPageUp},
+      {"[6~", keys::kPageDown},
+      {"[3~", keys::kDel},
+      {"[2~", Ext('R')},
+      {"[1;5C", keys::kRight},
+      {"[3;2~", keys::kDel},
+      {"OP", Ext(';')},
+      {"[15~", Ext('?')},
+      {"[21~", Ext('D')},
+      {"[24~", Ext('\x86')},
+      {"OM", keys::kEnter},
+      {"[99~", Ext(platform::kUnknownScan)},
+      {"[Z", Ext(platform::kUnknownScan)},
       {"[99999999999~", Ext(platform::kUnknownScan)},
       // Not (yet) a sequence: the Esc stands alone.
-      {"", ""}, {"[", ""}, {"[1;", ""}, {"x", ""}, {"O", ""},
+      {"", ""},
+      {"[", ""},
+      {"[1;", ""},
+      {"x", ""},
+      {"O", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeEscapeSequence(c.afterEsc), c.key) << c.afterEsc;
 }

@@ -87,9 +87,9 @@ TEST(TerminalFrame, PcColoursOnEachDepth) {
     int eight, sixteen, palette;
     int rgb;
   } cases[] = {
-      {0, 0, 0, 16, 0x000000},   {1, 4, 4, 19, 0x0000AA},   {3, 6, 6, 37, 0x00AAAA},
-      {4, 1, 1, 124, 0xAA0000},  {6, 3, 3, 130, 0xAA5500}, {7, 7, 7, 248, 0xAAAAAA},
-      {8, 0, 8, 240, 0x555555},  {9, 4, 12, 63, 0x5555FF}, {14, 3, 11, 227, 0xFFFF55},
+      {0, 0, 0, 16, 0x000000},    {1, 4, 4, 19, 0x0000AA},  {3, 6, 6, 37, 0x00AAAA},
+      {4, 1, 1, 124, 0xAA0000},   {6, 3, 3, 130, 0xAA5500}, {7, 7, 7, 248, 0xAAAAAA},
+      {8, 0, 8, 240, 0x555555},   {9, 4, 12, 63, 0x5555FF}, {14, 3, 11, 227, 0xFFFF55},
       {15, 7, 15, 231, 0xFFFFFF},
   };
   for (const auto& c : cases) {
@@ -103,7 +103,8 @@ TEST(TerminalFrame, PcColoursOnEachDepth) {
 
 TEST(TerminalFrame, EnlargeNoticeWrapsToNarrowTerminals) {
   using platform::WrapNotice;
-  EXPECT_EQ(WrapNotice("Please enlarge the terminal", 80), (std::vector<std::string>{"Please enlarge the terminal"}));
+  EXPECT_EQ(WrapNotice("Please enlarge the terminal", 80),
+            (std::vector<std::string>{"Please enlarge the terminal"}));
   EXPECT_EQ(WrapNotice("Please enlarge the terminal", 14),
             (std::vector<std::string>{"Please enlarge", "the terminal"}));
   EXPECT_EQ(WrapNotice("enlarge", 3), (std::vector<std::string>{"enl", "arg", "e"}));

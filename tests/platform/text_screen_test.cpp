@@ -152,7 +152,10 @@ TEST(TextScreen, EveryVisibleChangeMovesTheVersion) {
       {"Locate", [&] { screen.Locate(3, 3); }},
       {"ShowCursor", [&] { screen.ShowCursor(true); }},
       {"Cls", [&] { screen.Cls(); }},
-      {"SetCell", [&] { screen.SetCell(2, 2, platform::Cell{'z', 0x1F}); }},
+      {"SetCell",
+       [&] {
+         screen.SetCell(2, 2, platform::Cell{'z', 0x1F});
+       }},
       {"SetWidth", [&] { screen.SetWidth(40); }},
       {"SetPrintArea", [&] { screen.SetPrintArea(2, 4); }},
   };

@@ -25,7 +25,7 @@ TEST(FilePractice, ListeningJoinsLinesWithOneBlankInUpperCase) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"CQ CQ\r\nde ve\r\n", "CQ CQ DE VE"},
       {"CQ [AR]\r\n\"HI\"", "CQ + 'HI'"},  // prosigns and the quotation mark as single symbols
-      {"A\rB\nC", "A B C"},                 // CR, LF and CR LF all end lines
+      {"A\rB\nC", "A B C"},                // CR, LF and CR LF all end lines
   };
   for (const auto& [bytes, sent] : cases) {
     Harness h;
@@ -69,10 +69,10 @@ TEST(FilePractice, PractiseCopiesEachSymbolWithScoring) {
   Harness h;
   h.WriteFile("LESSON1.MOR", "E\r\nT\r\n");
   PacedKeys keys(h);
-  keys.Press(kEnter).Type("N");   // choose, do not display
-  keys.Type("N").Type(" ");       // no changes, "QuickKeys" message
+  keys.Press(kEnter).Type("N");                  // choose, do not display
+  keys.Type("N").Type(" ");                      // no changes, "QuickKeys" message
   keys.Type("X").Type("E").Type(" ").Type("T");  // one wrong, then all right
-  keys.Type("N");                 // no more practice
+  keys.Type("N");                                // no more practice
   EXPECT_TRUE(RunFilePractice(h));
   EXPECT_NE(h.RowText(21).find("Out of 4 symbols sent, 3 were correct first time, 1 were wrong."),
             std::string::npos)
@@ -100,15 +100,16 @@ TEST(FilePractice, EmptyFileSendsNothingAndAsksForMore) {
   keys.Press(kEnter).Type("N");
   EXPECT_FALSE(RunFilePractice(h));
   EXPECT_TRUE(h.sound.events.empty());
-  EXPECT_NE((h.RowText(24) + h.RowText(25)).find("Practice some more? Type <Y>es"), std::string::npos) << h.Dump();
+  EXPECT_NE((h.RowText(24) + h.RowText(25)).find("Practice some more? Type <Y>es"), std::string::npos)
+      << h.Dump();
 }
 
 TEST(FilePractice, MissingFileIsReportedAndPractiseSomeMoreRunsAgain) {
   Harness h;
   PacedKeys keys(h);
   keys.Type("T").Type("nofile").Press(kEnter).Type("N");  // a typed name, no display
-  keys.Type(" ");   // the "File not found" message
-  keys.Type("Y");   // practise some more: the chooser comes back
+  keys.Type(" ");                                         // the "File not found" message
+  keys.Type("Y");                                         // practise some more: the chooser comes back
   EXPECT_FALSE(RunFilePractice(h));
   EXPECT_EQ(h.app.errorState, 0);
   EXPECT_NE(h.RowText(4).find("+++++ FILE PRACTICE SERVICE +++++"), std::string::npos);

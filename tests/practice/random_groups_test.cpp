@@ -51,9 +51,9 @@ TEST(RandomPracticeGroups, SelectionKeysMakeTheBanner) {
   const std::vector<SelectionCase> cases = {
       {{"1", kEnter}, "GROUP PRACTICE - ( EISH5-V )"},
       {{"1", "1", "2", kEnter}, "GROUP PRACTICE - ( EISH5-VEISH5-VTMO,/0 )"},
-      {{"1", "0", "2", kEnter}, "GROUP PRACTICE - ( TMO,/0 )"},          // 0 drops the choices
-      {{"1", "x", "3", kEnter}, "GROUP PRACTICE - ( ARLWJ1P )"},         // so does a letter
-      {{kEnter, "4", kEnter}, "GROUP PRACTICE - ( UF234?. )"},           // nothing chosen yet
+      {{"1", "0", "2", kEnter}, "GROUP PRACTICE - ( TMO,/0 )"},   // 0 drops the choices
+      {{"1", "x", "3", kEnter}, "GROUP PRACTICE - ( ARLWJ1P )"},  // so does a letter
+      {{kEnter, "4", kEnter}, "GROUP PRACTICE - ( UF234?. )"},    // nothing chosen yet
       {{"7", kEnter}, "GROUP PRACTICE - ( [AR][AS][BT][ERR][SK] )"},
   };
   for (const auto& c : cases) {
@@ -128,8 +128,7 @@ std::string SentInGroupsOfNine(const std::string& family) {
 
 TEST(RandomPracticeGroups, EveryPracticeSymbolComesFromTheSelection) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"1", "EISH5-V"},
-      {"7", "+$=!_"},  // prosigns as single symbols, never a bracket
+      {"1", "EISH5-V"}, {"7", "+$=!_"},  // prosigns as single symbols, never a bracket
   };
   for (const auto& [family, symbols] : cases) {
     const std::string sent = SentInGroupsOfNine(family);
@@ -155,7 +154,8 @@ TEST(RandomPracticeGroups, InsertedSpacesDoubleTheGroup) {
   const std::string sent = SentSymbols(h);
   ASSERT_EQ(sent.size(), 10u) << sent;
   for (std::size_t i = 1; i < sent.size(); i += 2) EXPECT_EQ(sent[i], ' ') << sent;
-  EXPECT_NE(h.RowText(5).find("WPM =  30  + spaces: Tone =  550  : Video = OFF"), std::string::npos) << h.Dump();
+  EXPECT_NE(h.RowText(5).find("WPM =  30  + spaces: Tone =  550  : Video = OFF"), std::string::npos)
+      << h.Dump();
 }
 
 // The group check's answers, as keys: the first key, then the rest as a line.
@@ -168,11 +168,26 @@ struct CheckCase {
 
 TEST(CheckGroups, ComparesPositionsOverTheAnswer) {
   const std::vector<CheckCase> cases = {
-      {"all right", {"A", "BCDE", kEnter}, "Out of 5 symbols sent, 5 were correct first time, 0 were wrong.", ""},
-      {"one wrong", {"A", "BXDE", kEnter}, "Out of 5 symbols sent, 4 were correct first time, 1 were wrong.", ""},
-      {"short answer", {"A", "B", kEnter}, "Out of 2 symbols sent, 2 were correct first time, 0 were wrong.", ""},
-      {"long answer", {"A", "BCDEF", kEnter}, "Out of 6 symbols sent, 5 were correct first time, 1 were wrong.", ""},
-      {"one missed", {"A", "CDE", kEnter}, "Out of 4 symbols sent, 1 were correct first time, 3 were wrong.", ""},
+      {"all right",
+       {"A", "BCDE", kEnter},
+       "Out of 5 symbols sent, 5 were correct first time, 0 were wrong.",
+       ""},
+      {"one wrong",
+       {"A", "BXDE", kEnter},
+       "Out of 5 symbols sent, 4 were correct first time, 1 were wrong.",
+       ""},
+      {"short answer",
+       {"A", "B", kEnter},
+       "Out of 2 symbols sent, 2 were correct first time, 0 were wrong.",
+       ""},
+      {"long answer",
+       {"A", "BCDEF", kEnter},
+       "Out of 6 symbols sent, 5 were correct first time, 1 were wrong.",
+       ""},
+      {"one missed",
+       {"A", "CDE", kEnter},
+       "Out of 4 symbols sent, 1 were correct first time, 3 were wrong.",
+       ""},
       {"two repeats",
        {kEnter, platform::keys::kBackspace, "A", "BCDE", kEnter},
        "Out of 15 symbols sent, 5 were correct first time, 0 were wrong.",

@@ -37,8 +37,8 @@ struct IndividualCase {
 TEST(TypeAndListen, IndividualCharactersAreSoundedAndShown) {
   const std::vector<IndividualCase> cases = {
       {"A", "A", "A"},
-      {"a b", "AB", "A B"},           // a space is shown, not sounded
-      {"[AR]", "+", "[AR]"},          // the bracket is erased and the prosign takes its place
+      {"a b", "AB", "A B"},   // a space is shown, not sounded
+      {"[AR]", "+", "[AR]"},  // the bracket is erased and the prosign takes its place
       {"[ar]B", "+B", "[AR]B"},
       {"[" + kEnter + "X", "!", "[ERR]"},  // "[]" is refused; not retyping makes it the error sign
   };
@@ -49,7 +49,7 @@ TEST(TypeAndListen, IndividualCharactersAreSoundedAndShown) {
     EXPECT_TRUE(RunTypeAndListen(h)) << c.keys;
     EXPECT_EQ(SentSymbols(h), c.sent) << c.keys;
     EXPECT_EQ(h.Text(12, 10, 9 + static_cast<int>(c.shown.size()) + 3), c.shown + "   ") << c.keys << "\n"
-                                                                                          << h.Dump();
+                                                                                         << h.Dump();
   }
 }
 
@@ -82,7 +82,7 @@ TEST(TypeAndListen, GroupFileLinesAreJoinedWithoutSeparator) {
   Harness h;
   h.WriteFile("GROUP.DAT", "CQ CQ\r\nDE VE\r\n");
   PacedKeys keys(h);
-  keys.Type("NG").Type("x");  // play the last group
+  keys.Type("NG").Type("x");           // play the last group
   keys.Type("C").Type("N").Type(" ");  // continuous, no spaces, "Ready" message
   keys.Press(kEsc);
   EXPECT_TRUE(RunTypeAndListen(h));
@@ -103,10 +103,10 @@ TEST(TypeAndListen, LastGroupIsShownBeforeTheChoice) {
 TEST(TypeAndListen, NewGroupIsSavedAsTypedAndAnEmptyOneIsAskedAgain) {
   Harness h;
   PacedKeys keys(h);
-  keys.Type("NG");                          // no GROUP.DAT: straight to typing
-  keys.Press(kEnter);                       // an empty group
+  keys.Type("NG");     // no GROUP.DAT: straight to typing
+  keys.Press(kEnter);  // an empty group
   keys.Type("ab").Press(kEnter).Type("c").Press(kEnter).Press(kEnter);
-  keys.Type("CI ");                         // continuous with spaces
+  keys.Type("CI ");  // continuous with spaces
   keys.Press(kEsc);
   EXPECT_TRUE(RunTypeAndListen(h));
   EXPECT_EQ(h.ReadFile("GROUP.DAT"), "ab\r\nc\r\n");

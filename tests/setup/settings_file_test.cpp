@@ -54,7 +54,8 @@ TEST(SettingsFile, ReadsWhatItCanAndTakesDefaultsForTheRest) {
   const Case cases[] = {
       {"commas", "25,600,1,BW\r\n200,15.475,ON\r\n", 25, 600, "ON ", 1, "BW", 200},
       {"bare line feeds, no last end", " 12 700 0 COL\n 150 20.6 OFF", 12, 700, "OFF", 0, "COL", 150},
-      {"text fields with blanks around", " 30 550 0    BW   \r\n 180 17.19   ON   \r\n", 30, 550, "ON ", 1, "BW", 180},
+      {"text fields with blanks around", " 30 550 0    BW   \r\n 180 17.19   ON   \r\n", 30, 550, "ON ", 1,
+       "BW", 180},
       {"out of range", " 50  200  3 XYZ\r\n 99  1 MAYBE\r\n", 30, 550, "OFF", 0, "COL", 180},
       {"below range", " 4  299  -1 COL\r\n 301  1 OFF\r\n", 30, 550, "OFF", 0, "COL", 180},
       {"truncated", " 12 ", 12, 550, "OFF", 0, "COL", 180},
@@ -130,7 +131,10 @@ TEST(SettingsLoad, ReadsTheFileAndAppliesItsColours) {
 
 TEST(SettingsLoad, ADamagedFileIsReadAsFarAsItGoesAndLeftAlone) {
   Harness h;
-  const std::string damaged("\x7f" "ELF\x02\x01\x01\x00\x00garbage\r\n\xff\xfe", 20);
+  const std::string damaged(
+      "\x7f"
+      "ELF\x02\x01\x01\x00\x00garbage\r\n\xff\xfe",
+      20);
   h.WriteFile("morse.dta", damaged);
   setup::SetupScreen(h.app, 19);
   EXPECT_EQ(h.app.settings.wpm, 30);

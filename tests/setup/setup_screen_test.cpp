@@ -38,9 +38,9 @@ TEST(SetupScreen, SpeedTakesOneOrTwoDigits) {
     int wpm;
   };
   const Case cases[] = {
-      {{"4", kEnter}, 30}, {{"5", kEnter}, 5}, {{"4", "0"}, 40}, {{"4", "1"}, 30}, {{"0", "9"}, 9},
-      {{"x", "2", "5"}, 25},  // a first key that is not a digit is ignored
-      {{"1", "x"}, 30},       // 1 alone is too slow
+      {{"4", kEnter}, 30}, {{"5", kEnter}, 5},    {{"4", "0"}, 40}, {{"4", "1"}, 30},
+      {{"0", "9"}, 9},     {{"x", "2", "5"}, 25},  // a first key that is not a digit is ignored
+      {{"1", "x"}, 30},                            // 1 alone is too slow
       {{"9", kLeft}, 9},
   };
   for (const Case& c : cases) {
@@ -71,10 +71,10 @@ TEST(SetupScreen, FrequencyTakesUpToThreeDigits) {
       {{"2", "9", "9"}, 550, 30},
       {{"6", "5", kEnter}, 550, 30},
       {{"9", "9", "9"}, 999, 30},
-      {{"4", "5", "x", "6", "0", "0"}, 600, 30},     // a stray key ends the entry
-      {{"0", "0", "9", "7", "0", "0"}, 700, 30},     // three digits at most
-      {{"4", "5", kUp, "5", kEnter}, 550, 5},        // an arrow is Enter (45: no change) and moves up
-      {{"4", "5", "0", kUp, "5", kEnter}, 450, 5},   // done at 450: the arrow moves alone
+      {{"4", "5", "x", "6", "0", "0"}, 600, 30},    // a stray key ends the entry
+      {{"0", "0", "9", "7", "0", "0"}, 700, 30},    // three digits at most
+      {{"4", "5", kUp, "5", kEnter}, 550, 5},       // an arrow is Enter (45: no change) and moves up
+      {{"4", "5", "0", kUp, "5", kEnter}, 450, 5},  // done at 450: the arrow moves alone
       {{"x", "8", "0", "0"}, 800, 30},
   };
   for (const Case& c : cases) {
@@ -111,12 +111,8 @@ TEST(SetupScreen, CalibrationChangesTheTiming) {
     int calibration;
   };
   const Case cases[] = {
-      {{"2", "0", "0"}, 200},
-      {{"1", "5", kEnter}, 180},
-      {{"0", "9", "9"}, 180},
-      {{"3", "0", "1"}, 180},
-      {{"1", "0", "0"}, 100},
-      {{"2", "5", kUp}, 180},  // no arrows here: the entry just ends
+      {{"2", "0", "0"}, 200}, {{"1", "5", kEnter}, 180}, {{"0", "9", "9"}, 180}, {{"3", "0", "1"}, 180},
+      {{"1", "0", "0"}, 100}, {{"2", "5", kUp}, 180},  // no arrows here: the entry just ends
   };
   for (const Case& c : cases) {
     Harness h;

@@ -36,7 +36,8 @@ TEST(Trapped, MissingFileLeavesStateSevenAndOnlyTheBell) {
   Harness h;
   std::string bytes = "unchanged";
   bool ok = true;
-  EXPECT_TRUE(h.Run([&] { ok = shell::Trapped(h.app, [&] { return h.app.files.ReadFile("NOFILE.MOR", bytes); }); }));
+  EXPECT_TRUE(
+      h.Run([&] { ok = shell::Trapped(h.app, [&] { return h.app.files.ReadFile("NOFILE.MOR", bytes); }); }));
   EXPECT_FALSE(ok);
   EXPECT_EQ(h.app.errorState, 7);
   EXPECT_EQ(bytes, "unchanged");
@@ -47,7 +48,8 @@ TEST(Trapped, MissingFileLeavesStateSevenAndOnlyTheBell) {
 TEST(Trapped, RemovingAMissingFileLeavesStateSeven) {
   Harness h;
   bool ok = true;
-  EXPECT_TRUE(h.Run([&] { ok = shell::Trapped(h.app, [&] { return h.app.files.RemoveFile("NOFILE.MOR"); }); }));
+  EXPECT_TRUE(
+      h.Run([&] { ok = shell::Trapped(h.app, [&] { return h.app.files.RemoveFile("NOFILE.MOR"); }); }));
   EXPECT_FALSE(ok);
   EXPECT_EQ(h.app.errorState, 7);
 }

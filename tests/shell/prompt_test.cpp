@@ -15,10 +15,10 @@ const std::string kBlankRow(80, ' ');
 
 TEST(PromptText, CatalogueTextsHaveTheirLengths) {
   const std::pair<std::string, std::size_t> cases[] = {
-      {"Version 3", 62}, {"DisTest", 131}, {"2", 41},      {"Any", 30},     {"A+B", 120}, {"C", 74},
-      {"FileM", 58},     {"QK", 120},      {"ChoN", 53},   {"Chg", 55},     {"FileName", 49},
-      {"IG", 57},        {"Insert", 60},   {"Dsp", 56},    {"Abort", 59},   {"Pl", 58},   {"RG", 64},
-      {"RT", 53},        {"SC", 53},       {"T", 120},     {"Ty", 47},      {"", 0},
+      {"Version 3", 62}, {"DisTest", 131}, {"2", 41},     {"Any", 30}, {"A+B", 120},     {"C", 74},
+      {"FileM", 58},     {"QK", 120},      {"ChoN", 53},  {"Chg", 55}, {"FileName", 49}, {"IG", 57},
+      {"Insert", 60},    {"Dsp", 56},      {"Abort", 59}, {"Pl", 58},  {"RG", 64},       {"RT", 53},
+      {"SC", 53},        {"T", 120},       {"Ty", 47},    {"", 0},
   };
   for (const auto& [code, length] : cases) EXPECT_EQ(shell::PromptText(code).size(), length) << code;
 }

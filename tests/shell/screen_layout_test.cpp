@@ -30,11 +30,8 @@ constexpr shell::ColourScheme kUntouched{1, 2, 3, 4, 5, 6, 7, 1, 2, 3, 4};
 
 TEST(ApplyColourScheme, FillsSlotsFromKnownNamesOnlyAndAlwaysRepaintsHeader) {
   const SchemeCase cases[] = {
-      {"", "COL", kCol},
-      {"COL", "COL", kCol},
-      {"BW", "BW", kBw},
-      {"col", "col", kUntouched},
-      {"GREEN", "GREEN", kUntouched},
+      {"", "COL", kCol},          {"COL", "COL", kCol},           {"BW", "BW", kBw},
+      {"col", "col", kUntouched}, {"GREEN", "GREEN", kUntouched},
   };
   for (const auto& c : cases) {
     Harness h;
@@ -171,7 +168,8 @@ TEST(ShowTitleScreen, LeavesAClearEightyColumnScreenAfterTheKey) {
 TEST(ShowTitleScreen, SaysOnceThatSoundIsOffWhenNoAudioDevice) {
   Harness h;
   SilentSound silent{h.clock};
-  shell::App app(shell::Devices{h.screen, h.keyboard, silent, h.clock, h.random, h.files, h.printer, h.Dir()});
+  shell::App app(
+      shell::Devices{h.screen, h.keyboard, silent, h.clock, h.random, h.files, h.printer, h.Dir()});
   app.colours = kCol;
   EXPECT_FALSE(h.Run([&] { shell::ShowTitleScreen(app); }));
   EXPECT_NE(h.RowText(19).find("Sound is off: no audio device found"), std::string::npos);

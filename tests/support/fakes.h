@@ -30,8 +30,8 @@ class FakeClock : public platform::Clock {
   double Now() const { return elapsed_; }
 
  private:
-  double elapsed_ = 0;              // monotonic seconds since the fake start
-  double startOfDay_ = 10 * 3600;   // the fake start is 10:00:00
+  double elapsed_ = 0;             // monotonic seconds since the fake start
+  double startOfDay_ = 10 * 3600;  // the fake start is 10:00:00
   std::string date_ = "12-12-2026";
 };
 
@@ -84,7 +84,7 @@ class CapturePrinter : public platform::Printer {
   int Check() override { return failure; }
   int Submit(std::string_view job) override;
 
-  int failure = 0;          // the error number every call answers with
+  int failure = 0;  // the error number every call answers with
   std::vector<std::string> jobs;
 };
 

@@ -45,19 +45,19 @@ const std::string kUpKey = platform::keys::kUp;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EntryModes,
-    ::testing::Values(EntryCase{"NumbersKeepLowerCase", "n", 3, {"1", "a", "2"}, "1a2"},
-                      EntryCase{"NumbersRefuseCapitals", "n", 3, {"1", "A", "2"}, "12"},
-                      EntryCase{"NumbersRefuseBlankAndSlash", "n", 5, {"1", " ", "/", "-", "."}, "1-."},
-                      EntryCase{
-                          "LettersRefuseDigitsAndSigns", "a", 10, {"a", "1", "+", "-", ".", "/", " ", "B"}, "a/ B"},
-                      EntryCase{"MixedTakesEverything", "m", 10, {"A", "1", "+", " ", "/", "z"}, "A1+ /z"},
-                      EntryCase{"OtherModeIsMixed", "x", 10, {"A", "1", "."}, "A1."},
-                      EntryCase{"ExtendedKeysIgnored", "m", 10, {"a", kUpKey, platform::keys::kDel, "b"}, "ab"},
-                      EntryCase{"FullFieldDropsKeys", "m", 3, {"a", "b", "c", "d", "e"}, "abc"},
-                      EntryCase{"BackspaceMakesRoom", "m", 3, {"a", "b", "c", "d", kBackspace, "e"}, "abe"},
-                      EntryCase{"BackspaceOnEmptyDoesNothing", "m", 3, {kBackspace, kBackspace, "x"}, "x"},
-                      EntryCase{"EnterOnEmptyIsEmpty", "m", 8, {}, ""},
-                      EntryCase{"LettersStayAsTyped", "m", 8, {"a", "B", "c"}, "aBc"}),
+    ::testing::Values(
+        EntryCase{"NumbersKeepLowerCase", "n", 3, {"1", "a", "2"}, "1a2"},
+        EntryCase{"NumbersRefuseCapitals", "n", 3, {"1", "A", "2"}, "12"},
+        EntryCase{"NumbersRefuseBlankAndSlash", "n", 5, {"1", " ", "/", "-", "."}, "1-."},
+        EntryCase{"LettersRefuseDigitsAndSigns", "a", 10, {"a", "1", "+", "-", ".", "/", " ", "B"}, "a/ B"},
+        EntryCase{"MixedTakesEverything", "m", 10, {"A", "1", "+", " ", "/", "z"}, "A1+ /z"},
+        EntryCase{"OtherModeIsMixed", "x", 10, {"A", "1", "."}, "A1."},
+        EntryCase{"ExtendedKeysIgnored", "m", 10, {"a", kUpKey, platform::keys::kDel, "b"}, "ab"},
+        EntryCase{"FullFieldDropsKeys", "m", 3, {"a", "b", "c", "d", "e"}, "abc"},
+        EntryCase{"BackspaceMakesRoom", "m", 3, {"a", "b", "c", "d", kBackspace, "e"}, "abe"},
+        EntryCase{"BackspaceOnEmptyDoesNothing", "m", 3, {kBackspace, kBackspace, "x"}, "x"},
+        EntryCase{"EnterOnEmptyIsEmpty", "m", 8, {}, ""},
+        EntryCase{"LettersStayAsTyped", "m", 8, {"a", "B", "c"}, "aBc"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(EntryField, PaintsTheFieldInGreyOnBlackAtTheGivenCell) {

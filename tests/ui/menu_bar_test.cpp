@@ -35,7 +35,8 @@ Choice RunBar(Harness& h, int firstMenu) {
 
 int ErrorSounds(const Harness& h) {
   int count = 0;
-  for (const auto& e : h.sound.events) count += (e.kind == SoundEvent::kMusic && e.music == kErrorSound) ? 1 : 0;
+  for (const auto& e : h.sound.events)
+    count += (e.kind == SoundEvent::kMusic && e.music == kErrorSound) ? 1 : 0;
   return count;
 }
 
@@ -69,8 +70,9 @@ TEST(MenuBar, ListGeometryOfEveryMenu) {
     std::string firstLabel;
   };
   const Case cases[] = {
-      {"F", 1, 17, 14, "List"},          {"P", 9, 27, 7, "Groups"},   {"T", 20, 35, 8, "Random"},
-      {"E", 28, 44, 7, "New Password"},  {"S", 39, 57, 9, "W.P.M."},  {"H", 47, 77, 13, "General and Getting Started"},
+      {"F", 1, 17, 14, "List"},   {"P", 9, 27, 7, "Groups"},
+      {"T", 20, 35, 8, "Random"}, {"E", 28, 44, 7, "New Password"},
+      {"S", 39, 57, 9, "W.P.M."}, {"H", 47, 77, 13, "General and Getting Started"},
       {"Q", 54, 63, 6, "Quit"},
   };
   for (const auto& c : cases) {
@@ -83,7 +85,8 @@ TEST(MenuBar, ListGeometryOfEveryMenu) {
     EXPECT_EQ(h.CellAt(c.bottom, c.right).ch, 217) << c.key;
     EXPECT_EQ(h.CellAt(c.bottom + 1, c.right + 2).ch, 219) << c.key;
     EXPECT_NE(h.CellAt(c.bottom + 2, c.right + 2).ch, 219) << c.key;
-    EXPECT_EQ(h.Text(4, c.left + 2, c.left + 1 + static_cast<int>(c.firstLabel.size())), c.firstLabel) << c.key;
+    EXPECT_EQ(h.Text(4, c.left + 2, c.left + 1 + static_cast<int>(c.firstLabel.size())), c.firstLabel)
+        << c.key;
     // The first entry is highlighted across the whole inside of the frame.
     EXPECT_EQ(h.Back(4, c.left + 1), 1) << c.key;
     EXPECT_EQ(h.Back(4, c.right - 1), 1) << c.key;
@@ -98,8 +101,8 @@ TEST(MenuBar, HotLettersChooseEntriesLaterEntryWinsAndCaseDoesNotMatter) {
     int menu, entry;
   };
   const Case cases[] = {
-      {"ft", 1, 4},  {"FT", 1, 4}, {"hq", 6, 9}, {"HQ", 6, 9}, {"tc", 3, 4}, {"fl", 1, 1},
-      {"qr", 7, 2},  {"pg", 2, 1}, {"sS", 5, 5}, {"eo", 4, 3}, {"fn", 1, 9}, {"hl", 6, 2},
+      {"ft", 1, 4}, {"FT", 1, 4}, {"hq", 6, 9}, {"HQ", 6, 9}, {"tc", 3, 4}, {"fl", 1, 1},
+      {"qr", 7, 2}, {"pg", 2, 1}, {"sS", 5, 5}, {"eo", 4, 3}, {"fn", 1, 9}, {"hl", 6, 2},
   };
   for (const auto& c : cases) {
     Harness h;
@@ -177,7 +180,8 @@ TEST(PullDownList, MovingTheHighlightRepaintsBothEntries) {
 }
 
 TEST(PullDownList, KeysThatMeanNothingPlayTheErrorSoundAndChangeNothing) {
-  for (const std::string& key : {std::string("7"), keys::kTab, keys::kDel, std::string("z"), std::string("\xe9")}) {
+  for (const std::string& key :
+       {std::string("7"), keys::kTab, keys::kDel, std::string("z"), std::string("\xe9")}) {
     Harness h;
     h.Type("f");
     RunBar(h, 1);
@@ -198,7 +202,8 @@ TEST(MenuBar, EscapeOnTheBarOrInAListReturnsNothingAndRestoresTheScreen) {
     for (int row = 3; row <= 25; ++row) {
       h.screen.SetColour(row % 16, row % 8);
       h.screen.Locate(row, 1);
-      for (int col = 1; col <= 80; ++col) h.screen.Print(std::string(1, static_cast<char>('A' + (row + col) % 26)));
+      for (int col = 1; col <= 80; ++col)
+        h.screen.Print(std::string(1, static_cast<char>('A' + (row + col) % 26)));
     }
     const platform::TextScreen before = h.screen;
     if (inList) h.Type("h");
@@ -208,7 +213,8 @@ TEST(MenuBar, EscapeOnTheBarOrInAListReturnsNothingAndRestoresTheScreen) {
     EXPECT_EQ(choice.menu, 0);
     EXPECT_EQ(choice.entry, 0);
     for (int row = 3; row <= 25; ++row) {
-      for (int col = 1; col <= 80; ++col) EXPECT_EQ(h.CellAt(row, col), before.CellAt(row, col)) << row << "," << col;
+      for (int col = 1; col <= 80; ++col)
+        EXPECT_EQ(h.CellAt(row, col), before.CellAt(row, col)) << row << "," << col;
     }
     // The last title stays highlighted.
     EXPECT_EQ(h.Back(2, inList ? 50 : 31), 1) << inList;
@@ -230,7 +236,8 @@ TEST(MenuBar, LeftAndRightInAListOpenTheNeighbouringListOverARestoredScreen) {
   EXPECT_EQ(h.Back(2, 4), 3);   // "Files" no longer
   // Nothing of the Files list is left: its cells are as they were.
   for (int row = 3; row <= 15; ++row) {
-    for (int col = 1; col <= 19; ++col) EXPECT_EQ(h.CellAt(row, col), before.CellAt(row, col)) << row << "," << col;
+    for (int col = 1; col <= 19; ++col)
+      EXPECT_EQ(h.CellAt(row, col), before.CellAt(row, col)) << row << "," << col;
   }
 
   Harness right;

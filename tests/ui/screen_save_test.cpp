@@ -39,7 +39,8 @@ TEST(RestoreScreenRect, PutsBackEveryCellAndLeavesCursorAndColours) {
   for (int row = 1; row <= 25; ++row) {
     h.screen.SetColour(row % 16, row % 8);
     h.screen.Locate(row, 1);
-    for (int col = 1; col <= 80; ++col) h.screen.Print(std::string(1, static_cast<char>('!' + (row * 7 + col) % 90)));
+    for (int col = 1; col <= 80; ++col)
+      h.screen.Print(std::string(1, static_cast<char>('!' + (row * 7 + col) % 90)));
   }
   const platform::TextScreen before = h.screen;
   std::vector<int> buffer(static_cast<std::size_t>(ui::ScreenSaveSize(20, 62, 10, 16)));
@@ -49,7 +50,8 @@ TEST(RestoreScreenRect, PutsBackEveryCellAndLeavesCursorAndColours) {
   h.screen.Locate(3, 33);
   ui::RestoreScreenRect(h.screen, 20, 62, 10, 16, buffer);
   for (int row = 1; row <= 25; ++row) {
-    for (int col = 1; col <= 80; ++col) EXPECT_EQ(h.CellAt(row, col), before.CellAt(row, col)) << row << "," << col;
+    for (int col = 1; col <= 80; ++col)
+      EXPECT_EQ(h.CellAt(row, col), before.CellAt(row, col)) << row << "," << col;
   }
   EXPECT_EQ(h.screen.CursorRow(), 3);
   EXPECT_EQ(h.screen.CursorCol(), 33);

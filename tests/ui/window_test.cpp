@@ -15,8 +15,8 @@ std::string Ch(int code, int count = 1) {
   return std::string(static_cast<std::size_t>(count), static_cast<char>(static_cast<unsigned char>(code)));
 }
 
-void DrawPlain(Harness& h, double top, double left, double bottom, double right, int layout, int style, int shadow,
-               std::string_view title = "") {
+void DrawPlain(Harness& h, double top, double left, double bottom, double right, int layout, int style,
+               int shadow, std::string_view title = "") {
   ui::DrawWindow(h.app, top, left, bottom, right, 14, 3, layout, style, shadow, 0, title);
 }
 
@@ -24,7 +24,8 @@ TEST(DrawWindow, WarningBoxCellByCell) {
   Harness h;
   ui::DrawWindow(h.app, 10, 20, 15, 60, 14, 3, 0, 1, 0, 0, " WARNING ");
   EXPECT_EQ(h.Text(10, 20, 60), Ch(201) + Ch(185) + " WARNING " + Ch(204) + Ch(205, 28) + Ch(187));
-  for (int row = 11; row <= 14; ++row) EXPECT_EQ(h.Text(row, 20, 60), Ch(186) + std::string(39, ' ') + Ch(186));
+  for (int row = 11; row <= 14; ++row)
+    EXPECT_EQ(h.Text(row, 20, 60), Ch(186) + std::string(39, ' ') + Ch(186));
   EXPECT_EQ(h.Text(15, 20, 60), Ch(200) + Ch(205, 39) + Ch(188));
   for (int row = 10; row <= 15; ++row) {
     for (int col = 20; col <= 60; ++col) {
@@ -68,8 +69,12 @@ TEST(DrawWindow, TitleIsDroppedWholeWhenLongerThanWidthLessFour) {
 
 TEST(DrawWindow, FrameStylesUseTheirCorners) {
   const std::array<std::array<int, 4>, 6> corners = {{
-      {218, 191, 192, 217}, {201, 187, 200, 188}, {214, 183, 211, 189},
-      {213, 184, 212, 190}, {201, 187, 200, 188}, {218, 191, 192, 217},
+      {218, 191, 192, 217},
+      {201, 187, 200, 188},
+      {214, 183, 211, 189},
+      {213, 184, 212, 190},
+      {201, 187, 200, 188},
+      {218, 191, 192, 217},
   }};
   for (int style = 0; style < 6; ++style) {
     Harness h;
@@ -107,7 +112,8 @@ TEST(DrawWindow, OutOfRangeArgumentsAreNormalised) {
   };
   for (const auto& c : cases) {
     Harness h;
-    ui::DrawWindow(h.app, c.top, c.left, c.bottom, c.right, c.fore, c.back, c.layout, c.style, c.shadow, c.effect, "");
+    ui::DrawWindow(h.app, c.top, c.left, c.bottom, c.right, c.fore, c.back, c.layout, c.style, c.shadow,
+                   c.effect, "");
     EXPECT_EQ(h.CellAt(c.cornerRow, c.cornerCol).ch, c.topLeftChar) << c.what;
     EXPECT_EQ(h.Fore(c.cornerRow, c.cornerCol), c.expectFore) << c.what;
     EXPECT_EQ(h.Back(c.cornerRow, c.cornerCol), c.expectBack) << c.what;
