@@ -26,7 +26,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "shell/error_trap.h"
+#include "core/error_trap.h"
 
 namespace examiner {
 namespace {
@@ -62,7 +62,7 @@ bool IsRecord(std::string_view record) {
          static_cast<unsigned char>(record[1]) == 0;
 }
 
-std::string Filler(shell::App& app, int count) {
+std::string Filler(core::App& app, int count) {
   std::string text;
   for (int i = 0; i < count; ++i) {
     const auto pick = static_cast<std::size_t>(app.random.Next() * static_cast<double>(kFiller.size()));
@@ -98,7 +98,7 @@ bool DeriveKey(const std::string& password, const std::array<unsigned char, 16>&
                        crypto_pwhash_ALG_ARGON2ID13) == 0;
 }
 
-void KeepOwnerOnly(shell::App& app) {
+void KeepOwnerOnly(core::App& app) {
   std::filesystem::path path;
   if (app.files.Resolve(kExaminerFileName, path) != 0) return;
   std::error_code ec;
@@ -108,17 +108,17 @@ void KeepOwnerOnly(shell::App& app) {
 
 // The file's bytes, creating it empty when missing; false when it exists but
 // cannot be read (after the error trap has had its say).
-bool ReadExaminerFile(shell::App& app, std::string& bytes) {
+bool ReadExaminerFile(core::App& app, std::string& bytes) {
   if (!app.files.Exists(kExaminerFileName)) {
     // Created empty first, so that it is owner-only before it holds anything.
-    if (shell::Trapped(app, [&] { return app.files.WriteFile(kExaminerFileName, ""); })) KeepOwnerOnly(app);
+    if (core::Trapped(app, [&] { return app.files.WriteFile(kExaminerFileName, ""); })) KeepOwnerOnly(app);
   }
-  return shell::Trapped(app, [&] { return app.files.ReadFile(kExaminerFileName, bytes); });
+  return core::Trapped(app, [&] { return app.files.ReadFile(kExaminerFileName, bytes); });
 }
 
 }  // namespace
 
-std::optional<std::string> BuildExaminerRecord(shell::App& app, const std::string& name,
+std::optional<std::string> BuildExaminerRecord(core::App& app, const std::string& name,
                                                const std::string& password) {
   if (!SodiumReady()) return std::nullopt;
   PasswordHash hash;
@@ -188,13 +188,13 @@ bool SameSecret(const std::string& a, const std::string& b) {
   return a.empty() || sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::string LoadExaminerFile(shell::App& app) {
+std::string LoadExaminerFile(core::App& app) {
   std::string bytes;
   if (!ReadExaminerFile(app, bytes)) bytes.clear();
   return bytes;
 }
 
-bool AddExaminerRecord(shell::App& app, const std::string& name, const std::string& password) {
+bool AddExaminerRecord(core::App& app, const std::string& name, const std::string& password) {
   const auto record = BuildExaminerRecord(app, name, password);
   if (!record) return false;
   std::string bytes;
@@ -204,7 +204,7 @@ bool AddExaminerRecord(shell::App& app, const std::string& name, const std::stri
   // that no byte already in the file is lost.
   if (bytes.size() % kRecordBytes != 0) bytes.resize((bytes.size() / kRecordBytes + 1) * kRecordBytes, '\0');
   bytes += *record;
-  if (!shell::Trapped(app, [&] { return app.files.WriteFile(kExaminerFileName, bytes); })) return false;
+  if (!core::Trapped(app, [&] { return app.files.WriteFile(kExaminerFileName, bytes); })) return false;
   KeepOwnerOnly(app);
   return true;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace examiner {
 
@@ -26,7 +26,7 @@ struct PasswordHash {
 
 // The 256 bytes of a new record; nothing when the hash could not be made
 // (out of memory).
-std::optional<std::string> BuildExaminerRecord(shell::App& app, const std::string& name,
+std::optional<std::string> BuildExaminerRecord(core::App& app, const std::string& name,
                                                const std::string& password);
 // The name kept in a record (read back from at most 50 characters); nothing
 // when the bytes are not a record.
@@ -43,10 +43,10 @@ bool SameSecret(const std::string& a, const std::string& b);
 
 // The examiner file's bytes, creating it empty (owner-only) when missing.
 // Failures go through the error trap and read as an empty file.
-std::string LoadExaminerFile(shell::App& app);
+std::string LoadExaminerFile(core::App& app);
 // Appends one record: the whole file is written anew (a full disk leaves the
 // old file as it was) and kept readable by its owner only. False when it
 // could not be written.
-bool AddExaminerRecord(shell::App& app, const std::string& name, const std::string& password);
+bool AddExaminerRecord(core::App& app, const std::string& name, const std::string& password);
 
 }  // namespace examiner

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/screen_layout.h"
+#include "core/text.h"
 #include "examiner/examiner.h"
 #include "examiner/examiner_file.h"
 #include "platform/keyboard.h"
 #include "platform/line_input.h"
-#include "shell/screen_layout.h"
-#include "shell/text.h"
 #include "ui/entry_field.h"
 
 namespace examiner {
@@ -32,13 +32,13 @@ std::string_view Title(int mode) {
   }
 }
 
-void TellAndWait(shell::App& app, int row, int col, std::string_view text) {
-  shell::PrintAt(app, row, col, text);
+void TellAndWait(core::App& app, int row, int col, std::string_view text) {
+  core::PrintAt(app, row, col, text);
   app.keyboard.WaitKey();
 }
 
 // The masked entry at the cursor; the Esc character when it was cancelled.
-std::string AskPassword(shell::App& app) {
+std::string AskPassword(core::App& app) {
   std::string initial = "PW";
   int row = 0;
   int col = 0;
@@ -47,26 +47,24 @@ std::string AskPassword(shell::App& app) {
 
 // The examiner's stored password hash, or nothing when the name is not on
 // file; a found name is announced.
-std::optional<PasswordHash> Lookup(shell::App& app) {
+std::optional<PasswordHash> Lookup(core::App& app) {
   auto hash = FindExaminer(LoadExaminerFile(app), app.examinerName);
-  if (hash) shell::PrintAt(app, 16, 10, "Name found on File.");
+  if (hash) core::PrintAt(app, 16, 10, "Name found on File.");
   return hash;
 }
 
-void NameNotRecognized(shell::App& app) {
-  TellAndWait(app, 16, 10, "Name not recognized: <ANY_KEY> to exit");
-}
+void NameNotRecognized(core::App& app) { TellAndWait(app, 16, 10, "Name not recognized: <ANY_KEY> to exit"); }
 
-void ShowExplanation(shell::App& app) {
-  shell::PrintAt(app, 6, 8, "System SECURED is required for unmonitored tests and for reviewing past");
-  shell::PrintAt(app, 7, 5, "test results. The Candidate will press <ENTER> to commence, and thereafter");
-  shell::PrintAt(app, 8, 5, "will be prevented from ANY computer operation except entering and editing");
-  shell::PrintAt(app, 9, 5, "his/her answers. The Examiner will then have to OPEN the system.");
-  shell::PrintAt(app, 12, 5, "PASSWORDS: may be any combination of max 8 upper/lower alpha-numerics.");
+void ShowExplanation(core::App& app) {
+  core::PrintAt(app, 6, 8, "System SECURED is required for unmonitored tests and for reviewing past");
+  core::PrintAt(app, 7, 5, "test results. The Candidate will press <ENTER> to commence, and thereafter");
+  core::PrintAt(app, 8, 5, "will be prevented from ANY computer operation except entering and editing");
+  core::PrintAt(app, 9, 5, "his/her answers. The Examiner will then have to OPEN the system.");
+  core::PrintAt(app, 12, 5, "PASSWORDS: may be any combination of max 8 upper/lower alpha-numerics.");
 }
 
 // Whether the dialog may go on past its first screen.
-bool LockStateAllows(shell::App& app, int mode, int secured) {
+bool LockStateAllows(core::App& app, int mode, int secured) {
   if (mode == kOpenSystem && secured == kOpen) {
     TellAndWait(app, 6, 10, "System NOT secured: <ANY_KEY> to exit.");
     return false;
@@ -82,49 +80,49 @@ enum class Answer { kMatch, kWrong, kCancel };
 
 // Asks for the password of a registered examiner, or twice for a new one.
 // An empty password is never registered: an empty lock would open to Enter.
-Answer AskAndCheck(shell::App& app, const std::optional<PasswordHash>& stored, std::string& password) {
-  shell::PrintAt(app, 17, 19, "Your Password: ");
+Answer AskAndCheck(core::App& app, const std::optional<PasswordHash>& stored, std::string& password) {
+  core::PrintAt(app, 17, 19, "Your Password: ");
   password = AskPassword(app);
   if (password == platform::keys::kEsc) return Answer::kCancel;
   if (stored) return PasswordMatches(*stored, password) ? Answer::kMatch : Answer::kWrong;
-  shell::PrintAt(app, 18, 11, "Confirm your Password: ");
+  core::PrintAt(app, 18, 11, "Confirm your Password: ");
   const std::string confirmation = AskPassword(app);
   if (confirmation == platform::keys::kEsc) return Answer::kCancel;
   return !password.empty() && SameSecret(password, confirmation) ? Answer::kMatch : Answer::kWrong;
 }
 
-void OfferToSecure(shell::App& app, int& secured, const std::string& password) {
-  shell::ClearRows(app, 12, 23);
-  shell::PrintAt(app, 12, 8, "Examiner: after you SECURE the system, you must set up the test to the");
-  shell::PrintAt(app, 13, 5, "point where 'Notice to Candidate' appears. All system operations are still");
-  shell::PrintAt(app, 14, 5, "avilable to you now. The Candidate will be 'stuck' in the test until you");
-  shell::PrintAt(app, 15, 5, "OPEN the system for answers, score, printout etc.");
-  shell::PrintAt(app, 17, 10, "SECURE the system now? <Y>es_<N>o?");
-  if (shell::WaitUpperKey(app) == "N") return;
+void OfferToSecure(core::App& app, int& secured, const std::string& password) {
+  core::ClearRows(app, 12, 23);
+  core::PrintAt(app, 12, 8, "Examiner: after you SECURE the system, you must set up the test to the");
+  core::PrintAt(app, 13, 5, "point where 'Notice to Candidate' appears. All system operations are still");
+  core::PrintAt(app, 14, 5, "avilable to you now. The Candidate will be 'stuck' in the test until you");
+  core::PrintAt(app, 15, 5, "OPEN the system for answers, score, printout etc.");
+  core::PrintAt(app, 17, 10, "SECURE the system now? <Y>es_<N>o?");
+  if (core::WaitUpperKey(app) == "N") return;
   secured = kSecured;
   app.securingPassword = password;
 }
 
-void OfferToOpen(shell::App& app, int& secured, const std::string& password) {
+void OfferToOpen(core::App& app, int& secured, const std::string& password) {
   if (!SameSecret(password, app.securingPassword)) {
-    shell::ClearRows(app, 3, 23);
+    core::ClearRows(app, 3, 23);
     TellAndWait(app, 6, 10, "THIS Password was not used to SECURE: <ANY_KEY> to exit.");
     return;
   }
-  shell::ClearRows(app, 12, 23);
-  shell::PrintAt(app, 12, 10, "Examiner: after you OPEN, the system becomes totally");
-  shell::PrintAt(app, 13, 10, "available to all users. OPEN now? <Y>es_<N>o?");
-  if (shell::WaitUpperKey(app) != "Y") return;
+  core::ClearRows(app, 12, 23);
+  core::PrintAt(app, 12, 10, "Examiner: after you OPEN, the system becomes totally");
+  core::PrintAt(app, 13, 10, "available to all users. OPEN now? <Y>es_<N>o?");
+  if (core::WaitUpperKey(app) != "Y") return;
   secured = kOpen;
   app.securingPassword.clear();
 }
 
-void MenuDialog(shell::App& app, int mode, int& secured, std::string& password) {
-  shell::ClearRows(app, 3, 23);
-  shell::ShowBanner(app, Title(mode), 4);
+void MenuDialog(core::App& app, int mode, int& secured, std::string& password) {
+  core::ClearRows(app, 3, 23);
+  core::ShowBanner(app, Title(mode), 4);
   if (!LockStateAllows(app, mode, secured)) return;
   ShowExplanation(app);
-  shell::PrintAt(app, 15, 10, "Your (Examiner's) name: ");
+  core::PrintAt(app, 15, 10, "Your (Examiner's) name: ");
   app.examinerName = platform::LineInput(app.screen, app.keyboard);
   if (app.examinerName.empty()) return;
 
@@ -138,13 +136,13 @@ void MenuDialog(shell::App& app, int mode, int& secured, std::string& password) 
     }
     if (stored && mode == kNewPassword) {
       app.screen.Print(" Check your Password? <Y>es_<N>o?");
-      if (shell::WaitUpperKey(app) != "Y") return;
+      if (core::WaitUpperKey(app) != "Y") return;
     }
     const Answer answer = AskAndCheck(app, stored, password);
     if (answer == Answer::kCancel) return;
     if (answer == Answer::kMatch) break;
-    shell::ClearRows(app, 16, 18);
-    shell::PrintAt(app, 20, 10, "Wrong. Try again, please.");
+    core::ClearRows(app, 16, 18);
+    core::PrintAt(app, 20, 10, "Wrong. Try again, please.");
   }
   if (!stored) {
     AddExaminerRecord(app, app.examinerName, password);
@@ -155,7 +153,7 @@ void MenuDialog(shell::App& app, int mode, int& secured, std::string& password) 
   }
 }
 
-void ExaminerCheck(shell::App& app, int& secured, const std::string& password) {
+void ExaminerCheck(core::App& app, int& secured, const std::string& password) {
   const auto stored = Lookup(app);
   if (!stored) NameNotRecognized(app);
   if (stored && !password.empty() && PasswordMatches(*stored, password)) {
@@ -168,13 +166,13 @@ void ExaminerCheck(shell::App& app, int& secured, const std::string& password) {
 
 }  // namespace
 
-void ExaminerService(shell::App& app, int mode, int& secured, std::string& password) {
+void ExaminerService(core::App& app, int mode, int& secured, std::string& password) {
   switch (mode) {
     case kNewPassword:
     case kSecureSystem:
     case kOpenSystem:
       MenuDialog(app, mode, secured, password);
-      shell::SetNormalColours(app);
+      core::SetNormalColours(app);
       return;
     case kUnlockCheck:
       if (SameSecret(password, app.securingPassword)) {

@@ -4,17 +4,17 @@
 #include <cmath>
 #include <string>
 
+#include "core/help_text.h"
+#include "core/messages.h"
+#include "core/numbers.h"
+#include "core/prompt.h"
+#include "core/screen_layout.h"
+#include "core/text.h"
 #include "exams/tests.h"
-#include "help/help.h"
 #include "morse/sending_pass.h"
 #include "platform/keyboard.h"
 #include "practice/practice.h"
 #include "setup/setup_screen.h"
-#include "shell/messages.h"
-#include "shell/numbers.h"
-#include "shell/prompt.h"
-#include "shell/screen_layout.h"
-#include "shell/text.h"
 #include "ui/entry_field.h"
 
 namespace exams {
@@ -31,14 +31,14 @@ constexpr int kCanadaWpm = 12;
 // could otherwise ask for billions of groups.
 constexpr int kMaxGroups = 999;
 // The symbols of CodeTable rows first..last, in table order.
-std::string CodeRows(const shell::App& app, int first, int last) {
+std::string CodeRows(const core::App& app, int first, int last) {
   std::string symbols;
   for (int row = first; row <= last; ++row)
     symbols.push_back(app.tables.codeTable[static_cast<std::size_t>(row)].symbol);
   return symbols;
 }
 
-std::string FamilySymbols(const shell::App& app, char family) {
+std::string FamilySymbols(const core::App& app, char family) {
   switch (family) {
     case 'A': return CodeRows(app, 1, 36);
     case 'O': return CodeRows(app, 1, 26);
@@ -50,7 +50,7 @@ std::string FamilySymbols(const shell::App& app, char family) {
 
 // Whole copies of the family, so every symbol is equally likely, until the
 // pool is longer than the text needs; drawn, then a space every sixth place.
-std::string DrawGroups(shell::App& app, const std::string& family, int count) {
+std::string DrawGroups(core::App& app, const std::string& family, int count) {
   const std::size_t length = static_cast<std::size_t>(count) * kGroupLength;
   std::string pool;
   while (pool.size() <= length) pool += family;
@@ -60,103 +60,103 @@ std::string DrawGroups(shell::App& app, const std::string& family, int count) {
 }
 
 // Shows the kind's introduction; returns the row of its settings line.
-int Introduction(shell::App& app, int kind, bool restarted) {
+int Introduction(core::App& app, int kind, bool restarted) {
   int row = 6;
   switch (kind) {
     case kRandomTest:
-      shell::ShowBanner(app, "+++++++ RANDOM GROUP CODE TEST +++++++", 4);
-      help::ShowHelpSection(app, "32", "33", row);
+      core::ShowBanner(app, "+++++++ RANDOM GROUP CODE TEST +++++++", 4);
+      core::ShowHelpSection(app, "32", "33", row);
       app.testText.clear();
       return 15;
     case kLongTest:
-      shell::ShowBanner(app, "+++++++ LONG RANDOM GROUP CODE TEST +++++++", 4);
+      core::ShowBanner(app, "+++++++ LONG RANDOM GROUP CODE TEST +++++++", 4);
       if (!restarted) {
-        help::ShowHelpSection(app, "29", "30", row);
-        shell::ShowMessage(app, "");
-        shell::ClearRows(app, 5, 23);
+        core::ShowHelpSection(app, "29", "30", row);
+        core::ShowMessage(app, "");
+        core::ClearRows(app, 5, 23);
       }
       return 6;
     default:
-      shell::ShowBanner(app, "+++++++ CANADIAN AMATEUR RANDOM GROUP CODE TEST +++++++", 4);
+      core::ShowBanner(app, "+++++++ CANADIAN AMATEUR RANDOM GROUP CODE TEST +++++++", 4);
       app.settings.wpm = kCanadaWpm;
-      help::ShowHelpSection(app, "2", "3", row);
+      core::ShowHelpSection(app, "2", "3", row);
       setup::SetupScreen(app, 99);
       app.testText.clear();
       return 15;
   }
 }
 
-void ShowSettingsLine(shell::App& app, int row) {
-  shell::PrintAt(app, row, 20,
-                 "WPM = " + shell::PlainNumber(app.settings.wpm) + " : Tone = " +
-                     shell::PlainNumber(app.settings.frequency) + " : Video = " + app.settings.video);
+void ShowSettingsLine(core::App& app, int row) {
+  core::PrintAt(app, row, 20,
+                "WPM = " + core::PlainNumber(app.settings.wpm) + " : Tone = " +
+                    core::PlainNumber(app.settings.frequency) + " : Video = " + app.settings.video);
 }
 
 enum class Choice { kChange, kLeave, kGo };
 
-Choice AskForChanges(shell::App& app) {
+Choice AskForChanges(core::App& app) {
   int row = 20;
-  help::ShowHelpSection(app, "5", "6", row);
-  shell::ShowPrompt(app, "Chg");
-  const std::string key = shell::Upper(app.keyboard.WaitKey());
+  core::ShowHelpSection(app, "5", "6", row);
+  core::ShowPrompt(app, "Chg");
+  const std::string key = core::Upper(app.keyboard.WaitKey());
   if (key == "Y") return Choice::kChange;
   if (key == platform::keys::kEsc) return Choice::kLeave;
   return Choice::kGo;
 }
 
-std::string AskName(shell::App& app) {
-  shell::PrintAt(app, 18, 6, "Candidate's Name: ");
+std::string AskName(core::App& app) {
+  core::PrintAt(app, 18, 6, "Candidate's Name: ");
   std::string initial;
   int row = 0;
   int col = 0;
   return ui::ReadPassword(app, initial, row, col, "m", 30);
 }
 
-void ReadCandidateName(shell::App& app) {
-  shell::ClearRows(app, 20, 21);
+void ReadCandidateName(core::App& app) {
+  core::ClearRows(app, 20, 21);
   std::string name = AskName(app);
   while (name.empty()) {
-    shell::PrintAt(app, 19, 6, "Confirm NO Name by pressing <ESC>");
+    core::PrintAt(app, 19, 6, "Confirm NO Name by pressing <ESC>");
     name = AskName(app);
   }
   if (name == platform::keys::kEsc) {
     name.clear();
-    shell::ClearRows(app, 18, 19);
+    core::ClearRows(app, 18, 19);
   }
   app.candidateName = name;
-  shell::ClearRows(app, 18, 21);
+  core::ClearRows(app, 18, 21);
 }
 
-char AskFamily(shell::App& app) {
+char AskFamily(core::App& app) {
   for (;;) {
-    shell::PrintAt(app, 18, 6, "<A>lphanumeric, <O>nly alpha, <N>umeric only, or <I>nclude pro-signs?");
-    shell::PrintAt(app, 19, 6, "<A>, <O>, <N> or <I>? ");
-    const std::string key = shell::Upper(app.keyboard.WaitKey());
+    core::PrintAt(app, 18, 6, "<A>lphanumeric, <O>nly alpha, <N>umeric only, or <I>nclude pro-signs?");
+    core::PrintAt(app, 19, 6, "<A>, <O>, <N> or <I>? ");
+    const std::string key = core::Upper(app.keyboard.WaitKey());
     if (key == "A" || key == "O" || key == "N" || key == "I") {
-      shell::ClearRows(app, 18, 20);
+      core::ClearRows(app, 18, 20);
       return key[0];
     }
   }
 }
 
-int AskCount(shell::App& app) {
+int AskCount(core::App& app) {
   for (;;) {
-    shell::PrintAt(app, 18, 6, "How many groups/words (5 symbols + 1 space each)? ");
+    core::PrintAt(app, 18, 6, "How many groups/words (5 symbols + 1 space each)? ");
     std::string initial;
     int row = 0;
     int col = 0;
-    const double value = std::nearbyint(shell::Val(ui::ReadPassword(app, initial, row, col, "n", 3)));
+    const double value = std::nearbyint(core::Val(ui::ReadPassword(app, initial, row, col, "n", 3)));
     if (value >= 1 && value <= kMaxGroups) return static_cast<int>(value);
   }
 }
 
-void SendTest(shell::App& app, const std::string& text, int mode) {
-  shell::ClearRows(app, 5, 23);
+void SendTest(core::App& app, const std::string& text, int mode) {
+  core::ClearRows(app, 5, 23);
   morse::SendMorse(app, text, mode);
 }
 
-void RunGroupTest(shell::App& app, int kind) {
-  shell::SetNormalColours(app);
+void RunGroupTest(core::App& app, int kind) {
+  core::SetNormalColours(app);
   char family = 'I';
   int count = kCanadaGroups;
   if (kind == kRandomTest) {
@@ -164,13 +164,13 @@ void RunGroupTest(shell::App& app, int kind) {
     count = AskCount(app);
   }
   app.testText = GroupTestText(app, family, count);
-  shell::ClearRows(app, 18, 19);
+  core::ClearRows(app, 18, 19);
   const std::string text = app.testText;
   SendTest(app, text, 1);
 }
 
-void RunLongTest(shell::App& app) {
-  shell::PrintAt(app, 12, 31, "Please stand by . .");
+void RunLongTest(core::App& app) {
+  core::PrintAt(app, 12, 31, "Please stand by . .");
   const std::string text = LongTestText(app);
   app.testText.clear();
   SendTest(app, text, 4);
@@ -178,13 +178,13 @@ void RunLongTest(shell::App& app) {
 
 }  // namespace
 
-std::string GroupTestText(shell::App& app, char family, int count) {
+std::string GroupTestText(core::App& app, char family, int count) {
   const std::string symbols = FamilySymbols(app, family);
   if (symbols.empty() || count < 1) return "";
   return DrawGroups(app, symbols, count);
 }
 
-std::string LongTestText(shell::App& app) {
+std::string LongTestText(core::App& app) {
   const std::string letters = FamilySymbols(app, 'O');
   const std::string digits = FamilySymbols(app, 'N');
   std::string text;
@@ -195,27 +195,27 @@ std::string LongTestText(shell::App& app) {
   return text;
 }
 
-void RunGeneratedTest(shell::App& app, int kind) {
+void RunGeneratedTest(core::App& app, int kind) {
   if (kind < kRandomTest || kind > kCanadaTest) {
-    shell::ClearRows(app, 3, 23);
+    core::ClearRows(app, 3, 23);
     return;
   }
   app.settings.video = "OFF";
   app.codeDisplay = 0;
-  shell::ClearRows(app, 3, 4);
+  core::ClearRows(app, 3, 4);
   bool restarted = false;
   for (;;) {
-    shell::ClearRows(app, 5, 23);
+    core::ClearRows(app, 5, 23);
     ShowSettingsLine(app, Introduction(app, kind, restarted));
     const Choice choice = AskForChanges(app);
     if (choice == Choice::kLeave) {
-      shell::ClearRows(app, 3, 23);
+      core::ClearRows(app, 3, 23);
       return;
     }
     if (choice == Choice::kGo) break;
     setup::SetupScreen(app, 24);
     restarted = true;
-    shell::ClearRows(app, 5, 21);
+    core::ClearRows(app, 5, 21);
   }
   ReadCandidateName(app);
   if (kind == kLongTest) {
@@ -223,7 +223,7 @@ void RunGeneratedTest(shell::App& app, int kind) {
   } else {
     RunGroupTest(app, kind);
   }
-  shell::ClearRows(app, 3, 23);
+  core::ClearRows(app, 3, 23);
 }
 
 }  // namespace exams

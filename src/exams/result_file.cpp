@@ -19,11 +19,11 @@
 #include <cmath>
 #include <string_view>
 
+#include "core/error_trap.h"
+#include "core/numbers.h"
+#include "core/screen_layout.h"
+#include "core/text.h"
 #include "platform/errors.h"
-#include "shell/error_trap.h"
-#include "shell/numbers.h"
-#include "shell/screen_layout.h"
-#include "shell/text.h"
 #include "ui/entry_field.h"
 
 namespace exams {
@@ -41,7 +41,7 @@ constexpr int kNewNameLength = 8;
 
 // The name with one ".MRR", all upper case.
 std::string WithExtension(const std::string& name) {
-  std::string upper = shell::Upper(name);
+  std::string upper = core::Upper(name);
   const bool hasExtension =
       upper.size() >= kExtension.size() &&
       upper.compare(upper.size() - kExtension.size(), kExtension.size(), kExtension) == 0;
@@ -90,8 +90,8 @@ class FieldReader {
 
   double Number() {
     SkipBlanks();
-    if (pos_ < bytes_.size() && bytes_[pos_] == kQuote) return shell::Val(Quoted());
-    return shell::Val(Bare());
+    if (pos_ < bytes_.size() && bytes_[pos_] == kQuote) return core::Val(Quoted());
+    return core::Val(Bare());
   }
 
  private:
@@ -146,7 +146,7 @@ class FieldReader {
 
 int WholeNumber(double value) { return static_cast<int>(std::lround(std::clamp(value, -32768.0, 32767.0))); }
 
-void FillDefaults(shell::App& app, ResultRecord& record) {
+void FillDefaults(core::App& app, ResultRecord& record) {
   if (record.candidate.empty()) record.candidate = kUnknown;
   if (record.examiner.empty()) record.examiner = kUnknown;
   if (record.date.empty()) record.date = app.clock.DateText();
@@ -158,18 +158,18 @@ void FillDefaults(shell::App& app, ResultRecord& record) {
 // Whether the name can be written: no file of that name holds a saved result.
 // A name the file system refuses is reported by the error trap and counts as
 // taken, so that the user is asked for another one.
-bool NameIsFree(shell::App& app, const std::string& name) {
+bool NameIsFree(core::App& app, const std::string& name) {
   std::uintmax_t length = 0;
   const int number = app.files.FileLength(name, length);
   if (number == platform::kFileNotFound) return true;
   if (number != platform::kNoError) {
-    shell::Trapped(app, [&] { return app.files.FileLength(name, length); });
+    core::Trapped(app, [&] { return app.files.FileLength(name, length); });
     return false;
   }
   return length <= kExistingFileBytes;
 }
 
-std::string AskForNewName(shell::App& app, const std::string& name) {
+std::string AskForNewName(core::App& app, const std::string& name) {
   app.screen.SetColour(14, 11);
   app.screen.Locate(12, 30);
   app.screen.Print(name + " exists: new name please");
@@ -179,9 +179,9 @@ std::string AskForNewName(shell::App& app, const std::string& name) {
   return ui::ReadPassword(app, initial, row, col, "m", kNewNameLength);
 }
 
-bool WriteRecord(shell::App& app, const std::string& fileName, const ResultRecord& record) {
+bool WriteRecord(core::App& app, const std::string& fileName, const ResultRecord& record) {
   const std::string bytes = EncodeResultRecord(record);
-  return shell::Trapped(app, [&] { return app.files.WriteFile(fileName, bytes); });
+  return core::Trapped(app, [&] { return app.files.WriteFile(fileName, bytes); });
 }
 
 }  // namespace
@@ -196,9 +196,9 @@ std::string EncodeResultRecord(const ResultRecord& record) {
   out.push_back(',');
   AppendQuoted(out, record.time);
   out.push_back(',');
-  out += shell::BareNumber(record.wpm);
+  out += core::BareNumber(record.wpm);
   out.push_back(',');
-  out += shell::BareNumber(static_cast<double>(record.seconds));
+  out += core::BareNumber(static_cast<double>(record.seconds));
   out.push_back(',');
   AppendQuoted(out, record.testText);
   out.push_back(',');
@@ -231,7 +231,7 @@ namespace {
 
 // The name to write under, after the exists question as often as needed; ""
 // when nothing is to be written.
-std::string FreeName(shell::App& app, std::string name) {
+std::string FreeName(core::App& app, std::string name) {
   for (;;) {
     if (!name.empty() && name[0] == kEsc) return {};
     name = WithExtension(name);
@@ -243,9 +243,9 @@ std::string FreeName(shell::App& app, std::string name) {
 
 }  // namespace
 
-void SaveResultFile(shell::App& app, std::string& fileName, ResultRecord& record) {
+void SaveResultFile(core::App& app, std::string& fileName, ResultRecord& record) {
   const std::string name = FreeName(app, fileName);
-  shell::SetNormalColours(app);
+  core::SetNormalColours(app);
   fileName.clear();
   if (name.empty()) return;
   FillDefaults(app, record);
@@ -253,16 +253,16 @@ void SaveResultFile(shell::App& app, std::string& fileName, ResultRecord& record
   if (WriteRecord(app, name, record)) fileName = name;
 }
 
-bool ReadResultFile(shell::App& app, const std::string& fileName, ResultRecord& record) {
+bool ReadResultFile(core::App& app, const std::string& fileName, ResultRecord& record) {
   std::string bytes;
-  if (!shell::Trapped(app, [&] { return app.files.ReadFile(fileName, bytes); })) return false;
+  if (!core::Trapped(app, [&] { return app.files.ReadFile(fileName, bytes); })) return false;
   if (DecodeResultRecord(bytes, record)) return true;
   // A file that ends before its eighth field reads past its end.
-  shell::ErrorTrap(app, platform::kInputPastEnd);
+  core::ErrorTrap(app, platform::kInputPastEnd);
   return false;
 }
 
-void CompleteResultFile(shell::App& app, const std::string& fileName, const std::string& sentText,
+void CompleteResultFile(core::App& app, const std::string& fileName, const std::string& sentText,
                         float seconds, ResultRecord& record) {
   ResultRecord saved;
   if (!ReadResultFile(app, fileName, saved)) return;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace exams {
 
@@ -22,14 +22,14 @@ struct ResultRecord {
 // than 10 bytes; fills the defaults into the record. fileName may change
 // (".MRR" added, upper-cased, a new name typed); it becomes "" when the save
 // was abandoned.
-void SaveResultFile(shell::App& app, std::string& fileName, ResultRecord& record);
+void SaveResultFile(core::App& app, std::string& fileName, ResultRecord& record);
 // Reads a record; false (record unchanged) when the file cannot be read or
 // holds no record. Failures go through the error trap.
-bool ReadResultFile(shell::App& app, const std::string& fileName, ResultRecord& record);
+bool ReadResultFile(core::App& app, const std::string& fileName, ResultRecord& record);
 // The test pass's completion: reads the editor's record back, puts in the
 // sent text and the measured time, writes it again. The record read is left
 // in `record` (examiner defaulting to app.examinerName).
-void CompleteResultFile(shell::App& app, const std::string& fileName, const std::string& sentText,
+void CompleteResultFile(core::App& app, const std::string& fileName, const std::string& sentText,
                         float seconds, ResultRecord& record);
 
 // The file's bytes for a record, and the record from bytes (false when they

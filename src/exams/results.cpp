@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/numbers.h"
-#include "shell/prompt.h"
-#include "shell/screen_layout.h"
-#include "shell/text.h"
+#include "core/numbers.h"
+#include "core/prompt.h"
+#include "core/screen_layout.h"
+#include "core/text.h"
 #include "ui/screen_save.h"
 #include "ui/window.h"
 
@@ -59,8 +59,8 @@ std::string MinutesSeconds(float seconds) {
   // Garbage read from a damaged record must not overflow the conversion.
   const double clamped = std::isfinite(seconds) ? std::clamp(static_cast<double>(seconds), -1e9, 1e9) : 0.0;
   const auto whole = static_cast<long long>(std::nearbyint(clamped));
-  return shell::FormatNumber("##", static_cast<double>(whole / 60)) + ":" +
-         shell::FormatNumber("##", static_cast<double>(whole % 60));
+  return core::FormatNumber("##", static_cast<double>(whole / 60)) + ":" +
+         core::FormatNumber("##", static_cast<double>(whole % 60));
 }
 
 std::string HeaderLine(const std::string& candidate, const ResultRecord& record, std::size_t nameWidth) {
@@ -68,26 +68,26 @@ std::string HeaderLine(const std::string& candidate, const ResultRecord& record,
 }
 
 std::string FileLine(const std::string& file, const ResultRecord& record, const std::string& video) {
-  return " File: " + Field(file, 12) + "   W.P.M: " + shell::FormatNumber("##     ", record.wpm) +
+  return " File: " + Field(file, 12) + "   W.P.M: " + core::FormatNumber("##     ", record.wpm) +
          " Total Time (mm:ss):" + MinutesSeconds(record.seconds) + "      Video: " + video;
 }
 
 // Blocks b and b + 1 on one line; the report sets three more blanks between them.
 std::string BlockLine(const Scores& scores, int b, std::string_view gap) {
   auto one = [&](int block) {
-    return "Results Block #" + shell::FormatNumber("#  ", block) +
-           shell::FormatNumber("###.#", scores.block[static_cast<std::size_t>(block)]) + "%";
+    return "Results Block #" + core::FormatNumber("#  ", block) +
+           core::FormatNumber("###.#", scores.block[static_cast<std::size_t>(block)]) + "%";
   };
   return one(b) + std::string(gap) + one(b + 1);
 }
 
 std::string ScoreText(const Scores& scores) {
-  return "Score: " + shell::FormatNumber("###.#", scores.single) + "%";
+  return "Score: " + core::FormatNumber("###.#", scores.single) + "%";
 }
 
 std::string ErrorsText(const Scores& scores, std::size_t length) {
-  return "Errors:" + shell::PlainNumber(scores.errors) + "out of" +
-         shell::PlainNumber(static_cast<double>(length)) + "symbols.";
+  return "Errors:" + core::PlainNumber(scores.errors) + "out of" +
+         core::PlainNumber(static_cast<double>(length)) + "symbols.";
 }
 
 void AppendSlices(std::string& out, const std::string& text) {
@@ -101,13 +101,13 @@ void AppendSlices(std::string& out, const std::string& text) {
 // ---- the screen ---------------------------------------------------------
 
 struct View {
-  shell::App& app;
+  core::App& app;
   const std::string& file;
   ResultRecord& record;
   int topPair = 0;
 };
 
-void PutCell(shell::App& app, int row, int col, char ch, int fore, int back) {
+void PutCell(core::App& app, int row, int col, char ch, int fore, int back) {
   app.screen.SetCell(row, col, platform::Cell{static_cast<std::uint8_t>(ch), platform::MakeAttr(fore, back)});
 }
 
@@ -119,7 +119,7 @@ int TotalRows(const ResultRecord& record) {
 // Draws position p (from 0) of a test or answer row; true when it was an
 // end marker, whose highlighted blanks then run to the row's end.
 bool DrawCell(const View& view, int row, int col, std::size_t p, bool testRow) {
-  shell::App& app = view.app;
+  core::App& app = view.app;
   const auto& colours = app.colours;
   const std::string& text = testRow ? view.record.testText : view.record.answer;
   if (p >= text.size()) {
@@ -158,16 +158,16 @@ bool DrawCell(const View& view, int row, int col, std::size_t p, bool testRow) {
   return false;
 }
 
-void DrawRowLabel(shell::App& app, int row, std::size_t slice) {
+void DrawRowLabel(core::App& app, int row, std::size_t slice) {
   const std::size_t number = slice + 1;
-  shell::PrintAt(app, row, 2,
-                 number % 5 == 0 ? shell::FormatNumber("##", static_cast<double>(number)) : "      ");
-  if (row == kFirstRow) shell::PrintAt(app, row, 2, "Line #");
+  core::PrintAt(app, row, 2,
+                number % 5 == 0 ? core::FormatNumber("##", static_cast<double>(number)) : "      ");
+  if (row == kFirstRow) core::PrintAt(app, row, 2, "Line #");
 }
 
 void DrawComparison(View& view) {
-  shell::App& app = view.app;
-  shell::SetNormalColours(app);
+  core::App& app = view.app;
+  core::SetNormalColours(app);
   const int rows = TotalRows(view.record);
   view.topPair = std::max(0, std::min(view.topPair, rows - kPageRows));
   const std::size_t lengths = view.record.testText.size() + view.record.answer.size();
@@ -175,7 +175,7 @@ void DrawComparison(View& view) {
     const auto j = static_cast<std::size_t>(view.topPair + r - kFirstRow);
     const std::size_t slice = j / 2;
     const std::size_t base = slice * kSliceWidth;
-    shell::SetNormalColours(app);
+    core::SetNormalColours(app);
     DrawRowLabel(app, r, slice);
     const bool testRow = j % 2 == 0;
     const std::size_t length = testRow ? view.record.testText.size() : view.record.answer.size();
@@ -188,73 +188,73 @@ void DrawComparison(View& view) {
     }
     if (r > kFirstRow && base + 61 > lengths) break;
   }
-  shell::SetNormalColours(app);
+  core::SetNormalColours(app);
 }
 
 void DrawHeader(View& view) {
-  shell::App& app = view.app;
+  core::App& app = view.app;
   // A damaged record may hold over-long fields: keep each line on its row.
-  shell::PrintAt(app, 6, 2, ("Test by: " + HeaderLine(view.record.candidate, view.record, 40)).substr(0, 79));
-  shell::PrintAt(app, 7, 1, FileLine(view.file, view.record, app.settings.video).substr(0, 80));
+  core::PrintAt(app, 6, 2, ("Test by: " + HeaderLine(view.record.candidate, view.record, 40)).substr(0, 79));
+  core::PrintAt(app, 7, 1, FileLine(view.file, view.record, app.settings.video).substr(0, 80));
 }
 
-void DrawLegend(shell::App& app) {
+void DrawLegend(core::App& app) {
   app.screen.SetColour(0, 7);
-  shell::PrintAt(app, 9, 71, "  Test  ");
+  core::PrintAt(app, 9, 71, "  Test  ");
   app.screen.SetColour(0, app.colours.promptBack);
-  shell::PrintAt(app, 10, 71, " Answer ");
+  core::PrintAt(app, 10, 71, " Answer ");
   app.screen.SetColour(15, 5);
-  shell::PrintAt(app, 11, 71, " Error! ");
-  shell::SetNormalColours(app);
+  core::PrintAt(app, 11, 71, " Error! ");
+  core::SetNormalColours(app);
 }
 
 // Rows 3 to 25 are kept under the dialog windows.
 struct SavedRows {
-  explicit SavedRows(shell::App& a) : app(a) {
+  explicit SavedRows(core::App& a) : app(a) {
     buffer.resize(static_cast<std::size_t>(ui::ScreenSaveSize(1, 80, 3, 25)));
     ui::SaveScreenRect(app.screen, 1, 80, 3, 25, buffer);
   }
   void Restore() { ui::RestoreScreenRect(app.screen, 1, 80, 3, 25, buffer); }
-  shell::App& app;
+  core::App& app;
   std::vector<int> buffer;
 };
 
-void OpenDialog(shell::App& app, std::string_view title) {
+void OpenDialog(core::App& app, std::string_view title) {
   ui::DrawWindow(app, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, title);
 }
 
-void WaitAnyKey(shell::App& app) {
-  shell::PrintAt(app, 15, 32, "Press <ANY_KEY> to continue . . .");
+void WaitAnyKey(core::App& app) {
+  core::PrintAt(app, 15, 32, "Press <ANY_KEY> to continue . . .");
   app.keyboard.WaitKey();
 }
 
 void ResultsWindow(View& view) {
-  shell::App& app = view.app;
+  core::App& app = view.app;
   SavedRows saved(app);
   OpenDialog(app, " Results ");
   const Scores scores = ComputeScores(view.record.testText, view.record.answer);
   if (view.record.testText.empty()) {
-    shell::PrintAt(app, 11, 15, kNoScore);
+    core::PrintAt(app, 11, 15, kNoScore);
   } else if (scores.blocks) {
-    for (int b = 1; b <= 5; b += 2) shell::PrintAt(app, 11 + (b - 1) / 2, 15, BlockLine(scores, b, "  "));
+    for (int b = 1; b <= 5; b += 2) core::PrintAt(app, 11 + (b - 1) / 2, 15, BlockLine(scores, b, "  "));
   } else {
-    shell::PrintAt(app, 11, 15, ScoreText(scores));
-    shell::PrintAt(app, 13, 15, ErrorsText(scores, view.record.testText.size()));
+    core::PrintAt(app, 11, 15, ScoreText(scores));
+    core::PrintAt(app, 13, 15, ErrorsText(scores, view.record.testText.size()));
   }
   WaitAnyKey(app);
   saved.Restore();
 }
 
 void PrintDialog(View& view) {
-  shell::App& app = view.app;
+  core::App& app = view.app;
   SavedRows saved(app);
   OpenDialog(app, " Print Results ");
-  shell::PrintAt(app, 11, 15, "Printer on line and paper in?  <Y>_<N>?");
-  if (!shell::WaitYesNo(app) || !PrinterReady(app)) {
+  core::PrintAt(app, 11, 15, "Printer on line and paper in?  <Y>_<N>?");
+  if (!core::WaitYesNo(app) || !PrinterReady(app)) {
     saved.Restore();
     return;
   }
-  shell::PrintAt(app, 13, 15, "Printing . . .");
+  core::PrintAt(app, 13, 15, "Printing . . .");
   const std::string report = BuildReport(view.file, view.record, app.settings.video);
   // The report goes out as one job, so a failure loses all of it: say so
   // rather than claim it was printed.
@@ -297,15 +297,15 @@ int PrinterErrorFor(int number) {
   return 999;
 }
 
-bool PrinterReady(shell::App& app) {
+bool PrinterReady(core::App& app) {
   int silentRetries = 0;
   for (;;) {
     const int printerError = PrinterErrorFor(app.printer.Check());
     if (printerError == 0) return true;
     if (printerError != 25 && ++silentRetries <= kSilentRetries) continue;
     silentRetries = 0;
-    shell::PrintAt(app, 13, 15, "Printer error! Is it corrected?  <Y>_<N>?");
-    if (!shell::WaitYesNo(app)) return false;
+    core::PrintAt(app, 13, 15, "Printer error! Is it corrected?  <Y>_<N>?");
+    if (!core::WaitYesNo(app)) return false;
   }
 }
 
@@ -398,13 +398,13 @@ std::string BuildReport(const std::string& file, const ResultRecord& record, con
   return out;
 }
 
-void ShowResults(shell::App& app, std::string& file, ResultRecord& record) {
+void ShowResults(core::App& app, std::string& file, ResultRecord& record) {
   if (file == "\x1b") file.clear();
   if (!file.empty()) ReadResultFile(app, file, record);
 
   app.screen.SetPrintArea(24, 25);
-  shell::ShowPrompt(app, "DisTest");
-  shell::SetNormalColours(app);
+  core::ShowPrompt(app, "DisTest");
+  core::SetNormalColours(app);
   app.screen.SetPrintArea(5, 23);
   app.screen.Cls();
   View view{app, file, record};

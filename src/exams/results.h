@@ -2,8 +2,8 @@
 #include <array>
 #include <string>
 
+#include "core/app.h"
 #include "exams/result_file.h"
-#include "shell/app.h"
 
 namespace exams {
 
@@ -23,13 +23,13 @@ std::string PrintoutHeading();
 std::string BuildReport(const std::string& file, const ResultRecord& record, const std::string& video);
 // The results screen; file "" or Esc means the record is shown as passed,
 // otherwise it is first read from the file.
-void ShowResults(shell::App& app, std::string& file, ResultRecord& record);
+void ShowResults(core::App& app, std::string& file, ResultRecord& record);
 // Maps a printer failure number onto PrinterError: 25, 27, 52 -> 25; else 999.
 int PrinterErrorFor(int number);
 // The check print before a printout, inside a print dialog: true when the
 // printer is ready, false when the user gave up at "Printer error! Is it
 // corrected?" (asked at row 13, column 15). Other failures are retried a few
 // times without asking, then asked about like a fault.
-bool PrinterReady(shell::App& app);
+bool PrinterReady(core::App& app);
 
 }  // namespace exams

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "core/help_text.h"
+#include "core/messages.h"
+#include "core/numbers.h"
+#include "core/prompt.h"
+#include "core/screen_layout.h"
+#include "core/text.h"
 #include "exams/tests.h"
 #include "files/chooser.h"
 #include "files/practice_file.h"
-#include "help/help.h"
 #include "morse/sending_pass.h"
 #include "platform/keyboard.h"
 #include "practice/practice.h"
 #include "setup/setup_screen.h"
-#include "shell/messages.h"
-#include "shell/numbers.h"
-#include "shell/prompt.h"
-#include "shell/screen_layout.h"
-#include "shell/text.h"
 
 namespace exams {
 namespace {
@@ -33,80 +33,80 @@ bool HasSymbols(const std::string& text) { return text.find_first_not_of(' ') !=
 enum class Chosen { kLeave, kChooseAgain, kReady };
 
 // The choice and reading steps; on kReady TestText holds the file's text.
-Chosen ChooseAndRead(shell::App& app) {
-  shell::ClearRows(app, 3, 25);
-  shell::ShowBanner(app, "+++++ EXAMS FROM FILES +++++", 4);
+Chosen ChooseAndRead(core::App& app) {
+  core::ClearRows(app, 3, 25);
+  core::ShowBanner(app, "+++++ EXAMS FROM FILES +++++", 4);
   files::ChooseFile(app, 25);
   const std::string name = app.chosenFile;
   if (name == platform::keys::kEsc) return Chosen::kLeave;
-  shell::ClearRows(app, 7, 23);
+  core::ClearRows(app, 7, 23);
   if (app.errorState == kRefusedName) return Chosen::kChooseAgain;
 
   std::vector<std::string> lines;
   app.errorState = 0;
   if (!files::ReadPracticeLines(app, name, lines)) {
-    shell::ClearRows(app, 8, 8);
-    shell::PrintAt(app, 8, 10, name + " not found.");
-    shell::ShowMessage(app, "");
+    core::ClearRows(app, 8, 8);
+    core::PrintAt(app, 8, 10, name + " not found.");
+    core::ShowMessage(app, "");
     return Chosen::kLeave;
   }
-  shell::ClearRows(app, 7, 8);
-  shell::PrintAt(app, 22, 10, name);
+  core::ClearRows(app, 7, 8);
+  core::PrintAt(app, 22, 10, name);
   const std::string text = files::JoinForSending(lines);
   // Nothing to send would make a test of silence, scored against nothing.
   if (!HasSymbols(text)) {
-    shell::ShowMessage(app, kEmptyFileMessage);
+    core::ShowMessage(app, kEmptyFileMessage);
     return Chosen::kChooseAgain;
   }
   app.testText = files::NormaliseFileText(app, text);
   return Chosen::kReady;
 }
 
-std::string SettingsNumbers(const shell::App& app, const std::string& afterWpm) {
-  return "WPM = " + shell::PlainNumber(app.settings.wpm) + afterWpm +
-         "Tone = " + shell::PlainNumber(app.settings.frequency) + " : Video = " + app.settings.video;
+std::string SettingsNumbers(const core::App& app, const std::string& afterWpm) {
+  return "WPM = " + core::PlainNumber(app.settings.wpm) + afterWpm +
+         "Tone = " + core::PlainNumber(app.settings.frequency) + " : Video = " + app.settings.video;
 }
 
-void ShowFileName(shell::App& app) { shell::PrintAt(app, 22, 10, "File:- " + app.chosenFile); }
+void ShowFileName(core::App& app) { core::PrintAt(app, 22, 10, "File:- " + app.chosenFile); }
 
-void OfferSettingsChanges(shell::App& app) {
+void OfferSettingsChanges(core::App& app) {
   for (;;) {
-    shell::ClearRows(app, 7, 8);
-    shell::PrintAt(app, 6, 21, SettingsNumbers(app, " : "));
+    core::ClearRows(app, 7, 8);
+    core::PrintAt(app, 6, 21, SettingsNumbers(app, " : "));
     ShowFileName(app);
     int row = 8;
-    help::ShowHelpSection(app, "5", "6", row);
-    shell::ShowPrompt(app, "Chg");
-    if (shell::Upper(app.keyboard.WaitKey()) != "Y") return;
+    core::ShowHelpSection(app, "5", "6", row);
+    core::ShowPrompt(app, "Chg");
+    if (core::Upper(app.keyboard.WaitKey()) != "Y") return;
     setup::SetupScreen(app, 24);
-    shell::ClearRows(app, 3, 25);
+    core::ClearRows(app, 3, 25);
   }
 }
 
-void OfferSpaces(shell::App& app) {
-  shell::ClearRows(app, 7, 21);
-  shell::PrintAt(app, 8, 10, "<I>nsert Spaces? Press <I>");
-  shell::ShowPrompt(app, "Insert");
-  if (shell::Upper(app.keyboard.WaitKey()) == "I") {
+void OfferSpaces(core::App& app) {
+  core::ClearRows(app, 7, 21);
+  core::PrintAt(app, 8, 10, "<I>nsert Spaces? Press <I>");
+  core::ShowPrompt(app, "Insert");
+  if (core::Upper(app.keyboard.WaitKey()) == "I") {
     app.testText = practice::SpaceOut(app.testText);
-    shell::ClearRows(app, 7, 7);
-    shell::PrintAt(app, 6, 17, SettingsNumbers(app, " + spaces: "));
+    core::ClearRows(app, 7, 7);
+    core::PrintAt(app, 6, 17, SettingsNumbers(app, " + spaces: "));
   }
-  shell::ClearRows(app, 7, 20);
+  core::ClearRows(app, 7, 20);
 }
 
 // One test pass; true when the candidate asks for the same test again.
-bool SendAndAskAgain(shell::App& app) {
+bool SendAndAskAgain(core::App& app) {
   ShowFileName(app);
   const std::string text = app.testText;
   int mode = 1;
   morse::SendMorse(app, text, mode);
   app.screen.SetPrintArea(3, 25);
-  shell::SetNormalColours(app);
-  shell::ClearRows(app, 5, 23);
-  shell::ShowPrompt(app, kAgainPrompt);
+  core::SetNormalColours(app);
+  core::ClearRows(app, 5, 23);
+  core::ShowPrompt(app, kAgainPrompt);
   for (;;) {
-    const std::string key = shell::Upper(app.keyboard.WaitKey());
+    const std::string key = core::Upper(app.keyboard.WaitKey());
     if (key.empty() || key == " ") continue;
     return key == "Y";
   }
@@ -114,7 +114,7 @@ bool SendAndAskAgain(shell::App& app) {
 
 }  // namespace
 
-void ExamsFromFiles(shell::App& app) {
+void ExamsFromFiles(core::App& app) {
   const int savedDisplay = app.codeDisplay;
   app.codeDisplay = 0;
   app.settings.video = "OFF";

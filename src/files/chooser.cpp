@@ -9,14 +9,14 @@
 #include <set>
 #include <vector>
 
+#include "core/messages.h"
+#include "core/numbers.h"
+#include "core/prompt.h"
+#include "core/screen_layout.h"
+#include "core/text.h"
 #include "platform/keyboard.h"
 #include "platform/line_input.h"
 #include "platform/text_items.h"
-#include "shell/messages.h"
-#include "shell/numbers.h"
-#include "shell/prompt.h"
-#include "shell/screen_layout.h"
-#include "shell/text.h"
 #include "ui/window.h"
 
 namespace files {
@@ -41,10 +41,10 @@ bool IsDosNameChar(char c) {
 std::string DosBase(const std::string& name, std::string_view ext) {
   const auto dot = name.find('.');
   if (dot == std::string::npos || dot == 0 || dot > 8) return "";
-  if (shell::Upper(std::string_view(name).substr(dot + 1)) != ext) return "";
+  if (core::Upper(std::string_view(name).substr(dot + 1)) != ext) return "";
   const std::string base = name.substr(0, dot);
   if (!std::all_of(base.begin(), base.end(), IsDosNameChar)) return "";
-  return shell::Upper(base);
+  return core::Upper(base);
 }
 
 std::string Padded(std::string text, std::size_t width) {
@@ -79,7 +79,7 @@ std::vector<std::string> NamesFromListing(std::string_view listing, std::string_
 
 // Runs the listing into DIR.DIR and reads it back. A directory that cannot
 // take DIR.DIR (read-only, full) still gets its list, from the text itself.
-std::vector<std::string> CaptureList(shell::App& app, std::string_view ext) {
+std::vector<std::string> CaptureList(core::App& app, std::string_view ext) {
   const std::string listing = DirectoryListing(app.files, ext);
   std::string bytes = listing;
   if (app.files.WriteFile("DIR.DIR", listing) == 0) {
@@ -89,11 +89,11 @@ std::vector<std::string> CaptureList(shell::App& app, std::string_view ext) {
   return NamesFromListing(bytes, ext);
 }
 
-void ShowPage(shell::App& app, const std::vector<std::string>& names, int selection, int page) {
+void ShowPage(core::App& app, const std::vector<std::string>& names, int selection, int page) {
   const int count = static_cast<int>(names.size());
   const int pages = (count + kPerPage - 1) / kPerPage;
-  shell::SetNormalColours(app);
-  if (pages > 1) shell::ClearRows(app, kListTop, kPageNoteRow);
+  core::SetNormalColours(app);
+  if (pages > 1) core::ClearRows(app, kListTop, kPageNoteRow);
   const int first = page * kPerPage;
   const int last = std::min(count, first + kPerPage);
   for (int i = first; i < last; ++i) {
@@ -101,24 +101,24 @@ void ShowPage(shell::App& app, const std::vector<std::string>& names, int select
     app.screen.Locate(kListTop + slot / kPerRow, 4 + (slot % kPerRow) * 12);
     if (i + 1 == selection) app.screen.SetColour(app.colours.noteFore, app.colours.noteBack);
     app.screen.Print(Padded(names[static_cast<std::size_t>(i)], 8));
-    shell::SetNormalColours(app);
+    core::SetNormalColours(app);
     app.screen.Print("    ");
   }
   if (pages > 1) {
-    shell::PrintAt(app, kPageNoteRow, 4,
-                   "Page" + shell::PlainNumber(page + 1) + "of" + shell::PlainNumber(pages) +
-                       "- move past the first or last name for the other pages");
+    core::PrintAt(app, kPageNoteRow, 4,
+                  "Page" + core::PlainNumber(page + 1) + "of" + core::PlainNumber(pages) +
+                      "- move past the first or last name for the other pages");
   }
 }
 
 int PageOf(int selection) { return selection > 0 ? (selection - 1) / kPerPage : 0; }
 
 // The listing codes show every page, waiting for a key between pages.
-void ListOnly(shell::App& app, const std::vector<std::string>& names) {
+void ListOnly(core::App& app, const std::vector<std::string>& names) {
   const int pages = std::max(1, static_cast<int>((names.size() + kPerPage - 1) / kPerPage));
   for (int page = 0; page < pages; ++page) {
     ShowPage(app, names, 0, page);
-    if (page + 1 < pages) shell::ShowMessage(app, "More");
+    if (page + 1 < pages) core::ShowMessage(app, "More");
   }
 }
 
@@ -135,7 +135,7 @@ int MovedSelection(int selection, const std::string& key, int count) {
   return selection;
 }
 
-void Choose(shell::App& app, const std::vector<std::string>& names, const std::string& ext) {
+void Choose(core::App& app, const std::vector<std::string>& names, const std::string& ext) {
   const int count = static_cast<int>(names.size());
   int selection = 1;
   for (;;) {
@@ -147,15 +147,15 @@ void Choose(shell::App& app, const std::vector<std::string>& names, const std::s
       app.chosenFile = platform::keys::kEsc;
       return;
     } else if (key == "T" || key == "t") {
-      shell::PrintAt(app, 22, 11, "Type File Name (Max 8 Alphanumerics) :-");
+      core::PrintAt(app, 22, 11, "Type File Name (Max 8 Alphanumerics) :-");
       std::string name = platform::LineInput(app.screen, app.keyboard);
-      shell::ValidateFileName(app, name);
+      core::ValidateFileName(app, name);
       app.chosenFile = name + "." + ext;
       return;
     } else if (key == platform::keys::kEnter) {
       std::string name;
       if (selection >= 1 && selection <= count) name = names[static_cast<std::size_t>(selection - 1)];
-      shell::ValidateFileName(app, name);
+      core::ValidateFileName(app, name);
       app.chosenFile = name + "." + ext;
       return;
     }
@@ -165,7 +165,7 @@ void Choose(shell::App& app, const std::vector<std::string>& names, const std::s
 }  // namespace
 
 std::string DirectoryListing(const platform::FileSystem& fs, std::string_view ext) {
-  const std::string extension = shell::Upper(ext);
+  const std::string extension = core::Upper(ext);
   std::vector<std::pair<std::string, std::string>> files;  // (upper-case base, name on disk)
   std::set<std::string> seen;
   for (const std::string& name : fs.ListNames(extension)) {
@@ -184,30 +184,30 @@ std::string DirectoryListing(const platform::FileSystem& fs, std::string_view ex
   return text + totals;
 }
 
-void ChooseFile(shell::App& app, int code) {
+void ChooseFile(core::App& app, int code) {
   const bool results = code == 27 || code == 28;
   const std::string ext = results ? "MRR" : "MOR";
   const std::vector<std::string> names = CaptureList(app, ext);
   if (code == 25 || code == 28) {
-    shell::ShowPrompt(app, "A+B");
+    core::ShowPrompt(app, "A+B");
     Choose(app, names, ext);
   } else if (code == 26 || code == 27) {
     ListOnly(app, names);
   }
   // Any other code only captures the listing into DIR.DIR.
-  shell::SetNormalColours(app);
+  core::SetNormalColours(app);
 }
 
-void FileListService(shell::App& app) {
-  shell::ClearRows(app, 3, 23);
-  shell::ShowBanner(app, "+++++ FILE LIST SERVICE +++++", 4);
+void FileListService(core::App& app) {
+  core::ClearRows(app, 3, 23);
+  core::ShowBanner(app, "+++++ FILE LIST SERVICE +++++", 4);
   ui::DrawWindow(app, 10, 18, 16, 62, 14, 3, 0, 1, 0, 0, " SELECT ");
-  shell::PrintAt(app, 12, 21, "<E>xam or Test file list");
-  shell::PrintAt(app, 13, 21, "<ANY_OTHER_KEY> for practice files");
-  shell::PrintAt(app, 14, 40, "<ESC> for Menu . . .");
-  const std::string key = shell::Upper(app.keyboard.WaitKey());
-  shell::SetNormalColours(app);
-  shell::ClearRows(app, 10, 17);
+  core::PrintAt(app, 12, 21, "<E>xam or Test file list");
+  core::PrintAt(app, 13, 21, "<ANY_OTHER_KEY> for practice files");
+  core::PrintAt(app, 14, 40, "<ESC> for Menu . . .");
+  const std::string key = core::Upper(app.keyboard.WaitKey());
+  core::SetNormalColours(app);
+  core::ClearRows(app, 10, 17);
   app.screen.Locate(5, 10);
   if (key == platform::keys::kEsc) return;
   if (key == "E") {
@@ -217,7 +217,7 @@ void FileListService(shell::App& app) {
     app.screen.Print("List of Files '********.MOR' in current directory:-");
     ChooseFile(app, 26);
   }
-  shell::ShowMessage(app, "");
+  core::ShowMessage(app, "");
 }
 
 }  // namespace files

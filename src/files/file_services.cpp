@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "exams/editor.h"
+#include "core/error_trap.h"
+#include "core/messages.h"
+#include "core/numbers.h"
+#include "core/prompt.h"
+#include "core/screen_layout.h"
+#include "core/text.h"
 #include "exams/results.h"
 #include "files/chooser.h"
 #include "files/practice_file.h"
 #include "platform/errors.h"
 #include "platform/keyboard.h"
-#include "shell/error_trap.h"
-#include "shell/messages.h"
-#include "shell/numbers.h"
-#include "shell/prompt.h"
-#include "shell/screen_layout.h"
-#include "shell/text.h"
+#include "ui/editor.h"
 #include "ui/window.h"
 
 namespace files {
@@ -43,29 +43,29 @@ std::vector<std::string> ViewRows(const std::string& line) {
 }
 
 // The "More" message, read here so that Esc can end a long view early.
-bool MoreOrStop(shell::App& app) {
-  shell::ClearRows(app, 23, 24);
+bool MoreOrStop(core::App& app) {
+  core::ClearRows(app, 23, 24);
   app.screen.SetColour(15, app.colours.promptBack);
-  shell::ClearRows(app, 25, 25);
-  shell::PrintAt(app, 25, 10, shell::MessageText("More"));
-  shell::SetNormalColours(app);
+  core::ClearRows(app, 25, 25);
+  core::PrintAt(app, 25, 10, core::MessageText("More"));
+  core::SetNormalColours(app);
   const bool more = app.keyboard.WaitKey() != platform::keys::kEsc;
-  shell::ClearRows(app, 25, 25);
+  core::ClearRows(app, 25, 25);
   return more;
 }
 
 // Shows the lines from row 9, a screenful at a time.
-void ViewLines(shell::App& app, const std::vector<std::string>& lines) {
+void ViewLines(core::App& app, const std::vector<std::string>& lines) {
   int row = kViewTop;
   for (const std::string& line : lines) {
     const std::vector<std::string> rows = ViewRows(line);
     for (const std::string& part : rows) {
       if (row > kViewBottom) {
         if (!MoreOrStop(app)) return;
-        shell::ClearRows(app, kViewTop, kViewBottom);
+        core::ClearRows(app, kViewTop, kViewBottom);
         row = kViewTop;
       }
-      shell::PrintAt(app, row++, 5, part);
+      core::PrintAt(app, row++, 5, part);
     }
   }
 }
@@ -89,60 +89,60 @@ std::string Printout(const std::string& fileName, const std::vector<std::string>
   return job;
 }
 
-void LeavePrintService(shell::App& app) {
+void LeavePrintService(core::App& app) {
   app.screen.SetPrintArea(3, 25);
-  shell::SetNormalColours(app);
+  core::SetNormalColours(app);
 }
 
 }  // namespace
 
-void FileTypingService(shell::App& app) {
-  shell::ClearRows(app, 3, 25);
-  shell::ShowBanner(app, "+++++ FILE TYPING SERVICE +++++", 4);
-  shell::ShowPrompt(app, "Edit");
-  shell::PrintAt(app, 6, 10, "Type in your text. Enter/line break will appear in red, as will");
-  shell::PrintAt(app, 7, 10, "end of file \xaf.  When complete, press <ESC> . . . ");
+void FileTypingService(core::App& app) {
+  core::ClearRows(app, 3, 25);
+  core::ShowBanner(app, "+++++ FILE TYPING SERVICE +++++", 4);
+  core::ShowPrompt(app, "Edit");
+  core::PrintAt(app, 6, 10, "Type in your text. Enter/line break will appear in red, as will");
+  core::PrintAt(app, 7, 10, "end of file \xaf.  When complete, press <ESC> . . . ");
   std::string text;
   std::string name = "x";
-  exams::EditText(app, 9, 20, 10, 70, text, name);
+  ui::EditText(app, 9, 20, 10, 70, text, name);
 }
 
-void FileViewService(shell::App& app, std::string_view mode) {
+void FileViewService(core::App& app, std::string_view mode) {
   const bool edit = mode == "Ed";
   for (;;) {
-    shell::ClearRows(app, 3, 23);
-    shell::ShowBanner(app, "+++++ FILE VIEW SERVICE +++++", 4);
+    core::ClearRows(app, 3, 23);
+    core::ShowBanner(app, "+++++ FILE VIEW SERVICE +++++", 4);
     ChooseFile(app, 25);
-    shell::ClearRows(app, 7, 23);
+    core::ClearRows(app, 7, 23);
     const std::string& chosen = app.chosenFile;
     if (chosen == platform::keys::kEsc || chosen.empty() || chosen == ".MOR") return;
     if (app.errorState == 11) continue;
-    shell::PrintAt(app, 22, 11, chosen);
+    core::PrintAt(app, 22, 11, chosen);
 
     std::vector<std::string> lines;
     if (!ReadPracticeLines(app, chosen, lines)) {
       app.errorState = 0;
-      shell::ShowMessage(app, "N");
+      core::ShowMessage(app, "N");
       return;
     }
     if (edit) {
       std::string text = EditTextOf(lines);
       std::string name = chosen;
-      shell::ShowPrompt(app, "Edit");
-      exams::EditText(app, 6, 22, 10, 70, text, name);
+      core::ShowPrompt(app, "Edit");
+      ui::EditText(app, 6, 22, 10, 70, text, name);
       continue;
     }
-    shell::PrintAt(app, 22, 24, " contains the text above .... ");
+    core::PrintAt(app, 22, 24, " contains the text above .... ");
     ViewLines(app, lines);
-    shell::ShowPrompt(app, "FileM");
+    core::ShowPrompt(app, "FileM");
     if (app.keyboard.WaitKey() == platform::keys::kEsc) return;
   }
 }
 
-void FilePrintService(shell::App& app) {
+void FilePrintService(core::App& app) {
   app.screen.SetPrintArea(3, 25);
-  shell::ClearRows(app, 3, 25);
-  shell::ShowBanner(app, "+++++ FILE PRINT SERVICE +++++", 4);
+  core::ClearRows(app, 3, 25);
+  core::ShowBanner(app, "+++++ FILE PRINT SERVICE +++++", 4);
   ChooseFile(app, 25);
   if (app.chosenFile == platform::keys::kEsc) {
     app.chosenFile.clear();
@@ -154,29 +154,29 @@ void FilePrintService(shell::App& app) {
   std::vector<std::string> lines;
   if (!ReadPracticeLines(app, app.chosenFile, lines)) {
     app.errorState = 0;
-    shell::ShowMessage(app, "F");
+    core::ShowMessage(app, "F");
     return LeavePrintService(app);
   }
 
   ui::DrawWindow(app, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Print File ");
-  shell::PrintAt(app, 11, 15, "Printer on line and paper in?  <Y>_<N>?");
-  if (!shell::WaitYesNo(app) || !exams::PrinterReady(app)) return LeavePrintService(app);
+  core::PrintAt(app, 11, 15, "Printer on line and paper in?  <Y>_<N>?");
+  if (!core::WaitYesNo(app) || !exams::PrinterReady(app)) return LeavePrintService(app);
 
-  shell::PrintAt(app, 13, 15, "Printing . . .");
+  core::PrintAt(app, 13, 15, "Printing . . .");
   const int error = app.printer.Submit(Printout(app.chosenFile, lines));
   // A job the printer refused is not reported as printed.
   app.screen.Print(error == 0 ? "Done" + std::string(20, ' ')
-                              : "Not printed: printer error" + shell::PlainNumber(error));
-  shell::PrintAt(app, 15, 32, "Press <ANY_KEY> to continue . . .");
+                              : "Not printed: printer error" + core::PlainNumber(error));
+  core::PrintAt(app, 15, 32, "Press <ANY_KEY> to continue . . .");
   app.keyboard.WaitKey();
   LeavePrintService(app);
 }
 
-void FileDeleteService(shell::App& app) {
+void FileDeleteService(core::App& app) {
   for (;;) {
     app.screen.SetPrintArea(3, 25);
-    shell::ClearRows(app, 3, 25);
-    shell::ShowBanner(app, "+++++ FILE DELETE SERVICE +++++", 4);
+    core::ClearRows(app, 3, 25);
+    core::ShowBanner(app, "+++++ FILE DELETE SERVICE +++++", 4);
     ChooseFile(app, 25);
     if (app.chosenFile == platform::keys::kEsc) {
       app.chosenFile.clear();
@@ -185,17 +185,17 @@ void FileDeleteService(shell::App& app) {
     if (app.errorState == 11) continue;
     const std::string name = app.chosenFile;
     if (name.empty()) {
-      shell::ClearRows(app, 22, 22);
-      shell::PrintAt(app, 22, 11, "Nothing has been deleted . . .");
+      core::ClearRows(app, 22, 22);
+      core::PrintAt(app, 22, 11, "Nothing has been deleted . . .");
     } else {
-      shell::PrintAt(app, 22, 10, " Are you sure you want to delete " + name + " <Y>_<N>?");
-      shell::ShowPrompt(app, " <Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . . ");
-      const bool yes = shell::WaitUpperKey(app) == "Y";
+      core::PrintAt(app, 22, 10, " Are you sure you want to delete " + name + " <Y>_<N>?");
+      core::ShowPrompt(app, " <Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . . ");
+      const bool yes = core::WaitUpperKey(app) == "Y";
       std::string outcome = " has NOT been deleted . . .";
       if (yes) {
         const int error = app.files.RemoveFile(name);
         if (error == platform::kFileNotFound) {
-          shell::ErrorTrap(app, error);
+          core::ErrorTrap(app, error);
           app.errorState = 0;
           outcome = " not found.";
         } else {
@@ -203,10 +203,10 @@ void FileDeleteService(shell::App& app) {
           outcome = error == 0 ? " deleted." : " could not be deleted.";
         }
       }
-      shell::ClearRows(app, 22, 22);
-      shell::PrintAt(app, 22, 11, name + outcome);
+      core::ClearRows(app, 22, 22);
+      core::PrintAt(app, 22, 11, name + outcome);
     }
-    shell::ShowPrompt(app, "FileM");
+    core::ShowPrompt(app, "FileM");
     if (app.keyboard.WaitKey() == platform::keys::kEsc) return;
   }
 }

@@ -1,14 +1,14 @@
 #pragma once
 #include <string_view>
 
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace files {
 
-void FileTypingService(shell::App& app);
+void FileTypingService(core::App& app);
 // mode "Ed" edits, anything else views.
-void FileViewService(shell::App& app, std::string_view mode);
-void FilePrintService(shell::App& app);
-void FileDeleteService(shell::App& app);
+void FileViewService(core::App& app, std::string_view mode);
+void FilePrintService(core::App& app);
+void FileDeleteService(core::App& app);
 
 }  // namespace files

@@ -1,11 +1,11 @@
 #include "files/practice_file.h"
 
+#include "core/error_trap.h"
+#include "core/numbers.h"
+#include "core/screen_layout.h"
+#include "core/text.h"
 #include "morse/copy_check.h"
 #include "platform/text_items.h"
-#include "shell/error_trap.h"
-#include "shell/numbers.h"
-#include "shell/screen_layout.h"
-#include "shell/text.h"
 
 namespace files {
 namespace {
@@ -17,14 +17,14 @@ constexpr std::string_view kBracketForms[] = {"[AR]",  "[AS]", "[BT]", "[SOS]",
                                               "[ERR]", "[SK]", "[KA]", "[KN]"};
 constexpr std::size_t kBracketMore = 5;  // characters a bracket takes after "["
 
-bool IsSymbol(const shell::App& app, char c) {
-  return c == ' ' || c == '"' || !shell::FindPattern(app.tables, c).empty();
+bool IsSymbol(const core::App& app, char c) {
+  return c == ' ' || c == '"' || !core::FindPattern(app.tables, c).empty();
 }
 
 // Walks the upper-cased text the way the conversion splits it into
 // candidates, counting those it would ask about; with cleaned given, copies
 // the text with each of them replaced by the error symbol.
-int UnknownSymbols(const shell::App& app, std::string_view text, std::string* cleaned) {
+int UnknownSymbols(const core::App& app, std::string_view text, std::string* cleaned) {
   int unknown = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -46,23 +46,23 @@ int UnknownSymbols(const shell::App& app, std::string_view text, std::string* cl
 }
 
 // True when the student takes every unknown symbol as an error.
-bool CountAllAsErrors(shell::App& app, int unknown) {
-  shell::ClearRows(app, 20, 21);
+bool CountAllAsErrors(core::App& app, int unknown) {
+  core::ClearRows(app, 20, 21);
   app.screen.SetColour(15, app.colours.screenBack);
-  shell::PrintAt(app, 20, 10, shell::PlainNumber(unknown) + "characters of this file are not Morse symbols.");
-  shell::PrintAt(app, 21, 10, "<R> to Retype each one, any other key: 'Score' = Wrong [Err] for all.");
-  shell::SetNormalColours(app);
+  core::PrintAt(app, 20, 10, core::PlainNumber(unknown) + "characters of this file are not Morse symbols.");
+  core::PrintAt(app, 21, 10, "<R> to Retype each one, any other key: 'Score' = Wrong [Err] for all.");
+  core::SetNormalColours(app);
   const std::string key = app.keyboard.WaitKey();
-  shell::ClearRows(app, 20, 21);
+  core::ClearRows(app, 20, 21);
   return key != "R" && key != "r";
 }
 
 }  // namespace
 
-bool ReadPracticeLines(shell::App& app, const std::string& name, std::vector<std::string>& lines) {
+bool ReadPracticeLines(core::App& app, const std::string& name, std::vector<std::string>& lines) {
   lines.clear();
   std::string bytes;
-  if (!shell::Trapped(app, [&] { return app.files.ReadFile(name, bytes); })) return false;
+  if (!core::Trapped(app, [&] { return app.files.ReadFile(name, bytes); })) return false;
   lines = platform::SplitLines(bytes);
   return true;
 }
@@ -70,17 +70,17 @@ bool ReadPracticeLines(shell::App& app, const std::string& name, std::vector<std
 std::string JoinForSending(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {
-    text += shell::Upper(line);
+    text += core::Upper(line);
     text.push_back(' ');
   }
   if (!text.empty()) text.pop_back();
   return text;
 }
 
-std::string NormaliseFileText(shell::App& app, std::string_view text) {
+std::string NormaliseFileText(core::App& app, std::string_view text) {
   std::string prepared;
   prepared.reserve(text.size());
-  for (const char c : text) prepared.push_back(c == '\b' || c == '\x1b' ? '!' : shell::Upper(c));
+  for (const char c : text) prepared.push_back(c == '\b' || c == '\x1b' ? '!' : core::Upper(c));
   const int unknown = UnknownSymbols(app, prepared, nullptr);
   if (unknown > kAskEachLimit && CountAllAsErrors(app, unknown)) {
     std::string cleaned;

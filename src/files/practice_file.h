@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace files {
 
@@ -12,7 +12,7 @@ namespace files {
 // without a line end still counts; an empty file has no lines. False when the
 // file could not be read: the error trap has then set app.errorState (7 not
 // found, 10 bad name or number, 18 bad name) or handled the failure itself.
-bool ReadPracticeLines(shell::App& app, const std::string& name, std::vector<std::string>& lines);
+bool ReadPracticeLines(core::App& app, const std::string& name, std::vector<std::string>& lines);
 
 // Each line upper-cased and followed by one blank, the blank after the last
 // line dropped: a line break counts as one word space when the text is sent.
@@ -22,6 +22,6 @@ std::string JoinForSending(const std::vector<std::string>& lines);
 // A file with many symbols outside the code (a binary or foreign file) first
 // offers to count them all as the error symbol instead of asking about each;
 // Backspace and Esc bytes always count as errors, so they cannot cut the text.
-std::string NormaliseFileText(shell::App& app, std::string_view text);
+std::string NormaliseFileText(core::App& app, std::string_view text);
 
 }  // namespace files

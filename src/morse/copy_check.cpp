@@ -5,12 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "core/numbers.h"
+#include "core/screen_layout.h"
+#include "core/tables.h"
+#include "core/text.h"
 #include "platform/keyboard.h"
 #include "platform/line_input.h"
-#include "shell/numbers.h"
-#include "shell/screen_layout.h"
-#include "shell/tables.h"
-#include "shell/text.h"
 
 namespace morse {
 
@@ -52,36 +52,36 @@ std::string MapCandidate(const std::string& candidate) {
   return candidate;
 }
 
-bool IsSymbol(const shell::App& app, const std::string& candidate) {
+bool IsSymbol(const core::App& app, const std::string& candidate) {
   if (candidate.size() != 1) return false;
-  return candidate[0] == ' ' || !shell::FindPattern(app.tables, candidate[0]).empty();
+  return candidate[0] == ' ' || !core::FindPattern(app.tables, candidate[0]).empty();
 }
 
 // The invalid-symbol dialog: true with the retyped line (one candidate,
 // whatever its length), false when the student takes the error symbol.
-bool AskRetype(shell::App& app, const std::string& candidate, std::string& retyped) {
-  shell::ClearRows(app, 20, 21);
+bool AskRetype(core::App& app, const std::string& candidate, std::string& retyped) {
+  core::ClearRows(app, 20, 21);
   app.screen.SetColour(15, app.colours.screenBack);
-  shell::PrintAt(app, 20, 10, candidate + " invalid. 'Score' = Wrong [Err] unless you.....");
-  shell::PrintAt(app, 21, 10, "Press <R> to Retype");
-  shell::SetNormalColours(app);
-  const std::string key = shell::Upper(app.keyboard.WaitKey());
+  core::PrintAt(app, 20, 10, candidate + " invalid. 'Score' = Wrong [Err] unless you.....");
+  core::PrintAt(app, 21, 10, "Press <R> to Retype");
+  core::SetNormalColours(app);
+  const std::string key = core::Upper(app.keyboard.WaitKey());
   if (key != "R") {
-    shell::ClearRows(app, 20, 22);
+    core::ClearRows(app, 20, 22);
     return false;
   }
   app.screen.Locate(22, 10);
   std::string line = platform::LineInput(app.screen, app.keyboard, ":-");
   if (!line.empty() && line.front() == '[' && line.back() != ']') line += ']';
-  retyped = shell::Upper(line);
-  shell::ClearRows(app, 20, 22);
+  retyped = core::Upper(line);
+  core::ClearRows(app, 20, 22);
   return true;
 }
 
 }  // namespace
 
-std::string NormaliseCopy(shell::App& app, std::string_view typed) {
-  const std::string text = shell::Upper(typed);
+std::string NormaliseCopy(core::App& app, std::string_view typed) {
+  const std::string text = core::Upper(typed);
   std::string converted;
   std::size_t pos = 0;
   while (pos < text.size()) {
@@ -107,7 +107,7 @@ std::string NormaliseCopy(shell::App& app, std::string_view typed) {
 std::string DisplayForm(std::string_view symbols) {
   std::string display;
   for (const char raw : symbols) {
-    const char c = shell::Upper(raw);
+    const char c = core::Upper(raw);
     if (c == '\'') {
       display += '"';
       continue;
@@ -125,19 +125,19 @@ std::string DisplayForm(std::string_view symbols) {
   return display;
 }
 
-void ShowScore(shell::App& app, float& correct, int wrong, int repeats) {
+void ShowScore(core::App& app, float& correct, int wrong, int repeats) {
   float total = static_cast<float>(wrong) + correct + static_cast<float>(repeats);
   if (total == 0) total = 0.01f;
   if (correct == 0) correct = 0.000001f;
-  shell::ClearRows(app, 21, 22);
+  core::ClearRows(app, 21, 22);
   const auto whole = [](float value) { return std::floor(static_cast<double>(value)); };
-  shell::PrintAt(app, 21, 10,
-                 "Out of" + shell::PlainNumber(whole(total)) + "symbols sent," +
-                     shell::PlainNumber(whole(correct)) + "were correct first time," +
-                     shell::PlainNumber(wrong) + "were wrong.");
-  std::string score = "Score =" + shell::PlainNumber(whole(correct * 100 / total)) + "% correct";
-  if (repeats != 0) score += ", with" + shell::PlainNumber(repeats) + "requests for repeats.";
-  shell::PrintAt(app, 22, 10, score);
+  core::PrintAt(app, 21, 10,
+                "Out of" + core::PlainNumber(whole(total)) + "symbols sent," +
+                    core::PlainNumber(whole(correct)) + "were correct first time," +
+                    core::PlainNumber(wrong) + "were wrong.");
+  std::string score = "Score =" + core::PlainNumber(whole(correct * 100 / total)) + "% correct";
+  if (repeats != 0) score += ", with" + core::PlainNumber(repeats) + "requests for repeats.";
+  core::PrintAt(app, 22, 10, score);
 }
 
 }  // namespace morse

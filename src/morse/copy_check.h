@@ -2,17 +2,17 @@
 #include <string>
 #include <string_view>
 
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace morse {
 
 // Typed copy to symbol characters ([AR] -> "+", the double quote -> "'",
 // Enter -> "!"); unknown symbols go through the invalid-symbol dialog.
 // A Backspace or Esc candidate is returned alone.
-std::string NormaliseCopy(shell::App& app, std::string_view typed);
+std::string NormaliseCopy(core::App& app, std::string_view typed);
 // Symbol characters to their display form ("+" -> "[AR]", "'" -> '"').
 std::string DisplayForm(std::string_view symbols);
 // The two score lines on rows 21 and 22. correct may be changed (0 -> 0.000001).
-void ShowScore(shell::App& app, float& correct, int wrong, int repeats);
+void ShowScore(core::App& app, float& correct, int wrong, int repeats);
 
 }  // namespace morse

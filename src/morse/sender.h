@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace morse {
 
@@ -16,18 +16,18 @@ struct PassTiming {
 };
 
 // The mode of the pass decides whether a space shows the blank-space notice.
-void SendCharacter(shell::App& app, char c, const PassTiming& timing, int mode);
+void SendCharacter(core::App& app, char c, const PassTiming& timing, int mode);
 // The number of dit lengths a text takes when sent.
-double TextDuration(const shell::App& app, std::string_view text);
+double TextDuration(const core::App& app, std::string_view text);
 // The held-Escape abort check between characters: true when the pass must end.
-bool HeldEscapeAbort(shell::App& app);
+bool HeldEscapeAbort(core::App& app);
 
 // Takes one waiting key, if any, as the candidate's copy: upper-cased,
 // echoed at the cursor (Enter as a line end) and appended to AnswerText.
 // Extended keys are dropped: their NUL would corrupt a saved answer.
 // Returns the key taken, "" when none was.
-std::string CollectTypedKey(shell::App& app);
+std::string CollectTypedKey(core::App& app);
 // " BLANK SPACE = PRESS <SPACEBAR> " on row 21 and the rising chirp.
-void ShowBlankSpaceNotice(shell::App& app);
+void ShowBlankSpaceNotice(core::App& app);
 
 }  // namespace morse

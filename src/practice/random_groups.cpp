@@ -5,17 +5,17 @@
 #include <array>
 #include <string>
 
-#include "help/help.h"
+#include "core/help_text.h"
+#include "core/messages.h"
+#include "core/numbers.h"
+#include "core/prompt.h"
+#include "core/screen_layout.h"
+#include "core/text.h"
 #include "morse/copy_check.h"
 #include "morse/sending_pass.h"
 #include "platform/line_input.h"
 #include "practice/practice.h"
 #include "setup/setup_screen.h"
-#include "shell/messages.h"
-#include "shell/numbers.h"
-#include "shell/prompt.h"
-#include "shell/screen_layout.h"
-#include "shell/text.h"
 
 namespace practice {
 namespace {
@@ -38,31 +38,31 @@ constexpr std::array<std::string_view, 10> kGroupLabels = {
 
 int GroupNumber(const std::string& key) {
   if (key.size() != 1) return 0;
-  const double value = shell::Val(key);
+  const double value = core::Val(key);
   return (value >= 1 && value <= 9) ? static_cast<int>(value) : 0;
 }
 
-void ShowSelectionScreen(shell::App& app) {
-  shell::ClearRows(app, 3, 24);
-  shell::ShowBanner(app, "++++ RANDOM PRACTICE GROUPS ++++", 4);
+void ShowSelectionScreen(core::App& app) {
+  core::ClearRows(app, 3, 24);
+  core::ShowBanner(app, "++++ RANDOM PRACTICE GROUPS ++++", 4);
   int row = 5;
-  help::ShowHelpSection(app, "6", "7", row);
+  core::ShowHelpSection(app, "6", "7", row);
   auto& groups = app.tables.practiceGroups;
   for (int k = 1; k <= 9; ++k) {
     std::string line = std::to_string(k) + " = " + groups[static_cast<std::size_t>(k)];
     if (k < 9 || groups[9].empty()) line += kGroupLabels[static_cast<std::size_t>(k)];
-    shell::PrintAt(app, 10 + k, 18, line.substr(0, 80 - 17));
+    core::PrintAt(app, 10 + k, 18, line.substr(0, 80 - 17));
   }
-  shell::ShowPrompt(app, "T");
+  core::ShowPrompt(app, "T");
   app.screen.ShowCursor(false);
-  shell::PrintAt(app, 21, 10, "Type the Group number(s), then <ENTER> - ");
+  core::PrintAt(app, 21, 10, "Type the Group number(s), then <ENTER> - ");
 }
 
-void AskForGroup9(shell::App& app) {
-  shell::ClearRows(app, 21, 23);
-  shell::PrintAt(app, 21, 10, "Type your selection for Group 9, then <ENTER> :-");
+void AskForGroup9(core::App& app) {
+  core::ClearRows(app, 21, 23);
+  core::PrintAt(app, 21, 10, "Type your selection for Group 9, then <ENTER> :-");
   app.screen.ShowCursor(true);
-  app.tables.practiceGroups[9] = shell::Upper(platform::LineInput(app.screen, app.keyboard));
+  app.tables.practiceGroups[9] = core::Upper(platform::LineInput(app.screen, app.keyboard));
   app.screen.ShowCursor(false);
 }
 
@@ -70,13 +70,13 @@ enum class Selection { kChosen, kLeave };
 
 // The selection screen until groups are chosen with Enter or the student
 // leaves with Escape.
-Selection ChooseGroups(shell::App& app, std::string& selection) {
+Selection ChooseGroups(core::App& app, std::string& selection) {
   for (;;) {
     selection.clear();
     int choiceColumn = 51;
     ShowSelectionScreen(app);
     for (;;) {
-      std::string key = shell::WaitUpperKey(app);
+      std::string key = core::WaitUpperKey(app);
       if (key == platform::keys::kEsc) return Selection::kLeave;
       if (key == platform::keys::kEnter) {
         if (!selection.empty()) return Selection::kChosen;
@@ -95,7 +95,7 @@ Selection ChooseGroups(shell::App& app, std::string& selection) {
       // Many choices would run off the row: they still count, unshown.
       if (choiceColumn + 1 <= 80) {
         app.screen.ShowCursor(false);
-        shell::PrintAt(app, 21, choiceColumn, key + ",");
+        core::PrintAt(app, 21, choiceColumn, key + ",");
       }
       choiceColumn += 3;
       selection += app.tables.practiceGroups[static_cast<std::size_t>(group)];
@@ -103,45 +103,45 @@ Selection ChooseGroups(shell::App& app, std::string& selection) {
   }
 }
 
-void PrintSettingsLine(shell::App& app, int row, int col, std::string_view middle,
+void PrintSettingsLine(core::App& app, int row, int col, std::string_view middle,
                        std::string_view videoHead) {
   const auto& s = app.settings;
-  shell::PrintAt(app, row, col,
-                 "WPM = " + shell::PlainNumber(s.wpm) + std::string(middle) +
-                     shell::PlainNumber(s.frequency) + std::string(videoHead) + s.video);
+  core::PrintAt(app, row, col,
+                "WPM = " + core::PlainNumber(s.wpm) + std::string(middle) + core::PlainNumber(s.frequency) +
+                    std::string(videoHead) + s.video);
 }
 
-void OfferSettingsChange(shell::App& app, const std::string& selection) {
+void OfferSettingsChange(core::App& app, const std::string& selection) {
   for (;;) {
     // A long group 9 could make the title wider than the screen.
-    shell::ShowBanner(app, ("GROUP PRACTICE - ( " + selection + " )").substr(0, 80), 4);
-    shell::ClearRows(app, 5, 23);
+    core::ShowBanner(app, ("GROUP PRACTICE - ( " + selection + " )").substr(0, 80), 4);
+    core::ClearRows(app, 5, 23);
     PrintSettingsLine(app, 5, 19, " : Tone = ", " : Video =  ");
-    shell::PrintAt(app, 7, 17, "Do you want to make any changes?  <Y>es/<N>o");
-    shell::ShowPrompt(app, "Chg");
-    if (shell::WaitUpperKey(app) != "Y") return;
+    core::PrintAt(app, 7, 17, "Do you want to make any changes?  <Y>es/<N>o");
+    core::ShowPrompt(app, "Chg");
+    if (core::WaitUpperKey(app) != "Y") return;
     setup::SetupScreen(app, 24);
   }
 }
 
-int AskGroupSize(shell::App& app) {
-  shell::ClearRows(app, 6, 7);
+int AskGroupSize(core::App& app) {
+  core::ClearRows(app, 6, 7);
   int row = 7;
-  help::ShowHelpSection(app, "12", "13", row);
-  shell::ShowPrompt(app, "SC");
+  core::ShowHelpSection(app, "12", "13", row);
+  core::ShowPrompt(app, "SC");
   int size = 0;
   while (size == 0) {
     const std::string key = app.keyboard.WaitKey();
     size = key == platform::keys::kEnter ? 1 : GroupNumber(key);
   }
-  shell::ClearRows(app, 7, 10);
-  shell::PrintAt(app, 6, 19,
-                 "Sending in groups of" + (size == 1 ? std::string(" single symbols. . .")
-                                                     : shell::PlainNumber(size) + "symbols. . ."));
+  core::ClearRows(app, 7, 10);
+  core::PrintAt(app, 6, 19,
+                "Sending in groups of" + (size == 1 ? std::string(" single symbols. . .")
+                                                    : core::PlainNumber(size) + "symbols. . ."));
   return size;
 }
 
-std::string PracticeText(shell::App& app, const std::string& symbols) {
+std::string PracticeText(core::App& app, const std::string& symbols) {
   std::string pool;
   if (!symbols.empty()) {
     while (pool.size() < kPracticeLength) pool = pool + pool + symbols;
@@ -152,10 +152,10 @@ std::string PracticeText(shell::App& app, const std::string& symbols) {
 
 // Compares the answer with the group position by position over the answer's
 // length (at least one position), marking the wrong characters.
-void CompareGroup(shell::App& app, const std::string& group, const std::string& answer) {
-  shell::ClearRows(app, 10, 14);
-  shell::PrintAt(app, 10, 10, "This was sent:-  " + group);
-  shell::PrintAt(app, 12, 10, "This was your answer:-  ");
+void CompareGroup(core::App& app, const std::string& group, const std::string& answer) {
+  core::ClearRows(app, 10, 14);
+  core::PrintAt(app, 10, 10, "This was sent:-  " + group);
+  core::PrintAt(app, 12, 10, "This was your answer:-  ");
   app.correctCount = 0;
   app.wrongCount = 0;
   const std::size_t positions = std::max<std::size_t>(1, answer.size());
@@ -169,22 +169,22 @@ void CompareGroup(shell::App& app, const std::string& group, const std::string& 
     if (i >= answer.size() || app.screen.CursorCol() >= 80) continue;
     if (!right) app.screen.SetColour(app.colours.noteFore, app.colours.noteBack);
     app.screen.Print(std::string(1, answer[i]));
-    shell::SetNormalColours(app);
+    core::SetNormalColours(app);
   }
 }
 
-void ShowGroupHelp(shell::App& app, bool spaced) {
+void ShowGroupHelp(core::App& app, bool spaced) {
   int row = 10;
   if (spaced) {
-    help::ShowHelpSection(app, "14", "15", row);
+    core::ShowHelpSection(app, "14", "15", row);
   } else {
-    help::ShowHelpSection(app, "13", "14", row);
+    core::ShowHelpSection(app, "13", "14", row);
   }
 }
 
 }  // namespace
 
-std::string RandomDraw(shell::App& app, std::string_view text) {
+std::string RandomDraw(core::App& app, std::string_view text) {
   // The generator was seeded once at start-up: seeding it again from the
   // clock at every draw would repeat the draws made within one clock tick.
   std::string drawn;
@@ -209,23 +209,23 @@ std::string SpaceOut(std::string_view text) {
   return spaced;
 }
 
-void CheckGroups(shell::App& app, const std::string& text, int& groupSize, std::string_view insertKey) {
+void CheckGroups(core::App& app, const std::string& text, int& groupSize, std::string_view insertKey) {
   const bool spaced = insertKey == "I";
   if (spaced) groupSize *= 2;
   const std::size_t size = static_cast<std::size_t>(std::max(1, groupSize));
-  shell::ClearRows(app, 7, 22);
+  core::ClearRows(app, 7, 22);
   std::size_t start = 0;  // the start position less one
   for (;;) {
     const std::string group = text.substr(std::min(start, text.size()), size);
     int repeats = 0;
-    shell::ShowPrompt(app, "QK");
+    core::ShowPrompt(app, "QK");
     std::string key;
     for (;;) {
       int mode = 6;
       morse::SendMorse(app, group, mode);
-      shell::ShowPrompt(app, "QK");
+      core::ShowPrompt(app, "QK");
       ShowGroupHelp(app, spaced);
-      shell::ClearRows(app, 17, 22);
+      core::ClearRows(app, 17, 22);
       do {
         key = app.keyboard.WaitKey();
       } while (platform::keys::IsExtended(key));
@@ -237,11 +237,11 @@ void CheckGroups(shell::App& app, const std::string& text, int& groupSize, std::
       // the previous group's.
       app.correctCount = 0;
       app.wrongCount = 0;
-      shell::ClearRows(app, 10, 14);
-      shell::PrintAt(app, 10, 10, "This group was skipped, so it is not scored.");
+      core::ClearRows(app, 10, 14);
+      core::PrintAt(app, 10, 10, "This group was skipped, so it is not scored.");
     } else {
-      const std::string first = shell::Upper(key);
-      shell::PrintAt(app, 10, 68, first);
+      const std::string first = core::Upper(key);
+      core::PrintAt(app, 10, 68, first);
       const std::string rest = platform::LineInput(app.screen, app.keyboard);
       std::string answer = morse::NormaliseCopy(app, first + rest);
       if (spaced) answer = SpaceOut(answer);
@@ -249,15 +249,15 @@ void CheckGroups(shell::App& app, const std::string& text, int& groupSize, std::
     }
     app.repeatCount = repeats;
     morse::ShowScore(app, app.correctCount, app.wrongCount, app.repeatCount);
-    shell::ShowPrompt(app, " Press any key for next group, <ESC> to terminate.... ");
+    core::ShowPrompt(app, " Press any key for next group, <ESC> to terminate.... ");
     if (app.keyboard.WaitKey() == platform::keys::kEsc) return;
-    shell::ClearRows(app, 10, 22);
+    core::ClearRows(app, 10, 22);
     start += size;
     if (text.size() <= start + 1) return;
   }
 }
 
-void RandomPracticeGroups(shell::App& app) {
+void RandomPracticeGroups(core::App& app) {
   auto& group8 = app.tables.practiceGroups[8];
   group8 += '"';
   if (group8.size() > kGroup8Length) group8.resize(kGroup8Length);
@@ -271,19 +271,19 @@ void RandomPracticeGroups(shell::App& app) {
 
     std::string insertKey;
     if (groupSize != 1) {
-      shell::PrintAt(app, 9, 10, "Insert Spaces? - see Help.");
-      shell::ShowPrompt(app, "Insert");
-      insertKey = shell::WaitUpperKey(app);
+      core::PrintAt(app, 9, 10, "Insert Spaces? - see Help.");
+      core::ShowPrompt(app, "Insert");
+      insertKey = core::WaitUpperKey(app);
       if (insertKey == "I") {
         text = SpaceOut(text);
-        shell::ClearRows(app, 7, 7);
+        core::ClearRows(app, 7, 7);
         PrintSettingsLine(app, 5, 17, " + spaces: Tone = ", " : Video = ");
       }
-      shell::ClearRows(app, 9, 20);
+      core::ClearRows(app, 9, 20);
     }
     int row = 17;
-    help::ShowHelpSection(app, "11", "12", row);
-    shell::ShowMessage(app, "Q");
+    core::ShowHelpSection(app, "11", "12", row);
+    core::ShowMessage(app, "Q");
 
     if (groupSize != 1) {
       CheckGroups(app, text, groupSize, insertKey);
@@ -291,8 +291,8 @@ void RandomPracticeGroups(shell::App& app) {
     }
     int mode = 2;
     morse::SendMorse(app, text, mode);
-    shell::ShowPrompt(app, "RG");
-    if (shell::WaitUpperKey(app) == platform::keys::kEsc) return;
+    core::ShowPrompt(app, "RG");
+    if (core::WaitUpperKey(app) == platform::keys::kEsc) return;
   }
 }
 

@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "help/help.h"
+#include "core/error_trap.h"
+#include "core/help_text.h"
+#include "core/messages.h"
+#include "core/numbers.h"
+#include "core/prompt.h"
+#include "core/screen_layout.h"
+#include "core/text.h"
 #include "morse/copy_check.h"
 #include "morse/sending_pass.h"
 #include "platform/line_input.h"
 #include "platform/text_items.h"
 #include "practice/practice.h"
 #include "setup/setup_screen.h"
-#include "shell/error_trap.h"
-#include "shell/messages.h"
-#include "shell/numbers.h"
-#include "shell/prompt.h"
-#include "shell/screen_layout.h"
-#include "shell/text.h"
 
 namespace practice {
 namespace {
@@ -36,24 +36,24 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 enum class Choice { kIndividual, kGroups, kLeave };
 
-Choice Opening(shell::App& app) {
+Choice Opening(core::App& app) {
   for (;;) {
-    shell::ClearRows(app, 3, 23);
-    shell::ShowBanner(app, "+++++ TYPE AND LISTEN +++++", 4);
+    core::ClearRows(app, 3, 23);
+    core::ShowBanner(app, "+++++ TYPE AND LISTEN +++++", 4);
     const auto& s = app.settings;
-    shell::PrintAt(app, 6, 19,
-                   "WPM = " + shell::PlainNumber(s.wpm) + " : Tone = " + shell::PlainNumber(s.frequency) +
-                       " : Video =  " + s.video);
-    shell::PrintAt(app, 8, 10, "Do you want to make any changes? Yes/No");
-    shell::ShowPrompt(app, "Chg");
-    if (shell::WaitUpperKey(app) != "Y") break;
+    core::PrintAt(app, 6, 19,
+                  "WPM = " + core::PlainNumber(s.wpm) + " : Tone = " + core::PlainNumber(s.frequency) +
+                      " : Video =  " + s.video);
+    core::PrintAt(app, 8, 10, "Do you want to make any changes? Yes/No");
+    core::ShowPrompt(app, "Chg");
+    if (core::WaitUpperKey(app) != "Y") break;
     setup::SetupScreen(app, 24);
   }
-  shell::ShowPrompt(app, "IG");
-  shell::ClearRows(app, 7, 22);
-  shell::PrintAt(app, 8, 10, "Type the letters <I>ndividually or in <G>roups?");
+  core::ShowPrompt(app, "IG");
+  core::ClearRows(app, 7, 22);
+  core::PrintAt(app, 8, 10, "Type the letters <I>ndividually or in <G>roups?");
   for (;;) {
-    const std::string key = shell::WaitUpperKey(app);
+    const std::string key = core::WaitUpperKey(app);
     if (key == "I") return Choice::kIndividual;
     if (key == "G") return Choice::kGroups;
     if (key == platform::keys::kEsc) return Choice::kLeave;
@@ -68,20 +68,20 @@ struct Position {
 
 // "[" and up to four more keys, each shown as it comes; a closing "]" (or
 // Enter) erases them again so the converted prosign can take their place.
-std::string BracketEntry(shell::App& app, Position& at) {
+std::string BracketEntry(core::App& app, Position& at) {
   const int bracketCol = at.col;
   std::string typed = "[";
-  shell::PrintAt(app, at.row, at.col, typed);
+  core::PrintAt(app, at.row, at.col, typed);
   ++at.col;
   for (int i = 0; i < kBracketKeys; ++i) {
-    std::string key = shell::WaitUpperKey(app);
+    std::string key = core::WaitUpperKey(app);
     if (key == platform::keys::kEnter) key = "]";
     if (key.size() != 1) key = " ";  // an extended key is no part of a prosign
     typed += key;
-    shell::PrintAt(app, at.row, at.col, key);
+    core::PrintAt(app, at.row, at.col, key);
     ++at.col;
     if (key == "]") {
-      shell::PrintAt(app, at.row, bracketCol, std::string(typed.size(), ' '));
+      core::PrintAt(app, at.row, bracketCol, std::string(typed.size(), ' '));
       at.col = bracketCol;
       return typed;
     }
@@ -89,13 +89,13 @@ std::string BracketEntry(shell::App& app, Position& at) {
   return typed;
 }
 
-void Individual(shell::App& app) {
-  shell::PrintAt(app, 8, 10, "Individual letters/characters....");
-  shell::PrintAt(app, 10, 10, "Type in a letter or punctuation mark....");
+void Individual(core::App& app) {
+  core::PrintAt(app, 8, 10, "Individual letters/characters....");
+  core::PrintAt(app, 10, 10, "Type in a letter or punctuation mark....");
   Position at;
   for (;;) {
-    shell::ShowPrompt(app, "Ty");
-    std::string key = shell::WaitUpperKey(app);
+    core::ShowPrompt(app, "Ty");
+    std::string key = core::WaitUpperKey(app);
     if (key == platform::keys::kEsc) return;
     // Extended keys and Backspace are no symbols and have nothing to sound.
     if (platform::keys::IsExtended(key) || key == platform::keys::kBackspace) continue;
@@ -107,44 +107,44 @@ void Individual(shell::App& app) {
       morse::SendMorse(app, symbols, mode);
       shown = morse::DisplayForm(symbols);
     }
-    shell::PrintAt(app, at.row, at.col, shown);
+    core::PrintAt(app, at.row, at.col, shown);
     at.col += static_cast<int>(shown.size());
     if (at.col >= kWrapCol) {
       at.col = kFirstCol;
       ++at.row;
     }
     if (at.row >= kLastRow) {
-      shell::ClearRows(app, kFirstRow, kLastRow);
+      core::ClearRows(app, kFirstRow, kLastRow);
       at.row = kFirstRow;
     }
   }
 }
 
 // The last group, shown from row 10; empty when there is none.
-std::string LastGroup(shell::App& app) {
+std::string LastGroup(core::App& app) {
   std::string bytes;
-  if (!shell::Trapped(app, [&] { return app.files.ReadFile(kGroupFile, bytes); })) return "";
+  if (!core::Trapped(app, [&] { return app.files.ReadFile(kGroupFile, bytes); })) return "";
   const std::vector<std::string> lines = platform::SplitLines(bytes);
   int row = 10;
   for (const std::string& line : lines) {
     if (row > 22) break;  // the rest is still played, only not shown
-    shell::PrintAt(app, row++, 10, line.substr(0, 70));
+    core::PrintAt(app, row++, 10, line.substr(0, 70));
   }
   return Joined(lines);
 }
 
 // Typed lines until an empty one; GROUP.DAT is rewritten with them.
-std::string NewGroup(shell::App& app) {
-  shell::ClearRows(app, 8, 23);
+std::string NewGroup(core::App& app) {
+  core::ClearRows(app, 8, 23);
   int row = 10;
-  help::ShowHelpSection(app, "8", "9", row);
-  shell::ShowPrompt(app, "2");
+  core::ShowHelpSection(app, "8", "9", row);
+  core::ShowPrompt(app, "2");
   std::vector<std::string> lines;
   std::string bytes;
   int inputRow = 13;
   for (;;) {
     if (inputRow > 22) {
-      shell::ClearRows(app, 13, 22);
+      core::ClearRows(app, 13, 22);
       inputRow = 13;
     }
     app.screen.Locate(inputRow, 10);
@@ -154,60 +154,60 @@ std::string NewGroup(shell::App& app) {
     lines.push_back(std::move(line));
     ++inputRow;
   }
-  shell::Trapped(app, [&] { return app.files.WriteFile(kGroupFile, bytes); });
+  core::Trapped(app, [&] { return app.files.WriteFile(kGroupFile, bytes); });
   // The group is what was typed even when the disk refused to keep it.
   return Joined(lines);
 }
 
-void PlayGroup(shell::App& app, const std::string& text, int groupMode) {
+void PlayGroup(core::App& app, const std::string& text, int groupMode) {
   for (;;) {
-    if (groupMode == 2) shell::PrintAt(app, 19, 10, "Press <BACKSPACE> to repeat, <ESC> to stop....");
+    if (groupMode == 2) core::PrintAt(app, 19, 10, "Press <BACKSPACE> to repeat, <ESC> to stop....");
     int mode = groupMode;
     morse::SendMorse(app, text, mode);
-    shell::ShowPrompt(app, "Pl");
-    shell::ClearRows(app, 19, 19);
+    core::ShowPrompt(app, "Pl");
+    core::ClearRows(app, 19, 19);
     for (;;) {
       const std::string key = app.keyboard.WaitKey();
       if (key == platform::keys::kEsc) return;
       if (key == platform::keys::kEnter) break;
     }
-    shell::ClearRows(app, 9, 23);
+    core::ClearRows(app, 9, 23);
   }
 }
 
-void Groups(shell::App& app) {
-  shell::ClearRows(app, 8, 8);
-  shell::PrintAt(app, 8, 10, "Groups, messages, etc . . .");
-  shell::PrintAt(app, 9, 10, "Your last group was:-");
+void Groups(core::App& app) {
+  core::ClearRows(app, 8, 8);
+  core::PrintAt(app, 8, 10, "Groups, messages, etc . . .");
+  core::PrintAt(app, 9, 10, "Your last group was:-");
   std::string group = LastGroup(app);
   if (!group.empty()) {
-    shell::ShowPrompt(app, "RT");
-    if (shell::WaitUpperKey(app) == "R") group.clear();
+    core::ShowPrompt(app, "RT");
+    if (core::WaitUpperKey(app) == "R") group.clear();
   }
   for (;;) {
     if (group.empty()) group = NewGroup(app);
-    shell::ClearRows(app, 8, 23);
+    core::ClearRows(app, 8, 23);
     if (!group.empty()) break;
   }
   std::string text = morse::NormaliseCopy(app, group);
 
   int groupMode = 2;
-  shell::PrintAt(app, 8, 10, "Pause to type each symbol when sent, or send <C>ontinuous?");
-  shell::ShowPrompt(app, "C");
-  if (shell::WaitUpperKey(app) == "C") {
+  core::PrintAt(app, 8, 10, "Pause to type each symbol when sent, or send <C>ontinuous?");
+  core::ShowPrompt(app, "C");
+  if (core::WaitUpperKey(app) == "C") {
     groupMode = 18;
-    shell::PrintAt(app, 8, 10, "Insert Spaces?" + std::string(53, ' '));
-    shell::ShowPrompt(app, "Insert");
-    if (shell::WaitUpperKey(app) == "I") text = SpaceOut(text);
+    core::PrintAt(app, 8, 10, "Insert Spaces?" + std::string(53, ' '));
+    core::ShowPrompt(app, "Insert");
+    if (core::WaitUpperKey(app) == "I") text = SpaceOut(text);
   }
-  shell::ClearRows(app, 8, 22);
-  shell::ShowMessage(app, "R");
+  core::ClearRows(app, 8, 22);
+  core::ShowMessage(app, "R");
   PlayGroup(app, text, groupMode);
 }
 
 }  // namespace
 
-void TypeAndListen(shell::App& app) {
+void TypeAndListen(core::App& app) {
   switch (Opening(app)) {
     case Choice::kIndividual: Individual(app); break;
     case Choice::kGroups: Groups(app); break;

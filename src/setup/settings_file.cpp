@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/numbers.h"
+#include "core/text.h"
 #include "platform/text_items.h"
-#include "shell/numbers.h"
-#include "shell/text.h"
 
 namespace setup {
 
@@ -41,27 +41,27 @@ LineFields SplitFields(std::string_view line, std::size_t numberCount) {
 // not a number or out of range.
 std::optional<int> WholeInRange(const std::string& field, int low, int high) {
   if (field.empty()) return std::nullopt;
-  const double value = shell::Val(field);
+  const double value = core::Val(field);
   if (!std::isfinite(value) || value < low - 0.5 || value >= high + 0.5) return std::nullopt;
   return static_cast<int>(std::lround(value));
 }
 
 void ReadFirstLine(std::string_view line, StoredSettings& stored) {
   const LineFields fields = SplitFields(line, 3);
-  const Settings defaults;
+  const core::Settings defaults;
   stored.settings.wpm = WholeInRange(fields.numbers[0], 5, 40).value_or(defaults.wpm);
   stored.settings.frequency = WholeInRange(fields.numbers[1], 300, 999).value_or(defaults.frequency);
   stored.codeDisplay = WholeInRange(fields.numbers[2], 0, 1).value_or(0);
-  const std::string colour = shell::Upper(fields.text);
+  const std::string colour = core::Upper(fields.text);
   stored.settings.colour = (colour == "COL" || colour == "BW") ? colour : defaults.colour;
 }
 
 void ReadSecondLine(std::string_view line, StoredSettings& stored) {
   // The stored TimingFactor is read past: it is always derived again.
   const LineFields fields = SplitFields(line, 2);
-  const Settings defaults;
+  const core::Settings defaults;
   stored.settings.calibration = WholeInRange(fields.numbers[0], 100, 300).value_or(defaults.calibration);
-  const std::string video = shell::Upper(fields.text);
+  const std::string video = core::Upper(fields.text);
   if (video == "ON") {
     stored.settings.video = "ON ";
   } else if (video == "OFF") {
@@ -76,12 +76,11 @@ void ReadSecondLine(std::string_view line, StoredSettings& stored) {
 
 }  // namespace
 
-std::string FormatSettingsFile(const Settings& settings, int codeDisplay, float timingFactor) {
+std::string FormatSettingsFile(const core::Settings& settings, int codeDisplay, float timingFactor) {
   std::string text;
-  text += shell::PlainNumber(settings.wpm) + shell::PlainNumber(settings.frequency) +
-          shell::PlainNumber(codeDisplay) + settings.colour + "\r\n";
-  text +=
-      shell::PlainNumber(settings.calibration) + shell::PlainNumber(timingFactor) + settings.video + "\r\n";
+  text += core::PlainNumber(settings.wpm) + core::PlainNumber(settings.frequency) +
+          core::PlainNumber(codeDisplay) + settings.colour + "\r\n";
+  text += core::PlainNumber(settings.calibration) + core::PlainNumber(timingFactor) + settings.video + "\r\n";
   return text;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "setup/settings.h"
+#include "core/settings.h"
 
 namespace setup {
 
@@ -19,11 +19,11 @@ inline constexpr std::string_view kSettingsFileName = "MORSE.DTA";
 // What the file holds once read: every field that cannot be read or is out
 // of range keeps its default, so a damaged file never stops the program.
 struct StoredSettings {
-  Settings settings;
+  core::Settings settings;
   int codeDisplay = 0;
 };
 
-std::string FormatSettingsFile(const Settings& settings, int codeDisplay, float timingFactor);
+std::string FormatSettingsFile(const core::Settings& settings, int codeDisplay, float timingFactor);
 StoredSettings ParseSettingsFile(std::string_view bytes);
 
 }  // namespace setup

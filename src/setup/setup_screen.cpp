@@ -3,14 +3,14 @@
 #include <cctype>
 #include <string>
 
-#include "help/help.h"
+#include "core/error_trap.h"
+#include "core/help_text.h"
+#include "core/numbers.h"
+#include "core/prompt.h"
+#include "core/screen_layout.h"
+#include "core/text.h"
 #include "platform/keyboard.h"
 #include "setup/settings_file.h"
-#include "shell/error_trap.h"
-#include "shell/numbers.h"
-#include "shell/prompt.h"
-#include "shell/screen_layout.h"
-#include "shell/text.h"
 
 namespace setup {
 
@@ -29,41 +29,41 @@ bool IsDigitKey(const std::string& key) {
 }
 
 // A number as the screen shows it: the sign blank, no trailing blank.
-std::string NumberText(int value) { return " " + shell::BareNumber(value); }
+std::string NumberText(int value) { return " " + core::BareNumber(value); }
 
-void ShowHelpLines(shell::App& app, int row) {
+void ShowHelpLines(core::App& app, int row) {
   const std::string demoLine = "         <D> for Demo (before or after changing value) . . .";
   switch (row) {
     case kSpeedRow:
-      shell::PrintAt(app, 15, 10, "Speed must be between 5 and 40 WPM");
-      shell::PrintAt(app, 16, 1, demoLine);
+      core::PrintAt(app, 15, 10, "Speed must be between 5 and 40 WPM");
+      core::PrintAt(app, 16, 1, demoLine);
       break;
     case kFrequencyRow:
-      shell::PrintAt(app, 15, 10, "Frequency must be between 300 and 999 cps");
-      shell::PrintAt(app, 16, 1, demoLine);
+      core::PrintAt(app, 15, 10, "Frequency must be between 300 and 999 cps");
+      core::PrintAt(app, 16, 1, demoLine);
       break;
     case kVideoRow:
-    case kColourRow: shell::PrintAt(app, 15, 10, "Use <ANY_KEY> to toggle"); break;
+    case kColourRow: core::PrintAt(app, 15, 10, "Use <ANY_KEY> to toggle"); break;
     case kCalibrationRow: {
       int helpRow = 15;
-      help::ShowHelpSection(app, "17", "18", helpRow);
+      core::ShowHelpSection(app, "17", "18", helpRow);
       break;
     }
-    default: shell::PrintAt(app, 13, 10, "or <D> for defaults (30, 550, OFF, COL, 180)"); break;
+    default: core::PrintAt(app, 13, 10, "or <D> for defaults (30, 550, OFF, COL, 180)"); break;
   }
 }
 
-void ShowSettingLine(shell::App& app, int row, std::string_view label, std::string_view value,
+void ShowSettingLine(core::App& app, int row, std::string_view label, std::string_view value,
                      std::string_view after, int currentRow) {
-  shell::PrintAt(app, row, 10, label);
-  shell::PrintAt(app, row, 60, "- ");
+  core::PrintAt(app, row, 10, label);
+  core::PrintAt(app, row, 60, "- ");
   app.screen.Locate(row, kValueCol);
   ShowSetupField(app, value, row, currentRow);
   app.screen.Print(after);
 }
 
-void ShowSettingLines(shell::App& app, int currentRow) {
-  const Settings& s = app.settings;
+void ShowSettingLines(core::App& app, int currentRow) {
+  const core::Settings& s = app.settings;
   ShowSettingLine(app, kSpeedRow, "Words Per Minute   5 < WPM < 40", NumberText(s.wpm), "", currentRow);
   ShowSettingLine(app, kFrequencyRow, "Frequency", NumberText(s.frequency), " cps", currentRow);
   ShowSettingLine(app, kVideoRow, "Video display of code ON or OFF?", s.video, "", currentRow);
@@ -73,7 +73,7 @@ void ShowSettingLines(shell::App& app, int currentRow) {
   ShowSettingLine(app, kAcceptRow, "All OK? Scroll to here, <ENTER> to accept", "Accept", "", currentRow);
 }
 
-void ShowEntry(shell::App& app, int row, std::string_view text) {
+void ShowEntry(core::App& app, int row, std::string_view text) {
   app.screen.Locate(row, kValueCol);
   ShowSetupField(app, text, row, row);
 }
@@ -91,7 +91,7 @@ int RowAbove(int row) {
 }
 
 // The letter K, four times, at the current speed and pitch.
-void PlayDemo(shell::App& app) {
+void PlayDemo(core::App& app) {
   const double dit = app.ditTicks;
   const double frequency = app.settings.frequency;
   for (int i = 0; i < 4; ++i) {
@@ -105,11 +105,11 @@ void PlayDemo(shell::App& app) {
 }
 
 // Two keys: a digit, then Enter or a second digit.
-void EnterSpeed(shell::App& app, const std::string& first) {
+void EnterSpeed(core::App& app, const std::string& first) {
   if (!IsDigitKey(first)) return;
   ShowEntry(app, kSpeedRow, first + " ");
   const std::string second = app.keyboard.WaitKey();
-  const double number = second == platform::keys::kEnter ? shell::Val(first) : shell::Val(first + second);
+  const double number = second == platform::keys::kEnter ? core::Val(first) : core::Val(first + second);
   if (number >= 5 && number <= 40) {
     app.settings.wpm = static_cast<int>(number);
     RecomputeTiming(app);
@@ -119,14 +119,14 @@ void EnterSpeed(shell::App& app, const std::string& first) {
 // Up to three digits, ended by Enter or by the number passing 99. Returns
 // the accepted number, or -1 when the entry ends without one. With arrows,
 // an Up or Down arrow counts as Enter and also moves currentRow.
-int EnterThreeDigits(shell::App& app, int row, const std::string& first, int low, int high, int* currentRow) {
+int EnterThreeDigits(core::App& app, int row, const std::string& first, int low, int high, int* currentRow) {
   if (!IsDigitKey(first)) return -1;
   std::string digits = first;
   for (;;) {
     std::string shown = digits;
     shown.resize(3, ' ');
     ShowEntry(app, row, shown);
-    const std::string key = shell::Upper(app.keyboard.WaitKey());
+    const std::string key = core::Upper(app.keyboard.WaitKey());
     bool enter = key == platform::keys::kEnter;
     if (currentRow != nullptr && (key == platform::keys::kUp || key == platform::keys::kDown)) {
       enter = true;
@@ -137,7 +137,7 @@ int EnterThreeDigits(shell::App& app, int row, const std::string& first, int low
       return -1;
     }
     if (!enter) digits += key;
-    const int number = static_cast<int>(shell::Val(digits));
+    const int number = static_cast<int>(core::Val(digits));
     if (enter || number > 99) return number >= low && number <= high ? number : -1;
     // Leading zeros can hold the number at 99 or below; the field has room
     // for three digits only.
@@ -147,7 +147,7 @@ int EnterThreeDigits(shell::App& app, int row, const std::string& first, int low
 
 bool IsToggleKey(const std::string& key) { return key != platform::keys::kEnter && key.size() == 1; }
 
-void ToggleVideo(shell::App& app) {
+void ToggleVideo(core::App& app) {
   if (app.codeDisplay == 1) {
     app.codeDisplay = 0;
     app.settings.video = "OFF";
@@ -157,14 +157,14 @@ void ToggleVideo(shell::App& app) {
   }
 }
 
-void ToggleColour(shell::App& app) {
+void ToggleColour(core::App& app) {
   app.settings.colour = app.settings.colour == "COL" ? "BW" : "COL";
-  shell::ApplyColourScheme(app, app.settings.colour);
+  core::ApplyColourScheme(app, app.settings.colour);
 }
 
 // Step 8 of the screen: the key acts on the current row. True when the
 // screen is accepted.
-bool HandleRowKey(shell::App& app, const std::string& key, int& currentRow) {
+bool HandleRowKey(core::App& app, const std::string& key, int& currentRow) {
   switch (currentRow) {
     case kSpeedRow: EnterSpeed(app, key); break;
     case kFrequencyRow: {
@@ -191,14 +191,14 @@ bool HandleRowKey(shell::App& app, const std::string& key, int& currentRow) {
   return false;
 }
 
-void RunScreen(shell::App& app, int code) {
-  shell::ShowPrompt(app, "ChoN");
+void RunScreen(core::App& app, int code) {
+  core::ShowPrompt(app, "ChoN");
   int currentRow = (code >= 1 && code <= 4) ? kSpeedRow + code : kSpeedRow;
   for (;;) {
-    shell::ClearRows(app, 5, 22);
+    core::ClearRows(app, 5, 22);
     ShowHelpLines(app, currentRow);
     ShowSettingLines(app, currentRow);
-    const std::string key = shell::Upper(app.keyboard.WaitKey());
+    const std::string key = core::Upper(app.keyboard.WaitKey());
     if (key == platform::keys::kDown) {
       currentRow = RowBelow(currentRow);
       continue;
@@ -218,12 +218,12 @@ void RunScreen(shell::App& app, int code) {
 
 }  // namespace
 
-void RecomputeTiming(shell::App& app) {
+void RecomputeTiming(core::App& app) {
   app.timingFactor = 3095.0f / static_cast<float>(app.settings.calibration);
   app.ditTicks = app.timingFactor / static_cast<float>(app.settings.wpm);
 }
 
-void ShowSetupField(shell::App& app, std::string_view text, int row, int currentRow) {
+void ShowSetupField(core::App& app, std::string_view text, int row, int currentRow) {
   if (row == currentRow) {
     if (app.settings.colour == "COL") {
       app.screen.SetColour(7, 0);
@@ -233,20 +233,20 @@ void ShowSetupField(shell::App& app, std::string_view text, int row, int current
   }
   const auto first = text.find_first_not_of(' ');
   app.screen.Print(first == std::string_view::npos ? std::string_view{} : text.substr(first));
-  shell::SetNormalColours(app);
+  core::SetNormalColours(app);
 }
 
-void ApplyDefaults(shell::App& app) {
-  app.settings = Settings{};
+void ApplyDefaults(core::App& app) {
+  app.settings = core::Settings{};
   app.codeDisplay = 0;
   RecomputeTiming(app);
-  shell::ApplyColourScheme(app, app.settings.colour);
+  core::ApplyColourScheme(app, app.settings.colour);
 }
 
-bool LoadSettings(shell::App& app) {
+bool LoadSettings(core::App& app) {
   std::string bytes;
   bool missing = false;
-  const bool read = shell::Trapped(app, [&] {
+  const bool read = core::Trapped(app, [&] {
     const int error = app.files.ReadFile(kSettingsFileName, bytes);
     // A missing file is expected, not a failure: it only means defaults.
     if (error == 53) missing = true;
@@ -259,17 +259,17 @@ bool LoadSettings(shell::App& app) {
   const StoredSettings stored = ParseSettingsFile(bytes);
   app.settings = stored.settings;
   app.codeDisplay = stored.codeDisplay;
-  shell::ApplyColourScheme(app, app.settings.colour);
+  core::ApplyColourScheme(app, app.settings.colour);
   RecomputeTiming(app);
   return true;
 }
 
-void SaveSettings(shell::App& app) {
+void SaveSettings(core::App& app) {
   const std::string text = FormatSettingsFile(app.settings, app.codeDisplay, app.timingFactor);
-  shell::Trapped(app, [&] { return app.files.WriteFile(kSettingsFileName, text); });
+  core::Trapped(app, [&] { return app.files.WriteFile(kSettingsFileName, text); });
 }
 
-void SetupScreen(shell::App& app, int code) {
+void SetupScreen(core::App& app, int code) {
   switch (code) {
     case 9: ApplyDefaults(app); return;
     case 99: RecomputeTiming(app); return;
@@ -278,18 +278,18 @@ void SetupScreen(shell::App& app, int code) {
       if (!LoadSettings(app)) SaveSettings(app);
       return;
     case 24:
-      shell::ShowBanner(app, "+++++ TEMPORARY SETUP CHANGES +++++", 4);
+      core::ShowBanner(app, "+++++ TEMPORARY SETUP CHANGES +++++", 4);
       RunScreen(app, code);
       return;
     default: break;
   }
   if (code < 0 || code > 4) return;
   if (!LoadSettings(app)) return;
-  shell::ClearRows(app, 3, 23);
-  shell::ShowBanner(app, "+++++++ INITIAL SETUP +++++++", 4);
+  core::ClearRows(app, 3, 23);
+  core::ShowBanner(app, "+++++++ INITIAL SETUP +++++++", 4);
   RunScreen(app, code);
   SaveSettings(app);
-  shell::ClearRows(app, 3, 23);
+  core::ClearRows(app, 3, 23);
 }
 
 }  // namespace setup

@@ -38,7 +38,7 @@ std::string Shown(const std::string& text, bool masked) {
 
 class EntryField {
  public:
-  EntryField(shell::App& app, int row, int col, bool masked, int maxLength, std::string text)
+  EntryField(core::App& app, int row, int col, bool masked, int maxLength, std::string text)
       : app_(app), row_(row), col_(col), masked_(masked), maxLength_(maxLength), text_(std::move(text)) {}
 
   void Paint() {
@@ -98,7 +98,7 @@ class EntryField {
  private:
   int CellOf(std::size_t index) const { return col_ + static_cast<int>(index); }
 
-  shell::App& app_;
+  core::App& app_;
   int row_;
   int col_;
   bool masked_;
@@ -108,7 +108,7 @@ class EntryField {
 
 }  // namespace
 
-std::string ReadPassword(shell::App& app, std::string& initial, int& row, int& col, std::string_view mode,
+std::string ReadPassword(core::App& app, std::string& initial, int& row, int& col, std::string_view mode,
                          int maxLength) {
   const bool masked = initial == kMaskedInitial;
   if (masked) initial.clear();

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace ui {
 
@@ -10,7 +10,7 @@ namespace ui {
 // variable is emptied). row/col 0 mean the cursor's; the position used is
 // written back. mode "n" numbers, "a" letters, anything else mixed.
 // Returns the text on Enter, or the single Esc character on Esc.
-std::string ReadPassword(shell::App& app, std::string& initial, int& row, int& col, std::string_view mode,
+std::string ReadPassword(core::App& app, std::string& initial, int& row, int& col, std::string_view mode,
                          int maxLength);
 
 }  // namespace ui

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "platform/keyboard.h"
-#include "shell/text.h"
 #include "ui/screen_save.h"
 #include "ui/window.h"
 
@@ -49,10 +49,10 @@ struct Bar {
   std::vector<char> hot;     // index 1..menus
 };
 
-Bar LayOutBar(const shell::Tables& tables, char mark) {
-  Bar bar{std::vector<int>(shell::kMenus + 1), std::vector<char>(shell::kMenus + 1)};
+Bar LayOutBar(const core::Tables& tables, char mark) {
+  Bar bar{std::vector<int>(core::kMenus + 1), std::vector<char>(core::kMenus + 1)};
   int column = 3;
-  for (int t = 1; t <= shell::kMenus; ++t) {
+  for (int t = 1; t <= core::kMenus; ++t) {
     const auto& title = tables.menuTitle[static_cast<std::size_t>(t)];
     bar.columns[static_cast<std::size_t>(t)] = column;
     bar.hot[static_cast<std::size_t>(t)] = HotLetter(title, mark);
@@ -61,7 +61,7 @@ Bar LayOutBar(const shell::Tables& tables, char mark) {
   return bar;
 }
 
-void DrawTitle(shell::App& app, const Bar& bar, int title, const MenuColours& colours, char mark, int mode) {
+void DrawTitle(core::App& app, const Bar& bar, int title, const MenuColours& colours, char mark, int mode) {
   if (mode == 2) {
     app.screen.SetColour(colours.highFore, colours.highBack);
   } else {
@@ -71,18 +71,18 @@ void DrawTitle(shell::App& app, const Bar& bar, int title, const MenuColours& co
   PrintHotLabel(app, app.tables.menuTitle[static_cast<std::size_t>(title)], colours, mark, mode);
 }
 
-void DrawBar(shell::App& app, const Bar& bar, const MenuColours& colours, char mark) {
+void DrawBar(core::App& app, const Bar& bar, const MenuColours& colours, char mark) {
   app.screen.SetColour(colours.normalFore, colours.normalBack);
   app.screen.Locate(2, 1);
   app.screen.Print(std::string(80, ' '));
-  for (int t = 1; t <= shell::kMenus; ++t) DrawTitle(app, bar, t, colours, mark, 1);
+  for (int t = 1; t <= core::kMenus; ++t) DrawTitle(app, bar, t, colours, mark, 1);
 }
 
 struct ListBox {
   int left, right, bottom;
 };
 
-ListBox ListGeometry(const shell::App& app, const Bar& bar, int menu) {
+ListBox ListGeometry(const core::App& app, const Bar& bar, int menu) {
   const auto& items = app.tables.menuItem[static_cast<std::size_t>(menu)];
   const int count = app.tables.menuCount[static_cast<std::size_t>(menu)];
   int width = 0;
@@ -99,7 +99,7 @@ ListBox ListGeometry(const shell::App& app, const Bar& bar, int menu) {
 int Wrap(int value, int count) { return value < 1 ? count : value > count ? 1 : value; }
 
 // Opens the list of one menu over a saved area and runs it.
-int OpenList(shell::App& app, const Bar& bar, int menu, int shadow, const MenuColours& colours, char mark,
+int OpenList(core::App& app, const Bar& bar, int menu, int shadow, const MenuColours& colours, char mark,
              std::vector<int>& saved, ListBox& box) {
   box = ListGeometry(app, bar, menu);
   saved.assign(static_cast<std::size_t>(ScreenSaveSize(box.left, box.right + 2, kListTop, box.bottom + 1)),
@@ -111,7 +111,7 @@ int OpenList(shell::App& app, const Bar& bar, int menu, int shadow, const MenuCo
                       box.right - 2, kListTop, mark, colours);
 }
 
-void DrawEntry(shell::App& app, int menu, int entry, int labelColumn, int topRow, int width,
+void DrawEntry(core::App& app, int menu, int entry, int labelColumn, int topRow, int width,
                const MenuColours& colours, char mark, int mode) {
   if (mode == 2) {
     app.screen.SetColour(colours.highFore, colours.highBack);
@@ -127,7 +127,7 @@ void DrawEntry(shell::App& app, int menu, int entry, int labelColumn, int topRow
 
 }  // namespace
 
-void PrintHotLabel(shell::App& app, std::string_view label, const MenuColours& colours, char mark, int mode) {
+void PrintHotLabel(core::App& app, std::string_view label, const MenuColours& colours, char mark, int mode) {
   auto setModeColours = [&] {
     if (mode == 2) {
       app.screen.SetColour(colours.highFore, colours.highBack);
@@ -150,7 +150,7 @@ void PrintHotLabel(shell::App& app, std::string_view label, const MenuColours& c
   }
 }
 
-int PullDownList(shell::App& app, int menu, int count, int labelColumn, int /*rightLimit*/, int topRow,
+int PullDownList(core::App& app, int menu, int count, int labelColumn, int /*rightLimit*/, int topRow,
                  char mark, const MenuColours& colours) {
   const auto& items = app.tables.menuItem[static_cast<std::size_t>(menu)];
   if (count < 1) return kEscapeCode;  // an empty list has nothing to choose
@@ -166,7 +166,7 @@ int PullDownList(shell::App& app, int menu, int count, int labelColumn, int /*ri
   DrawEntry(app, menu, selected, labelColumn, topRow, width, colours, mark, 2);
 
   for (;;) {
-    const std::string key = shell::Upper(app.keyboard.WaitKey());
+    const std::string key = core::Upper(app.keyboard.WaitKey());
     if (key == keys::kLeft) return kLeftCode;
     if (key == keys::kRight) return kRightCode;
     if (key == keys::kEsc) return kEscapeCode;
@@ -198,9 +198,9 @@ int PullDownList(shell::App& app, int menu, int count, int labelColumn, int /*ri
   }
 }
 
-void MenuBar(shell::App& app, char mark, int shadow, const MenuColours& colours, int& currentMenu,
+void MenuBar(core::App& app, char mark, int shadow, const MenuColours& colours, int& currentMenu,
              int& chosenEntry) {
-  constexpr int menus = shell::kMenus;
+  constexpr int menus = core::kMenus;
   app.screen.ShowCursor(false);
   const Bar bar = LayOutBar(app.tables, mark);
   if (currentMenu < 1 || currentMenu > menus) currentMenu = 1;
@@ -215,7 +215,7 @@ void MenuBar(shell::App& app, char mark, int shadow, const MenuColours& colours,
   };
 
   for (;;) {
-    const std::string key = shell::Upper(app.keyboard.WaitKey());
+    const std::string key = core::Upper(app.keyboard.WaitKey());
     bool open = false;
     if (key == keys::kLeft) {
       currentMenu = Wrap(currentMenu - 1, menus);

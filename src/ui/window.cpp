@@ -123,7 +123,7 @@ std::vector<std::string> BuildRows(const Frame& frame, int layout, int height, i
   return rows;
 }
 
-void PrintPlainFrame(shell::App& app, const Frame& frame, const Box& box) {
+void PrintPlainFrame(core::App& app, const Frame& frame, const Box& box) {
   const std::vector<std::string> rows =
       BuildRows(frame, 0, box.bottom - box.top + 1, box.right - box.left - 1);
   for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -133,7 +133,7 @@ void PrintPlainFrame(shell::App& app, const Frame& frame, const Box& box) {
 }
 
 // A box growing from the middle of the window to its full size.
-void OpeningEffect(shell::App& app, const Frame& frame, const Box& window, int effect) {
+void OpeningEffect(core::App& app, const Frame& frame, const Box& window, int effect) {
   int step = effect == 2 ? 3 : 1;
   if (effect == 1) step = std::max(1, (window.right - window.left) / std::max(1, window.bottom - window.top));
   Box box{};
@@ -167,7 +167,7 @@ void SetShadowCell(platform::TextScreen& screen, int row, int col, bool attribut
 }
 
 // Cells that would fall off the screen are left out.
-void DrawShadow(shell::App& app, const Box& box, int shadow) {
+void DrawShadow(core::App& app, const Box& box, int shadow) {
   const bool attributeOnly = shadow == 16;
   const std::uint8_t attr = attributeOnly ? platform::MakeAttr(7, 0) : platform::MakeAttr(shadow, 0);
   for (int row = box.top + 1; row <= box.bottom + 1; ++row) {
@@ -182,7 +182,7 @@ void DrawShadow(shell::App& app, const Box& box, int shadow) {
 
 }  // namespace
 
-void DrawWindow(shell::App& app, double top, double left, double bottom, double right, int foreground,
+void DrawWindow(core::App& app, double top, double left, double bottom, double right, int foreground,
                 int background, int layout, int frameStyle, int shadow, int effect, std::string_view title) {
   Box box{ClampPosition(top, 1, 22), ClampPosition(left, 1, 79), ClampPosition(bottom, 2, 25),
           ClampPosition(right, 2, 80)};

@@ -266,8 +266,8 @@ TEST(ExaminerService, RestartAlwaysStartsOpen) {
   h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("y");
   ASSERT_TRUE(RunMode(h, 2));
   ASSERT_EQ(h.app.systemSecured, -1);
-  shell::App restarted(
-      shell::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer, {}});
+  core::App restarted(
+      core::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer, {}});
   EXPECT_EQ(restarted.systemSecured, 0);
   EXPECT_EQ(restarted.securingPassword, "");
   EXPECT_EQ(Names(h.ReadFile(kFile)), std::vector<std::string>{"Ann"});

@@ -408,7 +408,7 @@ class LosingPrinter : public platform::Printer {
 TEST(ShowResults, LostJobIsNotReportedAsDone) {
   Harness h;
   LosingPrinter printer;
-  shell::App app(shell::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, printer, h.Dir()});
+  core::App app(core::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, printer, h.Dir()});
   app.tables = h.app.tables;
   app.colours = h.app.colours;
   h.Type("PY");

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "shell/error_trap.h"
+#include "core/error_trap.h"
+#include "core/help_text.h"
 #include "support/harness.h"
 
 namespace {
@@ -21,7 +22,7 @@ std::string Shown(const Harness& h, int row) {
 }
 
 int Print(Harness& h, const std::string& first, const std::string& last, int row) {
-  help::ShowHelpSection(h.app, first, last, row);
+  core::ShowHelpSection(h.app, first, last, row);
   return row;
 }
 
@@ -77,10 +78,10 @@ TEST(ShowHelpSection, MissingMarkersAndMissingFile) {
 
   // Neither the working directory nor the data directory holds the file.
   Harness h;
-  shell::App app(shell::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer,
-                                h.Dir() / "nowhere"});
+  core::App app(core::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer,
+                              h.Dir() / "nowhere"});
   int row = 5;
-  EXPECT_TRUE(h.Run([&] { help::ShowHelpSection(app, "4", "5", row); }));
+  EXPECT_TRUE(h.Run([&] { core::ShowHelpSection(app, "4", "5", row); }));
   EXPECT_EQ(row, 5);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(h.RowText(r), kBlank) << r;
   EXPECT_TRUE(h.sound.events.empty());
@@ -88,15 +89,15 @@ TEST(ShowHelpSection, MissingMarkersAndMissingFile) {
 
 TEST(ShowHelpSection, FallsBackToTheInstalledFileAndCutsOverlongSections) {
   Harness h;
-  shell::App app(
-      shell::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer, h.Dir() / "data"});
+  core::App app(
+      core::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer, h.Dir() / "data"});
   std::filesystem::create_directory(h.Dir() / "data");
   std::string longSection = "+++++6\n";
   for (int i = 1; i <= 30; ++i) longSection += "....line " + std::to_string(i) + "\n";
   longSection += "....and a very long line " + std::string(200, 'w') + "\n+++++7\n";
   h.WriteFile("data/MORSECOM.TXT", longSection);
   int row = 20;
-  help::ShowHelpSection(app, "6", "7", row);
+  core::ShowHelpSection(app, "6", "7", row);
   EXPECT_EQ(Shown(h, 20), "line 1");
   EXPECT_EQ(Shown(h, 22), "line 3");
   EXPECT_EQ(row, 23);
@@ -177,7 +178,7 @@ TEST(HelpMenu, EveryTopicShowsItsTitleAndFirstSection) {
 TEST(HelpMenu, QuitShowsTheThankYouScreenOnBlackAndEnds) {
   Harness h;
   h.screen.SetPrintArea(5, 20);
-  EXPECT_THROW(help::HelpMenu(h.app, 9), shell::ProgramExit);
+  EXPECT_THROW(help::HelpMenu(h.app, 9), core::ProgramExit);
   EXPECT_EQ(h.Text(10, 18, 53), "Thank you for using Quorvel SoftWare");
   EXPECT_NE(Shown(h, 11), "");
   EXPECT_NE(Shown(h, 13), "");

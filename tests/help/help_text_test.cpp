@@ -1,9 +1,10 @@
 // The shipped help text must fit the screen places it is shown in: a section
 // that runs too long would print over the rows the service uses next.
 
+#include "core/help_text.h"
+
 #include <gtest/gtest.h>
 
-#include "help/help.h"
 #include "support/harness.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST(HelpText, EverySectionExistsAndFitsItsRows) {
     testing_support::Harness h;
     const std::string next = std::to_string(std::stoi(place.section) + 1);
     int row = place.startRow;
-    help::ShowHelpSection(h.app, place.section, next, row);
+    core::ShowHelpSection(h.app, place.section, next, row);
     EXPECT_GT(row, place.startRow) << "section " << place.section << " printed nothing";
     EXPECT_LE(row - 1, place.lastRow) << "section " << place.section << " runs to row " << row - 1;
   }
@@ -43,7 +44,7 @@ TEST(HelpText, GroupAnswerColumnStaysFreeInTheGroupCheckHelp) {
   for (const char* section : {"13", "14"}) {
     testing_support::Harness h;
     int row = 10;
-    help::ShowHelpSection(h.app, section, std::to_string(std::stoi(section) + 1), row);
+    core::ShowHelpSection(h.app, section, std::to_string(std::stoi(section) + 1), row);
     EXPECT_EQ(h.Text(10, 68, 80), std::string(13, ' ')) << "section " << section;
   }
 }

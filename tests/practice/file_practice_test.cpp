@@ -151,7 +151,7 @@ TEST(FilePractice, BinaryFileIsSentAsSymbolsOnly) {
   EXPECT_FALSE(RunFilePractice(h));        // waits at "Practice some more?"
   ASSERT_FALSE(h.app.testText.empty());
   for (const char c : h.app.testText) {
-    EXPECT_TRUE(c == ' ' || !shell::FindPattern(h.app.tables, c).empty()) << static_cast<int>(c);
+    EXPECT_TRUE(c == ' ' || !core::FindPattern(h.app.tables, c).empty()) << static_cast<int>(c);
   }
   EXPECT_NE((h.RowText(24) + h.RowText(25)).find("Practice some more?"), std::string::npos);
 }

@@ -46,7 +46,7 @@ inline std::string SentSymbols(const testing_support::Harness& h) {
       char symbol = ' ';
       if (!pattern.empty()) {
         symbol = '~';  // no pattern of the table
-        for (int row = 1; row <= shell::kCodeRows; ++row) {
+        for (int row = 1; row <= core::kCodeRows; ++row) {
           if (h.app.tables.codeTable[static_cast<std::size_t>(row)].pattern == pattern) {
             symbol = h.app.tables.codeTable[static_cast<std::size_t>(row)].symbol;
             break;

@@ -13,7 +13,7 @@ using testing_support::Harness;
 
 TEST(SettingsFile, WritesTwoLinesOfPlainNumbersAndTexts) {
   struct Case {
-    setup::Settings settings;
+    core::Settings settings;
     int codeDisplay;
     std::string bytes;
   };
@@ -117,7 +117,7 @@ TEST(SettingsLoad, ReadsTheFileAndAppliesItsColours) {
   Harness h;
   const std::string stored = " 20  700  1 BW\r\n 200  15.475 ON \r\n";
   h.WriteFile("MORSE.DTA", stored);
-  const shell::ColourScheme colourScheme = h.app.colours;
+  const core::ColourScheme colourScheme = h.app.colours;
   setup::SetupScreen(h.app, 19);
   EXPECT_EQ(h.app.settings.wpm, 20);
   EXPECT_EQ(h.app.settings.frequency, 700);

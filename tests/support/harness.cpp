@@ -23,11 +23,11 @@ fs::path MakeTempDir() {
 Harness::Harness()
     : dir_(MakeTempDir()),
       files(dir_),
-      app(shell::Devices{screen, keyboard, sound, clock, random, files, printer,
-                         fs::path(MORSE_SOURCE_DATA_DIR)}) {
-  shell::FillTables(app.tables);
+      app(core::Devices{screen, keyboard, sound, clock, random, files, printer,
+                        fs::path(MORSE_SOURCE_DATA_DIR)}) {
+  core::FillTables(app.tables);
   // The "COL" scheme, as start-up leaves it.
-  app.colours = shell::ColourScheme{9, 7, 9, 0, 4, 3, 15, 3, 14, 9, 14};
+  app.colours = core::ColourScheme{9, 7, 9, 0, 4, 3, 15, 3, 14, 9, 14};
   screen.SetColour(7, app.colours.screenBack);
 }
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/app.h"
 #include "platform/files.h"
 #include "platform/random.h"
 #include "platform/text_screen.h"
-#include "shell/app.h"
 #include "support/fakes.h"
 
 namespace testing_support {
@@ -60,7 +60,7 @@ class Harness {
   CapturePrinter printer;
   platform::Random random{12345};
   platform::FileSystem files;
-  shell::App app;
+  core::App app;
 };
 
 }  // namespace testing_support

@@ -14,7 +14,7 @@ namespace keys = platform::keys;
 
 constexpr std::string_view kErrorSound = "MB L8 T240 o2 B2>C2E-1.";
 
-ui::MenuColours Colours(const shell::App& app) {
+ui::MenuColours Colours(const core::App& app) {
   return {app.colours.menuFore, app.colours.menuBack, app.colours.menuHiFore, app.colours.menuHiBack,
           app.colours.menuHotFore};
 }

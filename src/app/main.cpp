@@ -1,0 +1,103 @@
+// Builds the real devices and runs the trainer.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/program.h"
+#include "core/app.h"
+#include "core/error_trap.h"
+#include "platform/audio.h"
+#include "platform/cups_printer.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/random.h"
+#include "platform/system_clock.h"
+#include "platform/terminal.h"
+#include "platform/text_screen.h"
+
+namespace {
+
+std::filesystem::path DataDir() {
+  const std::filesystem::path installed{MORSE_DATA_DIR};
+  std::error_code error;
+  if (std::filesystem::is_regular_file(installed / "MORSECOM.TXT", error)) return installed;
+  return std::filesystem::path{MORSE_SOURCE_DATA_DIR};
+}
+
+std::uint64_t Seed(platform::Clock& clock) {
+  std::random_device device;
+  const std::uint64_t entropy = (static_cast<std::uint64_t>(device()) << 32) | device();
+  return entropy ^ static_cast<std::uint64_t>(clock.MonotonicSeconds() * 1e9);
+}
+
+void ReportFailure(const char* what) { std::fprintf(stderr, "morse-trainer: %s\n", what); }
+
+// The devices that exist before the terminal is taken over.
+struct Machine {
+  platform::TextScreen& screen;
+  platform::Sound& sound;
+  platform::Clock& clock;
+  platform::Random& random;
+  platform::FileSystem& files;
+  platform::Printer& printer;
+};
+
+// Runs the program on the terminal; the terminal is given back before
+// anything is printed to the normal screen.
+int RunOnTerminal(const Machine& machine) {
+  platform::Terminal terminal(machine.screen);
+  machine.sound.SetBeforeWait([&terminal] { terminal.PresentIfChanged(); });
+  struct HookReset {
+    platform::Sound& sound;
+    ~HookReset() { sound.SetBeforeWait(nullptr); }
+  } hookReset{machine.sound};
+
+  platform::TerminalKeyboard keyboard(terminal);
+  core::App app(core::Devices{machine.screen, keyboard, machine.sound, machine.clock, machine.random,
+                              machine.files, machine.printer, DataDir()});
+  int code = 0;
+  try {
+    trainer::RunProgram(app);
+  } catch (const core::ProgramExit& exit) {
+    code = exit.code;
+  } catch (const std::exception& failure) {
+    terminal.Restore();
+    ReportFailure(failure.what());
+    return 1;
+  } catch (...) {
+    terminal.Restore();
+    ReportFailure("an unexpected failure ended the program");
+    return 1;
+  }
+  terminal.Restore();
+  // The last screen (the exit screen) stays in view on the normal screen.
+  std::fputs(platform::ScreenAsText(machine.screen, terminal.Utf8()).c_str(), stdout);
+  std::fflush(stdout);
+  return code;
+}
+
+}  // namespace
+
+int main() {
+  if (!platform::StdioIsTerminal()) {
+    ReportFailure("needs a terminal: start it in a terminal window, without redirecting its input or output");
+    return 1;
+  }
+  try {
+    platform::TextScreen screen;
+    platform::SystemClock clock;
+    platform::Random random{Seed(clock)};
+    platform::FileSystem files{std::filesystem::current_path()};
+    std::unique_ptr<platform::Printer> printer = platform::OpenPrinter();
+    // Audio is opened before the terminal is taken over, so that whatever the
+    // sound libraries print lands on the normal screen, not over the trainer's.
+    std::unique_ptr<platform::Sound> sound = platform::OpenAudio();
+    return RunOnTerminal(Machine{screen, *sound, clock, random, files, *printer});
+  } catch (const std::exception& failure) {
+    ReportFailure(failure.what());
+    return 1;
+  }
+}

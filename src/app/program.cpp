@@ -1,0 +1,155 @@
+#include "app/program.h"
+
+#include <string>
+
+#include "core/error_trap.h"
+#include "core/prompt.h"
+#include "core/screen_layout.h"
+#include "examiner/examiner.h"
+#include "exams/exam_file_service.h"
+#include "exams/tests.h"
+#include "files/chooser.h"
+#include "files/file_services.h"
+#include "help/help.h"
+#include "platform/errors.h"
+#include "practice/practice.h"
+#include "setup/setup_screen.h"
+#include "ui/menu_bar.h"
+
+namespace trainer {
+namespace {
+
+constexpr std::string_view kPostalAddress = "Quorvel Software, 12 Harbour Road, Port Elm";
+constexpr std::string_view kContactAddress = "qq0qqq@example.org";
+
+enum Menu { kFiles = 1, kPractice, kTests, kExaminer, kSetup, kHelp, kQuit };
+
+bool DispatchFiles(core::App& app, int item) {
+  switch (item) {
+    case 1: files::FileListService(app); break;
+    case 2: files::FileTypingService(app); break;
+    case 3: files::FileViewService(app, ""); break;
+    case 4: files::FileViewService(app, "Ed"); break;
+    case 5: files::FilePrintService(app); break;
+    case 6:
+      app.listenFlag = 0;
+      practice::FilePractice(app);
+      break;
+    case 7: files::FileDeleteService(app); break;
+    case 8: exams::ExamFileService(app); break;
+    case 9:
+      app.listenFlag = 24;
+      practice::FilePractice(app);
+      break;
+    case 10: return false;
+    default: break;
+  }
+  return true;
+}
+
+void DispatchPractice(core::App& app, int item) {
+  switch (item) {
+    case 1: practice::RandomPracticeGroups(app); break;
+    case 2: practice::TypeAndListen(app); break;
+    // File practice, not listening: FilePractice clears the listen flag on every way out.
+    case 3: practice::FilePractice(app); break;
+    default: break;
+  }
+}
+
+void DispatchTests(core::App& app, int item) {
+  switch (item) {
+    case 1: exams::RunGeneratedTest(app, 1); break;
+    case 2: exams::ExamsFromFiles(app); break;
+    case 3: exams::RunGeneratedTest(app, 2); break;
+    case 4: exams::RunGeneratedTest(app, 3); break;
+    default: break;
+  }
+}
+
+// A run-time failure thrown from deep inside a service reaches the error
+// trap here; whatever it decides, the service is over and the menu returns.
+bool DispatchTrapped(core::App& app, int menu, int item) {
+  try {
+    return Dispatch(app, menu, item);
+  } catch (const platform::RuntimeError& error) {
+    ErrorTrap(app, error.Number());
+    return true;
+  }
+}
+
+}  // namespace
+
+bool Dispatch(core::App& app, int menu, int item) {
+  switch (menu) {
+    case kFiles: return DispatchFiles(app, item);
+    case kPractice: DispatchPractice(app, item); break;
+    case kTests: DispatchTests(app, item); break;
+    case kExaminer:
+      if (item >= 1 && item <= 3) {
+        std::string password;
+        examiner::ExaminerService(app, item, app.systemSecured, password);
+      }
+      break;
+    case kSetup:
+      if (item >= 1 && item <= 5) setup::SetupScreen(app, item - 1);
+      break;
+    case kHelp: help::HelpMenu(app, item); break;
+    case kQuit: return item != 1;
+    default: break;
+  }
+  return true;
+}
+
+void MainMenuLoop(core::App& app) {
+  int currentItem = 0;
+  for (;;) {
+    app.screen.ResetPrintArea();
+    SetNormalColours(app);
+    ClearRows(app, 3, 25);
+    ShowPrompt(app, "Version 3");
+    if (app.currentMenu == 0) app.currentMenu = 1;
+    const ui::MenuColours colours{app.colours.menuFore, app.colours.menuBack, app.colours.menuHiFore,
+                                  app.colours.menuHiBack, app.colours.menuHotFore};
+    ui::MenuBar(app, '^', 0, colours, app.currentMenu, currentItem);
+    app.testText.clear();
+    if (!DispatchTrapped(app, app.currentMenu, currentItem)) return;
+  }
+}
+
+void StartUp(core::App& app) {
+  FillTables(app.tables);
+  app.screen.Cls();
+  setup::SetupScreen(app, 19);
+  ApplyColourScheme(app, app.settings.colour);
+  ShowTitleScreen(app);
+  app.screen.SetWidth(80);
+  app.screen.ShowCursor(false);
+  SetNormalColours(app);
+  app.screen.Cls();
+  app.screen.ResetPrintArea();
+  ShowBanner(app, core::kDefaultBanner, 1);
+  ShowPrompt(app, "");
+}
+
+void ShowExitScreen(core::App& app) {
+  app.screen.SetColour(7, 0);
+  app.screen.ResetPrintArea();
+  app.screen.Cls();
+  PrintAt(app, 10, 16, "");
+  PrintAt(app, 11, 16, "   " + std::string(kPostalAddress));
+  PrintAt(app, 13, 16, "         E-mail: " + std::string(kContactAddress));
+  throw core::ProgramExit{0};
+}
+
+void RunProgram(core::App& app) {
+  try {
+    StartUp(app);
+  } catch (const platform::RuntimeError& error) {
+    ErrorTrap(app, error.Number());
+  }
+  MainMenuLoop(app);
+  ShowExitScreen(app);
+}
+
+}  // namespace trainer

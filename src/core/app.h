@@ -1,0 +1,87 @@
+#pragma once
+// All state the trainer's services share, and the devices they work through.
+//
+// Routines are free functions taking App&; a test builds a fresh App on fake
+// devices. Nothing else is global.
+
+#include <filesystem>
+#include <string>
+
+#include "core/colours.h"
+#include "core/settings.h"
+#include "core/tables.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/printer.h"
+#include "platform/random.h"
+#include "platform/sound.h"
+#include "platform/text_screen.h"
+
+namespace core {
+
+struct Devices {
+  platform::TextScreen& screen;
+  platform::Keyboard& keyboard;
+  platform::Sound& sound;
+  platform::Clock& clock;
+  platform::Random& random;
+  platform::FileSystem& files;
+  platform::Printer& printer;
+  // Where the installed help-text file lives, used when the working
+  // directory has none.
+  std::filesystem::path dataDir;
+};
+
+struct App {
+  explicit App(const Devices& devices)
+      : screen(devices.screen),
+        keyboard(devices.keyboard),
+        sound(devices.sound),
+        clock(devices.clock),
+        random(devices.random),
+        files(devices.files),
+        printer(devices.printer),
+        dataDir(devices.dataDir) {}
+
+  platform::TextScreen& screen;
+  platform::Keyboard& keyboard;
+  platform::Sound& sound;
+  platform::Clock& clock;
+  platform::Random& random;
+  platform::FileSystem& files;
+  platform::Printer& printer;
+  std::filesystem::path dataDir;
+
+  // Shell: tables, colours, the last expected failure, the menu.
+  Tables tables;
+  ColourScheme colours;
+  int errorState = 0;  // 0 none, 7 not found, 8 exists, 10 bad name/number, 11 name refused, 18 bad name
+  int currentMenu = 0;
+
+  // Setup: the settings and the timing derived from them.
+  core::Settings settings;
+  float timingFactor = 3095.0f / 180.0f;  // 3095 / calibration
+  float ditTicks = timingFactor / 30.0f;  // timingFactor / wpm: a dit in clock ticks
+  int codeDisplay = 0;                    // 1 while code bars are drawn
+
+  // Morse engine: the counters of the last pass and the copy typed in a test.
+  float correctCount = 0;
+  int wrongCount = 0;
+  int repeatCount = 0;
+  std::string answerText;
+
+  // Practice and tests.
+  int listenFlag = 0;  // 24 while listening to a file
+  std::string testText;
+  std::string candidateName;
+  std::string resultFileName;
+  std::string chosenFile;
+
+  // Examiner lock, in memory only: every start of the program is open.
+  std::string examinerName;
+  int systemSecured = 0;  // 0 open, -1 secured
+  std::string securingPassword;
+};
+
+}  // namespace core

@@ -1,0 +1,59 @@
+#include "core/help_text.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/screen_layout.h"
+#include "platform/text_items.h"
+
+namespace core {
+namespace {
+
+constexpr std::string_view kHelpFile = "MORSECOM.TXT";
+constexpr std::string_view kMarker = "+++++";
+// The first four characters of every text item are never shown.
+constexpr std::size_t kHiddenPrefix = 4;
+// Help text never runs into the message and prompt rows.
+constexpr int kLastHelpRow = 22;
+
+// The working directory's copy first, then the installed one.
+bool ReadHelpFile(core::App& app, std::string& bytes) {
+  if (app.files.ReadFile(kHelpFile, bytes) == 0) return true;
+  std::ifstream in(app.dataDir / std::string(kHelpFile), std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return false;
+  bytes = text.str();
+  return true;
+}
+
+}  // namespace
+
+void ShowHelpSection(core::App& app, std::string_view first, std::string_view last, int& row) {
+  std::string bytes;
+  if (!ReadHelpFile(app, bytes)) return;
+  const std::string startMarker = std::string(kMarker) + std::string(first);
+  const std::string endMarker = std::string(kMarker) + std::string(last);
+  int found = 0;
+  platform::ItemReader reader(bytes);
+  while (!reader.AtEnd()) {
+    const std::string item = reader.Next();
+    if (item == startMarker) found = 1;
+    if (item == endMarker) break;
+    if (found != 0) ++found;
+    if (found < 3) continue;
+    if (row < 1 || row > kLastHelpRow) continue;  // a section too long for its screen is cut, not scrolled
+    SetNormalColours(app);
+    app.screen.Locate(row, 1);
+    if (item.size() > kHiddenPrefix) {
+      const std::string_view shown = std::string_view(item).substr(kHiddenPrefix);
+      app.screen.Print(shown.substr(0, static_cast<std::size_t>(app.screen.Cols())));
+    }
+    ++row;
+  }
+  SetNormalColours(app);
+}
+
+}  // namespace core

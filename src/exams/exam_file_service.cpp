@@ -1,0 +1,113 @@
+// Files -> Exam Files: a saved result is shown only on a secured system, or
+// after the examiner named in it has given the registered password (which
+// secures the system until the closing question).
+
+#include "exams/exam_file_service.h"
+
+#include <string>
+
+#include "core/screen_layout.h"
+#include "core/text.h"
+#include "examiner/examiner.h"
+#include "exams/result_file.h"
+#include "exams/results.h"
+#include "files/chooser.h"
+#include "platform/keyboard.h"
+#include "ui/entry_field.h"
+#include "ui/window.h"
+
+namespace exams {
+namespace {
+
+constexpr int kChooseResultFile = 28;
+constexpr int kExaminerCheck = 34;
+constexpr int kPasswordLength = 8;
+constexpr int kWindowFore = 14;
+constexpr int kWindowBack = 3;
+enum class Next { kChooseAgain, kEnd };
+
+void ShowRequest(core::App& app, const std::string& file) {
+  core::ClearRows(app, 5, 23);
+  ui::DrawWindow(app, 9, 8, 17, 72, kWindowFore, kWindowBack, 0, 1, 0, 0, " Examiner ");
+  app.screen.SetColour(kWindowFore, kWindowBack);
+  core::PrintAt(app, 11, 21, "File requested: " + file);
+  core::PrintAt(app, 12, 21, "File protected by: " + app.examinerName);
+}
+
+// On an open system: the password of the examiner named in the file. False
+// when the entry was cancelled.
+bool AskExaminer(core::App& app) {
+  core::PrintAt(app, 14, 21, "Enter your password: ");
+  std::string initial = "PW";
+  int row = 0;
+  int col = 0;
+  std::string password = ui::ReadPassword(app, initial, row, col, "m", kPasswordLength);
+  if (password == platform::keys::kEsc) return false;
+  app.screen.SetColour(kWindowFore, kWindowBack);
+  examiner::ExaminerService(app, kExaminerCheck, app.systemSecured, password);
+  return true;
+}
+
+// The review itself, then the question whether to open the system again.
+void Review(core::App& app, const std::string& file, exams::ResultRecord& record) {
+  std::string shown = file;
+  // A review is not a settings change: the file's speed is shown, not adopted.
+  const int wpm = app.settings.wpm;
+  exams::ShowResults(app, shown, record);
+  app.settings.wpm = wpm;
+
+  app.screen.SetPrintArea(3, 25);
+  core::SetNormalColours(app);
+  core::ClearRows(app, 5, 23);
+  ui::DrawWindow(app, 9, 15, 13, 65, kWindowFore, kWindowBack, 0, 1, 0, 0, " Examiner ");
+  app.screen.SetColour(kWindowFore, kWindowBack);
+  core::PrintAt(app, 11, 17, "OPEN the system again? <Y>es_<N>o?");
+  const std::string key = app.keyboard.WaitKey();
+  if (key.size() == 1 && core::Upper(key[0]) == 'N') return;
+  app.systemSecured = 0;
+  app.securingPassword.clear();
+}
+
+Next Refused(core::App& app) {
+  app.screen.SetColour(kWindowFore, kWindowBack);
+  core::PrintAt(app, 14, 21, "Examiner must open this File. <ESC> for Menu");
+  const std::string key = app.keyboard.WaitKey();
+  core::SetNormalColours(app);
+  return key == platform::keys::kEsc ? Next::kEnd : Next::kChooseAgain;
+}
+
+Next ChooseAndReview(core::App& app) {
+  app.screen.SetPrintArea(3, 25);
+  core::ClearRows(app, 3, 25);
+  core::ShowBanner(app, "+++++ EXAM FILE SERVICE +++++", 4);
+  files::ChooseFile(app, kChooseResultFile);
+  if (app.chosenFile.empty() || app.chosenFile == platform::keys::kEsc) {
+    app.chosenFile.clear();
+    return Next::kEnd;
+  }
+  const std::string file = app.chosenFile;
+  exams::ResultRecord record;
+  if (!exams::ReadResultFile(app, file, record)) return Next::kEnd;
+  app.candidateName = record.candidate;
+  app.examinerName = record.examiner;
+
+  ShowRequest(app, file);
+  if (app.systemSecured == 0 && !AskExaminer(app)) return Next::kEnd;
+  if (app.systemSecured != 0) {
+    Review(app, file, record);
+    return Next::kEnd;
+  }
+  return Refused(app);
+}
+
+}  // namespace
+
+void ExamFileService(core::App& app) {
+  while (ChooseAndReview(app) == Next::kChooseAgain) {
+  }
+  app.screen.SetPrintArea(3, 23);
+  core::SetNormalColours(app);
+  core::ClearRows(app, 3, 23);
+}
+
+}  // namespace exams

@@ -1,0 +1,232 @@
+// The test modes of a sending pass: the start (instructions, Auto Speed, the
+// start confirmation, the typing area) and the end (finish typing, clean-up,
+// editor, result file, results).
+
+#include "exams/test_pass.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+#include "core/help_text.h"
+#include "core/numbers.h"
+#include "core/prompt.h"
+#include "core/screen_layout.h"
+#include "exams/result_file.h"
+#include "exams/results.h"
+#include "platform/keyboard.h"
+#include "ui/editor.h"
+#include "ui/window.h"
+
+namespace exams {
+namespace {
+
+constexpr char kBackspace = 8;
+constexpr char kCr = 13;
+constexpr char kEsc = 27;
+// Auto Speed counts 17.77 clock ticks as one second, as it always has.
+constexpr double kAutoSpeedTicksPerSecond = 17.77;
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+void ShowTypingInstructions(core::App& app) {
+  app.screen.SetColour(15, app.colours.promptBack);
+  core::ClearRows(app, 24, 25);
+  core::PrintAt(app, 24, 7, " Type only alphanumerics until finished: then <ENTER> to edit.");
+  core::PrintAt(
+      app, 25, 7,
+      std::string(" <Backspace> may be used but will produce ") + kBackspace + " (auto-corrected later). ");
+  core::SetNormalColours(app);
+}
+
+// Prints the estimate and asks whether to stretch the dit so the text takes
+// as long as its length in words needs at the set speed. Answering Y changes
+// DitTicks for this pass only; EndTestPass puts the saved value back.
+void AutoSpeed(core::App& app, const std::string& text, TestPassState& state, morse::PassTiming& timing) {
+  constexpr int kFore = 14;
+  constexpr int kBack = 3;
+  ui::DrawWindow(app, 7, 15, 16, 65, kFore, kBack, 0, 1, 0, 0, " AUTO SPEED ");
+  app.screen.SetColour(kFore, kBack);
+  core::PrintAt(app, 9, 19, "Please stand by . . .");
+
+  const double units = morse::TextDuration(app, text);
+  if (app.ditTicks != 0) state.savedDitTicks = app.ditTicks;
+  const double dit = app.ditTicks;
+  const double wpm = app.settings.wpm;
+  const double estimate = dit * units / kAutoSpeedTicksPerSecond;
+  const double words = static_cast<double>(text.size()) / 6.0;
+  const double required = wpm > 0 ? words / wpm * 60.0 : 0.0;
+  // An empty text or a zero dit has no estimate to scale by; keep the dit.
+  const double adjusted = estimate > 0 ? required * dit / estimate : dit;
+
+  app.screen.SetColour(kFore, kBack);
+  core::PrintAt(app, 9, 19, "This test estimated time: " + core::FormatNumber("####.#", estimate));
+  core::PrintAt(app, 10, 19,
+                core::FormatNumber("###.#", words) + " at" + core::PlainNumber(wpm) +
+                    "wpm require : " + core::FormatNumber("####.#", required));
+  core::PrintAt(app, 12, 19, "Due to the random length of Morse symbols,");
+  core::PrintAt(app, 13, 19, "do you want Auto Speed to adjust this test");
+  core::PrintAt(app, 14, 19, "to" + core::PlainNumber(wpm) + "w.p.m?  <Y>es_<N>o?");
+
+  const std::string key = app.keyboard.WaitKey();
+  if (key == "Y" || key == "y") app.ditTicks = static_cast<float>(adjusted);
+  timing.dit = app.ditTicks;
+  timing.dah = 3.0 * app.ditTicks;
+  core::SetNormalColours(app);
+}
+
+void RestoreDit(core::App& app, const TestPassState& state) {
+  if (state.savedDitTicks != 0) app.ditTicks = state.savedDitTicks;
+}
+
+// Waits for Enter with the word shown; false when Escape may and did leave.
+bool ConfirmStep(core::App& app, std::string_view words) {
+  app.screen.SetColour(23, app.colours.screenBack);
+  core::PrintAt(app, 21, 49, words);
+  for (;;) {
+    const std::string key = app.keyboard.WaitKey();
+    if (key == platform::keys::kEnter) return true;
+    if (key == platform::keys::kEsc && app.systemSecured == 0) return false;
+  }
+}
+
+bool ConfirmStart(core::App& app) {
+  const bool confirmed = ConfirmStep(app, "Twice") && ConfirmStep(app, "Once more . . .");
+  core::SetNormalColours(app);
+  return confirmed;
+}
+
+void OpenTypingArea(core::App& app, TestPassState& state) {
+  core::SetNormalColours(app);
+  app.screen.SetPrintArea(6, 22);
+  core::ClearRows(app, 6, 22);
+  app.screen.Locate(6, 1);
+  app.screen.ShowCursor(true);
+  state.startSeconds = app.clock.MonotonicSeconds();
+}
+
+// Echoes a typed key in the typing area and keeps it in the copy; Enter
+// starts a new line there. Extended keys carry a NUL and are not copy.
+void TakeTypedKey(core::App& app, const std::string& key) {
+  if (key.empty() || platform::keys::IsExtended(key)) return;
+  for (const char raw : key) {
+    const char c = UpperAscii(raw);
+    if (c == kCr) {
+      app.screen.NewLine();
+    } else {
+      app.screen.Print(std::string(1, c));
+    }
+    app.answerText.push_back(c);
+  }
+}
+
+void FinishTyping(core::App& app) {
+  const int row = app.screen.CursorRow();
+  const int col = app.screen.CursorCol();
+  app.screen.SetPrintArea(5, 23);
+  core::ClearRows(app, 5, 5);
+  app.screen.SetColour(app.colours.emphasisFore, 7);
+  core::PrintAt(app, 5, 10, " Finish your typing, then <ENTER>: you may edit later . . . ");
+  core::SetNormalColours(app);
+  app.screen.Locate(row, col);
+  while (app.answerText.empty() || app.answerText.back() != kCr) TakeTypedKey(app, app.keyboard.WaitKey());
+  app.answerText.pop_back();
+  core::ClearRows(app, 5, 5);
+}
+
+// The record as the results show it: read back from the completed file when
+// the editor saved one, otherwise made from what is in memory.
+exams::ResultRecord ResultsRecord(core::App& app, const std::string& text, float elapsed) {
+  exams::ResultRecord record;
+  record.candidate = app.candidateName;
+  record.examiner = app.examinerName;
+  record.answer = app.answerText;
+  const std::string& file = app.resultFileName;
+  if (!file.empty() && file != std::string(1, kEsc)) {
+    exams::CompleteResultFile(app, file, text, elapsed, record);
+    app.candidateName = record.candidate;
+    app.answerText = record.answer;
+    if (record.examiner.empty()) record.examiner = app.examinerName;
+  }
+  if (record.date.empty()) record.date = app.clock.DateText();
+  if (record.time.empty()) record.time = app.clock.TimeText();
+  record.candidate = app.candidateName;
+  record.answer = app.answerText;
+  record.wpm = app.settings.wpm;
+  record.seconds = elapsed;
+  record.testText = text;
+  return record;
+}
+
+// The position of the first character a rule removes, or npos when none
+// applies at i.
+std::size_t RemovalAt(const std::string& text, std::size_t i) {
+  const char c = text[i];
+  const bool hasNext = i + 1 < text.size();
+  const char next = hasNext ? text[i + 1] : '\0';
+  if (c == kBackspace) return i == 0 ? i : i - 1;
+  if (c == kCr && next == ' ') return i + 1;
+  if (c == ' ' && hasNext && (next == kCr || next == ' ')) return i;
+  return std::string::npos;
+}
+
+}  // namespace
+
+bool BeginTestPass(core::App& app, const std::string& text, int mode, TestPassState& state,
+                   morse::PassTiming& timing) {
+  ShowTypingInstructions(app);
+  app.answerText.clear();
+  AutoSpeed(app, text, state, timing);
+
+  core::ClearRows(app, 6, 22);
+  int row = 6;
+  if (mode == 4) {
+    core::ShowHelpSection(app, "30", "31", row);
+  } else {
+    core::ShowHelpSection(app, "31", "32", row);
+  }
+  if (!ConfirmStart(app)) {
+    RestoreDit(app, state);
+    return false;
+  }
+  OpenTypingArea(app, state);
+  return true;
+}
+
+void EndTestPass(core::App& app, const std::string& text, int& mode, TestPassState& state) {
+  RestoreDit(app, state);
+  // The monotonic clock keeps the time right across midnight.
+  const auto elapsed = static_cast<float>(app.clock.MonotonicSeconds() - state.startSeconds);
+  FinishTyping(app);
+
+  CleanTypedCopy(app.answerText);
+  app.screen.SetPrintArea(3, 25);
+  core::ShowPrompt(app, "Edit");
+  std::string noFile;
+  ui::EditText(app, 6, 22, 10, 70, app.answerText, noFile);
+
+  exams::ResultRecord record = ResultsRecord(app, text, elapsed);
+  std::string file = app.resultFileName;
+  exams::ShowResults(app, file, record);
+  app.screen.SetPrintArea(3, 25);
+  mode = 0;
+}
+
+void CleanTypedCopy(std::string& text) {
+  // Positions before the last removal minus two were already scanned
+  // without a match, and a removal only changes its neighbours, so the scan
+  // resumes there instead of at the first character.
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t at = RemovalAt(text, i);
+    if (at == std::string::npos) {
+      ++i;
+      continue;
+    }
+    const bool backspace = text[i] == kBackspace;
+    text.erase(at, (backspace && i > 0) ? 2 : 1);
+    i = at >= 2 ? at - 2 : 0;
+  }
+}
+
+}  // namespace exams

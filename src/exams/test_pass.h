@@ -1,0 +1,26 @@
+#pragma once
+// What the test modes (1 and 4) add to a sending pass.
+
+#include <string>
+
+#include "core/app.h"
+#include "morse/sender.h"
+
+namespace exams {
+
+struct TestPassState {
+  float savedDitTicks = 0;  // Auto Speed's value to put back, 0 when none
+  double startSeconds = 0;  // monotonic clock when sending began
+};
+
+// Instructions, Auto Speed, the start confirmation and the typing area.
+// False when the candidate left at the confirmation (nothing is sent).
+bool BeginTestPass(core::App& app, const std::string& text, int mode, TestPassState& state,
+                   morse::PassTiming& timing);
+// Finish typing, clean-up, editor, result file, results; sets mode to 0.
+void EndTestPass(core::App& app, const std::string& text, int& mode, TestPassState& state);
+// Backspaces delete the character before them; blanks at line starts, before
+// line breaks and in runs shrink away.
+void CleanTypedCopy(std::string& text);
+
+}  // namespace exams

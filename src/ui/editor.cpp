@@ -1,0 +1,395 @@
+// The full-screen editor for test answers and practice texts.
+//
+// The text is one stream of characters wrapped at the window width: a CR is
+// one cell like any other, so an answer keeps the character positions of the
+// test it is compared with.
+
+#include "ui/editor.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/error_trap.h"
+#include "core/messages.h"
+#include "core/numbers.h"
+#include "core/screen_layout.h"
+#include "core/text.h"
+#include "examiner/examiner.h"
+#include "exams/result_file.h"
+#include "ui/entry_field.h"
+#include "ui/window.h"
+
+namespace ui {
+namespace {
+
+constexpr char kMarker = static_cast<char>(174);  // the end of the text while editing
+constexpr char kPilcrow = static_cast<char>(20);  // how a CR is shown
+constexpr std::string_view kEsc = "\x1b";
+constexpr std::string_view kBlanks36 = "                                    ";
+
+class Editor {
+ public:
+  Editor(core::App& app, int top, int bottom, int left, int right, std::string& text)
+      : app_(app), top_(top), bottom_(bottom), left_(left), right_(right), text_(text) {}
+
+  // False when the window has no room for text (a caller's mistake).
+  bool Usable() const { return Width() > 0 && Height() > 0; }
+
+  void Start() {
+    row_ = top_;
+    col_ = left_;
+    firstRow_ = 0;
+    Draw();
+  }
+
+  // Runs keys until Esc.
+  void EditUntilEsc() {
+    for (;;) {
+      KeepCursorInBounds();
+      app_.screen.Locate(row_, col_);
+      app_.screen.ShowCursor(true);
+      const std::string key = app_.keyboard.WaitKey();
+      if (key == kEsc) return;
+      HandleKey(key);
+    }
+  }
+
+  void Draw();
+  void RemoveMarker() {
+    if (!text_.empty() && text_.back() == kMarker) text_.pop_back();
+  }
+
+ private:
+  int Width() const { return right_ - left_; }
+  int Height() const { return bottom_ - top_ + 1; }
+  long Length() const { return static_cast<long>(text_.size()); }
+  long Lines() const { return (Length() + Width() - 1) / Width(); }
+  long MaxFirstRow() const { return std::max(0L, Lines() - Height()); }
+  // The position (from 1) under the cursor.
+  long Pos() const { return (row_ - top_ + firstRow_) * Width() + (col_ - left_) + 1; }
+
+  void EnsureMarker() {
+    if (text_.empty() || text_.back() != kMarker) text_ += kMarker;
+  }
+  void ClampView() { firstRow_ = std::clamp(firstRow_, 0L, MaxFirstRow()); }
+
+  // Puts the cursor on position pos, scrolling the view as little as needed.
+  void PlaceAt(long pos) {
+    const long k = (pos - 1) / Width();
+    if (k < firstRow_) firstRow_ = k;
+    if (k > firstRow_ + Height() - 1) firstRow_ = k - Height() + 1;
+    row_ = top_ + static_cast<int>(k - firstRow_);
+    col_ = left_ + static_cast<int>((pos - 1) % Width());
+  }
+
+  void KeepCursorInBounds() {
+    if (col_ < left_) {
+      col_ = right_ - 1;
+      --row_;
+    }
+    col_ = std::min(col_, right_ - 1);
+    row_ = std::clamp(row_, top_, bottom_);
+    if (Pos() > Length()) PlaceAt(Length());
+  }
+
+  void DrawRow(int r, long k);
+  void HandleKey(const std::string& key);
+  void Up();
+  void Down();
+  void Insert(char ch);
+  void DeleteAtCursor();
+  void DeleteBeforeCursor();
+  void ToRowEnd();
+
+  void PutCell(int row, int col, char ch, int fore) {
+    app_.screen.SetCell(
+        row, col,
+        platform::Cell{static_cast<std::uint8_t>(ch), platform::MakeAttr(fore, app_.colours.promptBack)});
+  }
+
+  core::App& app_;
+  const int top_, bottom_, left_, right_;
+  std::string& text_;
+  long firstRow_ = 0;
+  int row_ = 0;
+  int col_ = 0;
+};
+
+void Editor::Draw() {
+  app_.screen.SetColour(7, app_.colours.screenBack);
+  app_.screen.SetPrintArea(top_, bottom_);
+  app_.screen.Cls();
+  EnsureMarker();
+  ClampView();
+  for (int r = top_; r <= bottom_; ++r) {
+    const long k = r - top_ + firstRow_;
+    DrawRow(r, k);
+    if ((k + 1) * Width() >= Length()) break;  // the text ends on this row
+  }
+  app_.screen.SetColour(7, app_.colours.screenBack);
+}
+
+void Editor::DrawRow(int r, long k) {
+  const long n = k + 1;
+  app_.screen.SetColour(7, app_.colours.screenBack);
+  app_.screen.Locate(r, 2);
+  app_.screen.Print(n % 5 == 0 ? core::FormatNumber("##", static_cast<double>(n)) : "      ");
+  if (r == top_) {
+    app_.screen.Locate(r, 2);
+    app_.screen.Print("Line #");
+  }
+  const int emphasis = app_.colours.emphasisFore;
+  const long start = k * Width();
+  const long end = std::min(start + Width(), Length());
+  for (long i = start; i < end; ++i) {
+    const int col = left_ + static_cast<int>(i - start);
+    const char ch = text_[static_cast<std::size_t>(i)];
+    if (ch == '\r') {
+      PutCell(r, col, kPilcrow, emphasis);
+    } else if (ch == kMarker && i == Length() - 1) {
+      PutCell(r, col, kMarker, emphasis);
+      for (int c = col + 1; c < right_; ++c) PutCell(r, c, ' ', emphasis);
+    } else {
+      PutCell(r, col, ch, 0);
+    }
+  }
+}
+
+void Editor::Up() {
+  if (row_ > top_) {
+    --row_;
+  } else if (firstRow_ > 0) {
+    --firstRow_;
+    Draw();
+  }
+}
+
+void Editor::Down() {
+  if (row_ < bottom_) {
+    ++row_;
+  } else if (firstRow_ < Lines() - Height()) {
+    ++firstRow_;
+    Draw();
+  }
+}
+
+void Editor::ToRowEnd() {
+  const long rowStart = Pos() - (col_ - left_);
+  if (rowStart + Width() - 1 >= Length()) {
+    PlaceAt(Length());
+  } else {
+    col_ = right_ - 1;
+  }
+  Draw();
+}
+
+void Editor::Insert(char ch) {
+  const long pos = Pos();
+  const char upper = core::Upper(ch);
+  text_.insert(static_cast<std::size_t>(pos - 1), 1, upper);
+  PlaceAt(pos + 1);
+  Draw();
+}
+
+void Editor::DeleteAtCursor() {
+  long pos = Pos();
+  if (pos < Length()) {
+    text_.erase(static_cast<std::size_t>(pos - 1), 1);
+    if (pos == Length() && pos > 1) --pos;
+  } else if (pos > 1) {
+    --pos;
+  }
+  ClampView();
+  PlaceAt(pos);
+  Draw();
+}
+
+void Editor::DeleteBeforeCursor() {
+  long pos = Pos();
+  if (pos > 1) {
+    text_.erase(static_cast<std::size_t>(pos - 2), 1);
+    --pos;
+  }
+  ClampView();
+  PlaceAt(pos);
+  Draw();
+}
+
+void Editor::HandleKey(const std::string& key) {
+  namespace keys = platform::keys;
+  if (keys::IsExtended(key)) {
+    if (key == keys::kUp) {
+      Up();
+    } else if (key == keys::kDown) {
+      Down();
+    } else if (key == keys::kPageUp) {
+      firstRow_ = std::max(0L, firstRow_ - Height());
+      Draw();
+    } else if (key == keys::kPageDown) {
+      firstRow_ = std::min(firstRow_ + Height(), Lines() - Height());
+      Draw();
+    } else if (key == keys::kLeft) {
+      if (col_ > left_) {
+        --col_;
+      } else if (Pos() > 1) {
+        col_ = right_ - 1;
+        Up();
+      }
+    } else if (key == keys::kRight) {
+      if (Pos() >= Length()) return;
+      if (col_ < right_ - 1) {
+        ++col_;
+      } else {
+        col_ = left_;
+        Down();
+      }
+    } else if (key == keys::kHome) {
+      col_ = left_;
+    } else if (key == keys::kEnd) {
+      ToRowEnd();
+    } else if (key == keys::kDel) {
+      DeleteAtCursor();
+    }
+    return;
+  }
+  if (key.size() != 1) return;
+  if (key == keys::kBackspace) {
+    DeleteBeforeCursor();
+  } else {
+    Insert(key[0]);
+  }
+}
+
+// ---- finishing and saving -----------------------------------------------
+
+void DialogColours(core::App& app) { app.screen.SetColour(14, 11); }
+
+void OpenFinishWindow(core::App& app, std::string_view title) {
+  ui::DrawWindow(app, 10, 9, 16, 70, 14, 3, 0, 1, 0, 0, title);
+}
+
+// True when the user confirms with Esc.
+bool ConfirmFinish(core::App& app) {
+  OpenFinishWindow(app, " Finished Editing? ");
+  core::PrintAt(app, 12, 15, "Press <ESC> again if you have really finished");
+  app.screen.ShowCursor(false);
+  core::PrintAt(app, 14, 15, "<ANY_OTHER_KEY> to continue editing . . .");
+  return app.keyboard.WaitKey() == kEsc;
+}
+
+// A secured system is only left with the password that secured it; giving
+// it opens the system.
+void Unlock(core::App& app) {
+  OpenFinishWindow(app, " Examiner ");
+  for (;;) {
+    core::PrintAt(app, 12, 15, "Your Password: ");
+    std::string password = "PW";
+    int row = 0;
+    int col = 0;
+    password = ui::ReadPassword(app, password, row, col, "m", 8);
+    examiner::ExaminerService(app, 33, app.systemSecured, password);
+    DialogColours(app);
+    app.screen.Locate(14, 15);
+    if (app.systemSecured == 0) break;
+    app.screen.Print("Invalid password - try again        ");
+  }
+  core::PrintAt(app, 12, 11, std::string("Unprotected: Thankyou") + std::string(kBlanks36));
+}
+
+bool HasExtension(const std::string& name) { return name.size() > 3 && name[name.size() - 4] == '.'; }
+
+void WritePracticeFile(core::App& app, const std::string& name, const std::string& text) {
+  const std::string bytes = text + "\r\n";
+  core::Trapped(app, [&] { return app.files.WriteFile(name, bytes); });
+}
+
+std::string AskSaveName(core::App& app, const std::string& fileName) {
+  DialogColours(app);
+  if (fileName.size() > 4) {
+    core::PrintAt(app, 14, 11, "Save test as: " + fileName + ": <ENTER>, or <ESC> = no save.");
+    return app.keyboard.WaitKey();
+  }
+  core::PrintAt(app, 14, 11,
+                fileName == "x" ? "Save file as:        .MOR? <ESC> = no save.        "
+                                : "Save test as:        .MRR? <ESC> = no save.        ");
+  std::string initial;
+  int row = 14;
+  int col = 24;
+  return ui::ReadPassword(app, initial, row, col, "m", 8);
+}
+
+void SaveTestAnswer(core::App& app, const std::string& name, const std::string& text) {
+  app.resultFileName = name + ".MRR";
+  exams::ResultRecord record;
+  record.candidate = app.candidateName;
+  record.date = app.clock.DateText();
+  record.time = app.clock.TimeText();
+  record.wpm = app.settings.wpm;
+  record.answer = text;
+  exams::SaveResultFile(app, app.resultFileName, record);
+}
+
+// The save questions; leaves ResultFileName as the name written, "" or Esc.
+void SaveStep(core::App& app, std::string& text, std::string& fileName) {
+  for (;;) {
+    std::string answer = AskSaveName(app, fileName);
+    if (answer == kEsc) {
+      app.resultFileName = std::string(kEsc);
+      return;
+    }
+    if (answer.empty() || answer == " ") {
+      DialogColours(app);
+      core::PrintAt(app, 14, 11, "<ESC> to continue without saving . . .               ");
+      if (app.keyboard.WaitKey() == kEsc) return;
+      DialogColours(app);
+      core::PrintAt(app, 12, 11, std::string("Done: Thankyou") + std::string(kBlanks36));
+      continue;
+    }
+    if (HasExtension(fileName)) {
+      WritePracticeFile(app, fileName, text);
+      return;
+    }
+    core::ValidateFileName(app, answer);
+    if (app.errorState == 11) continue;
+    if (fileName == "x") {
+      fileName = answer + ".MOR";
+      WritePracticeFile(app, fileName, text);
+    } else {
+      SaveTestAnswer(app, answer, text);
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+void EditText(core::App& app, int top, int bottom, int left, int right, std::string& text,
+              std::string& fileName) {
+  Editor editor(app, top, bottom, left, right, text);
+  if (!editor.Usable()) return;
+  editor.Start();
+  for (;;) {
+    editor.EditUntilEsc();
+    const bool finished = ConfirmFinish(app);
+    editor.RemoveMarker();
+    app.resultFileName.clear();
+    if (finished) {
+      if (app.systemSecured != 0) {
+        Unlock(app);
+      } else {
+        DialogColours(app);
+        core::PrintAt(app, 12, 11, std::string("Done: Thankyou") + std::string(kBlanks36));
+      }
+      break;
+    }
+    editor.Draw();
+  }
+  SaveStep(app, text, fileName);
+  app.screen.ShowCursor(false);
+  app.screen.SetColour(7, app.colours.screenBack);
+  app.screen.SetPrintArea(3, 25);
+}
+
+}  // namespace ui

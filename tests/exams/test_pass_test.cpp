@@ -1,0 +1,265 @@
+#include "exams/test_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "exams/result_file.h"
+#include "morse/sending_pass.h"
+#include "platform/keyboard.h"
+#include "support/harness.h"
+
+namespace {
+
+using testing_support::Harness;
+namespace keys = platform::keys;
+
+struct CleanCase {
+  const char* name;
+  std::string typed;
+  std::string clean;
+};
+
+TEST(CleanTypedCopy, RemovesBackspacesAndStrayBlanks) {
+  const CleanCase cases[] = {
+      {"backspace deletes the character before it", "AB\bC", "AC"},
+      {"blanks at line start, before a break and in runs", "  X   \r Y", " X\rY"},
+      {"leading backspace is dropped", "\bAB", "AB"},
+      {"backspaces beyond the start are dropped", "A\b\b\bB", "B"},
+      {"backspace after a run of blanks", "AB  \bC", "ABC"},
+      {"blank at the very start and end stays", " X ", " X "},
+      {"blanks on both sides of a break", "A \r B", "A\rB"},
+      {"blank opened up by a backspace shrinks", "A X\b B", "A B"},
+      {"empty copy", "", ""},
+  };
+  for (const CleanCase& c : cases) {
+    std::string text = c.typed;
+    exams::CleanTypedCopy(text);
+    EXPECT_EQ(text, c.clean) << c.name;
+  }
+}
+
+// 50 groups of "EEEEE ": 300 characters, 1300 dit units.
+std::string ThreeHundredCharacters() {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "EEEEE ";
+  return text;
+}
+
+class TestPassStart : public ::testing::Test {
+ protected:
+  TestPassStart() {
+    h.app.settings.wpm = 20;
+    h.app.ditTicks = h.app.timingFactor / 20.0f;
+    settingsDit = h.app.ditTicks;
+  }
+
+  // Runs the start; the answer says whether it came through the confirmation.
+  bool Begin(const std::string& text, int mode, bool& started) {
+    return h.Run([&] { started = exams::BeginTestPass(h.app, text, mode, state, timing); });
+  }
+
+  Harness h;
+  float settingsDit = 0;
+  exams::TestPassState state;
+  morse::PassTiming timing;
+};
+
+TEST_F(TestPassStart, AutoSpeedShowsTheEstimateAndTheRequiredTime) {
+  bool started = false;
+  EXPECT_FALSE(Begin(ThreeHundredCharacters(), 1, started));  // waits for the answer
+  // 1300 dits of 0.8597 ticks at 17.77 ticks a second.
+  EXPECT_EQ(h.Text(9, 19, 50), "This test estimated time:   62.9") << h.Dump();
+  EXPECT_EQ(h.Text(10, 19, 50), " 50.0 at 20 wpm require :  150.0") << h.Dump();
+  EXPECT_EQ(h.Text(14, 19, 43), "to 20 w.p.m?  <Y>es_<N>o?");
+  EXPECT_EQ(h.Fore(9, 19), 14);
+  EXPECT_EQ(h.Back(9, 19), 3);
+}
+
+TEST_F(TestPassStart, AutoSpeedNoKeepsTheSettingsDit) {
+  h.Type("n").Press(keys::kEsc);
+  bool started = true;
+  ASSERT_TRUE(Begin(ThreeHundredCharacters(), 1, started)) << h.Dump();
+  EXPECT_FALSE(started);
+  EXPECT_FLOAT_EQ(static_cast<float>(timing.dit), settingsDit);
+  EXPECT_FLOAT_EQ(static_cast<float>(timing.dah), 3 * settingsDit);
+  EXPECT_FLOAT_EQ(h.app.ditTicks, settingsDit);
+}
+
+TEST_F(TestPassStart, AutoSpeedYesStretchesThisPassOnly) {
+  h.Type("y").Press(keys::kEsc);
+  bool started = true;
+  ASSERT_TRUE(Begin(ThreeHundredCharacters(), 1, started)) << h.Dump();
+  EXPECT_FALSE(started);
+  // 150 seconds for 1300 dits at 17.77 ticks a second.
+  EXPECT_NEAR(timing.dit, 150.0 * 17.77 / 1300.0, 1e-4);
+  EXPECT_NEAR(timing.dah, 3 * timing.dit, 1e-6);
+  // Leaving at the confirmation puts the Settings dit back.
+  EXPECT_FLOAT_EQ(h.app.ditTicks, settingsDit);
+}
+
+TEST(TestPassHelp, LongTestsShowTheirOwnHelp) {
+  std::string shown[2];
+  const int modes[2] = {1, 4};
+  for (int i = 0; i < 2; ++i) {
+    Harness h;
+    h.Type("n");
+    exams::TestPassState state;
+    morse::PassTiming timing;
+    h.Run([&] { exams::BeginTestPass(h.app, "EEEEE ", modes[i], state, timing); });
+    for (int row = 6; row <= 20; ++row) shown[i] += h.RowText(row);
+    EXPECT_NE(shown[i].find_first_not_of(' '), std::string::npos) << "mode " << modes[i] << "\n" << h.Dump();
+    EXPECT_EQ(h.Text(21, 49, 53), "Twice") << "mode " << modes[i];
+  }
+  EXPECT_NE(shown[0], shown[1]);
+}
+
+struct ConfirmCase {
+  const char* name;
+  int secured;
+  std::string keys;  // one key per character
+  bool returns;      // the start came back by itself
+  bool started;
+};
+
+TEST(TestPassConfirmation, EscapeLeavesOnlyWhenOpen) {
+  const std::string enter = keys::kEnter;
+  const std::string esc = keys::kEsc;
+  const ConfirmCase cases[] = {
+      {"Esc at Twice, open", 0, "n" + esc, true, false},
+      {"Esc at Once more, open", 0, "n" + enter + esc, true, false},
+      {"Enter twice starts", 0, "n" + enter + enter, true, true},
+      {"other keys are ignored", 0, "nxq" + enter + "z" + enter, true, true},
+      {"Esc ignored while secured", -1, "n" + esc + enter + esc + enter, true, true},
+      {"secured waits for Enter", -1, "n" + esc + esc, false, false},
+  };
+  for (const ConfirmCase& c : cases) {
+    Harness h;
+    h.app.systemSecured = c.secured;
+    h.Type(c.keys);
+    exams::TestPassState state;
+    morse::PassTiming timing;
+    bool started = false;
+    EXPECT_EQ(h.Run([&] { started = exams::BeginTestPass(h.app, "EEEEE ", 1, state, timing); }), c.returns)
+        << c.name;
+    EXPECT_EQ(started, c.started) << c.name;
+    EXPECT_TRUE(h.sound.events.empty()) << c.name;
+  }
+}
+
+TEST(TestPassConfirmation, WordsBlinkGreyAtRow21) {
+  Harness h;
+  h.Type("n").Press(keys::kEnter);
+  exams::TestPassState state;
+  morse::PassTiming timing;
+  h.Run([&] { exams::BeginTestPass(h.app, "EEEEE ", 1, state, timing); });
+  EXPECT_EQ(h.Text(21, 49, 63), "Once more . . .");
+  const platform::Cell cell = h.CellAt(21, 49);
+  EXPECT_TRUE(platform::AttrBlink(cell.attr));
+  EXPECT_EQ(platform::AttrFore(cell.attr), 7);
+  EXPECT_EQ(platform::AttrBack(cell.attr), h.app.colours.screenBack % 8);
+}
+
+TEST(TestPassStartArea, TypingAreaIsRows6To22FromTheStartTime) {
+  Harness h;
+  h.clock.Advance(42);
+  h.Type("n").Press(keys::kEnter, 2);
+  exams::TestPassState state;
+  morse::PassTiming timing;
+  bool started = false;
+  ASSERT_TRUE(h.Run([&] { started = exams::BeginTestPass(h.app, "EEEEE ", 1, state, timing); }));
+  EXPECT_TRUE(started);
+  EXPECT_EQ(h.screen.AreaTop(), 6);
+  EXPECT_EQ(h.screen.AreaBottom(), 22);
+  EXPECT_EQ(h.screen.CursorRow(), 6);
+  EXPECT_EQ(h.screen.CursorCol(), 1);
+  EXPECT_TRUE(h.screen.CursorVisible());
+  EXPECT_DOUBLE_EQ(state.startSeconds, 42);
+  EXPECT_EQ(h.Text(24, 7, 68), " Type only alphanumerics until finished: then <ENTER> to edit.");
+  EXPECT_EQ(h.Text(25, 7, 74), " <Backspace> may be used but will produce \b (auto-corrected later). ");
+  EXPECT_EQ(h.Back(24, 7), h.app.colours.promptBack);
+}
+
+}  // namespace
+
+// Whole test passes through SendMorse, the editor, the result file and the
+// results screen.
+class WholeTestPass : public ::testing::Test {
+ protected:
+  // Auto Speed answer, the two confirmations; keys typed while "EEEEE "
+  // sounds; Up (ignored), E and Enter to finish typing.
+  void ScriptPass(const std::string& autoSpeed) {
+    h.Type(autoSpeed).Press(keys::kEnter, 2);
+    h.PressAt(0.05, "e").PressAt(0.15, "f").PressAt(0.25, keys::kBackspace).PressAt(0.35, "e");
+    h.PressAt(2.0, keys::kUp).PressAt(2.1, "e").PressAt(2.2, keys::kEnter);
+  }
+  // Leaves the editor (Esc, Esc) and answers its save question.
+  void ScriptSave(const std::string& name) {
+    h.Press(keys::kEsc, 2);
+    if (name.empty()) {
+      h.Press(keys::kEsc);
+    } else {
+      h.Type(name).Press(keys::kEnter);
+    }
+    h.Press(keys::kEsc);  // leaves the results
+  }
+  bool Send() {
+    return h.Run([&] { morse::SendMorse(h.app, "EEEEE ", mode); });
+  }
+
+  Harness h;
+  int mode = 1;
+};
+
+TEST_F(WholeTestPass, SavedAnswerIsCompletedWithTextAndTime) {
+  h.clock.SetTimeOfDay(86400 - 0.5);  // the test runs across midnight
+  h.app.candidateName = "SUE";
+  ScriptPass("n");
+  ScriptSave("r1");
+  ASSERT_TRUE(Send()) << h.Dump();
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(h.app.resultFileName, "R1.MRR");
+  exams::ResultRecord record;
+  ASSERT_TRUE(exams::DecodeResultRecord(h.ReadFile("R1.MRR"), record)) << h.ReadFile("R1.MRR");
+  EXPECT_EQ(record.candidate, "SUE");
+  EXPECT_EQ(record.testText, "EEEEE ");
+  EXPECT_EQ(record.answer, "EEE");  // E F Backspace E, then E typed after the end
+  EXPECT_EQ(record.wpm, 30);
+  // 26 dits of 0.5731 ticks: 0.82 seconds, not a negative time of day.
+  EXPECT_NEAR(record.seconds, 26 * (h.app.timingFactor / 30.0) / 18.2, 0.01);
+  EXPECT_EQ(h.screen.AreaTop(), 3);
+  EXPECT_EQ(h.screen.AreaBottom(), 25);
+}
+
+TEST_F(WholeTestPass, EnterAsTheLastKeyTypedEndsTheTypingAtOnce) {
+  h.Type("n").Press(keys::kEnter, 2);
+  // Enter is taken by the last E; the editor's keys queue up behind it.
+  h.PressAt(0.05, "e").PressAt(0.45, keys::kEnter);
+  ScriptSave("");
+  ASSERT_TRUE(Send()) << h.Dump();
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(h.app.answerText, "E");
+}
+
+TEST_F(WholeTestPass, DeclinedSaveShowsTheResultsFromMemory) {
+  h.clock.SetDate("01-02-2027");
+  ScriptPass("n");
+  ScriptSave("");
+  ASSERT_TRUE(Send()) << h.Dump();
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(h.app.answerText, "EEE");
+  EXPECT_TRUE(h.app.resultFileName.empty() || h.app.resultFileName == keys::kEsc);
+  EXPECT_FALSE(h.FileExists("R1.MRR"));
+  EXPECT_NE(h.Dump().find("01-02-2027"), std::string::npos) << h.Dump();
+}
+
+TEST_F(WholeTestPass, AutoSpeedHoldsForThisPassOnly) {
+  const float settingsDit = h.app.ditTicks;
+  ScriptPass("y");
+  ScriptSave("");
+  ASSERT_TRUE(Send()) << h.Dump();
+  // One word at 30 wpm takes 2 seconds: 26 dits of 2 * 17.77 / 26 ticks.
+  ASSERT_FALSE(h.sound.events.empty());
+  EXPECT_NEAR(h.sound.events.front().ticks, 2 * 17.77 / 26, 1e-4);
+  EXPECT_FLOAT_EQ(h.app.ditTicks, settingsDit);
+}

@@ -1,0 +1,402 @@
+#include "ui/editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace {
+
+namespace keys = platform::keys;
+using testing_support::Harness;
+
+const char kMarker = static_cast<char>(174);
+
+// A text of n symbols whose 60-symbol rows read A..., B..., C... in turn.
+std::string Rows(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += static_cast<char>('A' + (i / 60) % 26);
+  return text;
+}
+
+// The editor on the test-answer window (rows 6 to 22, 60 columns from 10).
+struct Editing {
+  Harness h;
+  std::string text;
+  std::string fileName;
+  bool returned = false;
+
+  explicit Editing(std::string t, std::string f = "") : text(std::move(t)), fileName(std::move(f)) {}
+  Editing& Keys(const std::vector<std::string>& keyList) {
+    for (const auto& key : keyList) h.Press(key);
+    return *this;
+  }
+  Editing& Type(std::string_view typed) {
+    h.Type(typed);
+    return *this;
+  }
+  Editing& Run(int top = 6, int bottom = 22) {
+    returned = h.Run([&] { ui::EditText(h.app, top, bottom, 10, 70, text, fileName); });
+    return *this;
+  }
+  int Row() const { return h.screen.CursorRow(); }
+  int Col() const { return h.screen.CursorCol(); }
+  // The text being edited, without its end marker.
+  std::string Edited() const {
+    std::string t = text;
+    if (!t.empty() && t.back() == kMarker) t.pop_back();
+    return t;
+  }
+};
+
+TEST(EditText, EmptyTextShowsOnlyTheMarker) {
+  Editing e("");
+  e.Keys({keys::kDel, keys::kBackspace, keys::kLeft, keys::kRight, keys::kUp, keys::kDown}).Run();
+  Harness& h = e.h;
+  EXPECT_FALSE(e.returned);
+  EXPECT_EQ(e.text, std::string(1, kMarker));
+  EXPECT_EQ(h.CellAt(6, 10).ch, 174);
+  EXPECT_EQ(h.Fore(6, 10), 4);  // emphasisFore on promptBack
+  EXPECT_EQ(h.Back(6, 10), 3);
+  EXPECT_EQ(h.Text(6, 11, 69), std::string(59, ' '));
+  EXPECT_EQ(h.Back(6, 69), 3);
+  EXPECT_EQ(h.Back(6, 70), 1);  // screenBack: the window ends at column 69
+  EXPECT_EQ(h.Back(7, 10), 1);
+  EXPECT_EQ(h.Text(6, 2, 7), "Line #");
+  EXPECT_EQ(e.Row(), 6);
+  EXPECT_EQ(e.Col(), 10);
+  EXPECT_TRUE(h.screen.CursorVisible());
+}
+
+struct KeyCase {
+  const char* name;
+  std::string start;
+  std::vector<std::string> keys;  // one-character texts are typed keys
+  std::string text;               // afterwards, without the marker
+  int row;
+  int col;
+};
+
+TEST(EditText, KeysEditTheStreamAndMoveTheCursor) {
+  const std::string sixty = Rows(60);
+  const std::string sixtyOne = Rows(60) + "Z";
+  const KeyCase cases[] = {
+      {"letters are upper-cased", "", {"a", "b", "3"}, "AB3", 6, 13},
+      {"Enter inserts one CR cell", "", {"A", "B", keys::kEnter, "C"}, "AB\rC", 6, 14},
+      {"insert before the cursor", "ACD", {keys::kRight, "B"}, "ABCD", 6, 12},
+      {"Backspace at the start does nothing", "AB", {keys::kBackspace}, "AB", 6, 10},
+      {"Backspace deletes before the cursor", "ABC", {keys::kEnd, keys::kBackspace}, "AB", 6, 12},
+      {"Backspace across a row start",
+       sixtyOne,
+       {keys::kDown, keys::kBackspace},
+       sixty.substr(0, 59) + "Z",
+       6,
+       69},
+      {"Del deletes under the cursor", "ABC", {keys::kRight, keys::kDel}, "AC", 6, 11},
+      {"Del of the last character steps back", "AB", {keys::kRight, keys::kDel}, "A", 6, 10},
+      {"Del on the marker only steps back", "AB", {keys::kEnd, keys::kDel}, "AB", 6, 11},
+      {"Del on a full row brings it back to one row", sixty, {keys::kDel}, sixty.substr(1), 6, 10},
+      {"End on the text's last row goes onto the marker", "ABC", {keys::kEnd}, "ABC", 6, 13},
+      {"End on a full row goes to the last column", sixtyOne, {keys::kEnd}, sixtyOne, 6, 69},
+      {"Home", "ABC", {keys::kEnd, keys::kHome}, "ABC", 6, 10},
+      {"Right stops on the marker",
+       "AB",
+       {keys::kRight, keys::kRight, keys::kRight, keys::kRight},
+       "AB",
+       6,
+       12},
+      {"Right wraps to the next row", sixtyOne, {keys::kEnd, keys::kRight}, sixtyOne, 7, 10},
+      {"Left at the start stays", "AB", {keys::kLeft}, "AB", 6, 10},
+      {"Left wraps to the row above", sixtyOne, {keys::kDown, keys::kLeft}, sixtyOne, 6, 69},
+      {"Down below the text lands on the marker", "ABC", {keys::kDown}, "ABC", 6, 13},
+      {"Up on the first row stays", "ABC", {keys::kRight, keys::kUp}, "ABC", 6, 11},
+      {"an unknown extended key is ignored", "AB", {std::string{'\0', ';'}}, "AB", 6, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editing e(c.start);
+    e.Keys(c.keys).Run();
+    EXPECT_EQ(e.Edited(), c.text);
+    EXPECT_EQ(e.Row(), c.row);
+    EXPECT_EQ(e.Col(), c.col);
+  }
+}
+
+TEST(EditText, SixtyCharactersFillOneRow) {
+  Editing e("");
+  e.Type(Rows(60)).Run();
+  Harness& h = e.h;
+  EXPECT_EQ(h.Text(6, 10, 69), Rows(60));
+  EXPECT_EQ(h.Fore(6, 69), 0);
+  EXPECT_EQ(h.Back(6, 69), 3);
+  EXPECT_EQ(h.CellAt(7, 10).ch, 174);
+  EXPECT_EQ(e.Row(), 7);
+  EXPECT_EQ(e.Col(), 10);
+
+  // Deleting one character takes the second row away again.
+  Editing d(Rows(60));
+  d.Keys({keys::kEnd, keys::kLeft, keys::kDel}).Run();
+  EXPECT_EQ(d.h.CellAt(6, 69).ch, 174);
+  EXPECT_EQ(d.h.Back(7, 10), 1);
+  EXPECT_EQ(d.Row(), 6);
+  EXPECT_EQ(d.Col(), 68);
+}
+
+TEST(EditText, LineBreaksAreShownAsPilcrowCells) {
+  Editing e("AB\rCD");
+  e.Run();
+  EXPECT_EQ(e.h.CellAt(6, 12).ch, 20);
+  EXPECT_EQ(e.h.Fore(6, 12), 4);
+  EXPECT_EQ(e.h.Text(6, 13, 14), "CD");
+  EXPECT_EQ(e.h.CellAt(6, 15).ch, 174);
+}
+
+TEST(EditText, LineNumbersOnEveryFifthRow) {
+  Editing e(Rows(60 * 120));
+  e.Keys(
+       {keys::kPageDown, keys::kPageDown, keys::kPageDown, keys::kPageDown, keys::kPageDown, keys::kPageDown})
+      .Run();
+  Harness& h = e.h;
+  // Six pages of 17 rows: row 6 shows text row 103 (k = 102).
+  EXPECT_EQ(h.Text(6, 2, 7), "Line #");
+  EXPECT_EQ(h.Text(8, 2, 5), "%105");
+  EXPECT_EQ(h.Text(9, 2, 7), "      ");
+
+  Editing top(Rows(600));
+  top.Run();
+  EXPECT_EQ(top.h.Text(10, 2, 7), " 5    ");
+  EXPECT_EQ(top.h.Text(15, 2, 3), "10");
+  EXPECT_EQ(top.h.Text(11, 2, 7), "      ");
+}
+
+TEST(EditText, PagingAndScrollingStayWithinTheText) {
+  // 40 full rows and the marker: 41 lines, 17 shown, so firstRow is 0 to 24.
+  const std::string text = Rows(2400);
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    char firstShown;  // the letter of the text row on screen row 6
+    int row;
+  };
+  const Case cases[] = {
+      {"PgDn", {keys::kPageDown}, 'R', 6},
+      {"PgDn stops at the last page", {keys::kPageDown, keys::kPageDown, keys::kPageDown}, 'Y', 6},
+      {"PgUp stops at the start", {keys::kPageDown, keys::kPageUp, keys::kPageUp}, 'A', 6},
+      {"Down on the last window row scrolls", std::vector<std::string>(17, keys::kDown), 'B', 22},
+      {"Up on the first window row scrolls back", {keys::kPageDown, keys::kUp}, 'Q', 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editing e(text);
+    e.Keys(c.keys).Run();
+    EXPECT_EQ(e.h.CellAt(6, 10).ch, static_cast<unsigned char>(c.firstShown)) << e.h.Dump();
+    EXPECT_EQ(e.Row(), c.row);
+    EXPECT_EQ(e.Col(), 10);
+  }
+  // The last page ends with the marker on the window's last row.
+  Editing e(text);
+  e.Keys({keys::kPageDown, keys::kPageDown}).Run();
+  EXPECT_EQ(e.h.CellAt(22, 10).ch, 174);
+}
+
+TEST(EditText, TypingPastTheWindowScrollsDown) {
+  // 17 full rows: the marker is on a text row below the window.
+  Editing e(Rows(1020));
+  std::vector<std::string> moves(16, keys::kDown);
+  moves.push_back(keys::kEnd);
+  e.Keys(moves).Type("x").Run();
+  EXPECT_EQ(e.Edited(), Rows(1019) + "X" + Rows(1020).substr(1019));
+  EXPECT_EQ(e.Row(), 22);
+  EXPECT_EQ(e.Col(), 10);
+  EXPECT_EQ(e.h.CellAt(6, 10).ch, 'B');
+  EXPECT_EQ(e.h.CellAt(22, 11).ch, 174);
+}
+
+TEST(EditText, BackspaceScrollsUpToTheRowAbove) {
+  // The cursor on the first window row while the view shows text row 1.
+  Editing e(Rows(2400));
+  std::vector<std::string> moves(17, keys::kDown);  // view from row 1, cursor on row 22
+  moves.insert(moves.end(), 16, keys::kUp);         // back to the first window row
+  moves.push_back(keys::kBackspace);
+  e.Keys(moves).Run();
+  EXPECT_EQ(e.Edited(), Rows(59) + Rows(2400).substr(60));
+  EXPECT_EQ(e.Row(), 6);
+  EXPECT_EQ(e.Col(), 69);
+  EXPECT_EQ(e.h.CellAt(6, 10).ch, 'A');
+}
+
+TEST(EditText, LargeTextsEditAtBothEnds) {
+  std::string text = Rows(50000);
+  Editing e(text);
+  // The last page, then the marker's row (text row 833, 20 symbols long).
+  std::vector<std::string> moves(60, keys::kPageDown);
+  moves.insert(moves.end(), 16, keys::kDown);
+  moves.push_back(keys::kEnd);
+  e.Keys(moves).Type("Q").Keys({keys::kBackspace, keys::kBackspace}).Run();
+  EXPECT_EQ(e.Edited(), text.substr(0, 49999));
+  EXPECT_EQ(e.h.CellAt(22, 29).ch, 174);
+  EXPECT_EQ(e.Row(), 22);
+  EXPECT_EQ(e.Col(), 29);
+}
+
+// ---- finishing ----------------------------------------------------------
+
+TEST(EditText, FinishDialogReturnsToEditingOnOtherKeys) {
+  Editing e("ABC");
+  e.Keys({keys::kRight, keys::kEsc, "x"}).Run();
+  Harness& h = e.h;
+  EXPECT_EQ(e.Edited(), "ABC");
+  EXPECT_EQ(e.text.back(), kMarker);
+  EXPECT_EQ(h.RowText(12).find("Press <ESC>"), std::string::npos) << h.Dump();
+  EXPECT_EQ(h.Text(6, 10, 13), std::string("ABC") + kMarker);
+  EXPECT_EQ(e.Row(), 6);
+  EXPECT_EQ(e.Col(), 11);
+}
+
+TEST(EditText, FinishDialogText) {
+  Editing e("ABC");
+  e.Keys({keys::kEsc}).Run();
+  Harness& h = e.h;
+  EXPECT_NE(h.RowText(10).find(" Finished Editing? "), std::string::npos) << h.Dump();
+  EXPECT_EQ(h.Text(12, 15, 59), "Press <ESC> again if you have really finished");
+  EXPECT_EQ(h.Text(14, 15, 55), "<ANY_OTHER_KEY> to continue editing . . .");
+  EXPECT_FALSE(h.screen.CursorVisible());
+}
+
+struct SaveCase {
+  const char* name;
+  std::string fileName;
+  std::vector<std::string> keys;  // after Esc, Esc
+  std::string question;           // row 14 from column 11
+  std::string savedFile;          // "" when nothing is written
+  std::string resultFileName;
+  std::string fileNameAfter;
+};
+
+TEST(EditText, SaveQuestions) {
+  const SaveCase cases[] = {
+      {"new practice file",
+       "x",
+       {"l", "e", "s", "s", "o", "n", "1", keys::kEnter},
+       "Save file as:lesson1 .MOR? <ESC> = no save.        ",
+       "LESSON1.MOR",
+       "",
+       "LESSON1.MOR"},
+      {"existing practice file",
+       "OLD.MOR",
+       {keys::kEnter},
+       "Save test as: OLD.MOR: <ENTER>, or <ESC> = no save.",
+       "OLD.MOR",
+       "",
+       "OLD.MOR"},
+      {"existing file, Esc",
+       "OLD.MOR",
+       {keys::kEsc},
+       "Save test as: OLD.MOR: <ENTER>, or <ESC> = no save.",
+       "",
+       "\x1b",
+       "OLD.MOR"},
+      {"test answer, Esc",
+       "",
+       {keys::kEsc},
+       "Save test as:        .MRR? <ESC> = no save.        ",
+       "",
+       "\x1b",
+       ""},
+      {"empty name, then Esc",
+       "x",
+       {keys::kEnter, keys::kEsc},
+       "<ESC> to continue without saving . . .",
+       "",
+       "",
+       "x"},
+      {"blank key, then Esc",
+       "OLD.MOR",
+       {" ", keys::kEsc},
+       "<ESC> to continue without saving . . .",
+       "",
+       "",
+       "OLD.MOR"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editing e("AB\rC", c.fileName);
+    e.h.Press(keys::kEsc, 2);
+    e.Keys(c.keys).Run();
+    Harness& h = e.h;
+    EXPECT_TRUE(e.returned) << h.Dump();
+    EXPECT_EQ(e.text, "AB\rC");
+    EXPECT_EQ(h.Text(12, 11, 60), "Done: Thankyou" + std::string(36, ' '));
+    EXPECT_EQ(h.Text(14, 11, 10 + static_cast<int>(c.question.size())), c.question);
+    EXPECT_EQ(h.app.resultFileName, c.resultFileName);
+    EXPECT_EQ(e.fileName, c.fileNameAfter);
+    if (!c.savedFile.empty()) {
+      EXPECT_EQ(h.ReadFile(c.savedFile), "AB\rC\r\n");
+    }
+    EXPECT_EQ(h.screen.AreaTop(), 3);
+    EXPECT_EQ(h.screen.AreaBottom(), 25);
+    EXPECT_EQ(h.screen.Fore(), 7);
+    EXPECT_EQ(h.screen.Back(), 1);
+  }
+}
+
+TEST(EditText, EmptyNameAndAnotherKeyAsksAgain) {
+  Editing e("AB", "x");
+  e.h.Press(keys::kEsc, 2);
+  e.Keys({keys::kEnter, "z"}).Type("new").Keys({keys::kEnter}).Run();
+  EXPECT_TRUE(e.returned) << e.h.Dump();
+  EXPECT_EQ(e.fileName, "NEW.MOR");
+  EXPECT_EQ(e.h.ReadFile("NEW.MOR"), "AB\r\n");
+}
+
+TEST(EditText, RefusedNameIsAskedAgain) {
+  Editing e("AB", "x");
+  e.h.Press(keys::kEsc, 2);
+  // "A.B" is refused; its message waits for a key; then the question again.
+  e.Type("a.b").Keys({keys::kEnter, " "}).Type("ok").Keys({keys::kEnter}).Run();
+  EXPECT_TRUE(e.returned) << e.h.Dump();
+  EXPECT_EQ(e.fileName, "OK.MOR");
+  EXPECT_FALSE(e.h.FileExists("A.B.MOR"));
+  EXPECT_EQ(e.h.ReadFile("OK.MOR"), "AB\r\n");
+}
+
+TEST(EditText, TestAnswerIsSavedAsAResultFile) {
+  Editing e("CQ DE", "");
+  e.h.app.candidateName = "CAND";
+  e.h.app.settings.wpm = 12;
+  e.h.Press(keys::kEsc, 2);
+  e.Type("t1").Keys({keys::kEnter}).Run();
+  EXPECT_TRUE(e.returned) << e.h.Dump();
+  EXPECT_EQ(e.h.app.resultFileName, "T1.MRR");
+  EXPECT_EQ(e.h.ReadFile("T1.MRR"),
+            "\"CAND\",\"Unknown\",\"12-12-2026\",\"10:00:00\",12,1,\"Unknown\",\"CQ DE\"\r\n");
+}
+
+TEST(EditText, SecuredSystemNeedsTheSecuringPassword) {
+  Editing e("ABC", "");
+  e.h.app.systemSecured = -1;
+  e.h.app.securingPassword = "Secret1";
+  e.Keys({keys::kEsc, "q"});  // another key goes back to editing
+  e.Keys({keys::kEsc, keys::kEsc}).Type("wrong").Keys({keys::kEnter});
+  e.Run();
+  Harness& h = e.h;
+  EXPECT_FALSE(e.returned);
+  EXPECT_EQ(h.app.systemSecured, -1);
+  EXPECT_NE(h.RowText(10).find(" Examiner "), std::string::npos) << h.Dump();
+  EXPECT_EQ(h.Text(14, 15, 50), "Invalid password - try again        ");
+  EXPECT_EQ(h.Text(12, 15, 29), "Your Password: ");
+
+  Editing ok("ABC", "");
+  ok.h.app.systemSecured = -1;
+  ok.h.app.securingPassword = "Secret1";
+  ok.Keys({keys::kEsc, keys::kEsc}).Type("wrong").Keys({keys::kEnter}).Type("Secret1").Keys({keys::kEnter});
+  ok.Run();
+  EXPECT_FALSE(ok.returned);  // waits at the save question
+  EXPECT_EQ(ok.h.app.systemSecured, 0);
+  EXPECT_EQ(ok.h.Text(12, 11, 67), "Unprotected: Thankyou" + std::string(36, ' '));
+  EXPECT_EQ(ok.h.Text(14, 11, 36), "Save test as:        .MRR?");
+}
+
+}  // namespace
