@@ -29,11 +29,11 @@
 #include <vector>
 
 #include "audio_events.h"
+#include "core/tables.h"
 #include "platform/audio.h"
 #include "platform/audio_engine.h"
 #include "platform/audio_timeline.h"
 #include "platform/sound.h"
-#include "shell/tables.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ Options ParseOptions(int argc, char** argv) {
 class MorseEvents {
  public:
   MorseEvents(double ditTicks, double frequencyHz) : frequencyHz_(frequencyHz) {
-    shell::FillTables(tables_);
+    core::FillTables(tables_);
     list_.ditTicks = ditTicks;
   }
 
@@ -91,7 +91,7 @@ class MorseEvents {
     if (c == ' ') {
       list_.events.push_back({false, 0, 4 * dit});
     } else {
-      std::string_view pattern = shell::FindPattern(tables_, c);
+      std::string_view pattern = core::FindPattern(tables_, c);
       if (pattern.empty()) pattern = "a";
       for (char element : pattern) {
         list_.events.push_back({true, frequencyHz_, element == 'i' ? dit : 3 * dit});
@@ -101,7 +101,7 @@ class MorseEvents {
     list_.events.push_back({false, 0, 2 * dit});
   }
 
-  shell::Tables tables_;
+  core::Tables tables_;
   double frequencyHz_;
   audio_bench::EventList list_;
 };

@@ -38,8 +38,9 @@ class InheritingMutex {
   ~InheritingMutex();
   InheritingMutex(const InheritingMutex&) = delete;
   InheritingMutex& operator=(const InheritingMutex&) = delete;
-  void lock();
-  void unlock();
+  // Lower case: std::lock_guard and std::unique_lock call these names.
+  void lock();    // NOLINT(readability-identifier-naming)
+  void unlock();  // NOLINT(readability-identifier-naming)
 
  private:
   pthread_mutex_t mutex_;

@@ -81,8 +81,10 @@ bool IsLightBackground(int back) { return back == 2 || back == 3 || back == 6 ||
 bool StdioIsTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
 Terminal::Terminal(const TextScreen& screen) : screen_(screen) {
-  std::setlocale(LC_ALL, "");
-  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // The locale is set once, before the terminal is drawn on; the audio
+  // threads already running never read it.
+  std::setlocale(LC_ALL, "");                               // NOLINT(concurrency-mt-unsafe)
+  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;  // NOLINT(concurrency-mt-unsafe)
   signalRestore.haveSaved = tcgetattr(STDIN_FILENO, &signalRestore.saved) == 0;
 
   term_ = newterm(nullptr, stdout, stdin);

@@ -9,7 +9,7 @@ namespace platform {
 Frame CaptureFrame(const TextScreen& screen) {
   Frame frame;
   frame.cols = screen.Cols();
-  frame.cells.reserve(static_cast<std::size_t>(TextScreen::kRows * frame.cols));
+  frame.cells.reserve(static_cast<std::size_t>(TextScreen::kRows) * static_cast<std::size_t>(frame.cols));
   for (int row = 1; row <= TextScreen::kRows; ++row) {
     for (int col = 1; col <= frame.cols; ++col) frame.cells.push_back(screen.CellAt(row, col));
   }

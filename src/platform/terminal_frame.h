@@ -20,7 +20,10 @@ struct Frame {
   int cursorCol = 1;
   bool cursorVisible = false;
 
-  Cell At(int row, int col) const { return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))]; }
+  Cell At(int row, int col) const {
+    return cells[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(cols) +
+                 static_cast<std::size_t>(col - 1)];
+  }
 };
 
 Frame CaptureFrame(const TextScreen& screen);

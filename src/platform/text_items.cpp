@@ -31,38 +31,39 @@ bool ItemReader::AtEnd() const {
   return true;
 }
 
+bool ItemReader::At(char c) const { return pos_ < bytes_.size() && bytes_[pos_] == c; }
+
+bool ItemReader::AtSeparator() const { return pos_ >= bytes_.size() || At(',') || At('\r') || At('\n'); }
+
+void ItemReader::EndItem() {
+  if (At(',')) {
+    ++pos_;
+    return;
+  }
+  if (At('\r')) ++pos_;
+  if (At('\n')) ++pos_;
+}
+
 std::string ItemReader::Next() {
   std::string item;
-  while (pos_ < bytes_.size() && bytes_[pos_] == ' ') ++pos_;
-  auto endOfLine = [&] {
-    if (pos_ < bytes_.size() && bytes_[pos_] == '\r') ++pos_;
-    if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
-  };
-  if (pos_ < bytes_.size() && bytes_[pos_] == '"') {
+  while (At(' ')) ++pos_;
+  const bool quoted = At('"');
+  if (quoted) {
     ++pos_;
-    while (pos_ < bytes_.size() && bytes_[pos_] != '"') {
+    for (; pos_ < bytes_.size() && !At('"'); ++pos_) {
       if (item.size() < kMaxItem) item.push_back(bytes_[pos_]);
-      ++pos_;
     }
     if (pos_ < bytes_.size()) ++pos_;  // the closing quote
     // Whatever follows up to the separator is dropped, as the PC did.
-    while (pos_ < bytes_.size() && bytes_[pos_] != ',' && bytes_[pos_] != '\r' && bytes_[pos_] != '\n')
-      ++pos_;
-    if (pos_ < bytes_.size() && bytes_[pos_] == ',')
-      ++pos_;
-    else
-      endOfLine();
-    return item;
+    while (!AtSeparator()) ++pos_;
   }
-  while (pos_ < bytes_.size() && bytes_[pos_] != ',' && bytes_[pos_] != '\r' && bytes_[pos_] != '\n') {
+  for (; !AtSeparator(); ++pos_) {
     if (item.size() < kMaxItem) item.push_back(bytes_[pos_]);
-    ++pos_;
   }
-  if (pos_ < bytes_.size() && bytes_[pos_] == ',')
-    ++pos_;
-  else
-    endOfLine();
-  while (!item.empty() && item.back() == ' ') item.pop_back();
+  EndItem();
+  if (!quoted) {
+    while (!item.empty() && item.back() == ' ') item.pop_back();
+  }
   return item;
 }
 

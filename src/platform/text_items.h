@@ -27,6 +27,11 @@ class ItemReader {
   std::string Next();
 
  private:
+  bool At(char c) const;
+  bool AtSeparator() const;
+  // Steps over the comma or the line end that closes an item.
+  void EndItem();
+
   std::string_view bytes_;
   std::size_t pos_ = 0;
 };

@@ -92,9 +92,11 @@ class TextScreen {
  private:
   void CheckPosition(int row, int col) const;
   void ScrollArea();
-  Cell& At(int row, int col) { return cells_[static_cast<std::size_t>((row - 1) * kMaxCols + (col - 1))]; }
+  Cell& At(int row, int col) {
+    return cells_[static_cast<std::size_t>(row - 1) * kMaxCols + static_cast<std::size_t>(col - 1)];
+  }
   const Cell& At(int row, int col) const {
-    return cells_[static_cast<std::size_t>((row - 1) * kMaxCols + (col - 1))];
+    return cells_[static_cast<std::size_t>(row - 1) * kMaxCols + static_cast<std::size_t>(col - 1)];
   }
 
   static constexpr int kMaxCols = 80;
