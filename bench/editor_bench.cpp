@@ -30,7 +30,6 @@ void BM_EditKeys(benchmark::State& state) {
     state.PauseTiming();
     testing_support::Harness h;
     std::string text = original;
-    std::string fileName;
     h.Press(keys::kPageDown, 20);
     h.Type("CQ CQ DE TEST ");
     h.Press(keys::kBackspace, 14);
@@ -39,7 +38,7 @@ void BM_EditKeys(benchmark::State& state) {
     h.Press(keys::kUp, 20);
     h.Press(keys::kEnd, 2);
     state.ResumeTiming();
-    h.Run([&] { ui::EditText(h.app, 6, 22, 10, 70, text, fileName); });
+    h.Run([&] { ui::EditText(h.app, {6, 22, 10, 70}, text, {}, {}); });
     benchmark::DoNotOptimize(text);
   }
   state.SetItemsProcessed(state.iterations() * kKeysPerRun);

@@ -86,9 +86,11 @@ bool Dispatch(core::App& app, int menu, int item) {
     case kPractice: DispatchPractice(app, item); break;
     case kTests: DispatchTests(app, item); break;
     case kExaminer:
-      if (item >= 1 && item <= 3) {
-        std::string password;
-        examiner::ExaminerService(app, item, app.systemSecured, password);
+      switch (item) {
+        case 1: examiner::NewPassword(app); break;
+        case 2: examiner::SecureSystem(app); break;
+        case 3: examiner::OpenSystem(app); break;
+        default: break;
       }
       break;
     case kSetup:

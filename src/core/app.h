@@ -80,7 +80,7 @@ struct App {
 
   // Examiner lock, in memory only: every start of the program is open.
   std::string examinerName;
-  int systemSecured = 0;  // 0 open, -1 secured
+  bool systemSecured = false;
   std::string securingPassword;
 };
 

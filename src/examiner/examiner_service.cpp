@@ -16,18 +16,13 @@
 namespace examiner {
 namespace {
 
-constexpr int kNewPassword = 1;
-constexpr int kSecureSystem = 2;
-constexpr int kOpenSystem = 3;
-constexpr int kUnlockCheck = 33;
-constexpr int kExaminerCheck = 34;
-constexpr int kSecured = -1;
-constexpr int kOpen = 0;
+enum class Dialog { kNewPassword = 1, kSecureSystem = 2, kOpenSystem = 3 };
 constexpr int kPasswordLength = 8;
-std::string_view Title(int mode) {
-  switch (mode) {
-    case kNewPassword: return "+++++ Set Password +++++";
-    case kSecureSystem: return "+++++ Secure the System +++++";
+
+std::string_view Title(Dialog dialog) {
+  switch (dialog) {
+    case Dialog::kNewPassword: return "+++++ Set Password +++++";
+    case Dialog::kSecureSystem: return "+++++ Secure the System +++++";
     default: return "+++++ Open the System +++++";
   }
 }
@@ -37,12 +32,9 @@ void TellAndWait(core::App& app, int row, int col, std::string_view text) {
   app.keyboard.WaitKey();
 }
 
-// The masked entry at the cursor; the Esc character when it was cancelled.
-std::string AskPassword(core::App& app) {
-  std::string initial = "PW";
-  int row = 0;
-  int col = 0;
-  return ui::ReadPassword(app, initial, row, col, "m", kPasswordLength);
+// The masked entry at the cursor; nothing when it was cancelled.
+std::optional<std::string> AskPassword(core::App& app) {
+  return ui::ReadPassword(app, {}, ui::EntryMode::kMasked, kPasswordLength);
 }
 
 // The examiner's stored password hash, or nothing when the name is not on
@@ -64,12 +56,12 @@ void ShowExplanation(core::App& app) {
 }
 
 // Whether the dialog may go on past its first screen.
-bool LockStateAllows(core::App& app, int mode, int secured) {
-  if (mode == kOpenSystem && secured == kOpen) {
+bool LockStateAllows(core::App& app, Dialog dialog) {
+  if (dialog == Dialog::kOpenSystem && !app.systemSecured) {
     TellAndWait(app, 6, 10, "System NOT secured: <ANY_KEY> to exit.");
     return false;
   }
-  if (mode == kSecureSystem && secured != kOpen) {
+  if (dialog == Dialog::kSecureSystem && app.systemSecured) {
     TellAndWait(app, 6, 10, "System ALREADY secured: <ANY_KEY> to exit.");
     return false;
   }
@@ -82,16 +74,17 @@ enum class Answer { kMatch, kWrong, kCancel };
 // An empty password is never registered: an empty lock would open to Enter.
 Answer AskAndCheck(core::App& app, const std::optional<PasswordHash>& stored, std::string& password) {
   core::PrintAt(app, 17, 19, "Your Password: ");
-  password = AskPassword(app);
-  if (password == platform::keys::kEsc) return Answer::kCancel;
+  const std::optional<std::string> typed = AskPassword(app);
+  if (!typed) return Answer::kCancel;
+  password = *typed;
   if (stored) return PasswordMatches(*stored, password) ? Answer::kMatch : Answer::kWrong;
   core::PrintAt(app, 18, 11, "Confirm your Password: ");
-  const std::string confirmation = AskPassword(app);
-  if (confirmation == platform::keys::kEsc) return Answer::kCancel;
-  return !password.empty() && SameSecret(password, confirmation) ? Answer::kMatch : Answer::kWrong;
+  const std::optional<std::string> confirmation = AskPassword(app);
+  if (!confirmation) return Answer::kCancel;
+  return !password.empty() && SameSecret(password, *confirmation) ? Answer::kMatch : Answer::kWrong;
 }
 
-void OfferToSecure(core::App& app, int& secured, const std::string& password) {
+void OfferToSecure(core::App& app, const std::string& password) {
   core::ClearRows(app, 12, 23);
   core::PrintAt(app, 12, 8, "Examiner: after you SECURE the system, you must set up the test to the");
   core::PrintAt(app, 13, 5, "point where 'Notice to Candidate' appears. All system operations are still");
@@ -99,11 +92,11 @@ void OfferToSecure(core::App& app, int& secured, const std::string& password) {
   core::PrintAt(app, 15, 5, "OPEN the system for answers, score, printout etc.");
   core::PrintAt(app, 17, 10, "SECURE the system now? <Y>es_<N>o?");
   if (core::WaitUpperKey(app) == "N") return;
-  secured = kSecured;
+  app.systemSecured = true;
   app.securingPassword = password;
 }
 
-void OfferToOpen(core::App& app, int& secured, const std::string& password) {
+void OfferToOpen(core::App& app, const std::string& password) {
   if (!SameSecret(password, app.securingPassword)) {
     core::ClearRows(app, 3, 23);
     TellAndWait(app, 6, 10, "THIS Password was not used to SECURE: <ANY_KEY> to exit.");
@@ -113,28 +106,29 @@ void OfferToOpen(core::App& app, int& secured, const std::string& password) {
   core::PrintAt(app, 12, 10, "Examiner: after you OPEN, the system becomes totally");
   core::PrintAt(app, 13, 10, "available to all users. OPEN now? <Y>es_<N>o?");
   if (core::WaitUpperKey(app) != "Y") return;
-  secured = kOpen;
+  app.systemSecured = false;
   app.securingPassword.clear();
 }
 
-void MenuDialog(core::App& app, int mode, int& secured, std::string& password) {
+void MenuDialog(core::App& app, Dialog dialog) {
   core::ClearRows(app, 3, 23);
-  core::ShowBanner(app, Title(mode), 4);
-  if (!LockStateAllows(app, mode, secured)) return;
+  core::ShowBanner(app, Title(dialog), 4);
+  if (!LockStateAllows(app, dialog)) return;
   ShowExplanation(app);
   core::PrintAt(app, 15, 10, "Your (Examiner's) name: ");
   app.examinerName = platform::LineInput(app.screen, app.keyboard);
   if (app.examinerName.empty()) return;
 
   std::optional<PasswordHash> stored;
+  std::string password;
   for (;;) {
     stored = Lookup(app);
     // Only "New Password" registers a name; the other dialogs refuse it.
-    if (!stored && mode != kNewPassword) {
+    if (!stored && dialog != Dialog::kNewPassword) {
       NameNotRecognized(app);
       return;
     }
-    if (stored && mode == kNewPassword) {
+    if (stored && dialog == Dialog::kNewPassword) {
       app.screen.Print(" Check your Password? <Y>es_<N>o?");
       if (core::WaitUpperKey(app) != "Y") return;
     }
@@ -146,43 +140,41 @@ void MenuDialog(core::App& app, int mode, int& secured, std::string& password) {
   }
   if (!stored) {
     AddExaminerRecord(app, app.examinerName, password);
-  } else if (mode == kOpenSystem) {
-    OfferToOpen(app, secured, password);
+  } else if (dialog == Dialog::kOpenSystem) {
+    OfferToOpen(app, password);
   } else {
-    OfferToSecure(app, secured, password);
+    OfferToSecure(app, password);
   }
 }
 
-void ExaminerCheck(core::App& app, int& secured, const std::string& password) {
-  const auto stored = Lookup(app);
-  if (!stored) NameNotRecognized(app);
-  if (stored && !password.empty() && PasswordMatches(*stored, password)) {
-    secured = kSecured;
-    app.securingPassword = password;
-  } else {
-    secured = kOpen;
-  }
+void RunDialog(core::App& app, Dialog dialog) {
+  MenuDialog(app, dialog);
+  core::SetNormalColours(app);
 }
 
 }  // namespace
 
-void ExaminerService(core::App& app, int mode, int& secured, std::string& password) {
-  switch (mode) {
-    case kNewPassword:
-    case kSecureSystem:
-    case kOpenSystem:
-      MenuDialog(app, mode, secured, password);
-      core::SetNormalColours(app);
-      return;
-    case kUnlockCheck:
-      if (SameSecret(password, app.securingPassword)) {
-        secured = kOpen;
-        app.securingPassword.clear();
-      }
-      return;
-    case kExaminerCheck: ExaminerCheck(app, secured, password); return;
-    default: return;
+void NewPassword(core::App& app) { RunDialog(app, Dialog::kNewPassword); }
+void SecureSystem(core::App& app) { RunDialog(app, Dialog::kSecureSystem); }
+void OpenSystem(core::App& app) { RunDialog(app, Dialog::kOpenSystem); }
+
+bool UnlockCheck(core::App& app, const std::string& password) {
+  if (!SameSecret(password, app.securingPassword)) return false;
+  app.systemSecured = false;
+  app.securingPassword.clear();
+  return true;
+}
+
+bool CheckExaminer(core::App& app, const std::string& password) {
+  const auto stored = Lookup(app);
+  if (!stored) NameNotRecognized(app);
+  if (stored && !password.empty() && PasswordMatches(*stored, password)) {
+    app.systemSecured = true;
+    app.securingPassword = password;
+    return true;
   }
+  app.systemSecured = false;
+  return false;
 }
 
 }  // namespace examiner

@@ -4,6 +4,7 @@
 
 #include "exams/exam_file_service.h"
 
+#include <optional>
 #include <string>
 
 #include "core/screen_layout.h"
@@ -20,7 +21,6 @@ namespace exams {
 namespace {
 
 constexpr int kChooseResultFile = 28;
-constexpr int kExaminerCheck = 34;
 constexpr int kPasswordLength = 8;
 constexpr int kWindowFore = 14;
 constexpr int kWindowBack = 3;
@@ -38,22 +38,19 @@ void ShowRequest(core::App& app, const std::string& file) {
 // when the entry was cancelled.
 bool AskExaminer(core::App& app) {
   core::PrintAt(app, 14, 21, "Enter your password: ");
-  std::string initial = "PW";
-  int row = 0;
-  int col = 0;
-  std::string password = ui::ReadPassword(app, initial, row, col, "m", kPasswordLength);
-  if (password == platform::keys::kEsc) return false;
+  const std::optional<std::string> password =
+      ui::ReadPassword(app, {}, ui::EntryMode::kMasked, kPasswordLength);
+  if (!password) return false;
   app.screen.SetColour(kWindowFore, kWindowBack);
-  examiner::ExaminerService(app, kExaminerCheck, app.systemSecured, password);
+  examiner::CheckExaminer(app, *password);
   return true;
 }
 
 // The review itself, then the question whether to open the system again.
 void Review(core::App& app, const std::string& file, exams::ResultRecord& record) {
-  std::string shown = file;
   // A review is not a settings change: the file's speed is shown, not adopted.
   const int wpm = app.settings.wpm;
-  exams::ShowResults(app, shown, record);
+  exams::ShowResults(app, file, record);
   app.settings.wpm = wpm;
 
   app.screen.SetPrintArea(3, 25);
@@ -64,7 +61,7 @@ void Review(core::App& app, const std::string& file, exams::ResultRecord& record
   core::PrintAt(app, 11, 17, "OPEN the system again? <Y>es_<N>o?");
   const std::string key = app.keyboard.WaitKey();
   if (key.size() == 1 && core::Upper(key[0]) == 'N') return;
-  app.systemSecured = 0;
+  app.systemSecured = false;
   app.securingPassword.clear();
 }
 
@@ -86,14 +83,15 @@ Next ChooseAndReview(core::App& app) {
     return Next::kEnd;
   }
   const std::string file = app.chosenFile;
-  exams::ResultRecord record;
-  if (!exams::ReadResultFile(app, file, record)) return Next::kEnd;
+  std::optional<exams::ResultRecord> read = exams::ReadResultFile(app, file);
+  if (!read) return Next::kEnd;
+  exams::ResultRecord& record = *read;
   app.candidateName = record.candidate;
   app.examinerName = record.examiner;
 
   ShowRequest(app, file);
-  if (app.systemSecured == 0 && !AskExaminer(app)) return Next::kEnd;
-  if (app.systemSecured != 0) {
+  if (!app.systemSecured && !AskExaminer(app)) return Next::kEnd;
+  if (app.systemSecured) {
     Review(app, file, record);
     return Next::kEnd;
   }

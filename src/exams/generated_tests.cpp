@@ -2,6 +2,7 @@
 // groups, long random blocks and the Canadian amateur style test.
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/help_text.h"
@@ -104,26 +105,21 @@ Choice AskForChanges(core::App& app) {
   return Choice::kGo;
 }
 
-std::string AskName(core::App& app) {
+// The name typed; nothing on Esc.
+std::optional<std::string> AskName(core::App& app) {
   core::PrintAt(app, 18, 6, "Candidate's Name: ");
-  std::string initial;
-  int row = 0;
-  int col = 0;
-  return ui::ReadPassword(app, initial, row, col, "m", 30);
+  return ui::ReadPassword(app, {}, ui::EntryMode::kMixed, 30);
 }
 
 void ReadCandidateName(core::App& app) {
   core::ClearRows(app, 20, 21);
-  std::string name = AskName(app);
-  while (name.empty()) {
+  std::optional<std::string> name = AskName(app);
+  while (name && name->empty()) {
     core::PrintAt(app, 19, 6, "Confirm NO Name by pressing <ESC>");
     name = AskName(app);
   }
-  if (name == platform::keys::kEsc) {
-    name.clear();
-    core::ClearRows(app, 18, 19);
-  }
-  app.candidateName = name;
+  if (!name) core::ClearRows(app, 18, 19);
+  app.candidateName = name.value_or("");
   core::ClearRows(app, 18, 21);
 }
 
@@ -142,10 +138,8 @@ char AskFamily(core::App& app) {
 int AskCount(core::App& app) {
   for (;;) {
     core::PrintAt(app, 18, 6, "How many groups/words (5 symbols + 1 space each)? ");
-    std::string initial;
-    int row = 0;
-    int col = 0;
-    const double value = std::nearbyint(core::Val(ui::ReadPassword(app, initial, row, col, "n", 3)));
+    const std::optional<std::string> typed = ui::ReadPassword(app, {}, ui::EntryMode::kNumbers, 3);
+    const double value = typed ? std::nearbyint(core::Val(*typed)) : 0;
     if (value >= 1 && value <= kMaxGroups) return static_cast<int>(value);
   }
 }

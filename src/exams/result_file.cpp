@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "core/error_trap.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr char kQuote = '"';
 constexpr char kEscape = '\\';
-constexpr char kEsc = 27;
 constexpr std::string_view kExtension = ".MRR";
 constexpr std::string_view kUnknown = "Unknown";
 // A file of this size or less does not count as a saved result (an earlier
@@ -169,14 +169,12 @@ bool NameIsFree(core::App& app, const std::string& name) {
   return length <= kExistingFileBytes;
 }
 
-std::string AskForNewName(core::App& app, const std::string& name) {
+// The name typed; nothing on Esc.
+std::optional<std::string> AskForNewName(core::App& app, const std::string& name) {
   app.screen.SetColour(14, 11);
   app.screen.Locate(12, 30);
   app.screen.Print(name + " exists: new name please");
-  std::string initial;
-  int row = 14;
-  int col = 24;
-  return ui::ReadPassword(app, initial, row, col, "m", kNewNameLength);
+  return ui::ReadPassword(app, {14, 24}, ui::EntryMode::kMixed, kNewNameLength);
 }
 
 bool WriteRecord(core::App& app, const std::string& fileName, const ResultRecord& record) {
@@ -207,72 +205,72 @@ std::string EncodeResultRecord(const ResultRecord& record) {
   return out;
 }
 
-bool DecodeResultRecord(const std::string& bytes, ResultRecord& record) {
+std::optional<ResultRecord> DecodeResultRecord(const std::string& bytes) {
   FieldReader reader(bytes);
   ResultRecord read;
   std::string* texts[] = {&read.candidate, &read.examiner, &read.date, &read.time};
   for (std::string* text : texts) {
-    if (reader.AtEnd()) return false;
+    if (reader.AtEnd()) return std::nullopt;
     *text = reader.Text();
   }
-  if (reader.AtEnd()) return false;
+  if (reader.AtEnd()) return std::nullopt;
   read.wpm = WholeNumber(reader.Number());
-  if (reader.AtEnd()) return false;
+  if (reader.AtEnd()) return std::nullopt;
   read.seconds = static_cast<float>(reader.Number());
-  if (reader.AtEnd()) return false;
+  if (reader.AtEnd()) return std::nullopt;
   read.testText = reader.Text();
-  if (reader.AtEnd()) return false;
+  if (reader.AtEnd()) return std::nullopt;
   read.answer = reader.Text();
-  record = std::move(read);
-  return true;
+  return read;
 }
 
 namespace {
 
-// The name to write under, after the exists question as often as needed; ""
-// when nothing is to be written.
-std::string FreeName(core::App& app, std::string name) {
+// The name to write under, after the exists question as often as needed;
+// nothing when nothing is to be written.
+std::optional<std::string> FreeName(core::App& app, std::string name) {
   for (;;) {
-    if (!name.empty() && name[0] == kEsc) return {};
     name = WithExtension(name);
-    if (name == kExtension) return {};
+    if (name == kExtension) return std::nullopt;
     if (NameIsFree(app, name)) return name;
-    name = AskForNewName(app, name);
+    const std::optional<std::string> typed = AskForNewName(app, name);
+    if (!typed) return std::nullopt;
+    name = *typed;
   }
 }
 
 }  // namespace
 
-void SaveResultFile(core::App& app, std::string& fileName, ResultRecord& record) {
-  const std::string name = FreeName(app, fileName);
+std::optional<std::string> SaveResultFile(core::App& app, const std::string& fileName, ResultRecord record) {
+  const std::optional<std::string> name = FreeName(app, fileName);
   core::SetNormalColours(app);
-  fileName.clear();
-  if (name.empty()) return;
+  if (!name) return std::nullopt;
   FillDefaults(app, record);
   // A result that could not be written must not be reported as saved.
-  if (WriteRecord(app, name, record)) fileName = name;
+  if (!WriteRecord(app, *name, record)) return std::nullopt;
+  return name;
 }
 
-bool ReadResultFile(core::App& app, const std::string& fileName, ResultRecord& record) {
+std::optional<ResultRecord> ReadResultFile(core::App& app, const std::string& fileName) {
   std::string bytes;
-  if (!core::Trapped(app, [&] { return app.files.ReadFile(fileName, bytes); })) return false;
-  if (DecodeResultRecord(bytes, record)) return true;
+  if (!core::Trapped(app, [&] { return app.files.ReadFile(fileName, bytes); })) return std::nullopt;
+  std::optional<ResultRecord> record = DecodeResultRecord(bytes);
   // A file that ends before its eighth field reads past its end.
-  core::ErrorTrap(app, platform::kInputPastEnd);
-  return false;
+  if (!record) core::ErrorTrap(app, platform::kInputPastEnd);
+  return record;
 }
 
-void CompleteResultFile(core::App& app, const std::string& fileName, const std::string& sentText,
-                        float seconds, ResultRecord& record) {
-  ResultRecord saved;
-  if (!ReadResultFile(app, fileName, saved)) return;
-  app.candidateName = saved.candidate;
-  if (saved.examiner.empty()) saved.examiner = app.examinerName;
-  saved.wpm = app.settings.wpm;
-  saved.seconds = seconds;
-  saved.testText = sentText;
-  record = saved;
-  WriteRecord(app, fileName, record);
+std::optional<ResultRecord> CompleteResultFile(core::App& app, const std::string& fileName,
+                                               const std::string& sentText, float seconds) {
+  std::optional<ResultRecord> saved = ReadResultFile(app, fileName);
+  if (!saved) return std::nullopt;
+  app.candidateName = saved->candidate;
+  if (saved->examiner.empty()) saved->examiner = app.examinerName;
+  saved->wpm = app.settings.wpm;
+  saved->seconds = seconds;
+  saved->testText = sentText;
+  WriteRecord(app, fileName, *saved);
+  return saved;
 }
 
 }  // namespace exams

@@ -1,6 +1,7 @@
 #pragma once
 // Result files (*.MRR): one line of eight comma-separated fields.
 
+#include <optional>
 #include <string>
 
 #include "core/app.h"
@@ -18,23 +19,23 @@ struct ResultRecord {
   std::string answer;
 };
 
-// Writes one record, asking for a new name while the file exists with more
-// than 10 bytes; fills the defaults into the record. fileName may change
-// (".MRR" added, upper-cased, a new name typed); it becomes "" when the save
-// was abandoned.
-void SaveResultFile(core::App& app, std::string& fileName, ResultRecord& record);
-// Reads a record; false (record unchanged) when the file cannot be read or
-// holds no record. Failures go through the error trap.
-bool ReadResultFile(core::App& app, const std::string& fileName, ResultRecord& record);
+// Writes one record with the defaults filled in, asking for a new name while
+// the file exists with more than 10 bytes. The name written (upper-cased,
+// ".MRR" added, or a new name typed); nothing when the save was abandoned or
+// failed.
+std::optional<std::string> SaveResultFile(core::App& app, const std::string& fileName, ResultRecord record);
+// Reads a record; nothing when the file cannot be read or holds no record.
+// Failures go through the error trap.
+std::optional<ResultRecord> ReadResultFile(core::App& app, const std::string& fileName);
 // The test pass's completion: reads the editor's record back, puts in the
-// sent text and the measured time, writes it again. The record read is left
-// in `record` (examiner defaulting to app.examinerName).
-void CompleteResultFile(core::App& app, const std::string& fileName, const std::string& sentText,
-                        float seconds, ResultRecord& record);
+// sent text and the measured time, writes it again. The record read
+// (examiner defaulting to app.examinerName); nothing when it could not be read.
+std::optional<ResultRecord> CompleteResultFile(core::App& app, const std::string& fileName,
+                                               const std::string& sentText, float seconds);
 
-// The file's bytes for a record, and the record from bytes (false when they
+// The file's bytes for a record, and the record from bytes (nothing when they
 // hold no readable record).
 std::string EncodeResultRecord(const ResultRecord& record);
-bool DecodeResultRecord(const std::string& bytes, ResultRecord& record);
+std::optional<ResultRecord> DecodeResultRecord(const std::string& bytes);
 
 }  // namespace exams

@@ -398,16 +398,18 @@ std::string BuildReport(const std::string& file, const ResultRecord& record, con
   return out;
 }
 
-void ShowResults(core::App& app, std::string& file, ResultRecord& record) {
-  if (file == "\x1b") file.clear();
-  if (!file.empty()) ReadResultFile(app, file, record);
+void ShowResults(core::App& app, const std::optional<std::string>& file, ResultRecord& record) {
+  if (file) {
+    if (auto read = ReadResultFile(app, *file)) record = std::move(*read);
+  }
 
   app.screen.SetPrintArea(24, 25);
   core::ShowPrompt(app, "DisTest");
   core::SetNormalColours(app);
   app.screen.SetPrintArea(5, 23);
   app.screen.Cls();
-  View view{app, file, record};
+  const std::string shownName = file.value_or("");
+  View view{app, shownName, record};
   DrawHeader(view);
   if (record.answer.size() < record.testText.size()) record.answer.resize(record.testText.size(), kPad);
   app.screen.SetPrintArea(kFirstRow, kLastRow);

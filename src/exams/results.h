@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 
 #include "core/app.h"
@@ -21,9 +22,10 @@ Scores ComputeScores(const std::string& test, const std::string& answer);
 std::string PrintoutHeading();
 // The printed report's bytes, starting with the blank of the printer check.
 std::string BuildReport(const std::string& file, const ResultRecord& record, const std::string& video);
-// The results screen; file "" or Esc means the record is shown as passed,
-// otherwise it is first read from the file.
-void ShowResults(core::App& app, std::string& file, ResultRecord& record);
+// The results screen. With a file, the record is first read from it (and
+// left as it was when that fails) and the file's name is shown; without one,
+// the record is shown as passed. The answer is padded to the test's length.
+void ShowResults(core::App& app, const std::optional<std::string>& file, ResultRecord& record);
 // Maps a printer failure number onto PrinterError: 25, 27, 52 -> 25; else 999.
 int PrinterErrorFor(int number);
 // The check print before a printout, inside a print dialog: true when the

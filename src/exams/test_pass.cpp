@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "core/help_text.h"
 #include "core/numbers.h"
 #include "core/prompt.h"
 #include "core/screen_layout.h"
+#include "examiner/examiner.h"
 #include "exams/result_file.h"
 #include "exams/results.h"
 #include "platform/keyboard.h"
@@ -23,7 +25,7 @@ namespace {
 
 constexpr char kBackspace = 8;
 constexpr char kCr = 13;
-constexpr char kEsc = 27;
+constexpr ui::EditArea kAnswerArea{6, 22, 10, 70};
 // Auto Speed counts 17.77 clock ticks as one second, as it always has.
 constexpr double kAutoSpeedTicksPerSecond = 17.77;
 
@@ -86,7 +88,7 @@ bool ConfirmStep(core::App& app, std::string_view words) {
   for (;;) {
     const std::string key = app.keyboard.WaitKey();
     if (key == platform::keys::kEnter) return true;
-    if (key == platform::keys::kEsc && app.systemSecured == 0) return false;
+    if (key == platform::keys::kEsc && !app.systemSecured) return false;
   }
 }
 
@@ -136,14 +138,14 @@ void FinishTyping(core::App& app) {
 
 // The record as the results show it: read back from the completed file when
 // the editor saved one, otherwise made from what is in memory.
-exams::ResultRecord ResultsRecord(core::App& app, const std::string& text, float elapsed) {
+exams::ResultRecord ResultsRecord(core::App& app, const std::optional<std::string>& file,
+                                  const std::string& text, float elapsed) {
   exams::ResultRecord record;
   record.candidate = app.candidateName;
   record.examiner = app.examinerName;
   record.answer = app.answerText;
-  const std::string& file = app.resultFileName;
-  if (!file.empty() && file != std::string(1, kEsc)) {
-    exams::CompleteResultFile(app, file, text, elapsed, record);
+  if (file) {
+    if (auto completed = exams::CompleteResultFile(app, *file, text, elapsed)) record = std::move(*completed);
     app.candidateName = record.candidate;
     app.answerText = record.answer;
     if (record.examiner.empty()) record.examiner = app.examinerName;
@@ -202,14 +204,29 @@ void EndTestPass(core::App& app, const std::string& text, int& mode, TestPassSta
   CleanTypedCopy(app.answerText);
   app.screen.SetPrintArea(3, 25);
   core::ShowPrompt(app, "Edit");
-  std::string noFile;
-  ui::EditText(app, 6, 22, 10, 70, app.answerText, noFile);
+  const std::optional<std::string> saved =
+      ui::EditText(app, kAnswerArea, app.answerText, {ui::EditKind::kTestAnswer, {}}, AnswerEditorHooks(app));
+  app.resultFileName = saved.value_or("");
 
-  exams::ResultRecord record = ResultsRecord(app, text, elapsed);
-  std::string file = app.resultFileName;
-  exams::ShowResults(app, file, record);
+  exams::ResultRecord record = ResultsRecord(app, saved, text, elapsed);
+  exams::ShowResults(app, saved, record);
   app.screen.SetPrintArea(3, 25);
   mode = 0;
+}
+
+ui::EditorHooks AnswerEditorHooks(core::App& app) {
+  ui::EditorHooks hooks;
+  hooks.unlock = [&app](const std::string& password) { return examiner::UnlockCheck(app, password); };
+  hooks.saveAnswer = [&app](const std::string& fileName, const std::string& answer) {
+    exams::ResultRecord record;
+    record.candidate = app.candidateName;
+    record.date = app.clock.DateText();
+    record.time = app.clock.TimeText();
+    record.wpm = app.settings.wpm;
+    record.answer = answer;
+    return exams::SaveResultFile(app, fileName, record);
+  };
+  return hooks;
 }
 
 void CleanTypedCopy(std::string& text) {

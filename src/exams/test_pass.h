@@ -5,6 +5,7 @@
 
 #include "core/app.h"
 #include "morse/sender.h"
+#include "ui/editor.h"
 
 namespace exams {
 
@@ -19,6 +20,9 @@ bool BeginTestPass(core::App& app, const std::string& text, int mode, TestPassSt
                    morse::PassTiming& timing);
 // Finish typing, clean-up, editor, result file, results; sets mode to 0.
 void EndTestPass(core::App& app, const std::string& text, int& mode, TestPassState& state);
+// The editor's hooks for a test answer: the examiner's unlock, and the save
+// as a result file with what is known before the pass completes it.
+ui::EditorHooks AnswerEditorHooks(core::App& app);
 // Backspaces delete the character before them; blanks at line starts, before
 // line breaks and in runs shrink away.
 void CleanTypedCopy(std::string& text);

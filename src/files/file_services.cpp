@@ -12,6 +12,7 @@
 #include "core/prompt.h"
 #include "core/screen_layout.h"
 #include "core/text.h"
+#include "examiner/examiner.h"
 #include "exams/results.h"
 #include "files/chooser.h"
 #include "files/practice_file.h"
@@ -89,6 +90,13 @@ std::string Printout(const std::string& fileName, const std::vector<std::string>
   return job;
 }
 
+// Practice texts save themselves; only a secured system needs the examiner.
+ui::EditorHooks PracticeEditorHooks(core::App& app) {
+  ui::EditorHooks hooks;
+  hooks.unlock = [&app](const std::string& password) { return examiner::UnlockCheck(app, password); };
+  return hooks;
+}
+
 void LeavePrintService(core::App& app) {
   app.screen.SetPrintArea(3, 25);
   core::SetNormalColours(app);
@@ -103,8 +111,7 @@ void FileTypingService(core::App& app) {
   core::PrintAt(app, 6, 10, "Type in your text. Enter/line break will appear in red, as will");
   core::PrintAt(app, 7, 10, "end of file \xaf.  When complete, press <ESC> . . . ");
   std::string text;
-  std::string name = "x";
-  ui::EditText(app, 9, 20, 10, 70, text, name);
+  ui::EditText(app, {9, 20, 10, 70}, text, {ui::EditKind::kNewPracticeFile, {}}, PracticeEditorHooks(app));
 }
 
 void FileViewService(core::App& app, std::string_view mode) {
@@ -127,9 +134,9 @@ void FileViewService(core::App& app, std::string_view mode) {
     }
     if (edit) {
       std::string text = EditTextOf(lines);
-      std::string name = chosen;
+      const ui::EditTarget target{ui::EditKind::kExistingFile, chosen};
       core::ShowPrompt(app, "Edit");
-      ui::EditText(app, 6, 22, 10, 70, text, name);
+      ui::EditText(app, {6, 22, 10, 70}, text, target, PracticeEditorHooks(app));
       continue;
     }
     core::PrintAt(app, 22, 24, " contains the text above .... ");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,6 @@
 #include "core/numbers.h"
 #include "core/screen_layout.h"
 #include "core/text.h"
-#include "examiner/examiner.h"
-#include "exams/result_file.h"
 #include "ui/entry_field.h"
 #include "ui/window.h"
 
@@ -28,11 +27,13 @@ constexpr char kMarker = static_cast<char>(174);  // the end of the text while e
 constexpr char kPilcrow = static_cast<char>(20);  // how a CR is shown
 constexpr std::string_view kEsc = "\x1b";
 constexpr std::string_view kBlanks36 = "                                    ";
+constexpr int kPasswordLength = 8;
+constexpr int kNameLength = 8;
 
 class Editor {
  public:
-  Editor(core::App& app, int top, int bottom, int left, int right, std::string& text)
-      : app_(app), top_(top), bottom_(bottom), left_(left), right_(right), text_(text) {}
+  Editor(core::App& app, const EditArea& area, std::string& text)
+      : app_(app), top_(area.top), bottom_(area.bottom), left_(area.left), right_(area.right), text_(text) {}
 
   // False when the window has no room for text (a caller's mistake).
   bool Usable() const { return Width() > 0 && Height() > 0; }
@@ -281,103 +282,80 @@ bool ConfirmFinish(core::App& app) {
 
 // A secured system is only left with the password that secured it; giving
 // it opens the system.
-void Unlock(core::App& app) {
+void Unlock(core::App& app, const EditorHooks& hooks) {
   OpenFinishWindow(app, " Examiner ");
   for (;;) {
     core::PrintAt(app, 12, 15, "Your Password: ");
-    std::string password = "PW";
-    int row = 0;
-    int col = 0;
-    password = ui::ReadPassword(app, password, row, col, "m", 8);
-    examiner::ExaminerService(app, 33, app.systemSecured, password);
+    const std::optional<std::string> password = ReadPassword(app, {}, EntryMode::kMasked, kPasswordLength);
+    const bool opened = password && hooks.unlock(*password);
     DialogColours(app);
     app.screen.Locate(14, 15);
-    if (app.systemSecured == 0) break;
+    if (opened) break;
     app.screen.Print("Invalid password - try again        ");
   }
   core::PrintAt(app, 12, 11, std::string("Unprotected: Thankyou") + std::string(kBlanks36));
 }
 
-bool HasExtension(const std::string& name) { return name.size() > 3 && name[name.size() - 4] == '.'; }
-
-void WritePracticeFile(core::App& app, const std::string& name, const std::string& text) {
+// The file's name when it was written.
+std::optional<std::string> WritePracticeFile(core::App& app, const std::string& name,
+                                             const std::string& text) {
   const std::string bytes = text + "\r\n";
-  core::Trapped(app, [&] { return app.files.WriteFile(name, bytes); });
+  if (!core::Trapped(app, [&] { return app.files.WriteFile(name, bytes); })) return std::nullopt;
+  return name;
 }
 
-std::string AskSaveName(core::App& app, const std::string& fileName) {
+// The name typed (for an existing file, the key pressed); nothing on Esc.
+std::optional<std::string> AskSaveName(core::App& app, const EditTarget& target) {
   DialogColours(app);
-  if (fileName.size() > 4) {
-    core::PrintAt(app, 14, 11, "Save test as: " + fileName + ": <ENTER>, or <ESC> = no save.");
-    return app.keyboard.WaitKey();
+  if (target.kind == EditKind::kExistingFile) {
+    core::PrintAt(app, 14, 11, "Save test as: " + target.fileName + ": <ENTER>, or <ESC> = no save.");
+    std::string key = app.keyboard.WaitKey();
+    if (key == kEsc) return std::nullopt;
+    return key;
   }
   core::PrintAt(app, 14, 11,
-                fileName == "x" ? "Save file as:        .MOR? <ESC> = no save.        "
-                                : "Save test as:        .MRR? <ESC> = no save.        ");
-  std::string initial;
-  int row = 14;
-  int col = 24;
-  return ui::ReadPassword(app, initial, row, col, "m", 8);
+                target.kind == EditKind::kNewPracticeFile
+                    ? "Save file as:        .MOR? <ESC> = no save.        "
+                    : "Save test as:        .MRR? <ESC> = no save.        ");
+  return ReadPassword(app, {14, 24}, EntryMode::kMixed, kNameLength);
 }
 
-void SaveTestAnswer(core::App& app, const std::string& name, const std::string& text) {
-  app.resultFileName = name + ".MRR";
-  exams::ResultRecord record;
-  record.candidate = app.candidateName;
-  record.date = app.clock.DateText();
-  record.time = app.clock.TimeText();
-  record.wpm = app.settings.wpm;
-  record.answer = text;
-  exams::SaveResultFile(app, app.resultFileName, record);
-}
-
-// The save questions; leaves ResultFileName as the name written, "" or Esc.
-void SaveStep(core::App& app, std::string& text, std::string& fileName) {
+// The save questions: the file written, or nothing.
+std::optional<std::string> SaveStep(core::App& app, const std::string& text, const EditTarget& target,
+                                    const EditorHooks& hooks) {
   for (;;) {
-    std::string answer = AskSaveName(app, fileName);
-    if (answer == kEsc) {
-      app.resultFileName = std::string(kEsc);
-      return;
-    }
-    if (answer.empty() || answer == " ") {
+    std::optional<std::string> answer = AskSaveName(app, target);
+    if (!answer) return std::nullopt;
+    if (answer->empty() || *answer == " ") {
       DialogColours(app);
       core::PrintAt(app, 14, 11, "<ESC> to continue without saving . . .               ");
-      if (app.keyboard.WaitKey() == kEsc) return;
+      if (app.keyboard.WaitKey() == kEsc) return std::nullopt;
       DialogColours(app);
       core::PrintAt(app, 12, 11, std::string("Done: Thankyou") + std::string(kBlanks36));
       continue;
     }
-    if (HasExtension(fileName)) {
-      WritePracticeFile(app, fileName, text);
-      return;
-    }
-    core::ValidateFileName(app, answer);
+    if (target.kind == EditKind::kExistingFile) return WritePracticeFile(app, target.fileName, text);
+    core::ValidateFileName(app, *answer);
     if (app.errorState == 11) continue;
-    if (fileName == "x") {
-      fileName = answer + ".MOR";
-      WritePracticeFile(app, fileName, text);
-    } else {
-      SaveTestAnswer(app, answer, text);
-    }
-    return;
+    if (target.kind == EditKind::kNewPracticeFile) return WritePracticeFile(app, *answer + ".MOR", text);
+    return hooks.saveAnswer(*answer + ".MRR", text);
   }
 }
 
 }  // namespace
 
-void EditText(core::App& app, int top, int bottom, int left, int right, std::string& text,
-              std::string& fileName) {
-  Editor editor(app, top, bottom, left, right, text);
-  if (!editor.Usable()) return;
+std::optional<std::string> EditText(core::App& app, const EditArea& area, std::string& text,
+                                    const EditTarget& target, const EditorHooks& hooks) {
+  Editor editor(app, area, text);
+  if (!editor.Usable()) return std::nullopt;
   editor.Start();
   for (;;) {
     editor.EditUntilEsc();
     const bool finished = ConfirmFinish(app);
     editor.RemoveMarker();
-    app.resultFileName.clear();
     if (finished) {
-      if (app.systemSecured != 0) {
-        Unlock(app);
+      if (app.systemSecured) {
+        Unlock(app, hooks);
       } else {
         DialogColours(app);
         core::PrintAt(app, 12, 11, std::string("Done: Thankyou") + std::string(kBlanks36));
@@ -386,10 +364,11 @@ void EditText(core::App& app, int top, int bottom, int left, int right, std::str
     }
     editor.Draw();
   }
-  SaveStep(app, text, fileName);
+  const std::optional<std::string> saved = SaveStep(app, text, target, hooks);
   app.screen.ShowCursor(false);
   app.screen.SetColour(7, app.colours.screenBack);
   app.screen.SetPrintArea(3, 25);
+  return saved;
 }
 
 }  // namespace ui

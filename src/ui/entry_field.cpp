@@ -7,29 +7,29 @@
 namespace ui {
 namespace {
 
-constexpr std::string_view kMaskedInitial = "PW";
 constexpr char kEsc = 27;
 constexpr char kMaskChar = '*';
 // A finished masked entry is repainted over this many cells (the longest
 // password), blanking what is left of the field.
 constexpr int kMaskedFinishCells = 8;
 
-// Whether mode refuses the key c. The classes are deliberately coarse: "n"
-// refuses only blanks, "/" and capitals, so lower-case letters pass; "a"
-// refuses digits and the signs of a number.
-bool Refused(std::string_view mode, char c) {
-  if (mode == "n") return c == ' ' || c == '/' || (c >= 'A' && c <= 'Z');
-  if (mode == "a") return c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9');
-  return false;
+// Whether mode refuses the key c. The classes are deliberately coarse: numbers
+// refuse only blanks, "/" and capitals, so lower-case letters pass.
+bool Refused(EntryMode mode, char c) {
+  switch (mode) {
+    case EntryMode::kNumbers: return c == ' ' || c == '/' || (c >= 'A' && c <= 'Z');
+    case EntryMode::kLetters: return c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9');
+    default: return false;
+  }
 }
 
 // The start text: nothing for a masked entry or when the caller's text starts
 // with a control character (or is empty); never more than the field holds.
-std::string StartText(const std::string& initial, bool masked, int maxLength) {
+std::string StartText(std::string_view initial, bool masked, int maxLength) {
   if (masked || initial.empty()) return {};
   const auto first = static_cast<unsigned char>(initial[0]);
   if (first < 32 || first > 125) return {};
-  return initial.substr(0, static_cast<std::size_t>(std::max(maxLength, 0)));
+  return std::string(initial.substr(0, static_cast<std::size_t>(std::max(maxLength, 0))));
 }
 
 std::string Shown(const std::string& text, bool masked) {
@@ -108,14 +108,13 @@ class EntryField {
 
 }  // namespace
 
-std::string ReadPassword(core::App& app, std::string& initial, int& row, int& col, std::string_view mode,
-                         int maxLength) {
-  const bool masked = initial == kMaskedInitial;
-  if (masked) initial.clear();
-  if (row == 0) row = app.screen.CursorRow();
-  if (col == 0) col = app.screen.CursorCol();
+std::optional<std::string> ReadPassword(core::App& app, FieldPosition at, EntryMode mode, int maxLength,
+                                        std::string_view initial) {
+  const bool masked = mode == EntryMode::kMasked;
+  if (at.row == 0) at.row = app.screen.CursorRow();
+  if (at.col == 0) at.col = app.screen.CursorCol();
 
-  EntryField field(app, row, col, masked, maxLength, StartText(initial, masked, maxLength));
+  EntryField field(app, at.row, at.col, masked, maxLength, StartText(initial, masked, maxLength));
   field.Paint();
   for (;;) {
     const std::string key = app.keyboard.WaitKey();
@@ -123,7 +122,7 @@ std::string ReadPassword(core::App& app, std::string& initial, int& row, int& co
     const char c = key[0];
     if (c == kEsc) {
       field.Cancel();
-      return std::string(1, kEsc);
+      return std::nullopt;
     }
     if (key == platform::keys::kEnter) return field.Finish();
     if (key == platform::keys::kBackspace) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -6,11 +7,23 @@
 
 namespace ui {
 
-// The one-line entry field. initial "PW" means a masked entry (the caller's
-// variable is emptied). row/col 0 mean the cursor's; the position used is
-// written back. mode "n" numbers, "a" letters, anything else mixed.
-// Returns the text on Enter, or the single Esc character on Esc.
-std::string ReadPassword(core::App& app, std::string& initial, int& row, int& col, std::string_view mode,
-                         int maxLength);
+// Which keys the field takes and how it shows them.
+enum class EntryMode {
+  kNumbers,  // refuses blanks, "/" and capitals (lower-case letters pass)
+  kLetters,  // refuses digits and the signs of a number
+  kMixed,    // takes every printable key
+  kMasked,   // takes every printable key, shows each as '*', starts empty
+};
+
+// Where the field starts; a 0 means the cursor's row or column.
+struct FieldPosition {
+  int row = 0;
+  int col = 0;
+};
+
+// The one-line entry field: the text on Enter, nothing on Esc. initial is
+// the text to start from (ignored for a masked entry).
+std::optional<std::string> ReadPassword(core::App& app, FieldPosition at, EntryMode mode, int maxLength,
+                                        std::string_view initial = {});
 
 }  // namespace ui

@@ -26,7 +26,7 @@ TEST(Dispatch, EveryEntryCallsItsService) {
     int menu, item;
     std::string shows;  // a text only that service puts on the screen first
     int listenFlagBefore = 0;
-    int secured = 0;
+    bool secured = false;
   };
   const Case cases[] = {
       {1, 1, "+++++ FILE LIST SERVICE +++++"},
@@ -48,8 +48,8 @@ TEST(Dispatch, EveryEntryCallsItsService) {
       {4, 1, "+++++ Set Password +++++"},
       {4, 2, "+++++ Secure the System +++++"},
       {4, 3, "+++++ Open the System +++++"},
-      {4, 2, "System ALREADY secured", 0, -1},  // the secured flag is handed on
-      {4, 3, "System NOT secured", 0, 0},
+      {4, 2, "System ALREADY secured", 0, true},  // the secured flag is handed on
+      {4, 3, "System NOT secured", 0, false},
       {5, 1, "+++++++ INITIAL SETUP +++++++"},
       {5, 5, "+++++++ INITIAL SETUP +++++++"},
       {6, 1, "+++++ Help - General - Getting Started +++++"},

@@ -17,10 +17,11 @@ using testing_support::Harness;
 
 const std::string kFile = "MORSE.DAT";
 
+using Dialog = void (*)(core::App&);
+
 // Runs one dialog of the Examiner menu; true when it ended by itself.
-bool RunMode(Harness& h, int mode) {
-  std::string password;
-  return h.Run([&] { examiner::ExaminerService(h.app, mode, h.app.systemSecured, password); });
+bool RunDialog(Harness& h, Dialog dialog) {
+  return h.Run([&] { dialog(h.app); });
 }
 
 // Whether the screen shows text from row, col.
@@ -33,7 +34,7 @@ bool RunMode(Harness& h, int mode) {
 // Name, password and confirmation of a new examiner.
 void Register(Harness& h, const std::string& name, const std::string& password) {
   h.Type(name).Press(kEnter).Type(password).Press(kEnter).Type(password).Press(kEnter);
-  ASSERT_TRUE(RunMode(h, 1)) << h.Dump();
+  ASSERT_TRUE(RunDialog(h, examiner::NewPassword)) << h.Dump();
 }
 
 std::vector<std::string> Names(const std::string& bytes) {
@@ -70,7 +71,7 @@ TEST(ExaminerService, RegistersANewExaminer) {
   EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 254);
   EXPECT_EQ(bytes[1], '\0');
   EXPECT_EQ(Names(bytes), std::vector<std::string>{"Mary Smith"});
-  EXPECT_EQ(h.app.systemSecured, 0);
+  EXPECT_FALSE(h.app.systemSecured);
   EXPECT_EQ(h.app.examinerName, "Mary Smith");
 
   struct stat info {};
@@ -100,8 +101,8 @@ TEST(ExaminerService, RegisteredExaminerCanSecureFromNewPassword) {
   Register(h, "Ann", "alpha1");
   const std::string before = h.ReadFile(kFile);
   h.Type("Ann").Press(kEnter).Type("y").Type("alpha1").Press(kEnter).Type("y");
-  ASSERT_TRUE(RunMode(h, 1)) << h.Dump();
-  EXPECT_EQ(h.app.systemSecured, -1);
+  ASSERT_TRUE(RunDialog(h, examiner::NewPassword)) << h.Dump();
+  EXPECT_TRUE(h.app.systemSecured);
   EXPECT_EQ(h.app.securingPassword, "alpha1");
   EXPECT_TRUE(Shows(h, 17, 10, "SECURE the system now? <Y>es_<N>o?"));
   EXPECT_TRUE(Shows(h, 12, 8, "Examiner: after you SECURE the system, you must set up the test to the"));
@@ -113,9 +114,9 @@ TEST(ExaminerService, CheckQuestionShowsAfterNameFoundAndNoEndsIt) {
   Harness h;
   Register(h, "Ann", "alpha1");
   h.Type("Ann").Press(kEnter).Type("n");
-  ASSERT_TRUE(RunMode(h, 1));
+  ASSERT_TRUE(RunDialog(h, examiner::NewPassword));
   EXPECT_TRUE(Shows(h, 16, 10, "Name found on File. Check your Password? <Y>es_<N>o?"));
-  EXPECT_EQ(h.app.systemSecured, 0);
+  EXPECT_FALSE(h.app.systemSecured);
   EXPECT_EQ(h.ReadFile(kFile).size(), 256u);
 }
 
@@ -123,41 +124,41 @@ TEST(ExaminerService, WrongPasswordAsksAgainUntilRight) {
   Harness h;
   Register(h, "Ann", "alpha1");
   h.Type("Ann").Press(kEnter).Type("alpha2").Press(kEnter);
-  ASSERT_FALSE(RunMode(h, 2));  // waiting at the password question again
+  ASSERT_FALSE(RunDialog(h, examiner::SecureSystem));  // waiting at the password question again
   EXPECT_TRUE(Shows(h, 20, 10, "Wrong. Try again, please."));
   EXPECT_TRUE(Shows(h, 16, 10, "Name found on File."));
   EXPECT_TRUE(Shows(h, 17, 19, "Your Password:         "));
-  EXPECT_EQ(h.app.systemSecured, 0);
+  EXPECT_FALSE(h.app.systemSecured);
 
   Harness h2;
   Register(h2, "Ann", "alpha1");
   h2.Type("Ann").Press(kEnter).Type("alpha2").Press(kEnter).Type("alpha1").Press(kEnter).Type("x");
-  ASSERT_TRUE(RunMode(h2, 2)) << h2.Dump();
+  ASSERT_TRUE(RunDialog(h2, examiner::SecureSystem)) << h2.Dump();
   EXPECT_NE(h2.RowText(4).find("+++++ Secure the System +++++"), std::string::npos);
-  EXPECT_EQ(h2.app.systemSecured, -1);
+  EXPECT_TRUE(h2.app.systemSecured);
 }
 
 TEST(ExaminerService, SecureAnswerNLeavesTheSystemOpen) {
   Harness h;
   Register(h, "Ann", "alpha1");
   h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("N");
-  ASSERT_TRUE(RunMode(h, 2));
-  EXPECT_EQ(h.app.systemSecured, 0);
+  ASSERT_TRUE(RunDialog(h, examiner::SecureSystem));
+  EXPECT_FALSE(h.app.systemSecured);
   EXPECT_EQ(h.app.securingPassword, "");
 }
 
 TEST(ExaminerService, LockStateRefusals) {
   struct Case {
-    int mode;
-    int secured;
+    Dialog dialog;
+    bool secured;
     const char* text;
   };
-  for (const Case& c : {Case{3, 0, "System NOT secured: <ANY_KEY> to exit."},
-                        Case{2, -1, "System ALREADY secured: <ANY_KEY> to exit."}}) {
+  for (const Case& c : {Case{examiner::OpenSystem, false, "System NOT secured: <ANY_KEY> to exit."},
+                        Case{examiner::SecureSystem, true, "System ALREADY secured: <ANY_KEY> to exit."}}) {
     Harness h;
     h.app.systemSecured = c.secured;
     h.Type("k");
-    ASSERT_TRUE(RunMode(h, c.mode));
+    ASSERT_TRUE(RunDialog(h, c.dialog));
     EXPECT_TRUE(Shows(h, 6, 10, c.text));
     EXPECT_EQ(h.app.systemSecured, c.secured);
     EXPECT_EQ(h.keyboard.Pending(), 0u);
@@ -167,23 +168,24 @@ TEST(ExaminerService, LockStateRefusals) {
 TEST(ExaminerService, EmptyNameEndsTheDialog) {
   Harness h;
   h.Press(kEnter);
-  ASSERT_TRUE(RunMode(h, 1));
+  ASSERT_TRUE(RunDialog(h, examiner::NewPassword));
   EXPECT_EQ(h.RowText(16), std::string(80, ' '));
   EXPECT_EQ(h.RowText(17), std::string(80, ' '));
   EXPECT_FALSE(h.FileExists(kFile) && !h.ReadFile(kFile).empty());
 }
 
 TEST(ExaminerService, UnknownNamesAreRefusedBySecureAndOpen) {
-  for (int mode : {2, 3}) {
+  // Open runs on a secured system, Secure on an open one.
+  for (const bool open : {false, true}) {
     Harness h;
     Register(h, "Ann", "alpha1");
-    h.app.systemSecured = mode == 3 ? -1 : 0;
-    h.app.securingPassword = mode == 3 ? "alpha1" : "";
+    h.app.systemSecured = open;
+    h.app.securingPassword = open ? "alpha1" : "";
     h.Type("Bob").Press(kEnter).Type("k");
-    ASSERT_TRUE(RunMode(h, mode));
+    ASSERT_TRUE(RunDialog(h, open ? examiner::OpenSystem : examiner::SecureSystem));
     EXPECT_TRUE(Shows(h, 16, 10, "Name not recognized: <ANY_KEY> to exit"));
-    EXPECT_EQ(Names(h.ReadFile(kFile)), std::vector<std::string>{"Ann"}) << "mode " << mode;
-    EXPECT_EQ(h.app.systemSecured, mode == 3 ? -1 : 0);
+    EXPECT_EQ(Names(h.ReadFile(kFile)), std::vector<std::string>{"Ann"}) << "open " << open;
+    EXPECT_EQ(h.app.systemSecured, open);
   }
 }
 
@@ -192,7 +194,7 @@ TEST(ExaminerService, NamesAreComparedExactly) {
   Register(h, "Ann Lee", "alpha1");
   for (const std::string typed : {"ann lee", "Ann  Lee", "Ann Lee "}) {
     h.Type(typed).Press(kEnter).Type("k");
-    ASSERT_TRUE(RunMode(h, 2));
+    ASSERT_TRUE(RunDialog(h, examiner::SecureSystem));
     EXPECT_TRUE(Shows(h, 16, 10, "Name not recognized: <ANY_KEY> to exit")) << typed;
   }
 }
@@ -204,13 +206,13 @@ TEST(ExaminerService, NamesBeyondFiftyCharactersAreStoredButNeverFound) {
     Register(h, name, "alpha1");
     ASSERT_EQ(h.ReadFile(kFile).size(), 256u);
     h.Type(name).Press(kEnter).Type("alpha1").Press(kEnter).Type("y");
-    const bool ended = RunMode(h, 2);
+    const bool ended = RunDialog(h, examiner::SecureSystem);
     if (name.size() <= 50) {
       EXPECT_TRUE(ended);
-      EXPECT_EQ(h.app.systemSecured, -1) << name.size();
+      EXPECT_TRUE(h.app.systemSecured) << name.size();
     } else {
       EXPECT_TRUE(Shows(h, 16, 10, "Name not recognized: <ANY_KEY> to exit")) << name.size();
-      EXPECT_EQ(h.app.systemSecured, 0);
+      EXPECT_FALSE(h.app.systemSecured);
     }
   }
 }
@@ -219,7 +221,7 @@ TEST(ExaminerService, MismatchedConfirmationRegistersNothing) {
   Harness h;
   h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("alpha2").Press(kEnter);
   h.Press(kEsc);  // the password question comes back; Esc cancels
-  ASSERT_TRUE(RunMode(h, 1)) << h.Dump();
+  ASSERT_TRUE(RunDialog(h, examiner::NewPassword)) << h.Dump();
   EXPECT_TRUE(Shows(h, 20, 10, "Wrong. Try again, please."));
   EXPECT_TRUE(h.ReadFile(kFile).empty());
 }
@@ -231,7 +233,7 @@ TEST(ExaminerService, EscOrEmptyPasswordIsNeverRegistered) {
     Harness h;
     h.Type("Ann").Press(kEnter);
     for (const auto& key : answers) h.Press(key);
-    RunMode(h, 1);
+    RunDialog(h, examiner::NewPassword);
     EXPECT_TRUE(h.ReadFile(kFile).empty());
   }
 }
@@ -241,22 +243,22 @@ TEST(ExaminerService, OpenNeedsTheSecuringPassword) {
   Register(h, "Ann", "alpha1");
   Register(h, "Bob", "bravo2");
   h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("y");
-  ASSERT_TRUE(RunMode(h, 2));
-  ASSERT_EQ(h.app.systemSecured, -1);
+  ASSERT_TRUE(RunDialog(h, examiner::SecureSystem));
+  ASSERT_TRUE(h.app.systemSecured);
 
   h.Type("Bob").Press(kEnter).Type("bravo2").Press(kEnter).Type("k");
-  ASSERT_TRUE(RunMode(h, 3));
+  ASSERT_TRUE(RunDialog(h, examiner::OpenSystem));
   EXPECT_TRUE(Shows(h, 6, 10, "THIS Password was not used to SECURE: <ANY_KEY> to exit."));
-  EXPECT_EQ(h.app.systemSecured, -1);
+  EXPECT_TRUE(h.app.systemSecured);
 
   h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("x");
-  ASSERT_TRUE(RunMode(h, 3));
+  ASSERT_TRUE(RunDialog(h, examiner::OpenSystem));
   EXPECT_TRUE(Shows(h, 13, 10, "available to all users. OPEN now? <Y>es_<N>o?"));
-  EXPECT_EQ(h.app.systemSecured, -1) << "only Y opens";
+  EXPECT_TRUE(h.app.systemSecured) << "only Y opens";
 
   h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("y");
-  ASSERT_TRUE(RunMode(h, 3));
-  EXPECT_EQ(h.app.systemSecured, 0);
+  ASSERT_TRUE(RunDialog(h, examiner::OpenSystem));
+  EXPECT_FALSE(h.app.systemSecured);
   EXPECT_EQ(h.app.securingPassword, "");
 }
 
@@ -264,11 +266,11 @@ TEST(ExaminerService, RestartAlwaysStartsOpen) {
   Harness h;
   Register(h, "Ann", "alpha1");
   h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("y");
-  ASSERT_TRUE(RunMode(h, 2));
-  ASSERT_EQ(h.app.systemSecured, -1);
+  ASSERT_TRUE(RunDialog(h, examiner::SecureSystem));
+  ASSERT_TRUE(h.app.systemSecured);
   core::App restarted(
       core::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer, {}});
-  EXPECT_EQ(restarted.systemSecured, 0);
+  EXPECT_FALSE(restarted.systemSecured);
   EXPECT_EQ(restarted.securingPassword, "");
   EXPECT_EQ(Names(h.ReadFile(kFile)), std::vector<std::string>{"Ann"});
 }
@@ -276,15 +278,16 @@ TEST(ExaminerService, RestartAlwaysStartsOpen) {
 TEST(ExaminerService, UnlockCheckComparesWithTheSecuringPassword) {
   struct Case {
     std::string given;
-    int after;
+    bool securedAfter;
   };
-  for (const Case& c : {Case{"alpha1", 0}, Case{"alpha2", -1}, Case{"", -1}, Case{"ALPHA1", -1}}) {
+  for (const Case& c : {Case{"alpha1", false}, Case{"alpha2", true}, Case{"", true}, Case{"ALPHA1", true}}) {
     Harness h;
-    h.app.systemSecured = -1;
+    h.app.systemSecured = true;
     h.app.securingPassword = "alpha1";
-    std::string given = c.given;
-    ASSERT_TRUE(h.Run([&] { examiner::ExaminerService(h.app, 33, h.app.systemSecured, given); }));
-    EXPECT_EQ(h.app.systemSecured, c.after) << c.given;
+    bool opened = c.securedAfter;
+    ASSERT_TRUE(h.Run([&] { opened = examiner::UnlockCheck(h.app, c.given); }));
+    EXPECT_EQ(h.app.systemSecured, c.securedAfter) << c.given;
+    EXPECT_EQ(opened, !c.securedAfter) << c.given;
     EXPECT_EQ(h.RowText(16), std::string(80, ' '));
   }
 }
@@ -293,27 +296,28 @@ TEST(ExaminerService, ExaminerCheckSecuresOnlyWithTheRightPassword) {
   struct Case {
     std::string examiner;
     std::string given;
-    int after;
+    bool securedAfter;
     const char* row16;
   };
   const std::vector<Case> cases = {
-      {"Ann", "alpha1", -1, "Name found on File."},
-      {"Ann", "alpha2", 0, "Name found on File."},
-      {"Ann", "", 0, "Name found on File."},
-      {"Unknown", "alpha1", 0, "Name not recognized: <ANY_KEY> to exit"},
+      {"Ann", "alpha1", true, "Name found on File."},
+      {"Ann", "alpha2", false, "Name found on File."},
+      {"Ann", "", false, "Name found on File."},
+      {"Unknown", "alpha1", false, "Name not recognized: <ANY_KEY> to exit"},
   };
   Harness h;
   Register(h, "Ann", "alpha1");
   for (const Case& c : cases) {
     h.screen.Cls();
-    h.app.systemSecured = 0;
+    h.app.systemSecured = false;
     h.app.securingPassword.clear();
     h.app.examinerName = c.examiner;
-    std::string given = c.given;
-    if (c.after == 0 && c.examiner == "Unknown") h.Type("k");  // the key the message waits for
-    ASSERT_TRUE(h.Run([&] { examiner::ExaminerService(h.app, 34, h.app.systemSecured, given); }));
-    EXPECT_EQ(h.app.systemSecured, c.after) << c.examiner << "/" << c.given;
-    EXPECT_EQ(h.app.securingPassword, c.after == -1 ? c.given : "");
+    if (!c.securedAfter && c.examiner == "Unknown") h.Type("k");  // the key the message waits for
+    bool secured = !c.securedAfter;
+    ASSERT_TRUE(h.Run([&] { secured = examiner::CheckExaminer(h.app, c.given); }));
+    EXPECT_EQ(h.app.systemSecured, c.securedAfter) << c.examiner << "/" << c.given;
+    EXPECT_EQ(secured, c.securedAfter) << c.examiner << "/" << c.given;
+    EXPECT_EQ(h.app.securingPassword, c.securedAfter ? c.given : "");
     EXPECT_TRUE(Shows(h, 16, 10, c.row16));
     EXPECT_EQ(h.keyboard.Pending(), 0u);
   }
@@ -332,7 +336,7 @@ TEST(ExaminerFile, DamagedFilesReadAsNoNamesAndKeepTheirBytes) {
     Harness h;
     h.WriteFile(kFile, damaged);
     h.Type("Ann").Press(kEnter).Type("k");
-    ASSERT_TRUE(RunMode(h, 2)) << damaged.size();
+    ASSERT_TRUE(RunDialog(h, examiner::SecureSystem)) << damaged.size();
     EXPECT_TRUE(Shows(h, 16, 10, "Name not recognized: <ANY_KEY> to exit"));
 
     Register(h, "Ann", "alpha1");
@@ -343,8 +347,8 @@ TEST(ExaminerFile, DamagedFilesReadAsNoNamesAndKeepTheirBytes) {
     EXPECT_EQ(Names(bytes).back(), "Ann");
 
     h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("y");
-    ASSERT_TRUE(RunMode(h, 2));
-    EXPECT_EQ(h.app.systemSecured, -1) << damaged.size();
+    ASSERT_TRUE(RunDialog(h, examiner::SecureSystem));
+    EXPECT_TRUE(h.app.systemSecured) << damaged.size();
   }
 }
 

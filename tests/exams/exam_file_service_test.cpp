@@ -67,7 +67,7 @@ TEST_F(ExamFiles, RightPasswordShowsTheResultAndTheClosingQuestionOpens) {
   h.app.settings.wpm = 30;
   h.Press(kEnter).Type("alpha1").Press(kEnter).Press(kEsc);
   ASSERT_FALSE(Run());  // waiting at the closing question
-  EXPECT_EQ(h.app.systemSecured, -1);
+  EXPECT_TRUE(h.app.systemSecured);
   EXPECT_EQ(h.app.securingPassword, "alpha1");
   EXPECT_TRUE(Shows(h, 11, 17, "OPEN the system again? <Y>es_<N>o?"));
 }
@@ -76,7 +76,7 @@ TEST_F(ExamFiles, AnyKeyButNAtTheClosingQuestionOpensTheSystem) {
   h.app.settings.wpm = 30;
   h.Press(kEnter).Type("alpha1").Press(kEnter).Press(kEsc).Type("x");
   ASSERT_TRUE(Run()) << h.Dump();
-  EXPECT_EQ(h.app.systemSecured, 0);
+  EXPECT_FALSE(h.app.systemSecured);
   EXPECT_EQ(h.app.securingPassword, "");
   // A review shows the file's speed but does not adopt it.
   EXPECT_EQ(h.app.settings.wpm, 30);
@@ -90,17 +90,17 @@ TEST_F(ExamFiles, AnyKeyButNAtTheClosingQuestionOpensTheSystem) {
 TEST_F(ExamFiles, NAtTheClosingQuestionKeepsTheSystemSecured) {
   h.Press(kEnter).Type("alpha1").Press(kEnter).Press(kEsc).Type("n");
   ASSERT_TRUE(Run());
-  EXPECT_EQ(h.app.systemSecured, -1);
+  EXPECT_TRUE(h.app.systemSecured);
   EXPECT_EQ(h.app.securingPassword, "alpha1");
 }
 
 TEST_F(ExamFiles, SecuredSystemShowsTheFileWithoutAPassword) {
-  h.app.systemSecured = -1;
+  h.app.systemSecured = true;
   h.app.securingPassword = "other1";
   h.Press(kEnter).Press(kEsc).Type("N");
   ASSERT_TRUE(Run());
   EXPECT_EQ(h.keyboard.Pending(), 0u);
-  EXPECT_EQ(h.app.systemSecured, -1);
+  EXPECT_TRUE(h.app.systemSecured);
   EXPECT_EQ(h.app.securingPassword, "other1");
 }
 
@@ -109,7 +109,7 @@ TEST_F(ExamFiles, WrongOrEmptyPasswordIsRefused) {
     h.Press(kEnter).Type(typed).Press(kEnter);
     ASSERT_FALSE(Run());
     EXPECT_TRUE(Shows(h, 14, 21, kRefused)) << typed;
-    EXPECT_EQ(h.app.systemSecured, 0);
+    EXPECT_FALSE(h.app.systemSecured);
     h.Press(kEsc);
     ASSERT_TRUE(Run());
   }
@@ -121,14 +121,14 @@ TEST_F(ExamFiles, AnyOtherKeyAfterARefusalChoosesAgain) {
   ASSERT_TRUE(Run());
   EXPECT_EQ(h.keyboard.Pending(), 0u);
   EXPECT_EQ(h.app.chosenFile, "");
-  EXPECT_EQ(h.app.systemSecured, 0);
+  EXPECT_FALSE(h.app.systemSecured);
 }
 
 TEST_F(ExamFiles, EscAtThePasswordEndsTheService) {
   h.Press(kEnter).Press(kEsc);
   ASSERT_TRUE(Run());
   EXPECT_EQ(h.keyboard.Pending(), 0u);
-  EXPECT_EQ(h.app.systemSecured, 0);
+  EXPECT_FALSE(h.app.systemSecured);
 }
 
 class UnknownExaminer : public ExamFiles {
@@ -141,7 +141,7 @@ TEST_F(UnknownExaminer, FileOfAnUnregisteredExaminerCannotBeOpened) {
   ASSERT_FALSE(Run());
   EXPECT_TRUE(Shows(h, 16, 10, "Name not recognized: <ANY_KEY> to exit"));
   EXPECT_TRUE(Shows(h, 14, 21, kRefused));
-  EXPECT_EQ(h.app.systemSecured, 0);
+  EXPECT_FALSE(h.app.systemSecured);
 }
 
 }  // namespace

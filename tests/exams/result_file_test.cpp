@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,9 @@ TEST(ResultRecordEncoding, OrdinaryRecordIsThePlainLine) {
 TEST(ResultRecordEncoding, ReadsThePlainLineOfOlderFiles) {
   // Written by an older version: a raw CR typed as a line break inside the answer.
   const std::string line = "\"Ann\",\"Unknown\",\"01-02-2025\",\"10:00:00\",20,300,\"TEST\",\"TE\rST\"\r\n";
-  ResultRecord r;
-  ASSERT_TRUE(exams::DecodeResultRecord(line, r));
+  const std::optional<ResultRecord> read = exams::DecodeResultRecord(line);
+  ASSERT_TRUE(read);
+  const ResultRecord& r = *read;
   EXPECT_EQ(r.candidate, "Ann");
   EXPECT_EQ(r.wpm, 20);
   EXPECT_FLOAT_EQ(r.seconds, 300.0f);
@@ -83,9 +85,9 @@ TEST(ResultRecordEncoding, AwkwardTextsComeBackUnchanged) {
     r.examiner = text + "x";
     r.testText = text;
     r.answer = "\"" + text + "\"";
-    ResultRecord back;
-    ASSERT_TRUE(exams::DecodeResultRecord(exams::EncodeResultRecord(r), back)) << "text of " << text.size();
-    ExpectSame(back, r);
+    const std::optional<ResultRecord> back = exams::DecodeResultRecord(exams::EncodeResultRecord(r));
+    ASSERT_TRUE(back) << "text of " << text.size();
+    ExpectSame(*back, r);
   }
 }
 
@@ -94,10 +96,10 @@ TEST(ResultRecordEncoding, NumbersRoundTrip) {
     ResultRecord r = Sample();
     r.seconds = seconds;
     r.wpm = 40;
-    ResultRecord back;
-    ASSERT_TRUE(exams::DecodeResultRecord(exams::EncodeResultRecord(r), back));
-    EXPECT_FLOAT_EQ(back.seconds, seconds);
-    EXPECT_EQ(back.wpm, 40);
+    const std::optional<ResultRecord> back = exams::DecodeResultRecord(exams::EncodeResultRecord(r));
+    ASSERT_TRUE(back);
+    EXPECT_FLOAT_EQ(back->seconds, seconds);
+    EXPECT_EQ(back->wpm, 40);
   }
 }
 
@@ -110,12 +112,7 @@ TEST(ResultRecordEncoding, IncompleteOrGarbageBytesHoldNoRecord) {
       full.substr(0, full.find("95.5")),               // cut after the speed
       "\"a\",\"b\"\r\"c\",\"d\",1,2,\"e\",\"f\"\r\n",  // a line end between fields
   };
-  for (const std::string& bytes : bad) {
-    ResultRecord r = Sample();
-    r.candidate = "untouched";
-    EXPECT_FALSE(exams::DecodeResultRecord(bytes, r)) << bytes;
-    EXPECT_EQ(r.candidate, "untouched");
-  }
+  for (const std::string& bytes : bad) EXPECT_FALSE(exams::DecodeResultRecord(bytes)) << bytes;
 }
 
 TEST(ResultRecordEncoding, BinaryJunkWithoutLineEndsReadsAsAStableRecord) {
@@ -126,18 +123,18 @@ TEST(ResultRecordEncoding, BinaryJunkWithoutLineEndsReadsAsAStableRecord) {
     const char c = static_cast<char>((i * 131 + 7) % 256);
     if (c != '\r' && c != '\n') junk.push_back(c);
   }
-  ResultRecord r;
-  ASSERT_TRUE(exams::DecodeResultRecord(junk, r));
-  ResultRecord again;
-  ASSERT_TRUE(exams::DecodeResultRecord(exams::EncodeResultRecord(r), again));
-  ExpectSame(again, r);
+  const std::optional<ResultRecord> r = exams::DecodeResultRecord(junk);
+  ASSERT_TRUE(r);
+  const std::optional<ResultRecord> again = exams::DecodeResultRecord(exams::EncodeResultRecord(*r));
+  ASSERT_TRUE(again);
+  ExpectSame(*again, *r);
 }
 
 TEST(ResultRecordEncoding, ATruncatedLastTextIsKept) {
   const std::string full = exams::EncodeResultRecord(Sample());
-  ResultRecord r;
-  ASSERT_TRUE(exams::DecodeResultRecord(full.substr(0, full.size() - 6), r));
-  EXPECT_EQ(r.answer, "ABCDE FG");
+  const std::optional<ResultRecord> r = exams::DecodeResultRecord(full.substr(0, full.size() - 6));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->answer, "ABCDE FG");
 }
 
 // The editor's first save: name typed, empty examiner, no seconds, no test text.
@@ -153,17 +150,20 @@ ResultRecord EditorRecord() {
 TEST(SaveResultFile, FillsTheDefaultsAndWritesOneLine) {
   Harness h;
   std::string name = "test1";
+  std::optional<std::string> saved;
   ResultRecord r = EditorRecord();
   r.date.clear();
   r.time.clear();
-  ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); }));
-  EXPECT_EQ(name, "TEST1.MRR");
-  EXPECT_EQ(r.candidate, "Unknown");
-  EXPECT_EQ(r.examiner, "Unknown");
-  EXPECT_EQ(r.date, h.clock.DateText());
-  EXPECT_EQ(r.time, h.clock.TimeText());
-  EXPECT_EQ(r.seconds, 1.0f);
-  EXPECT_EQ(r.testText, "Unknown");
+  ASSERT_TRUE(h.Run([&] { saved = exams::SaveResultFile(h.app, name, r); }));
+  EXPECT_EQ(saved, "TEST1.MRR");
+  const std::optional<ResultRecord> written = exams::DecodeResultRecord(h.ReadFile("TEST1.MRR"));
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->candidate, "Unknown");
+  EXPECT_EQ(written->examiner, "Unknown");
+  EXPECT_EQ(written->date, h.clock.DateText());
+  EXPECT_EQ(written->time, h.clock.TimeText());
+  EXPECT_EQ(written->seconds, 1.0f);
+  EXPECT_EQ(written->testText, "Unknown");
   EXPECT_EQ(h.ReadFile("TEST1.MRR"), "\"Unknown\",\"Unknown\",\"" + h.clock.DateText() + "\",\"" +
                                          h.clock.TimeText() + "\",18,1,\"Unknown\",\"PARIS\"\r\n");
 }
@@ -174,20 +174,22 @@ TEST(SaveResultFile, NameGetsOneUpperCaseExtension) {
   for (const auto& [typed, stored] : cases) {
     Harness h;
     std::string name = typed;
+    std::optional<std::string> saved;
     ResultRecord r = EditorRecord();
-    ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); }));
-    EXPECT_EQ(name, stored);
+    ASSERT_TRUE(h.Run([&] { saved = exams::SaveResultFile(h.app, name, r); }));
+    EXPECT_EQ(saved, stored);
     EXPECT_TRUE(h.FileExists(stored)) << typed;
   }
 }
 
-TEST(SaveResultFile, EmptyOrEscNameWritesNothing) {
-  for (const std::string& typed : {std::string(), std::string(".mrr"), std::string(kEsc)}) {
+TEST(SaveResultFile, EmptyNameWritesNothing) {
+  for (const std::string& typed : {std::string(), std::string(".mrr")}) {
     Harness h;
     std::string name = typed;
+    std::optional<std::string> saved;
     ResultRecord r = EditorRecord();
-    ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); }));
-    EXPECT_EQ(name, "");
+    ASSERT_TRUE(h.Run([&] { saved = exams::SaveResultFile(h.app, name, r); }));
+    EXPECT_EQ(saved, std::nullopt);
     EXPECT_TRUE(h.files.ListNames("MRR").empty());
   }
 }
@@ -198,13 +200,14 @@ TEST(SaveResultFile, ExistingResultAsksForANewName) {
   h.WriteFile("TEST.MRR", old);
   h.Type("t2.mrr").Press(kEnter);
   std::string name = "test";
+  std::optional<std::string> saved;
   ResultRecord r = EditorRecord();
-  ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); }));
+  ASSERT_TRUE(h.Run([&] { saved = exams::SaveResultFile(h.app, name, r); }));
   EXPECT_EQ(h.Text(12, 30, 61), "TEST.MRR exists: new name please");
   EXPECT_EQ(h.Fore(12, 30), 14);
   EXPECT_EQ(h.Back(12, 30), 11 % 8);
   EXPECT_EQ(h.Text(14, 24, 31), "t2.mrr  ");
-  EXPECT_EQ(name, "T2.MRR");
+  EXPECT_EQ(saved, "T2.MRR");
   EXPECT_EQ(h.ReadFile("TEST.MRR"), old);
   EXPECT_TRUE(h.FileExists("T2.MRR"));
 }
@@ -215,9 +218,10 @@ TEST(SaveResultFile, TheExistsQuestionRepeatsUntilAFreeName) {
   h.WriteFile("B.MRR", exams::EncodeResultRecord(Sample()));
   h.Type("b").Press(kEnter).Type("c").Press(kEnter);
   std::string name = "a";
+  std::optional<std::string> saved;
   ResultRecord r = EditorRecord();
-  ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); }));
-  EXPECT_EQ(name, "C.MRR");
+  ASSERT_TRUE(h.Run([&] { saved = exams::SaveResultFile(h.app, name, r); }));
+  EXPECT_EQ(saved, "C.MRR");
   EXPECT_EQ(h.Text(12, 30, 61), "B.MRR exists: new name please   ");
 }
 
@@ -226,18 +230,21 @@ TEST(SaveResultFile, SmallFilesAreReplacedWithoutAsking) {
     Harness h;
     h.WriteFile("OLD.MRR", small);
     std::string name = "old";
+    std::optional<std::string> saved;
     ResultRecord r = EditorRecord();
-    ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); })) << "no question for " << small.size();
-    EXPECT_EQ(name, "OLD.MRR");
-    ResultRecord back;
-    ASSERT_TRUE(exams::DecodeResultRecord(h.ReadFile("OLD.MRR"), back));
-    EXPECT_EQ(back.answer, "PARIS");
+    ASSERT_TRUE(h.Run([&] { saved = exams::SaveResultFile(h.app, name, r); }))
+        << "no question for " << small.size();
+    EXPECT_EQ(saved, "OLD.MRR");
+    const std::optional<ResultRecord> back = exams::DecodeResultRecord(h.ReadFile("OLD.MRR"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->answer, "PARIS");
   }
   Harness h;
   h.WriteFile("OLD.MRR", "01234567890");  // 11 bytes counts as a result
   std::string name = "old";
+  std::optional<std::string> saved;
   ResultRecord r = EditorRecord();
-  EXPECT_FALSE(h.Run([&] { exams::SaveResultFile(h.app, name, r); }));
+  EXPECT_FALSE(h.Run([&] { saved = exams::SaveResultFile(h.app, name, r); }));
   EXPECT_EQ(h.ReadFile("OLD.MRR"), "01234567890");
 }
 
@@ -248,9 +255,10 @@ TEST(SaveResultFile, EscOrEmptyAtTheExistsQuestionAbandonsTheSave) {
     h.WriteFile("TEST.MRR", old);
     h.Press(answer);
     std::string name = "TEST.MRR";
+    std::optional<std::string> saved;
     ResultRecord r = EditorRecord();
-    ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); }));
-    EXPECT_EQ(name, "");
+    ASSERT_TRUE(h.Run([&] { saved = exams::SaveResultFile(h.app, name, r); }));
+    EXPECT_EQ(saved, std::nullopt);
     EXPECT_EQ(h.ReadFile("TEST.MRR"), old);
     EXPECT_EQ(h.files.ListNames("MRR").size(), 1u);
     EXPECT_EQ(h.screen.Fore(), 7);
@@ -265,66 +273,67 @@ TEST(SaveResultFile, ANameThatCannotBeWrittenAsksForAnother) {
   h.Type("x");                 // give up retrying
   h.Type("ok").Press(kEnter);  // the new name
   std::string name = "dir1";
+  std::optional<std::string> saved;
   ResultRecord r = EditorRecord();
-  ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); })) << h.Dump();
-  EXPECT_EQ(name, "OK.MRR");
+  ASSERT_TRUE(h.Run([&] { saved = exams::SaveResultFile(h.app, name, r); })) << h.Dump();
+  EXPECT_EQ(saved, "OK.MRR");
   EXPECT_TRUE(h.FileExists("OK.MRR"));
 }
 
 TEST(ReadResultFile, ReadsWhatSaveWrote) {
   Harness h;
   std::string name = "q";
+  std::optional<std::string> saved;
   ResultRecord r = Sample();
   r.answer = "A\rB \"C\", \xe1";
-  ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, r); }));
-  ResultRecord back;
-  bool ok = false;
-  ASSERT_TRUE(h.Run([&] { ok = exams::ReadResultFile(h.app, name, back); }));
-  ASSERT_TRUE(ok);
-  ExpectSame(back, r);
+  ASSERT_TRUE(h.Run([&] { saved = exams::SaveResultFile(h.app, name, r); }));
+  ASSERT_TRUE(saved);
+  std::optional<ResultRecord> back;
+  ASSERT_TRUE(h.Run([&] { back = exams::ReadResultFile(h.app, *saved); }));
+  ASSERT_TRUE(back);
+  ExpectSame(*back, r);
 }
 
 TEST(ReadResultFile, MissingFileIsRecordedAndLeavesTheRecord) {
   Harness h;
-  ResultRecord r = Sample();
-  bool ok = true;
-  ASSERT_TRUE(h.Run([&] { ok = exams::ReadResultFile(h.app, "NONE.MRR", r); }));
-  EXPECT_FALSE(ok);
+  std::optional<ResultRecord> read = Sample();
+  ASSERT_TRUE(h.Run([&] { read = exams::ReadResultFile(h.app, "NONE.MRR"); }));
+  EXPECT_FALSE(read);
   EXPECT_EQ(h.app.errorState, 7);
-  EXPECT_EQ(r.candidate, "Jane Doe");
 }
 
 TEST(ReadResultFile, CorruptFileGoesToTheErrorTrap) {
   Harness h;
   h.WriteFile("BAD.MRR", std::string("\x00\xff\"x\",1", 8));
   h.Press(kEnter);  // go on at the trap's question
-  ResultRecord r = Sample();
-  bool ok = true;
-  ASSERT_TRUE(h.Run([&] { ok = exams::ReadResultFile(h.app, "BAD.MRR", r); }));
-  EXPECT_FALSE(ok);
+  std::optional<ResultRecord> read = Sample();
+  ASSERT_TRUE(h.Run([&] { read = exams::ReadResultFile(h.app, "BAD.MRR"); }));
+  EXPECT_FALSE(read);
   EXPECT_NE(h.RowText(25).find("Error 62"), std::string::npos) << h.Dump();
-  EXPECT_EQ(r.candidate, "Jane Doe");
 }
 
 TEST(CompleteResultFile, PutsInTheSentTextTimeAndSpeed) {
   Harness h;
   std::string name = "done";
+  std::optional<std::string> saved;
   ResultRecord first = EditorRecord();
   first.candidate = "Bob";
-  ASSERT_TRUE(h.Run([&] { exams::SaveResultFile(h.app, name, first); }));
-  ResultRecord editorCopy = first;
+  ASSERT_TRUE(h.Run([&] { saved = exams::SaveResultFile(h.app, name, first); }));
+  ASSERT_EQ(saved, "DONE.MRR");
+  const ResultRecord editorCopy = exams::DecodeResultRecord(h.ReadFile("DONE.MRR")).value_or(ResultRecord{});
   // The editor's copy is 1 second and "Unknown" until the pass completes it.
   EXPECT_EQ(editorCopy.seconds, 1.0f);
   EXPECT_EQ(editorCopy.testText, "Unknown");
 
   h.app.settings.wpm = 25;
   h.app.candidateName = "someone else";
-  ResultRecord completed;
-  ASSERT_TRUE(h.Run([&] { exams::CompleteResultFile(h.app, name, "PARIS PARIS", 61.5f, completed); }));
+  std::optional<ResultRecord> completed;
+  ASSERT_TRUE(h.Run([&] { completed = exams::CompleteResultFile(h.app, *saved, "PARIS PARIS", 61.5f); }));
+  ASSERT_TRUE(completed);
   EXPECT_EQ(h.app.candidateName, "Bob");
-  EXPECT_EQ(completed.examiner, "Unknown");
-  EXPECT_EQ(completed.wpm, 25);
-  EXPECT_EQ(completed.testText, "PARIS PARIS");
+  EXPECT_EQ(completed->examiner, "Unknown");
+  EXPECT_EQ(completed->wpm, 25);
+  EXPECT_EQ(completed->testText, "PARIS PARIS");
   EXPECT_EQ(h.ReadFile("DONE.MRR"),
             "\"Bob\",\"Unknown\",\"12-12-2026\",\"10:00:00\",25,61.5,\"PARIS PARIS\",\"PARIS\"\r\n");
 }
@@ -335,12 +344,13 @@ TEST(CompleteResultFile, EmptyExaminerTakesTheCurrentOne) {
   r.examiner.clear();
   h.WriteFile("E.MRR", exams::EncodeResultRecord(r));
   h.app.examinerName = "Chief";
-  ResultRecord completed;
-  ASSERT_TRUE(h.Run([&] { exams::CompleteResultFile(h.app, "E.MRR", "T", 2.0f, completed); }));
-  ResultRecord back;
-  ASSERT_TRUE(exams::DecodeResultRecord(h.ReadFile("E.MRR"), back));
-  EXPECT_EQ(back.examiner, "Chief");
-  EXPECT_EQ(completed.examiner, "Chief");
+  std::optional<ResultRecord> completed;
+  ASSERT_TRUE(h.Run([&] { completed = exams::CompleteResultFile(h.app, "E.MRR", "T", 2.0f); }));
+  ASSERT_TRUE(completed);
+  const std::optional<ResultRecord> back = exams::DecodeResultRecord(h.ReadFile("E.MRR"));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->examiner, "Chief");
+  EXPECT_EQ(completed->examiner, "Chief");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "support/harness.h"
@@ -172,12 +173,11 @@ TEST(BuildReport, EmptyTestSaysThereIsNoScore) {
 
 struct Shown {
   Harness h;
-  std::string file;
+  std::optional<std::string> file;  // nothing: the record is shown as passed
   exams::ResultRecord record;
   bool returned = false;
 
-  Shown(exams::ResultRecord r, const std::string& keys, std::string f = "")
-      : file(std::move(f)), record(std::move(r)) {
+  Shown(exams::ResultRecord r, const std::string& keys) : record(std::move(r)) {
     for (char c : keys) h.Press(std::string(1, c));
   }
   Shown& Press(const std::string& key) {
@@ -412,7 +412,7 @@ TEST(ShowResults, LostJobIsNotReportedAsDone) {
   app.tables = h.app.tables;
   app.colours = h.app.colours;
   h.Type("PY");
-  std::string file;
+  std::optional<std::string> file;
   exams::ResultRecord record = Record("ABC", "ABC");
   EXPECT_FALSE(h.Run([&] { exams::ShowResults(app, file, record); }));
   EXPECT_EQ(printer.submitted, 1);

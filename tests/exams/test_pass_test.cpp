@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "exams/result_file.h"
@@ -116,7 +117,7 @@ TEST(TestPassHelp, LongTestsShowTheirOwnHelp) {
 
 struct ConfirmCase {
   const char* name;
-  int secured;
+  bool secured;
   std::string keys;  // one key per character
   bool returns;      // the start came back by itself
   bool started;
@@ -126,12 +127,12 @@ TEST(TestPassConfirmation, EscapeLeavesOnlyWhenOpen) {
   const std::string enter = keys::kEnter;
   const std::string esc = keys::kEsc;
   const ConfirmCase cases[] = {
-      {"Esc at Twice, open", 0, "n" + esc, true, false},
-      {"Esc at Once more, open", 0, "n" + enter + esc, true, false},
-      {"Enter twice starts", 0, "n" + enter + enter, true, true},
-      {"other keys are ignored", 0, "nxq" + enter + "z" + enter, true, true},
-      {"Esc ignored while secured", -1, "n" + esc + enter + esc + enter, true, true},
-      {"secured waits for Enter", -1, "n" + esc + esc, false, false},
+      {"Esc at Twice, open", false, "n" + esc, true, false},
+      {"Esc at Once more, open", false, "n" + enter + esc, true, false},
+      {"Enter twice starts", false, "n" + enter + enter, true, true},
+      {"other keys are ignored", false, "nxq" + enter + "z" + enter, true, true},
+      {"Esc ignored while secured", true, "n" + esc + enter + esc + enter, true, true},
+      {"secured waits for Enter", true, "n" + esc + esc, false, false},
   };
   for (const ConfirmCase& c : cases) {
     Harness h;
@@ -219,8 +220,9 @@ TEST_F(WholeTestPass, SavedAnswerIsCompletedWithTextAndTime) {
   ASSERT_TRUE(Send()) << h.Dump();
   EXPECT_EQ(mode, 0);
   EXPECT_EQ(h.app.resultFileName, "R1.MRR");
-  exams::ResultRecord record;
-  ASSERT_TRUE(exams::DecodeResultRecord(h.ReadFile("R1.MRR"), record)) << h.ReadFile("R1.MRR");
+  const std::optional<exams::ResultRecord> read = exams::DecodeResultRecord(h.ReadFile("R1.MRR"));
+  ASSERT_TRUE(read) << h.ReadFile("R1.MRR");
+  const exams::ResultRecord& record = *read;
   EXPECT_EQ(record.candidate, "SUE");
   EXPECT_EQ(record.testText, "EEEEE ");
   EXPECT_EQ(record.answer, "EEE");  // E F Backspace E, then E typed after the end
@@ -248,7 +250,7 @@ TEST_F(WholeTestPass, DeclinedSaveShowsTheResultsFromMemory) {
   ASSERT_TRUE(Send()) << h.Dump();
   EXPECT_EQ(mode, 0);
   EXPECT_EQ(h.app.answerText, "EEE");
-  EXPECT_TRUE(h.app.resultFileName.empty() || h.app.resultFileName == keys::kEsc);
+  EXPECT_TRUE(h.app.resultFileName.empty());
   EXPECT_FALSE(h.FileExists("R1.MRR"));
   EXPECT_NE(h.Dump().find("01-02-2027"), std::string::npos) << h.Dump();
 }

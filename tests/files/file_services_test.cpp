@@ -123,6 +123,16 @@ TEST(FileTypingService, ShowsItsInstructions) {
   EXPECT_EQ(h.Text(7, 10, 58), "end of file \xaf.  When complete, press <ESC> . . . ");
 }
 
+TEST(FileTypingService, SecuredSystemOpensWithTheSecuringPasswordThenSaves) {
+  Harness h;
+  h.app.systemSecured = true;
+  h.app.securingPassword = "Secret1";
+  h.Type("ab").Press(kEsc, 2).Type("Secret1").Press(kEnter).Type("new").Press(kEnter);
+  EXPECT_TRUE(h.Run([&] { files::FileTypingService(h.app); })) << h.Dump();
+  EXPECT_FALSE(h.app.systemSecured);
+  EXPECT_EQ(h.ReadFile("NEW.MOR"), "AB\r\n");
+}
+
 const std::string kHeading =
     " \x0e         QUORVEL SOFTWARE\x14\r\n"
     "\n\r\n"

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "exams/test_pass.h"
 #include "support/harness.h"
 
 namespace {
@@ -21,14 +23,21 @@ std::string Rows(int n) {
   return text;
 }
 
-// The editor on the test-answer window (rows 6 to 22, 60 columns from 10).
+const ui::EditTarget kTestAnswer{ui::EditKind::kTestAnswer, {}};
+const ui::EditTarget kNewPracticeFile{ui::EditKind::kNewPracticeFile, {}};
+const ui::EditTarget kOldFile{ui::EditKind::kExistingFile, "OLD.MOR"};
+
+// The editor on the test-answer window (rows 6 to 22, 60 columns from 10),
+// with the hooks a test pass gives it.
 struct Editing {
   Harness h;
   std::string text;
-  std::string fileName;
+  ui::EditTarget target;
+  std::optional<std::string> saved;
   bool returned = false;
 
-  explicit Editing(std::string t, std::string f = "") : text(std::move(t)), fileName(std::move(f)) {}
+  explicit Editing(std::string t, ui::EditTarget to = kTestAnswer)
+      : text(std::move(t)), target(std::move(to)) {}
   Editing& Keys(const std::vector<std::string>& keyList) {
     for (const auto& key : keyList) h.Press(key);
     return *this;
@@ -38,7 +47,9 @@ struct Editing {
     return *this;
   }
   Editing& Run(int top = 6, int bottom = 22) {
-    returned = h.Run([&] { ui::EditText(h.app, top, bottom, 10, 70, text, fileName); });
+    returned = h.Run([&] {
+      saved = ui::EditText(h.app, {top, bottom, 10, 70}, text, target, exams::AnswerEditorHooks(h.app));
+    });
     return *this;
   }
   int Row() const { return h.screen.CursorRow(); }
@@ -267,62 +278,48 @@ TEST(EditText, FinishDialogText) {
 
 struct SaveCase {
   const char* name;
-  std::string fileName;
+  ui::EditTarget target;
   std::vector<std::string> keys;  // after Esc, Esc
   std::string question;           // row 14 from column 11
-  std::string savedFile;          // "" when nothing is written
-  std::string resultFileName;
-  std::string fileNameAfter;
+  std::optional<std::string> saved;
 };
 
 TEST(EditText, SaveQuestions) {
   const SaveCase cases[] = {
       {"new practice file",
-       "x",
+       kNewPracticeFile,
        {"l", "e", "s", "s", "o", "n", "1", keys::kEnter},
        "Save file as:lesson1 .MOR? <ESC> = no save.        ",
-       "LESSON1.MOR",
-       "",
        "LESSON1.MOR"},
       {"existing practice file",
-       "OLD.MOR",
+       kOldFile,
        {keys::kEnter},
        "Save test as: OLD.MOR: <ENTER>, or <ESC> = no save.",
-       "OLD.MOR",
-       "",
        "OLD.MOR"},
       {"existing file, Esc",
-       "OLD.MOR",
+       kOldFile,
        {keys::kEsc},
        "Save test as: OLD.MOR: <ENTER>, or <ESC> = no save.",
-       "",
-       "\x1b",
-       "OLD.MOR"},
+       std::nullopt},
       {"test answer, Esc",
-       "",
+       kTestAnswer,
        {keys::kEsc},
        "Save test as:        .MRR? <ESC> = no save.        ",
-       "",
-       "\x1b",
-       ""},
+       std::nullopt},
       {"empty name, then Esc",
-       "x",
+       kNewPracticeFile,
        {keys::kEnter, keys::kEsc},
        "<ESC> to continue without saving . . .",
-       "",
-       "",
-       "x"},
+       std::nullopt},
       {"blank key, then Esc",
-       "OLD.MOR",
+       kOldFile,
        {" ", keys::kEsc},
        "<ESC> to continue without saving . . .",
-       "",
-       "",
-       "OLD.MOR"},
+       std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Editing e("AB\rC", c.fileName);
+    Editing e("AB\rC", c.target);
     e.h.Press(keys::kEsc, 2);
     e.Keys(c.keys).Run();
     Harness& h = e.h;
@@ -330,10 +327,9 @@ TEST(EditText, SaveQuestions) {
     EXPECT_EQ(e.text, "AB\rC");
     EXPECT_EQ(h.Text(12, 11, 60), "Done: Thankyou" + std::string(36, ' '));
     EXPECT_EQ(h.Text(14, 11, 10 + static_cast<int>(c.question.size())), c.question);
-    EXPECT_EQ(h.app.resultFileName, c.resultFileName);
-    EXPECT_EQ(e.fileName, c.fileNameAfter);
-    if (!c.savedFile.empty()) {
-      EXPECT_EQ(h.ReadFile(c.savedFile), "AB\rC\r\n");
+    EXPECT_EQ(e.saved, c.saved);
+    if (c.saved) {
+      EXPECT_EQ(h.ReadFile(*c.saved), "AB\rC\r\n");
     }
     EXPECT_EQ(h.screen.AreaTop(), 3);
     EXPECT_EQ(h.screen.AreaBottom(), 25);
@@ -343,58 +339,58 @@ TEST(EditText, SaveQuestions) {
 }
 
 TEST(EditText, EmptyNameAndAnotherKeyAsksAgain) {
-  Editing e("AB", "x");
+  Editing e("AB", kNewPracticeFile);
   e.h.Press(keys::kEsc, 2);
   e.Keys({keys::kEnter, "z"}).Type("new").Keys({keys::kEnter}).Run();
   EXPECT_TRUE(e.returned) << e.h.Dump();
-  EXPECT_EQ(e.fileName, "NEW.MOR");
+  EXPECT_EQ(e.saved, "NEW.MOR");
   EXPECT_EQ(e.h.ReadFile("NEW.MOR"), "AB\r\n");
 }
 
 TEST(EditText, RefusedNameIsAskedAgain) {
-  Editing e("AB", "x");
+  Editing e("AB", kNewPracticeFile);
   e.h.Press(keys::kEsc, 2);
   // "A.B" is refused; its message waits for a key; then the question again.
   e.Type("a.b").Keys({keys::kEnter, " "}).Type("ok").Keys({keys::kEnter}).Run();
   EXPECT_TRUE(e.returned) << e.h.Dump();
-  EXPECT_EQ(e.fileName, "OK.MOR");
+  EXPECT_EQ(e.saved, "OK.MOR");
   EXPECT_FALSE(e.h.FileExists("A.B.MOR"));
   EXPECT_EQ(e.h.ReadFile("OK.MOR"), "AB\r\n");
 }
 
 TEST(EditText, TestAnswerIsSavedAsAResultFile) {
-  Editing e("CQ DE", "");
+  Editing e("CQ DE", kTestAnswer);
   e.h.app.candidateName = "CAND";
   e.h.app.settings.wpm = 12;
   e.h.Press(keys::kEsc, 2);
   e.Type("t1").Keys({keys::kEnter}).Run();
   EXPECT_TRUE(e.returned) << e.h.Dump();
-  EXPECT_EQ(e.h.app.resultFileName, "T1.MRR");
+  EXPECT_EQ(e.saved, "T1.MRR");
   EXPECT_EQ(e.h.ReadFile("T1.MRR"),
             "\"CAND\",\"Unknown\",\"12-12-2026\",\"10:00:00\",12,1,\"Unknown\",\"CQ DE\"\r\n");
 }
 
 TEST(EditText, SecuredSystemNeedsTheSecuringPassword) {
-  Editing e("ABC", "");
-  e.h.app.systemSecured = -1;
+  Editing e("ABC", kTestAnswer);
+  e.h.app.systemSecured = true;
   e.h.app.securingPassword = "Secret1";
   e.Keys({keys::kEsc, "q"});  // another key goes back to editing
   e.Keys({keys::kEsc, keys::kEsc}).Type("wrong").Keys({keys::kEnter});
   e.Run();
   Harness& h = e.h;
   EXPECT_FALSE(e.returned);
-  EXPECT_EQ(h.app.systemSecured, -1);
+  EXPECT_TRUE(h.app.systemSecured);
   EXPECT_NE(h.RowText(10).find(" Examiner "), std::string::npos) << h.Dump();
   EXPECT_EQ(h.Text(14, 15, 50), "Invalid password - try again        ");
   EXPECT_EQ(h.Text(12, 15, 29), "Your Password: ");
 
-  Editing ok("ABC", "");
-  ok.h.app.systemSecured = -1;
+  Editing ok("ABC", kTestAnswer);
+  ok.h.app.systemSecured = true;
   ok.h.app.securingPassword = "Secret1";
   ok.Keys({keys::kEsc, keys::kEsc}).Type("wrong").Keys({keys::kEnter}).Type("Secret1").Keys({keys::kEnter});
   ok.Run();
   EXPECT_FALSE(ok.returned);  // waits at the save question
-  EXPECT_EQ(ok.h.app.systemSecured, 0);
+  EXPECT_FALSE(ok.h.app.systemSecured);
   EXPECT_EQ(ok.h.Text(12, 11, 67), "Unprotected: Thankyou" + std::string(36, ' '));
   EXPECT_EQ(ok.h.Text(14, 11, 36), "Save test as:        .MRR?");
 }

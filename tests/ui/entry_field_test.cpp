@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,9 @@ using platform::keys::kEnter;
 using platform::keys::kEsc;
 using testing_support::Harness;
 
-const std::string kEscText(1, '\x1b');
-
 struct EntryCase {
   const char* name;
-  std::string mode;
+  ui::EntryMode mode;
   int maxLength;
   std::vector<std::string> keys;  // Enter is appended
   std::string expected;
@@ -32,11 +31,8 @@ TEST_P(EntryModes, ReturnsTheAcceptedKeys) {
   Harness h;
   for (const auto& key : c.keys) h.Press(key);
   h.Press(kEnter);
-  std::string initial;
-  int row = 10;
-  int col = 5;
-  std::string result;
-  ASSERT_TRUE(h.Run([&] { result = ui::ReadPassword(h.app, initial, row, col, c.mode, c.maxLength); }));
+  std::optional<std::string> result;
+  ASSERT_TRUE(h.Run([&] { result = ui::ReadPassword(h.app, {10, 5}, c.mode, c.maxLength); }));
   EXPECT_EQ(result, c.expected);
   EXPECT_EQ(h.Text(10, 5, 4 + static_cast<int>(c.expected.size())), c.expected);
 }
@@ -46,28 +42,33 @@ const std::string kUpKey = platform::keys::kUp;
 INSTANTIATE_TEST_SUITE_P(
     Table, EntryModes,
     ::testing::Values(
-        EntryCase{"NumbersKeepLowerCase", "n", 3, {"1", "a", "2"}, "1a2"},
-        EntryCase{"NumbersRefuseCapitals", "n", 3, {"1", "A", "2"}, "12"},
-        EntryCase{"NumbersRefuseBlankAndSlash", "n", 5, {"1", " ", "/", "-", "."}, "1-."},
-        EntryCase{"LettersRefuseDigitsAndSigns", "a", 10, {"a", "1", "+", "-", ".", "/", " ", "B"}, "a/ B"},
-        EntryCase{"MixedTakesEverything", "m", 10, {"A", "1", "+", " ", "/", "z"}, "A1+ /z"},
-        EntryCase{"OtherModeIsMixed", "x", 10, {"A", "1", "."}, "A1."},
-        EntryCase{"ExtendedKeysIgnored", "m", 10, {"a", kUpKey, platform::keys::kDel, "b"}, "ab"},
-        EntryCase{"FullFieldDropsKeys", "m", 3, {"a", "b", "c", "d", "e"}, "abc"},
-        EntryCase{"BackspaceMakesRoom", "m", 3, {"a", "b", "c", "d", kBackspace, "e"}, "abe"},
-        EntryCase{"BackspaceOnEmptyDoesNothing", "m", 3, {kBackspace, kBackspace, "x"}, "x"},
-        EntryCase{"EnterOnEmptyIsEmpty", "m", 8, {}, ""},
-        EntryCase{"LettersStayAsTyped", "m", 8, {"a", "B", "c"}, "aBc"}),
+        EntryCase{"NumbersKeepLowerCase", ui::EntryMode::kNumbers, 3, {"1", "a", "2"}, "1a2"},
+        EntryCase{"NumbersRefuseCapitals", ui::EntryMode::kNumbers, 3, {"1", "A", "2"}, "12"},
+        EntryCase{"NumbersRefuseBlankAndSlash", ui::EntryMode::kNumbers, 5, {"1", " ", "/", "-", "."}, "1-."},
+        EntryCase{"LettersRefuseDigitsAndSigns",
+                  ui::EntryMode::kLetters,
+                  10,
+                  {"a", "1", "+", "-", ".", "/", " ", "B"},
+                  "a/ B"},
+        EntryCase{
+            "MixedTakesEverything", ui::EntryMode::kMixed, 10, {"A", "1", "+", " ", "/", "z"}, "A1+ /z"},
+        EntryCase{"OtherModeIsMixed", ui::EntryMode::kMixed, 10, {"A", "1", "."}, "A1."},
+        EntryCase{
+            "ExtendedKeysIgnored", ui::EntryMode::kMixed, 10, {"a", kUpKey, platform::keys::kDel, "b"}, "ab"},
+        EntryCase{"FullFieldDropsKeys", ui::EntryMode::kMixed, 3, {"a", "b", "c", "d", "e"}, "abc"},
+        EntryCase{
+            "BackspaceMakesRoom", ui::EntryMode::kMixed, 3, {"a", "b", "c", "d", kBackspace, "e"}, "abe"},
+        EntryCase{
+            "BackspaceOnEmptyDoesNothing", ui::EntryMode::kMixed, 3, {kBackspace, kBackspace, "x"}, "x"},
+        EntryCase{"EnterOnEmptyIsEmpty", ui::EntryMode::kMixed, 8, {}, ""},
+        EntryCase{"LettersStayAsTyped", ui::EntryMode::kMixed, 8, {"a", "B", "c"}, "aBc"}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(EntryField, PaintsTheFieldInGreyOnBlackAtTheGivenCell) {
   Harness h;
   h.screen.Cls();
   h.Type("ab");
-  std::string initial;
-  int row = 12;
-  int col = 30;
-  ASSERT_FALSE(h.Run([&] { ui::ReadPassword(h.app, initial, row, col, "m", 6); }));
+  ASSERT_FALSE(h.Run([&] { ui::ReadPassword(h.app, {12, 30}, ui::EntryMode::kMixed, 6); }));
   EXPECT_EQ(h.Text(12, 30, 35), "ab    ");
   for (int c = 30; c <= 35; ++c) {
     EXPECT_EQ(h.Fore(12, c), 7);
@@ -78,64 +79,51 @@ TEST(EntryField, PaintsTheFieldInGreyOnBlackAtTheGivenCell) {
   EXPECT_TRUE(h.screen.CursorVisible());
 }
 
-TEST(EntryField, ZeroPositionMeansTheCursorAndIsWrittenBack) {
+TEST(EntryField, ZeroPositionMeansTheCursor) {
   Harness h;
+  h.screen.Cls();
   h.screen.Locate(7, 44);
   h.Type("q").Press(kEnter);
-  std::string initial;
-  int row = 0;
-  int col = 0;
-  ASSERT_TRUE(h.Run([&] { ui::ReadPassword(h.app, initial, row, col, "m", 4); }));
-  EXPECT_EQ(row, 7);
-  EXPECT_EQ(col, 44);
-  EXPECT_EQ(h.Text(7, 44, 44), "q");
+  ASSERT_TRUE(h.Run([&] { ui::ReadPassword(h.app, {}, ui::EntryMode::kMixed, 4); }));
+  EXPECT_EQ(h.Text(7, 44, 47), "q   ");
+  EXPECT_EQ(h.Back(7, 47), 0);  // the field's four cells start at the cursor
+  EXPECT_EQ(h.Back(7, 48), h.app.colours.screenBack % 8);
 }
 
 TEST(EntryField, InitialTextIsEditable) {
   Harness h;
   h.Press(kBackspace).Type("X").Press(kEnter);
-  std::string initial = "abc";
-  int row = 5;
-  int col = 10;
-  std::string result;
-  ASSERT_TRUE(h.Run([&] { result = ui::ReadPassword(h.app, initial, row, col, "m", 8); }));
+  const std::string initial = "abc";
+  std::optional<std::string> result;
+  ASSERT_TRUE(h.Run([&] { result = ui::ReadPassword(h.app, {5, 10}, ui::EntryMode::kMixed, 8, initial); }));
   EXPECT_EQ(result, "abX");
   EXPECT_EQ(h.Text(5, 10, 17), "abX     ");
-  EXPECT_EQ(initial, "abc");
 }
 
 TEST(EntryField, InitialTextStartingWithAControlCharacterIsIgnored) {
   for (const std::string& initial0 : {std::string("\x1b"), std::string("\x07old"), std::string("\x7eold")}) {
     Harness h;
     h.Type("n").Press(kEnter);
-    std::string initial = initial0;
-    int row = 5;
-    int col = 10;
-    std::string result;
-    ASSERT_TRUE(h.Run([&] { result = ui::ReadPassword(h.app, initial, row, col, "m", 8); }));
+    std::optional<std::string> result;
+    ASSERT_TRUE(h.Run([&] {
+      result = ui::ReadPassword(h.app, {5, 10}, ui::EntryMode::kMixed, 8, initial0);
+    }));
     EXPECT_EQ(result, "n") << "initial code " << static_cast<int>(initial0[0]);
   }
 }
 
-TEST(EntryField, MaskedEntryShowsStarsAndClearsTheCallersText) {
+TEST(EntryField, MaskedEntryShowsStarsAndIgnoresTheInitialText) {
   Harness h;
   h.Type("abc");
-  std::string initial = "PW";
-  int row = 17;
-  int col = 34;
-  ASSERT_FALSE(h.Run([&] { ui::ReadPassword(h.app, initial, row, col, "m", 8); }));
-  EXPECT_EQ(initial, "");
+  ASSERT_FALSE(h.Run([&] { ui::ReadPassword(h.app, {17, 34}, ui::EntryMode::kMasked, 8, "old"); }));
   EXPECT_EQ(h.Text(17, 34, 41), "***     ");
 }
 
 TEST(EntryField, MaskedFinishIsThreeStarsFiveBlanksAndANewLine) {
   Harness h;
   h.Type("abc").Press(kEnter);
-  std::string initial = "PW";
-  int row = 17;
-  int col = 34;
-  std::string result;
-  ASSERT_TRUE(h.Run([&] { result = ui::ReadPassword(h.app, initial, row, col, "m", 8); }));
+  std::optional<std::string> result;
+  ASSERT_TRUE(h.Run([&] { result = ui::ReadPassword(h.app, {17, 34}, ui::EntryMode::kMasked, 8); }));
   EXPECT_EQ(result, "abc");
   EXPECT_EQ(h.Text(17, 34, 41), "***     ");
   for (int c = 34; c <= 41; ++c) {
@@ -150,30 +138,23 @@ TEST(EntryField, MaskedFinishIsThreeStarsFiveBlanksAndANewLine) {
 TEST(EntryField, FullMaskedFieldRefusesANinthCharacterUntilBackspace) {
   Harness h;
   h.Type("12345678");
-  std::string initial = "PW";
-  int row = 3;
-  int col = 1;
-  ASSERT_FALSE(h.Run([&] { ui::ReadPassword(h.app, initial, row, col, "m", 8); }));
+  ASSERT_FALSE(h.Run([&] { ui::ReadPassword(h.app, {3, 1}, ui::EntryMode::kMasked, 8); }));
   EXPECT_EQ(h.Text(3, 1, 9), "******** ");
   EXPECT_FALSE(h.screen.CursorVisible());
 
   Harness h2;
   h2.Type("123456789").Press(kBackspace).Type("x").Press(kEnter);
-  std::string initial2 = "PW";
-  std::string result;
-  ASSERT_TRUE(h2.Run([&] { result = ui::ReadPassword(h2.app, initial2, row, col, "m", 8); }));
+  std::optional<std::string> result;
+  ASSERT_TRUE(h2.Run([&] { result = ui::ReadPassword(h2.app, {3, 1}, ui::EntryMode::kMasked, 8); }));
   EXPECT_EQ(result, "1234567x");
 }
 
 TEST(EntryField, EscCancelsAtOnceWithoutRepainting) {
   Harness h;
   h.Type("ab").Press(kEsc).Type("cd").Press(kEnter);
-  std::string initial;
-  int row = 8;
-  int col = 20;
-  std::string result;
-  ASSERT_TRUE(h.Run([&] { result = ui::ReadPassword(h.app, initial, row, col, "m", 8); }));
-  EXPECT_EQ(result, kEscText);
+  std::optional<std::string> result = "not run";
+  ASSERT_TRUE(h.Run([&] { result = ui::ReadPassword(h.app, {8, 20}, ui::EntryMode::kMixed, 8); }));
+  EXPECT_EQ(result, std::nullopt);
   EXPECT_EQ(h.Text(8, 20, 21), "ab");
   EXPECT_EQ(h.Back(8, 20), 0);
   EXPECT_EQ(h.screen.Fore(), 14);
@@ -185,10 +166,7 @@ TEST(EntryField, EscCancelsAtOnceWithoutRepainting) {
 TEST(EntryField, BackspaceBlanksTheCellAndLeavesTheCursorOnIt) {
   Harness h;
   h.Type("abc").Press(kBackspace);
-  std::string initial;
-  int row = 8;
-  int col = 20;
-  ASSERT_FALSE(h.Run([&] { ui::ReadPassword(h.app, initial, row, col, "m", 8); }));
+  ASSERT_FALSE(h.Run([&] { ui::ReadPassword(h.app, {8, 20}, ui::EntryMode::kMixed, 8); }));
   EXPECT_EQ(h.Text(8, 20, 22), "ab ");
   EXPECT_EQ(h.screen.CursorCol(), 22);
 }
