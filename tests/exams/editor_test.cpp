@@ -1,3 +1,5 @@
+// The editor as a test answer meets it: with the test pass's unlock and
+// result-file save behind it.
 #include "ui/editor.h"
 
 #include <gtest/gtest.h>
