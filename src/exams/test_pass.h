@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/app.h"
-#include "morse/sender.h"
+#include "morse/sending_pass.h"
 
 namespace exams {
 
@@ -15,10 +15,12 @@ struct TestPassState {
 
 // Instructions, Auto Speed, the start confirmation and the typing area.
 // False when the candidate left at the confirmation (nothing is sent).
-bool BeginTestPass(core::App& app, const std::string& text, int mode, TestPassState& state,
+bool BeginTestPass(core::App& app, const std::string& text, morse::SendMode mode, TestPassState& state,
                    morse::PassTiming& timing);
-// Finish typing, clean-up, editor, result file, results; sets mode to 0.
-void EndTestPass(core::App& app, const std::string& text, int& mode, TestPassState& state);
+// Finish typing, clean-up, editor, result file, results.
+void EndTestPass(core::App& app, const std::string& text, TestPassState& state);
+// A whole test: the text sent in a test mode between the start and the end.
+morse::PassResult RunTestPass(core::App& app, const std::string& text, morse::SendMode mode);
 // Backspaces delete the character before them; blanks at line starts, before
 // line breaks and in runs shrink away.
 void CleanTypedCopy(std::string& text);

@@ -6,17 +6,22 @@
 #include <string_view>
 
 #include "core/app.h"
+#include "morse/elements.h"
 
 namespace morse {
 
-// The dit and dah lengths of one sending pass, in clock ticks.
-struct PassTiming {
-  double dit = 0;
-  double dah = 0;
+// How a sending pass treats the student's keys and what ends it.
+enum class SendMode {
+  kTest = 1,        // sent whole while the candidate types; then edit, save and results
+  kChecked = 2,     // character by character, each answer checked and scored
+  kSendOnly = 3,    // sent without waiting, no score
+  kLongTest = 4,    // as kTest, with the help for long tests
+  kGroupCheck = 6,  // sent without waiting; score lines at the end
+  kListen = 18,     // sent without waiting, each character shown after it sounds
 };
 
 // The mode of the pass decides whether a space shows the blank-space notice.
-void SendCharacter(core::App& app, char c, const PassTiming& timing, int mode);
+void SendCharacter(core::App& app, char c, const PassTiming& timing, SendMode mode);
 // The number of dit lengths a text takes when sent.
 double TextDuration(const core::App& app, std::string_view text);
 // The held-Escape abort check between characters: true when the pass must end.

@@ -99,8 +99,8 @@ bool PracticeOnce(core::App& app) {
   if (app.testText.empty()) return true;
 
   OfferSettingsChange(app);
-  int mode = Listening(app) ? 18 : 2;
-  if (mode == 2) {
+  const morse::SendMode mode = Listening(app) ? morse::SendMode::kListen : morse::SendMode::kChecked;
+  if (mode == morse::SendMode::kChecked) {
     int row = 17;
     core::ShowHelpSection(app, "11", "12", row);
     core::ShowMessage(app, "Q");

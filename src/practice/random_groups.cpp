@@ -221,8 +221,7 @@ void CheckGroups(core::App& app, const std::string& text, int& groupSize, std::s
     core::ShowPrompt(app, "QK");
     std::string key;
     for (;;) {
-      int mode = 6;
-      morse::SendMorse(app, group, mode);
+      morse::SendMorse(app, group, morse::SendMode::kGroupCheck);
       core::ShowPrompt(app, "QK");
       ShowGroupHelp(app, spaced);
       core::ClearRows(app, 17, 22);
@@ -289,8 +288,7 @@ void RandomPracticeGroups(core::App& app) {
       CheckGroups(app, text, groupSize, insertKey);
       continue;
     }
-    int mode = 2;
-    morse::SendMorse(app, text, mode);
+    morse::SendMorse(app, text, morse::SendMode::kChecked);
     core::ShowPrompt(app, "RG");
     if (core::WaitUpperKey(app) == platform::keys::kEsc) return;
   }
