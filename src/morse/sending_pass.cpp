@@ -136,7 +136,7 @@ bool StartPass(core::App& app, SendMode mode, PassTiming& timing, const TestStep
   app.correctCount = 0;
   app.wrongCount = 0;
   app.repeatCount = 0;
-  if (mode == SendMode::kListen) core::ShowPrompt(app, app.listenFlag == 24 ? "Abort" : "QK");
+  if (mode == SendMode::kListen) core::ShowPrompt(app, app.listening ? "Abort" : "QK");
   if (IsTestMode(mode) && test.begin && !test.begin(timing)) return false;
   DiscardWaitingKeys(app);
   return true;

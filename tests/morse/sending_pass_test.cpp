@@ -186,7 +186,7 @@ TEST(ListenPass, ShowsEachCharacterAfterItSounds) {
 TEST(CopyingPasses, HeldEscapeEndsThePassWithoutScore) {
   for (const SendMode mode : {SendMode::kChecked, SendMode::kListen}) {
     Harness h;
-    h.app.listenFlag = 24;
+    h.app.listening = true;
     // Both keys arrive after the first tone, while its silences run.
     h.PressAt(0.05, kEsc).PressAt(0.05, kEsc);
     ASSERT_TRUE(RunPass(h, "EEE", mode)) << "mode " << static_cast<int>(mode);
@@ -198,7 +198,7 @@ TEST(CopyingPasses, HeldEscapeEndsThePassWithoutScore) {
 
 TEST(ListenPass, ListeningToAFileShowsTheAbortHint) {
   Harness h;
-  h.app.listenFlag = 24;
+  h.app.listening = true;
   ASSERT_TRUE(RunPass(h, "E", SendMode::kListen));
   EXPECT_EQ(h.Text(22, 10, 68), "To abort, hold down <ESC> to end of next character . . .   ");
 }
