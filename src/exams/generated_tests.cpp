@@ -12,8 +12,8 @@
 #include "core/text.h"
 #include "exams/test_pass.h"
 #include "exams/tests.h"
+#include "morse/random_text.h"
 #include "platform/keyboard.h"
-#include "practice/practice.h"
 #include "setup/setup_screen.h"
 #include "ui/entry_field.h"
 
@@ -54,7 +54,7 @@ std::string DrawGroups(core::App& app, const std::string& family, int count) {
   const std::size_t length = static_cast<std::size_t>(count) * kGroupLength;
   std::string pool;
   while (pool.size() <= length) pool += family;
-  std::string drawn = practice::RandomDraw(app, pool);
+  std::string drawn = morse::RandomDraw(app, pool);
   for (std::size_t i = kGroupLength; i <= drawn.size(); i += kGroupLength) drawn[i - 1] = ' ';
   return drawn.substr(0, length);
 }

@@ -15,8 +15,8 @@
 #include "exams/tests.h"
 #include "files/chooser.h"
 #include "files/practice_file.h"
+#include "morse/random_text.h"
 #include "platform/keyboard.h"
-#include "practice/practice.h"
 #include "setup/setup_screen.h"
 
 namespace exams {
@@ -88,7 +88,7 @@ void OfferSpaces(core::App& app) {
   core::PrintAt(app, 8, 10, "<I>nsert Spaces? Press <I>");
   core::ShowPrompt(app, "Insert");
   if (core::Upper(app.keyboard.WaitKey()) == "I") {
-    app.testText = practice::SpaceOut(app.testText);
+    app.testText = morse::SpaceOut(app.testText);
     core::ClearRows(app, 7, 7);
     core::PrintAt(app, 6, 17, SettingsNumbers(app, " + spaces: "));
   }

@@ -12,6 +12,7 @@
 #include "core/screen_layout.h"
 #include "core/text.h"
 #include "morse/copy_check.h"
+#include "morse/random_text.h"
 #include "morse/sending_pass.h"
 #include "platform/line_input.h"
 #include "platform/text_items.h"
@@ -198,7 +199,7 @@ void Groups(core::App& app) {
     groupMode = morse::SendMode::kListen;
     core::PrintAt(app, 8, 10, "Insert Spaces?" + std::string(53, ' '));
     core::ShowPrompt(app, "Insert");
-    if (core::WaitUpperKey(app) == "I") text = SpaceOut(text);
+    if (core::WaitUpperKey(app) == "I") text = morse::SpaceOut(text);
   }
   core::ClearRows(app, 8, 22);
   core::ShowMessage(app, "R");
