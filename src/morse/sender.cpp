@@ -24,9 +24,9 @@ void DrawBar(core::App& app, int& col, bool dit) {
 
 }  // namespace
 
-std::string CollectTypedKey(core::App& app) {
+std::optional<std::string> CollectTypedKey(core::App& app) {
   std::string key = app.keyboard.Inkey();
-  if (key.empty() || platform::keys::IsExtended(key)) return "";
+  if (key.empty() || platform::keys::IsExtended(key)) return std::nullopt;
   key = core::Upper(key);
   // On the last row of a whole-screen print area (where the prompt line
   // leaves the cursor before a practice pass) an echo would scroll the header

@@ -2,6 +2,7 @@
 // The sounding core: one character as tones and silences, with code bars or
 // key collection between the elements.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,8 @@ bool HeldEscapeAbort(core::App& app);
 // Takes one waiting key, if any, as the candidate's copy: upper-cased,
 // echoed at the cursor (Enter as a line end) and appended to AnswerText.
 // Extended keys are dropped: their NUL would corrupt a saved answer.
-// Returns the key taken, "" when none was.
-std::string CollectTypedKey(core::App& app);
+// Returns the key taken, if one was.
+std::optional<std::string> CollectTypedKey(core::App& app);
 // " BLANK SPACE = PRESS <SPACEBAR> " on row 21 and the rising chirp.
 void ShowBlankSpaceNotice(core::App& app);
 
