@@ -1,5 +1,5 @@
 #pragma once
-// What the test modes (1 and 4) add to a sending pass.
+// What a test adds to a sending pass, and the whole test pass.
 
 #include <string>
 
