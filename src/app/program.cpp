@@ -32,13 +32,13 @@ bool DispatchFiles(core::App& app, int item) {
     case 4: files::FileViewService(app, "Ed"); break;
     case 5: files::FilePrintService(app); break;
     case 6:
-      app.listenFlag = 0;
+      app.listening = false;
       practice::FilePractice(app);
       break;
     case 7: files::FileDeleteService(app); break;
     case 8: exams::ExamFileService(app); break;
     case 9:
-      app.listenFlag = 24;
+      app.listening = true;
       practice::FilePractice(app);
       break;
     case 10: return false;

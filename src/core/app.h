@@ -72,7 +72,7 @@ struct App {
   std::string answerText;
 
   // Practice and tests.
-  int listenFlag = 0;  // 24 while listening to a file
+  bool listening = false;  // while listening to a file
   std::string testText;
   std::string candidateName;
   std::string resultFileName;

@@ -11,10 +11,10 @@
 #include "core/prompt.h"
 #include "core/screen_layout.h"
 #include "core/text.h"
+#include "exams/test_pass.h"
 #include "exams/tests.h"
-#include "morse/sending_pass.h"
+#include "morse/random_text.h"
 #include "platform/keyboard.h"
-#include "practice/practice.h"
 #include "setup/setup_screen.h"
 #include "ui/entry_field.h"
 
@@ -55,7 +55,7 @@ std::string DrawGroups(core::App& app, const std::string& family, int count) {
   const std::size_t length = static_cast<std::size_t>(count) * kGroupLength;
   std::string pool;
   while (pool.size() <= length) pool += family;
-  std::string drawn = practice::RandomDraw(app, pool);
+  std::string drawn = morse::RandomDraw(app, pool);
   for (std::size_t i = kGroupLength; i <= drawn.size(); i += kGroupLength) drawn[i - 1] = ' ';
   return drawn.substr(0, length);
 }
@@ -144,9 +144,9 @@ int AskCount(core::App& app) {
   }
 }
 
-void SendTest(core::App& app, const std::string& text, int mode) {
+void SendTest(core::App& app, const std::string& text, morse::SendMode mode) {
   core::ClearRows(app, 5, 23);
-  morse::SendMorse(app, text, mode);
+  RunTestPass(app, text, mode);
 }
 
 void RunGroupTest(core::App& app, int kind) {
@@ -160,14 +160,14 @@ void RunGroupTest(core::App& app, int kind) {
   app.testText = GroupTestText(app, family, count);
   core::ClearRows(app, 18, 19);
   const std::string text = app.testText;
-  SendTest(app, text, 1);
+  SendTest(app, text, morse::SendMode::kTest);
 }
 
 void RunLongTest(core::App& app) {
   core::PrintAt(app, 12, 31, "Please stand by . .");
   const std::string text = LongTestText(app);
   app.testText.clear();
-  SendTest(app, text, 4);
+  SendTest(app, text, morse::SendMode::kLongTest);
 }
 
 }  // namespace

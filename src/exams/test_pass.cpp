@@ -174,7 +174,7 @@ std::size_t RemovalAt(const std::string& text, std::size_t i) {
 
 }  // namespace
 
-bool BeginTestPass(core::App& app, const std::string& text, int mode, TestPassState& state,
+bool BeginTestPass(core::App& app, const std::string& text, morse::SendMode mode, TestPassState& state,
                    morse::PassTiming& timing) {
   ShowTypingInstructions(app);
   app.answerText.clear();
@@ -182,7 +182,7 @@ bool BeginTestPass(core::App& app, const std::string& text, int mode, TestPassSt
 
   core::ClearRows(app, 6, 22);
   int row = 6;
-  if (mode == 4) {
+  if (mode == morse::SendMode::kLongTest) {
     core::ShowHelpSection(app, "30", "31", row);
   } else {
     core::ShowHelpSection(app, "31", "32", row);
@@ -195,7 +195,7 @@ bool BeginTestPass(core::App& app, const std::string& text, int mode, TestPassSt
   return true;
 }
 
-void EndTestPass(core::App& app, const std::string& text, int& mode, TestPassState& state) {
+void EndTestPass(core::App& app, const std::string& text, TestPassState& state) {
   RestoreDit(app, state);
   // The monotonic clock keeps the time right across midnight.
   const auto elapsed = static_cast<float>(app.clock.MonotonicSeconds() - state.startSeconds);
@@ -211,7 +211,15 @@ void EndTestPass(core::App& app, const std::string& text, int& mode, TestPassSta
   exams::ResultRecord record = ResultsRecord(app, saved, text, elapsed);
   exams::ShowResults(app, saved, record);
   app.screen.SetPrintArea(3, 25);
-  mode = 0;
+}
+
+morse::PassResult RunTestPass(core::App& app, const std::string& text, morse::SendMode mode) {
+  TestPassState state;
+  const morse::TestSteps steps{
+      [&](morse::PassTiming& timing) { return BeginTestPass(app, text, mode, state, timing); },
+      [&] { EndTestPass(app, text, state); },
+  };
+  return morse::SendMorse(app, text, mode, steps);
 }
 
 ui::EditorHooks AnswerEditorHooks(core::App& app) {

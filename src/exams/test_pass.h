@@ -1,10 +1,10 @@
 #pragma once
-// What the test modes (1 and 4) add to a sending pass.
+// What a test adds to a sending pass, and the whole test pass.
 
 #include <string>
 
 #include "core/app.h"
-#include "morse/sender.h"
+#include "morse/sending_pass.h"
 #include "ui/editor.h"
 
 namespace exams {
@@ -16,10 +16,12 @@ struct TestPassState {
 
 // Instructions, Auto Speed, the start confirmation and the typing area.
 // False when the candidate left at the confirmation (nothing is sent).
-bool BeginTestPass(core::App& app, const std::string& text, int mode, TestPassState& state,
+bool BeginTestPass(core::App& app, const std::string& text, morse::SendMode mode, TestPassState& state,
                    morse::PassTiming& timing);
-// Finish typing, clean-up, editor, result file, results; sets mode to 0.
-void EndTestPass(core::App& app, const std::string& text, int& mode, TestPassState& state);
+// Finish typing, clean-up, editor, result file, results.
+void EndTestPass(core::App& app, const std::string& text, TestPassState& state);
+// A whole test: the text sent in a test mode between the start and the end.
+morse::PassResult RunTestPass(core::App& app, const std::string& text, morse::SendMode mode);
 // The editor's hooks for a test answer: the examiner's unlock, and the save
 // as a result file with what is known before the pass completes it.
 ui::EditorHooks AnswerEditorHooks(core::App& app);

@@ -11,12 +11,12 @@
 #include "core/prompt.h"
 #include "core/screen_layout.h"
 #include "core/text.h"
+#include "exams/test_pass.h"
 #include "exams/tests.h"
 #include "files/chooser.h"
 #include "files/practice_file.h"
-#include "morse/sending_pass.h"
+#include "morse/random_text.h"
 #include "platform/keyboard.h"
-#include "practice/practice.h"
 #include "setup/setup_screen.h"
 
 namespace exams {
@@ -88,7 +88,7 @@ void OfferSpaces(core::App& app) {
   core::PrintAt(app, 8, 10, "<I>nsert Spaces? Press <I>");
   core::ShowPrompt(app, "Insert");
   if (core::Upper(app.keyboard.WaitKey()) == "I") {
-    app.testText = practice::SpaceOut(app.testText);
+    app.testText = morse::SpaceOut(app.testText);
     core::ClearRows(app, 7, 7);
     core::PrintAt(app, 6, 17, SettingsNumbers(app, " + spaces: "));
   }
@@ -99,8 +99,7 @@ void OfferSpaces(core::App& app) {
 bool SendAndAskAgain(core::App& app) {
   ShowFileName(app);
   const std::string text = app.testText;
-  int mode = 1;
-  morse::SendMorse(app, text, mode);
+  RunTestPass(app, text, morse::SendMode::kTest);
   app.screen.SetPrintArea(3, 25);
   core::SetNormalColours(app);
   core::ClearRows(app, 5, 23);

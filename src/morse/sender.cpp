@@ -1,7 +1,6 @@
 #include "morse/sender.h"
 
 #include "core/screen_layout.h"
-#include "core/tables.h"
 #include "core/text.h"
 #include "platform/keyboard.h"
 
@@ -12,13 +11,8 @@ namespace {
 constexpr int kBarRow = 21;
 constexpr int kBarStartCol = 10;
 
-// A character missing from the table is sent as one long element.
-std::string_view PatternOf(const core::App& app, char c) {
-  const std::string_view pattern = core::FindPattern(app.tables, c);
-  return pattern.empty() ? std::string_view("a") : pattern;
-}
-
-bool IsDit(char element) { return element == 'i'; }
+// A dit of one tick, so that the elements' ticks count dit lengths.
+constexpr PassTiming kUnitTiming{1.0, 3.0};
 
 void DrawBar(core::App& app, int& col, bool dit) {
   app.screen.Locate(kBarRow, col);
@@ -30,9 +24,9 @@ void DrawBar(core::App& app, int& col, bool dit) {
 
 }  // namespace
 
-std::string CollectTypedKey(core::App& app) {
+std::optional<std::string> CollectTypedKey(core::App& app) {
   std::string key = app.keyboard.Inkey();
-  if (key.empty() || platform::keys::IsExtended(key)) return "";
+  if (key.empty() || platform::keys::IsExtended(key)) return std::nullopt;
   key = core::Upper(key);
   // On the last row of a whole-screen print area (where the prompt line
   // leaves the cursor before a practice pass) an echo would scroll the header
@@ -63,38 +57,28 @@ void ShowBlankSpaceNotice(core::App& app) {
   }
 }
 
-void SendCharacter(core::App& app, char c, const PassTiming& timing, int mode) {
+void SendCharacter(core::App& app, char c, const PassTiming& timing, SendMode mode) {
   int barCol = kBarStartCol;
   if (app.codeDisplay != 0) core::ClearRows(app, kBarRow, kBarRow);
-  if (c == ' ') {
-    app.sound.Pause(4 * timing.dit);
-    if (mode == 2 || mode == 3) ShowBlankSpaceNotice(app);
-  } else {
-    for (const char element : PatternOf(app, c)) {
-      const bool dit = IsDit(element);
-      app.sound.Tone(app.settings.frequency, dit ? timing.dit : timing.dah);
+  const bool spaceNotice = mode == SendMode::kChecked || mode == SendMode::kSendOnly;
+  for (const Element& element : CharacterElements(app.tables, c, timing)) {
+    if (!element.IsTone()) {
+      app.sound.Pause(element.ticks);
+      if (element.kind == ElementKind::kWordSpace && spaceNotice) ShowBlankSpaceNotice(app);
+    } else {
+      app.sound.Tone(app.settings.frequency, element.ticks);
       if (app.codeDisplay == 1) {
-        DrawBar(app, barCol, dit);
+        DrawBar(app, barCol, element.kind == ElementKind::kDit);
       } else {
         CollectTypedKey(app);
       }
-      app.sound.Pause(timing.dit);
     }
   }
-  app.sound.Pause(2 * timing.dit);
 }
 
 double TextDuration(const core::App& app, std::string_view text) {
   double units = 0;
-  for (const char raw : text) {
-    const char c = core::Upper(raw);
-    if (c == ' ') {
-      units += 4;
-    } else {
-      for (const char element : PatternOf(app, c)) units += IsDit(element) ? 2 : 4;
-    }
-    units += 2;
-  }
+  for (const Element& element : TextElements(app.tables, text, kUnitTiming)) units += element.ticks;
   return units;
 }
 

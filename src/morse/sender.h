@@ -2,21 +2,27 @@
 // The sounding core: one character as tones and silences, with code bars or
 // key collection between the elements.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/app.h"
+#include "morse/elements.h"
 
 namespace morse {
 
-// The dit and dah lengths of one sending pass, in clock ticks.
-struct PassTiming {
-  double dit = 0;
-  double dah = 0;
+// How a sending pass treats the student's keys and what ends it.
+enum class SendMode {
+  kTest = 1,        // sent whole while the candidate types; then edit, save and results
+  kChecked = 2,     // character by character, each answer checked and scored
+  kSendOnly = 3,    // sent without waiting, no score
+  kLongTest = 4,    // as kTest, with the help for long tests
+  kGroupCheck = 6,  // sent without waiting; score lines at the end
+  kListen = 18,     // sent without waiting, each character shown after it sounds
 };
 
 // The mode of the pass decides whether a space shows the blank-space notice.
-void SendCharacter(core::App& app, char c, const PassTiming& timing, int mode);
+void SendCharacter(core::App& app, char c, const PassTiming& timing, SendMode mode);
 // The number of dit lengths a text takes when sent.
 double TextDuration(const core::App& app, std::string_view text);
 // The held-Escape abort check between characters: true when the pass must end.
@@ -25,8 +31,8 @@ bool HeldEscapeAbort(core::App& app);
 // Takes one waiting key, if any, as the candidate's copy: upper-cased,
 // echoed at the cursor (Enter as a line end) and appended to AnswerText.
 // Extended keys are dropped: their NUL would corrupt a saved answer.
-// Returns the key taken, "" when none was.
-std::string CollectTypedKey(core::App& app);
+// Returns the key taken, if one was.
+std::optional<std::string> CollectTypedKey(core::App& app);
 // " BLANK SPACE = PRESS <SPACEBAR> " on row 21 and the rising chirp.
 void ShowBlankSpaceNotice(core::App& app);
 

@@ -5,7 +5,6 @@
 #include "core/prompt.h"
 #include "core/screen_layout.h"
 #include "core/text.h"
-#include "exams/test_pass.h"
 #include "morse/copy_check.h"
 #include "morse/sender.h"
 #include "platform/keyboard.h"
@@ -19,9 +18,9 @@ constexpr int kCopyTopRow = 9;
 constexpr int kCopyBottomRow = 20;
 constexpr int kCopyStartCol = 10;
 
-bool IsTestMode(int mode) { return mode == 1 || mode == 4; }
+bool IsTestMode(SendMode mode) { return mode == SendMode::kTest || mode == SendMode::kLongTest; }
 
-// Where the next copied character goes (modes 2 and 18).
+// Where the next copied character goes (checked and listening passes).
 struct CopyPosition {
   int row = kCopyTopRow;
   int col = kCopyStartCol;
@@ -76,7 +75,7 @@ void AcceptRightAnswer(core::App& app, char sent, const std::string& answer, Cop
 
 enum class Answer { kNext, kRepeat, kEndPass };
 
-// Mode 2: waits for the student's answer to the character just sent.
+// A checked pass waits for the student's answer to the character just sent.
 Answer JudgeAnswer(core::App& app, char sent, const PassTiming& timing, CopyPosition& pos) {
   std::string key = core::Upper(app.keyboard.WaitKey());
   if (key == "[") key = ReadBracketedProsign(app);
@@ -100,7 +99,7 @@ Answer JudgeAnswer(core::App& app, char sent, const PassTiming& timing, CopyPosi
   return Answer::kRepeat;
 }
 
-// Mode 18: the character as it sounded, in display form.
+// A listening pass shows the character as it sounded, in display form.
 void ShowListenedCharacter(core::App& app, char sent, CopyPosition& pos) {
   const std::string shown = DisplayForm(std::string(1, sent));
   ShowCopied(app, pos, shown);
@@ -109,54 +108,56 @@ void ShowListenedCharacter(core::App& app, char sent, CopyPosition& pos) {
 }
 
 // One character of the main loop; kEndPass when the pass ends early.
-Answer HandleCharacter(core::App& app, char c, int mode, const PassTiming& timing, CopyPosition& pos) {
+Answer HandleCharacter(core::App& app, char c, SendMode mode, const PassTiming& timing, CopyPosition& pos) {
   for (;;) {
     SendCharacter(app, c, timing, mode);
     if (IsTestMode(mode)) return Answer::kNext;
-    if ((mode == 2 || mode == 18) && HeldEscapeAbort(app)) return Answer::kEndPass;
-    if (mode == 18) {
+    const bool listen = mode == SendMode::kListen;
+    if ((mode == SendMode::kChecked || listen) && HeldEscapeAbort(app)) return Answer::kEndPass;
+    if (listen) {
       ShowListenedCharacter(app, c, pos);
       return Answer::kNext;
     }
-    if (mode != 2) return Answer::kNext;
+    if (mode != SendMode::kChecked) return Answer::kNext;
     const Answer answer = JudgeAnswer(app, c, timing, pos);
     if (answer != Answer::kRepeat) return answer;
   }
 }
 
 // The start of a pass; false when a test was left before sending.
-bool StartPass(core::App& app, const std::string& text, int mode, PassTiming& timing,
-               exams::TestPassState& state) {
+bool StartPass(core::App& app, SendMode mode, PassTiming& timing, const TestSteps& test) {
   if (VideoIsOn(app)) app.codeDisplay = 1;
   timing.dit = app.ditTicks;
   timing.dah = 3.0 * timing.dit;
   app.screen.ShowCursor(false);
-  if (mode == 1 || mode == 2 || mode == 6) core::ShowPrompt(app, "QK");
+  if (mode == SendMode::kTest || mode == SendMode::kChecked || mode == SendMode::kGroupCheck) {
+    core::ShowPrompt(app, "QK");
+  }
   app.correctCount = 0;
   app.wrongCount = 0;
   app.repeatCount = 0;
-  if (mode == 18) core::ShowPrompt(app, app.listenFlag == 24 ? "Abort" : "QK");
-  if (IsTestMode(mode) && !exams::BeginTestPass(app, text, mode, state, timing)) return false;
+  if (mode == SendMode::kListen) core::ShowPrompt(app, app.listening ? "Abort" : "QK");
+  if (IsTestMode(mode) && test.begin && !test.begin(timing)) return false;
   DiscardWaitingKeys(app);
   return true;
 }
 
 }  // namespace
 
-void SendMorse(core::App& app, const std::string& text, int& mode) {
+PassResult SendMorse(core::App& app, const std::string& text, SendMode mode, const TestSteps& test) {
   PassTiming timing;
-  exams::TestPassState state;
-  if (!StartPass(app, text, mode, timing, state)) return;
+  if (!StartPass(app, mode, timing, test)) return PassResult::kStopped;
   CopyPosition pos;
   for (const char raw : text) {
     const char c = core::Upper(raw);
-    if (HandleCharacter(app, c, mode, timing, pos) == Answer::kEndPass) return;
+    if (HandleCharacter(app, c, mode, timing, pos) == Answer::kEndPass) return PassResult::kStopped;
   }
   if (IsTestMode(mode)) {
-    exams::EndTestPass(app, text, mode, state);
-  } else if (mode == 2 || mode == 6) {
+    if (test.end) test.end();
+  } else if (mode == SendMode::kChecked || mode == SendMode::kGroupCheck) {
     ShowScore(app, app.correctCount, app.wrongCount, app.repeatCount);
   }
+  return PassResult::kFinished;
 }
 
 }  // namespace morse

@@ -21,8 +21,7 @@
 namespace practice {
 namespace {
 
-constexpr int kListening = 24;
-bool Listening(const core::App& app) { return app.listenFlag == kListening; }
+bool Listening(const core::App& app) { return app.listening; }
 
 // The file's lines as they are, from row 7, scrolling inside rows 7 to 20.
 void DisplayLines(core::App& app, const std::vector<std::string>& lines) {
@@ -99,8 +98,8 @@ bool PracticeOnce(core::App& app) {
   if (app.testText.empty()) return true;
 
   OfferSettingsChange(app);
-  int mode = Listening(app) ? 18 : 2;
-  if (mode == 2) {
+  const morse::SendMode mode = Listening(app) ? morse::SendMode::kListen : morse::SendMode::kChecked;
+  if (mode == morse::SendMode::kChecked) {
     int row = 17;
     core::ShowHelpSection(app, "11", "12", row);
     core::ShowMessage(app, "Q");
@@ -113,12 +112,12 @@ bool PracticeOnce(core::App& app) {
 }  // namespace
 
 void FilePractice(core::App& app) {
-  // "Practice some more" runs the whole service again with ListenFlag kept.
+  // "Practice some more" runs the whole service again with listening kept.
   while (PracticeOnce(app)) {
     core::ShowPrompt(app, " Practice some more? Type <Y>es, any other key for File Menu.... ");
     if (core::WaitUpperKey(app) != "Y") break;
   }
-  app.listenFlag = 0;
+  app.listening = false;
 }
 
 }  // namespace practice

@@ -12,6 +12,7 @@
 #include "core/screen_layout.h"
 #include "core/text.h"
 #include "morse/copy_check.h"
+#include "morse/random_text.h"
 #include "morse/sending_pass.h"
 #include "platform/line_input.h"
 #include "practice/practice.h"
@@ -147,7 +148,7 @@ std::string PracticeText(core::App& app, const std::string& symbols) {
     while (pool.size() < kPracticeLength) pool = pool + pool + symbols;
   }
   if (pool.size() > kPracticeLength) pool.resize(kPracticeLength);
-  return RandomDraw(app, pool);
+  return morse::RandomDraw(app, pool);
 }
 
 // Compares the answer with the group position by position over the answer's
@@ -184,31 +185,6 @@ void ShowGroupHelp(core::App& app, bool spaced) {
 
 }  // namespace
 
-std::string RandomDraw(core::App& app, std::string_view text) {
-  // The generator was seeded once at start-up: seeding it again from the
-  // clock at every draw would repeat the draws made within one clock tick.
-  std::string drawn;
-  const std::size_t n = text.size();
-  drawn.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    std::size_t p = n;
-    while (p >= n) p = static_cast<std::size_t>(static_cast<double>(n) * app.random.Next());
-    drawn.push_back(text[p]);
-  }
-  return drawn;
-}
-
-std::string SpaceOut(std::string_view text) {
-  std::string spaced;
-  spaced.reserve(text.size() * 2);
-  for (const char c : text) {
-    spaced.push_back(c);
-    spaced.push_back(' ');
-  }
-  if (!spaced.empty()) spaced.pop_back();
-  return spaced;
-}
-
 void CheckGroups(core::App& app, const std::string& text, int& groupSize, std::string_view insertKey) {
   const bool spaced = insertKey == "I";
   if (spaced) groupSize *= 2;
@@ -221,8 +197,7 @@ void CheckGroups(core::App& app, const std::string& text, int& groupSize, std::s
     core::ShowPrompt(app, "QK");
     std::string key;
     for (;;) {
-      int mode = 6;
-      morse::SendMorse(app, group, mode);
+      morse::SendMorse(app, group, morse::SendMode::kGroupCheck);
       core::ShowPrompt(app, "QK");
       ShowGroupHelp(app, spaced);
       core::ClearRows(app, 17, 22);
@@ -244,7 +219,7 @@ void CheckGroups(core::App& app, const std::string& text, int& groupSize, std::s
       core::PrintAt(app, 10, 68, first);
       const std::string rest = platform::LineInput(app.screen, app.keyboard);
       std::string answer = morse::NormaliseCopy(app, first + rest);
-      if (spaced) answer = SpaceOut(answer);
+      if (spaced) answer = morse::SpaceOut(answer);
       CompareGroup(app, morse::DisplayForm(group), morse::DisplayForm(answer));
     }
     app.repeatCount = repeats;
@@ -275,7 +250,7 @@ void RandomPracticeGroups(core::App& app) {
       core::ShowPrompt(app, "Insert");
       insertKey = core::WaitUpperKey(app);
       if (insertKey == "I") {
-        text = SpaceOut(text);
+        text = morse::SpaceOut(text);
         core::ClearRows(app, 7, 7);
         PrintSettingsLine(app, 5, 17, " + spaces: Tone = ", " : Video = ");
       }
@@ -289,8 +264,7 @@ void RandomPracticeGroups(core::App& app) {
       CheckGroups(app, text, groupSize, insertKey);
       continue;
     }
-    int mode = 2;
-    morse::SendMorse(app, text, mode);
+    morse::SendMorse(app, text, morse::SendMode::kChecked);
     core::ShowPrompt(app, "RG");
     if (core::WaitUpperKey(app) == platform::keys::kEsc) return;
   }

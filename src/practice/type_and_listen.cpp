@@ -12,6 +12,7 @@
 #include "core/screen_layout.h"
 #include "core/text.h"
 #include "morse/copy_check.h"
+#include "morse/random_text.h"
 #include "morse/sending_pass.h"
 #include "platform/line_input.h"
 #include "platform/text_items.h"
@@ -103,8 +104,7 @@ void Individual(core::App& app) {
     std::string shown = key;
     if (key != " ") {
       const std::string symbols = morse::NormaliseCopy(app, key);
-      int mode = 3;
-      morse::SendMorse(app, symbols, mode);
+      morse::SendMorse(app, symbols, morse::SendMode::kSendOnly);
       shown = morse::DisplayForm(symbols);
     }
     core::PrintAt(app, at.row, at.col, shown);
@@ -159,11 +159,12 @@ std::string NewGroup(core::App& app) {
   return Joined(lines);
 }
 
-void PlayGroup(core::App& app, const std::string& text, int groupMode) {
+void PlayGroup(core::App& app, const std::string& text, morse::SendMode groupMode) {
   for (;;) {
-    if (groupMode == 2) core::PrintAt(app, 19, 10, "Press <BACKSPACE> to repeat, <ESC> to stop....");
-    int mode = groupMode;
-    morse::SendMorse(app, text, mode);
+    if (groupMode == morse::SendMode::kChecked) {
+      core::PrintAt(app, 19, 10, "Press <BACKSPACE> to repeat, <ESC> to stop....");
+    }
+    morse::SendMorse(app, text, groupMode);
     core::ShowPrompt(app, "Pl");
     core::ClearRows(app, 19, 19);
     for (;;) {
@@ -191,14 +192,14 @@ void Groups(core::App& app) {
   }
   std::string text = morse::NormaliseCopy(app, group);
 
-  int groupMode = 2;
+  morse::SendMode groupMode = morse::SendMode::kChecked;
   core::PrintAt(app, 8, 10, "Pause to type each symbol when sent, or send <C>ontinuous?");
   core::ShowPrompt(app, "C");
   if (core::WaitUpperKey(app) == "C") {
-    groupMode = 18;
+    groupMode = morse::SendMode::kListen;
     core::PrintAt(app, 8, 10, "Insert Spaces?" + std::string(53, ' '));
     core::ShowPrompt(app, "Insert");
-    if (core::WaitUpperKey(app) == "I") text = SpaceOut(text);
+    if (core::WaitUpperKey(app) == "I") text = morse::SpaceOut(text);
   }
   core::ClearRows(app, 8, 22);
   core::ShowMessage(app, "R");

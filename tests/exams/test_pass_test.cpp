@@ -56,7 +56,7 @@ class TestPassStart : public ::testing::Test {
   }
 
   // Runs the start; the answer says whether it came through the confirmation.
-  bool Begin(const std::string& text, int mode, bool& started) {
+  bool Begin(const std::string& text, morse::SendMode mode, bool& started) {
     return h.Run([&] { started = exams::BeginTestPass(h.app, text, mode, state, timing); });
   }
 
@@ -68,7 +68,7 @@ class TestPassStart : public ::testing::Test {
 
 TEST_F(TestPassStart, AutoSpeedShowsTheEstimateAndTheRequiredTime) {
   bool started = false;
-  EXPECT_FALSE(Begin(ThreeHundredCharacters(), 1, started));  // waits for the answer
+  EXPECT_FALSE(Begin(ThreeHundredCharacters(), morse::SendMode::kTest, started));  // waits for the answer
   // 1300 dits of 0.8597 ticks at 17.77 ticks a second.
   EXPECT_EQ(h.Text(9, 19, 50), "This test estimated time:   62.9") << h.Dump();
   EXPECT_EQ(h.Text(10, 19, 50), " 50.0 at 20 wpm require :  150.0") << h.Dump();
@@ -80,7 +80,7 @@ TEST_F(TestPassStart, AutoSpeedShowsTheEstimateAndTheRequiredTime) {
 TEST_F(TestPassStart, AutoSpeedNoKeepsTheSettingsDit) {
   h.Type("n").Press(keys::kEsc);
   bool started = true;
-  ASSERT_TRUE(Begin(ThreeHundredCharacters(), 1, started)) << h.Dump();
+  ASSERT_TRUE(Begin(ThreeHundredCharacters(), morse::SendMode::kTest, started)) << h.Dump();
   EXPECT_FALSE(started);
   EXPECT_FLOAT_EQ(static_cast<float>(timing.dit), settingsDit);
   EXPECT_FLOAT_EQ(static_cast<float>(timing.dah), 3 * settingsDit);
@@ -90,7 +90,7 @@ TEST_F(TestPassStart, AutoSpeedNoKeepsTheSettingsDit) {
 TEST_F(TestPassStart, AutoSpeedYesStretchesThisPassOnly) {
   h.Type("y").Press(keys::kEsc);
   bool started = true;
-  ASSERT_TRUE(Begin(ThreeHundredCharacters(), 1, started)) << h.Dump();
+  ASSERT_TRUE(Begin(ThreeHundredCharacters(), morse::SendMode::kTest, started)) << h.Dump();
   EXPECT_FALSE(started);
   // 150 seconds for 1300 dits at 17.77 ticks a second.
   EXPECT_NEAR(timing.dit, 150.0 * 17.77 / 1300.0, 1e-4);
@@ -101,7 +101,7 @@ TEST_F(TestPassStart, AutoSpeedYesStretchesThisPassOnly) {
 
 TEST(TestPassHelp, LongTestsShowTheirOwnHelp) {
   std::string shown[2];
-  const int modes[2] = {1, 4};
+  const morse::SendMode modes[2] = {morse::SendMode::kTest, morse::SendMode::kLongTest};
   for (int i = 0; i < 2; ++i) {
     Harness h;
     h.Type("n");
@@ -109,8 +109,10 @@ TEST(TestPassHelp, LongTestsShowTheirOwnHelp) {
     morse::PassTiming timing;
     h.Run([&] { exams::BeginTestPass(h.app, "EEEEE ", modes[i], state, timing); });
     for (int row = 6; row <= 20; ++row) shown[i] += h.RowText(row);
-    EXPECT_NE(shown[i].find_first_not_of(' '), std::string::npos) << "mode " << modes[i] << "\n" << h.Dump();
-    EXPECT_EQ(h.Text(21, 49, 53), "Twice") << "mode " << modes[i];
+    EXPECT_NE(shown[i].find_first_not_of(' '), std::string::npos)
+        << "mode " << static_cast<int>(modes[i]) << "\n"
+        << h.Dump();
+    EXPECT_EQ(h.Text(21, 49, 53), "Twice") << "mode " << static_cast<int>(modes[i]);
   }
   EXPECT_NE(shown[0], shown[1]);
 }
@@ -141,7 +143,10 @@ TEST(TestPassConfirmation, EscapeLeavesOnlyWhenOpen) {
     exams::TestPassState state;
     morse::PassTiming timing;
     bool started = false;
-    EXPECT_EQ(h.Run([&] { started = exams::BeginTestPass(h.app, "EEEEE ", 1, state, timing); }), c.returns)
+    EXPECT_EQ(h.Run([&] {
+      started = exams::BeginTestPass(h.app, "EEEEE ", morse::SendMode::kTest, state, timing);
+    }),
+              c.returns)
         << c.name;
     EXPECT_EQ(started, c.started) << c.name;
     EXPECT_TRUE(h.sound.events.empty()) << c.name;
@@ -153,7 +158,7 @@ TEST(TestPassConfirmation, WordsBlinkGreyAtRow21) {
   h.Type("n").Press(keys::kEnter);
   exams::TestPassState state;
   morse::PassTiming timing;
-  h.Run([&] { exams::BeginTestPass(h.app, "EEEEE ", 1, state, timing); });
+  h.Run([&] { exams::BeginTestPass(h.app, "EEEEE ", morse::SendMode::kTest, state, timing); });
   EXPECT_EQ(h.Text(21, 49, 63), "Once more . . .");
   const platform::Cell cell = h.CellAt(21, 49);
   EXPECT_TRUE(platform::AttrBlink(cell.attr));
@@ -168,7 +173,8 @@ TEST(TestPassStartArea, TypingAreaIsRows6To22FromTheStartTime) {
   exams::TestPassState state;
   morse::PassTiming timing;
   bool started = false;
-  ASSERT_TRUE(h.Run([&] { started = exams::BeginTestPass(h.app, "EEEEE ", 1, state, timing); }));
+  ASSERT_TRUE(
+      h.Run([&] { started = exams::BeginTestPass(h.app, "EEEEE ", morse::SendMode::kTest, state, timing); }));
   EXPECT_TRUE(started);
   EXPECT_EQ(h.screen.AreaTop(), 6);
   EXPECT_EQ(h.screen.AreaBottom(), 22);
@@ -205,11 +211,11 @@ class WholeTestPass : public ::testing::Test {
     h.Press(keys::kEsc);  // leaves the results
   }
   bool Send() {
-    return h.Run([&] { morse::SendMorse(h.app, "EEEEE ", mode); });
+    return h.Run([&] { result = exams::RunTestPass(h.app, "EEEEE ", morse::SendMode::kTest); });
   }
 
   Harness h;
-  int mode = 1;
+  morse::PassResult result = morse::PassResult::kStopped;
 };
 
 TEST_F(WholeTestPass, SavedAnswerIsCompletedWithTextAndTime) {
@@ -218,7 +224,7 @@ TEST_F(WholeTestPass, SavedAnswerIsCompletedWithTextAndTime) {
   ScriptPass("n");
   ScriptSave("r1");
   ASSERT_TRUE(Send()) << h.Dump();
-  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(result, morse::PassResult::kFinished);
   EXPECT_EQ(h.app.resultFileName, "R1.MRR");
   const std::optional<exams::ResultRecord> read = exams::DecodeResultRecord(h.ReadFile("R1.MRR"));
   ASSERT_TRUE(read) << h.ReadFile("R1.MRR");
@@ -239,7 +245,7 @@ TEST_F(WholeTestPass, EnterAsTheLastKeyTypedEndsTheTypingAtOnce) {
   h.PressAt(0.05, "e").PressAt(0.45, keys::kEnter);
   ScriptSave("");
   ASSERT_TRUE(Send()) << h.Dump();
-  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(result, morse::PassResult::kFinished);
   EXPECT_EQ(h.app.answerText, "E");
 }
 
@@ -248,11 +254,19 @@ TEST_F(WholeTestPass, DeclinedSaveShowsTheResultsFromMemory) {
   ScriptPass("n");
   ScriptSave("");
   ASSERT_TRUE(Send()) << h.Dump();
-  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(result, morse::PassResult::kFinished);
   EXPECT_EQ(h.app.answerText, "EEE");
   EXPECT_TRUE(h.app.resultFileName.empty());
   EXPECT_FALSE(h.FileExists("R1.MRR"));
   EXPECT_NE(h.Dump().find("01-02-2027"), std::string::npos) << h.Dump();
+}
+
+TEST_F(WholeTestPass, LeavingAtTheStartSendsNothing) {
+  h.Type("n").Press(keys::kEsc);
+  result = morse::PassResult::kFinished;
+  ASSERT_TRUE(Send()) << h.Dump();
+  EXPECT_EQ(result, morse::PassResult::kStopped);
+  EXPECT_TRUE(h.sound.events.empty());
 }
 
 TEST_F(WholeTestPass, AutoSpeedHoldsForThisPassOnly) {

@@ -10,6 +10,7 @@
 
 namespace {
 
+using morse::SendMode;
 using testing_support::Harness;
 using testing_support::SoundEvent;
 
@@ -31,7 +32,7 @@ std::vector<SoundEvent> ExpectedEvents(std::string_view pattern, double dit, dou
 
 TEST(SendCharacter, ADitIsTheDefaultSpeedsLengthAndTheCharacterGapFollows) {
   Harness h;
-  morse::SendCharacter(h.app, 'E', DefaultTiming(h), 3);
+  morse::SendCharacter(h.app, 'E', DefaultTiming(h), SendMode::kSendOnly);
   ASSERT_EQ(h.sound.events.size(), 3u);
   EXPECT_EQ(h.sound.events[0].kind, SoundEvent::kTone);
   EXPECT_EQ(h.sound.events[0].frequency, 550);
@@ -54,14 +55,14 @@ TEST(SendCharacter, SoundsEachCharacterAsItsPatternWithoutGapsInside) {
   for (const Case& c : cases) {
     Harness h;
     h.app.settings.frequency = 700;
-    morse::SendCharacter(h.app, c.c, DefaultTiming(h), 3);
+    morse::SendCharacter(h.app, c.c, DefaultTiming(h), SendMode::kSendOnly);
     EXPECT_EQ(h.sound.events, ExpectedEvents(c.pattern, h.app.ditTicks, 700)) << "character " << c.c;
   }
 }
 
 TEST(SendCharacter, ASpaceIsSixDitsOfSilence) {
   Harness h;
-  morse::SendCharacter(h.app, ' ', DefaultTiming(h), 6);
+  morse::SendCharacter(h.app, ' ', DefaultTiming(h), SendMode::kGroupCheck);
   const double dit = h.app.ditTicks;
   const std::vector<SoundEvent> expected{{SoundEvent::kPause, 0, 4 * dit, {}},
                                          {SoundEvent::kPause, 0, 2 * dit, {}}};
@@ -70,13 +71,13 @@ TEST(SendCharacter, ASpaceIsSixDitsOfSilence) {
 }
 
 TEST(SendCharacter, ASpaceInTheCheckingModesShowsTheNoticeAndChirps) {
-  for (const int mode : {2, 3}) {
+  for (const SendMode mode : {SendMode::kChecked, SendMode::kSendOnly}) {
     Harness h;
     morse::SendCharacter(h.app, ' ', DefaultTiming(h), mode);
     const double dit = h.app.ditTicks;
     const auto& events = h.sound.events;
     // 4-dit silence, chirp 400..7000 in steps of 50, then the 2-dit gap.
-    ASSERT_EQ(events.size(), 2u + 133u) << "mode " << mode;
+    ASSERT_EQ(events.size(), 2u + 133u) << "mode " << static_cast<int>(mode);
     EXPECT_EQ(events.front(), (SoundEvent{SoundEvent::kPause, 0, 4 * dit, {}}));
     EXPECT_EQ(events[1], (SoundEvent{SoundEvent::kTone, 400, 30.0 / 400, {}}));
     EXPECT_EQ(events[133], (SoundEvent{SoundEvent::kTone, 7000, 30.0 / 7000, {}}));
@@ -104,7 +105,7 @@ TEST(SendCharacter, DrawsABarPerElementWhenTheDisplayIsOn) {
     h.app.codeDisplay = 1;
     h.screen.Locate(21, 1);
     h.screen.Print(std::string(80, 'x'));  // left over from the previous character
-    morse::SendCharacter(h.app, c.c, DefaultTiming(h), 6);
+    morse::SendCharacter(h.app, c.c, DefaultTiming(h), SendMode::kGroupCheck);
     std::string bars;
     for (int col = 10; col <= 30; ++col) bars += h.Back(21, col) == 7 ? '#' : ' ';
     EXPECT_EQ(bars, c.row21) << "character " << c.c;
@@ -120,7 +121,7 @@ TEST(SendCharacter, TakesOneKeyPerElementWhileTheDisplayIsOff) {
   // Both keys arrive during the only element of "T"; the second must wait.
   h.PressAt(ditSeconds, "q");
   h.PressAt(ditSeconds, "w");
-  morse::SendCharacter(h.app, 'T', DefaultTiming(h), 2);
+  morse::SendCharacter(h.app, 'T', DefaultTiming(h), SendMode::kChecked);
   EXPECT_EQ(h.app.answerText, "Q");
   EXPECT_EQ(h.Text(12, 5, 6), "Q ");
   EXPECT_EQ(h.keyboard.Pending(), 1u);
@@ -131,7 +132,7 @@ TEST(SendCharacter, AKeyDuringTheLastElementIsTakenBeforeTheCharacterGap) {
   const double ditSeconds = h.app.ditTicks / platform::kTicksPerSecond;
   // "A": dit, gap, dah; the key comes during the dah.
   h.PressAt(2.5 * ditSeconds, "k");
-  morse::SendCharacter(h.app, 'A', DefaultTiming(h), 1);
+  morse::SendCharacter(h.app, 'A', DefaultTiming(h), SendMode::kTest);
   EXPECT_EQ(h.app.answerText, "K");
 }
 
@@ -139,7 +140,7 @@ TEST(SendCharacter, DropsExtendedKeysAndEchoesEnterAsALineEnd) {
   Harness h;
   h.screen.Locate(6, 3);
   h.Press(platform::keys::kLeft).Press(platform::keys::kEnter).Press("b");
-  morse::SendCharacter(h.app, 'S', DefaultTiming(h), 1);
+  morse::SendCharacter(h.app, 'S', DefaultTiming(h), SendMode::kTest);
   EXPECT_EQ(h.app.answerText, "\rB");
   EXPECT_EQ(h.Text(7, 1, 1), "B");
   EXPECT_EQ(h.Text(6, 3, 3), " ");
@@ -149,7 +150,7 @@ TEST(SendCharacter, TakesNoKeysWhileDrawingBars) {
   Harness h;
   h.app.codeDisplay = 1;
   h.Press("x");
-  morse::SendCharacter(h.app, 'E', DefaultTiming(h), 2);
+  morse::SendCharacter(h.app, 'E', DefaultTiming(h), SendMode::kChecked);
   EXPECT_EQ(h.app.answerText, "");
   EXPECT_EQ(h.keyboard.Pending(), 1u);
 }
@@ -170,7 +171,7 @@ TEST(TextDuration, MatchesTheSoundsOfTheText) {
   Harness h;
   const std::string text = "CQ DE K1ABC +";
   const morse::PassTiming timing = DefaultTiming(h);
-  for (const char c : text) morse::SendCharacter(h.app, c, timing, 6);
+  for (const char c : text) morse::SendCharacter(h.app, c, timing, SendMode::kGroupCheck);
   double ticks = 0;
   for (const SoundEvent& e : h.sound.events) ticks += e.ticks;
   EXPECT_NEAR(ticks, morse::TextDuration(h.app, text) * timing.dit, 1e-9);
@@ -212,7 +213,7 @@ TEST(SendCharacter, KeysTypedWithTheCursorOnTheBottomRowAreCountedButDoNotScroll
     h.screen.Print("HEADER");
     h.screen.Locate(25, 80);
     h.PressAt(0.01, key);
-    morse::SendCharacter(h.app, 'T', DefaultTiming(h), 2);
+    morse::SendCharacter(h.app, 'T', DefaultTiming(h), SendMode::kChecked);
     EXPECT_EQ(h.app.answerText, key);
     EXPECT_EQ(h.Text(1, 1, 6), "HEADER") << h.Dump();
   }

@@ -10,6 +10,7 @@
 
 namespace {
 
+using morse::SendMode;
 using platform::keys::kBackspace;
 using platform::keys::kEsc;
 using testing_support::Harness;
@@ -38,7 +39,7 @@ void Answer(Harness& h, std::string_view keys) {
   }
 }
 
-bool RunPass(Harness& h, const std::string& text, int mode) {
+bool RunPass(Harness& h, const std::string& text, SendMode mode) {
   return h.Run([&] { morse::SendMorse(h.app, text, mode); });
 }
 
@@ -61,7 +62,7 @@ TEST(CheckedPass, CountsAnswersAndResendsUntilRight) {
   for (const Case& c : cases) {
     Harness h;
     Answer(h, c.keys);
-    ASSERT_TRUE(RunPass(h, "e", 2)) << c.name;
+    ASSERT_TRUE(RunPass(h, "e", SendMode::kChecked)) << c.name;
     EXPECT_EQ(h.app.correctCount, c.correct) << c.name;
     EXPECT_EQ(h.app.wrongCount, c.wrong) << c.name;
     EXPECT_EQ(h.app.repeatCount, c.repeats) << c.name;
@@ -74,7 +75,7 @@ TEST(CheckedPass, CountsAnswersAndResendsUntilRight) {
 TEST(CheckedPass, TheBuzzLastsFourDahs) {
   Harness h;
   Answer(h, "TE");
-  ASSERT_TRUE(RunPass(h, "E", 2));
+  ASSERT_TRUE(RunPass(h, "E", SendMode::kChecked));
   const auto buzz = std::find_if(h.sound.events.begin(), h.sound.events.end(),
                                  [](const SoundEvent& e) { return e.frequency == 200; });
   ASSERT_NE(buzz, h.sound.events.end());
@@ -84,7 +85,7 @@ TEST(CheckedPass, TheBuzzLastsFourDahs) {
 TEST(CheckedPass, ShowsTheScoreAtTheEnd) {
   Harness h;
   Answer(h, "TE\bT");
-  ASSERT_TRUE(RunPass(h, "ET", 2));
+  ASSERT_TRUE(RunPass(h, "ET", SendMode::kChecked));
   EXPECT_EQ(h.RowText(21), Padded("Out of 4 symbols sent, 2 were correct first time, 1 were wrong."));
   EXPECT_EQ(h.RowText(22), Padded("Score = 50 % correct, with 1 requests for repeats."));
   EXPECT_EQ(h.Text(9, 10, 12), "ET ");
@@ -93,7 +94,7 @@ TEST(CheckedPass, ShowsTheScoreAtTheEnd) {
 TEST(CheckedPass, EscapeAsTheAnswerScoresAndStops) {
   Harness h;
   Answer(h, "E\x1b");
-  ASSERT_TRUE(RunPass(h, "EEE", 2));
+  ASSERT_TRUE(RunPass(h, "EEE", SendMode::kChecked));
   EXPECT_EQ(TonesAt(h, 550), 2);
   EXPECT_EQ(h.RowText(21), Padded("Out of 1 symbols sent, 1 were correct first time, 0 were wrong."));
 }
@@ -102,7 +103,7 @@ TEST(CheckedPass, AKeyTypedWhileTheCharacterSoundsIsNotTheAnswer) {
   Harness h;
   // T sounds for 3 dits (0.094 s); the key during the tone is collected.
   h.PressAt(0.01, "t").PressAt(1.0, "t");
-  ASSERT_TRUE(RunPass(h, "T", 2));
+  ASSERT_TRUE(RunPass(h, "T", SendMode::kChecked));
   EXPECT_EQ(h.app.answerText, "T");
   EXPECT_EQ(h.app.correctCount, 1);
   EXPECT_EQ(TonesAt(h, 550), 1);
@@ -112,7 +113,7 @@ TEST(CheckedPass, OneKeyDuringTheFinalSilencesIsConsumed) {
   Harness h;
   // E: tone to 0.031 s, silences to 0.094 s; the first key comes in the silences.
   h.PressAt(0.05, "X").PressAt(1.0, "E");
-  ASSERT_TRUE(RunPass(h, "E", 2));
+  ASSERT_TRUE(RunPass(h, "E", SendMode::kChecked));
   EXPECT_EQ(h.app.answerText, "");
   EXPECT_EQ(h.app.wrongCount, 0);
   EXPECT_EQ(h.app.correctCount, 1);
@@ -121,7 +122,7 @@ TEST(CheckedPass, OneKeyDuringTheFinalSilencesIsConsumed) {
 TEST(CheckedPass, KeysWaitingBeforeThePassAreDiscarded) {
   Harness h;
   h.Type("XYZ").PressAt(1.0, "E");
-  ASSERT_TRUE(RunPass(h, "E", 2));
+  ASSERT_TRUE(RunPass(h, "E", SendMode::kChecked));
   EXPECT_EQ(h.app.answerText, "");
   EXPECT_EQ(h.app.wrongCount, 0);
   EXPECT_EQ(h.app.correctCount, 1);
@@ -130,14 +131,14 @@ TEST(CheckedPass, KeysWaitingBeforeThePassAreDiscarded) {
 TEST(CheckedPass, ASpaceShowsTheNoticeAndTheSpaceBarErasesIt) {
   Harness h;
   Answer(h, "A");
-  EXPECT_FALSE(RunPass(h, "A B", 2));  // waiting for the answer to the space
+  EXPECT_FALSE(RunPass(h, "A B", SendMode::kChecked));  // waiting for the answer to the space
   EXPECT_EQ(h.Text(21, 10, 41), " BLANK SPACE = PRESS <SPACEBAR> ");
   EXPECT_EQ(TonesAt(h, 400), 1);
   EXPECT_EQ(TonesAt(h, 7000), 1);
 
   Harness h2;
   Answer(h2, "A B");
-  ASSERT_TRUE(RunPass(h2, "A B", 2));
+  ASSERT_TRUE(RunPass(h2, "A B", SendMode::kChecked));
   EXPECT_EQ(h2.app.correctCount, 3);
   EXPECT_EQ(h2.Text(9, 10, 13), "A B ");
 }
@@ -145,14 +146,14 @@ TEST(CheckedPass, ASpaceShowsTheNoticeAndTheSpaceBarErasesIt) {
 TEST(CheckedPass, SpaceBarAnswerErasesTheNoticeBeforeTheNextCharacter) {
   Harness h;
   Answer(h, "A ");
-  EXPECT_FALSE(RunPass(h, "A B", 2));  // waiting for the answer to B
+  EXPECT_FALSE(RunPass(h, "A B", SendMode::kChecked));  // waiting for the answer to B
   EXPECT_EQ(h.RowText(21), std::string(80, ' '));
 }
 
 TEST(CheckedPass, ABracketTakesAProsignAsALine) {
   Harness h;
   Answer(h, "[ar\r");
-  ASSERT_TRUE(RunPass(h, "+", 2));
+  ASSERT_TRUE(RunPass(h, "+", SendMode::kChecked));
   EXPECT_EQ(h.app.correctCount, 1);
   EXPECT_EQ(h.Text(9, 10, 14), "[AR] ");
   EXPECT_EQ(h.RowText(15), std::string(80, ' '));
@@ -161,7 +162,7 @@ TEST(CheckedPass, ABracketTakesAProsignAsALine) {
 TEST(CheckedPass, ABracketShowsItsPromptOnRow15) {
   Harness h;
   Answer(h, "[");
-  EXPECT_FALSE(RunPass(h, "+", 2));
+  EXPECT_FALSE(RunPass(h, "+", SendMode::kChecked));
   EXPECT_EQ(h.Text(15, 10, 63), "Type letters, then <ENTER>: Closing bracket optional.[");
 }
 
@@ -170,71 +171,101 @@ TEST(CheckedPass, TheCopyBreaksLinesAtWordsNearTheRightEdge) {
   const std::string text = std::string(56, 'E') + " TT";
   Harness h;
   Answer(h, text);
-  ASSERT_TRUE(RunPass(h, text, 2));
+  ASSERT_TRUE(RunPass(h, text, SendMode::kChecked));
   EXPECT_EQ(h.Text(9, 10, 66), std::string(56, 'E') + " ");
   EXPECT_EQ(h.Text(10, 10, 12), "TT ");
 }
 
 TEST(ListenPass, ShowsEachCharacterAfterItSounds) {
   Harness h;
-  ASSERT_TRUE(RunPass(h, "cq +", 18));
+  ASSERT_TRUE(RunPass(h, "cq +", SendMode::kListen));
   EXPECT_EQ(h.Text(9, 10, 17), "CQ [AR] ");
   EXPECT_EQ(h.RowText(21).find("BLANK"), std::string::npos);
 }
 
 TEST(CopyingPasses, HeldEscapeEndsThePassWithoutScore) {
-  for (const int mode : {2, 18}) {
+  for (const SendMode mode : {SendMode::kChecked, SendMode::kListen}) {
     Harness h;
-    h.app.listenFlag = 24;
+    h.app.listening = true;
     // Both keys arrive after the first tone, while its silences run.
     h.PressAt(0.05, kEsc).PressAt(0.05, kEsc);
-    ASSERT_TRUE(RunPass(h, "EEE", mode)) << "mode " << mode;
-    EXPECT_EQ(TonesAt(h, 550), 1) << "mode " << mode;
-    EXPECT_EQ(h.RowText(21), std::string(80, ' ')) << "mode " << mode;
-    EXPECT_EQ(h.app.answerText, "") << "mode " << mode;
+    ASSERT_TRUE(RunPass(h, "EEE", mode)) << "mode " << static_cast<int>(mode);
+    EXPECT_EQ(TonesAt(h, 550), 1) << "mode " << static_cast<int>(mode);
+    EXPECT_EQ(h.RowText(21), std::string(80, ' ')) << "mode " << static_cast<int>(mode);
+    EXPECT_EQ(h.app.answerText, "") << "mode " << static_cast<int>(mode);
   }
 }
 
 TEST(ListenPass, ListeningToAFileShowsTheAbortHint) {
   Harness h;
-  h.app.listenFlag = 24;
-  ASSERT_TRUE(RunPass(h, "E", 18));
+  h.app.listening = true;
+  ASSERT_TRUE(RunPass(h, "E", SendMode::kListen));
   EXPECT_EQ(h.Text(22, 10, 68), "To abort, hold down <ESC> to end of next character . . .   ");
 }
 
 TEST(CopyingPasses, TheCopyStartsAgainAtRow9WhenRow20IsFull) {
   // Each row takes 65 characters (columns 10 to 74); rows 9 to 20 hold 780.
   const std::string text(781, 'E');
-  for (const int mode : {2, 18}) {
+  for (const SendMode mode : {SendMode::kChecked, SendMode::kListen}) {
     Harness h;
-    if (mode == 2) Answer(h, text);
-    ASSERT_TRUE(RunPass(h, text, mode)) << "mode " << mode;
-    EXPECT_EQ(h.Text(9, 9, 11), " E ") << "mode " << mode;
+    if (mode == SendMode::kChecked) Answer(h, text);
+    ASSERT_TRUE(RunPass(h, text, mode)) << "mode " << static_cast<int>(mode);
+    EXPECT_EQ(h.Text(9, 9, 11), " E ") << "mode " << static_cast<int>(mode);
     for (int row = 10; row <= 23; ++row) {
-      EXPECT_EQ(h.RowText(row).find('E'), std::string::npos) << "mode " << mode << ", row " << row << "\n"
-                                                             << h.Dump();
+      EXPECT_EQ(h.RowText(row).find('E'), std::string::npos)
+          << "mode " << static_cast<int>(mode) << ", row " << row << "\n"
+          << h.Dump();
     }
+  }
+}
+
+TEST(SendMorse, SaysWhetherThePassWasStopped) {
+  struct Case {
+    const char* name;
+    std::string text;
+    SendMode mode;
+    std::string answers;
+    bool heldEscape;
+    morse::PassResult result;
+  };
+  const Case cases[] = {
+      {"checked to the end", "EE", SendMode::kChecked, "EE", false, morse::PassResult::kFinished},
+      {"Escape as the answer", "EEE", SendMode::kChecked, "E\x1b", false, morse::PassResult::kStopped},
+      {"held Escape while checking", "EEE", SendMode::kChecked, "", true, morse::PassResult::kStopped},
+      {"listened to the end", "EE", SendMode::kListen, "", false, morse::PassResult::kFinished},
+      {"held Escape while listening", "EEE", SendMode::kListen, "", true, morse::PassResult::kStopped},
+      {"sent only", "AB", SendMode::kSendOnly, "", false, morse::PassResult::kFinished},
+      {"group check", "AB", SendMode::kGroupCheck, "", false, morse::PassResult::kFinished},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    Answer(h, c.answers);
+    if (c.heldEscape) h.PressAt(0.05, kEsc).PressAt(0.05, kEsc);
+    morse::PassResult result{};
+    ASSERT_TRUE(h.Run([&] { result = morse::SendMorse(h.app, c.text, c.mode); })) << c.name;
+    EXPECT_EQ(result, c.result) << c.name;
   }
 }
 
 TEST(UncheckedPasses, SendWithoutWaiting) {
   struct Case {
-    int mode;
+    SendMode mode;
     bool score;
   };
-  for (const Case c : {Case{3, false}, Case{6, true}}) {
+  for (const Case c : {Case{SendMode::kSendOnly, false}, Case{SendMode::kGroupCheck, true}}) {
     Harness h;
     h.Type("XYZ");
-    ASSERT_TRUE(RunPass(h, "AB", c.mode)) << c.mode;
-    EXPECT_EQ(TonesAt(h, 550), 6) << c.mode;
-    EXPECT_EQ(h.RowText(21).find("Out of 0 symbols sent") != std::string::npos, c.score) << c.mode;
+    ASSERT_TRUE(RunPass(h, "AB", c.mode)) << static_cast<int>(c.mode);
+    EXPECT_EQ(TonesAt(h, 550), 6) << static_cast<int>(c.mode);
+    EXPECT_EQ(h.RowText(21).find("Out of 0 symbols sent") != std::string::npos, c.score)
+        << static_cast<int>(c.mode);
   }
 }
 
 TEST(UncheckedPasses, TheVideoSettingTurnsTheBarsOn) {
   Harness h;
   h.app.settings.video = "ON ";
-  ASSERT_TRUE(RunPass(h, "T", 3));
+  ASSERT_TRUE(RunPass(h, "T", SendMode::kSendOnly));
   EXPECT_EQ(h.app.codeDisplay, 1);
   EXPECT_EQ(h.Back(21, 10), 7);
   EXPECT_EQ(h.Back(21, 19), h.app.colours.screenBack % 8);

@@ -15,8 +15,6 @@ using practice_tests::PacedKeys;
 using practice_tests::SentSymbols;
 using testing_support::Harness;
 
-constexpr int kListening = 24;
-
 bool RunFilePractice(Harness& h) {
   return h.Run([&] { practice::FilePractice(h.app); });
 }
@@ -30,34 +28,34 @@ TEST(FilePractice, ListeningJoinsLinesWithOneBlankInUpperCase) {
   for (const auto& [bytes, sent] : cases) {
     Harness h;
     h.WriteFile("LESSON1.MOR", bytes);
-    h.app.listenFlag = kListening;
+    h.app.listening = true;
     PacedKeys keys(h);
     keys.Press(kEnter).Type(" ").Type("N");  // choose it, any key to start, no more practice
     EXPECT_TRUE(RunFilePractice(h));
     EXPECT_EQ(SentSymbols(h), sent);
-    EXPECT_EQ(h.app.listenFlag, 0);
+    EXPECT_FALSE(h.app.listening);
   }
 }
 
 TEST(FilePractice, ListeningShowsItsBannerAndSendsWithoutWaiting) {
   Harness h;
   h.WriteFile("LESSON1.MOR", "EE\r\n");
-  h.app.listenFlag = kListening;
+  h.app.listening = true;
   PacedKeys keys(h);
   keys.Press(kEnter).Type(" ");
   EXPECT_FALSE(RunFilePractice(h));
   EXPECT_NE(h.RowText(4).find("+++++ LISTEN TO A FILE +++++"), std::string::npos);
   EXPECT_EQ(h.Text(9, 10, 11), "EE");
-  EXPECT_EQ(h.app.listenFlag, kListening);  // still listening while the question waits
+  EXPECT_TRUE(h.app.listening);  // still listening while the question waits
 }
 
-TEST(FilePractice, EscapeInTheChooserClearsListenFlagSoPlainLanguagePractises) {
+TEST(FilePractice, EscapeInTheChooserEndsListeningSoPlainLanguagePractises) {
   Harness h;
   h.WriteFile("LESSON1.MOR", "EE\r\n");
-  h.app.listenFlag = kListening;
+  h.app.listening = true;
   h.Press(kEsc);
   EXPECT_TRUE(RunFilePractice(h));
-  EXPECT_EQ(h.app.listenFlag, 0);
+  EXPECT_FALSE(h.app.listening);
 
   h.Press(kEnter);  // Practice -> Plain language leaves the flag as it is
   EXPECT_FALSE(RunFilePractice(h));
@@ -119,7 +117,7 @@ TEST(FilePractice, MissingFileIsReportedAndPractiseSomeMoreRunsAgain) {
 TEST(FilePractice, ManyUnknownCharactersCanAllCountAsErrors) {
   Harness h;
   h.WriteFile("JUNK.MOR", std::string(3000, '&') + "E\x1b\x08");
-  h.app.listenFlag = kListening;
+  h.app.listening = true;
   PacedKeys keys(h);
   keys.Press(kEnter).Type("x");  // choose it; count the unknown ones as errors
   EXPECT_FALSE(RunFilePractice(h));
@@ -129,7 +127,7 @@ TEST(FilePractice, ManyUnknownCharactersCanAllCountAsErrors) {
 TEST(FilePractice, FewUnknownCharactersAreAskedAboutOneByOne) {
   Harness h;
   h.WriteFile("ODD.MOR", "A&B");
-  h.app.listenFlag = kListening;
+  h.app.listening = true;
   PacedKeys keys(h);
   keys.Press(kEnter).Type("R").Type("n").Press(kEnter);  // retype & as N
   EXPECT_FALSE(RunFilePractice(h));
@@ -145,7 +143,7 @@ TEST(FilePractice, BinaryFileIsSentAsSymbolsOnly) {
   std::string bytes;
   for (int i = 0; i < 2048; ++i) bytes.push_back(static_cast<char>((i * 37) % 256));
   h.WriteFile("BINARY.MOR", bytes);
-  h.app.listenFlag = kListening;
+  h.app.listening = true;
   PacedKeys keys(h);
   keys.Press(kEnter).Type("x").Type(" ");  // choose, count unknown bytes as errors, start
   EXPECT_FALSE(RunFilePractice(h));        // waits at "Practice some more?"

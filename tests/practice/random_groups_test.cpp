@@ -17,31 +17,6 @@ using practice_tests::PacedKeys;
 using practice_tests::SentSymbols;
 using testing_support::Harness;
 
-TEST(RandomDraw, TakesEveryCharacterFromTheTextInProportion) {
-  Harness h;
-  EXPECT_EQ(practice::RandomDraw(h.app, ""), "");
-
-  std::string text;
-  for (int i = 0; i < 1000; ++i) text += "AAB";
-  const std::string drawn = practice::RandomDraw(h.app, text);
-  ASSERT_EQ(drawn.size(), text.size());
-  EXPECT_EQ(drawn.find_first_not_of("AB"), std::string::npos);
-  const auto as = std::count(drawn.begin(), drawn.end(), 'A');
-  EXPECT_NEAR(static_cast<double>(as) / 3000.0, 2.0 / 3.0, 0.04);
-}
-
-TEST(RandomDraw, DrawsAnewAtEveryCall) {
-  Harness h;
-  const std::string text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  EXPECT_NE(practice::RandomDraw(h.app, text), practice::RandomDraw(h.app, text));
-}
-
-TEST(SpaceOut, PutsOneSpaceBetweenCharacters) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", ""}, {"A", "A"}, {"ABC", "A B C"}, {"+ ", "+  "}};
-  for (const auto& [text, spaced] : cases) EXPECT_EQ(practice::SpaceOut(text), spaced) << text;
-}
-
 struct SelectionCase {
   std::vector<std::string> keys;
   std::string banner;

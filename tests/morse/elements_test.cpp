@@ -1,0 +1,68 @@
+#include "morse/elements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using morse::Element;
+using morse::ElementKind;
+
+// Dit and dah lengths that cannot be mistaken for one another or for sums.
+constexpr morse::PassTiming kTiming{0.5, 1.7};
+
+// Elements written out: '.' dit, '-' dah, '_' the gap after a tone,
+// ' ' a word space, '|' the character gap.
+std::vector<Element> Written(std::string_view code) {
+  std::vector<Element> elements;
+  for (const char e : code) {
+    switch (e) {
+      case '.': elements.push_back({ElementKind::kDit, kTiming.dit}); break;
+      case '-': elements.push_back({ElementKind::kDah, kTiming.dah}); break;
+      case '_': elements.push_back({ElementKind::kGap, kTiming.dit}); break;
+      case ' ': elements.push_back({ElementKind::kWordSpace, 4 * kTiming.dit}); break;
+      default: elements.push_back({ElementKind::kCharacterGap, 2 * kTiming.dit}); break;
+    }
+  }
+  return elements;
+}
+
+core::Tables FilledTables() {
+  core::Tables tables;
+  core::FillTables(tables);
+  return tables;
+}
+
+TEST(MorseElements, TurnTextIntoTimedTonesAndSilences) {
+  struct Case {
+    std::string_view text;
+    std::string_view code;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"E", "._|"},
+      {"e", "._|"},  // upper-cased first
+      {"A", "._-_|"},
+      {"ET", "._|-_|"},
+      {"E E", "._| |._|"},
+      {"  ", " | |"},
+      {"!", "._._._._._._._._|"},    // the error sign, eight dits
+      {"*", "._._._-_-_-_._._._|"},  // SOS as one character
+      {"&", "-_|"},                  // not in the table: one dah
+  };
+  const core::Tables tables = FilledTables();
+  for (const Case& c : cases) {
+    EXPECT_EQ(morse::TextElements(tables, c.text, kTiming), Written(c.code)) << '"' << c.text << '"';
+  }
+}
+
+TEST(MorseElements, ACharacterIsTakenAsItIsCased) {
+  const core::Tables tables = FilledTables();
+  EXPECT_EQ(morse::CharacterElements(tables, 'E', kTiming), Written("._|"));
+  EXPECT_EQ(morse::CharacterElements(tables, 'e', kTiming), Written("-_|"));  // not in the table
+  EXPECT_EQ(morse::CharacterElements(tables, ' ', kTiming), Written(" |"));
+}
+
+}  // namespace
