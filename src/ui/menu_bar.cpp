@@ -105,8 +105,13 @@ int OpenList(core::App& app, const Bar& bar, int menu, int shadow, const MenuCol
   saved.assign(static_cast<std::size_t>(ScreenSaveSize(box.left, box.right + 2, kListTop, box.bottom + 1)),
                0);
   SaveScreenRect(app.screen, box.left, box.right + 2, kListTop, box.bottom + 1, saved);
-  DrawWindow(app, kListTop, box.left, box.bottom, box.right, colours.normalFore, colours.normalBack, 0, 0,
-             shadow, 0, "");
+  DrawWindow(app.screen, {.top = kListTop,
+                          .left = box.left,
+                          .bottom = box.bottom,
+                          .right = box.right,
+                          .foreground = colours.normalFore,
+                          .background = colours.normalBack,
+                          .shadow = static_cast<Shadow>(shadow)});
   return PullDownList(app, menu, app.tables.menuCount[static_cast<std::size_t>(menu)], box.left + 2,
                       box.right - 2, kListTop, mark, colours);
 }
