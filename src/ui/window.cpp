@@ -80,45 +80,56 @@ class RowBuilder {
   int w_, a_ = 0, b_ = 0;
 };
 
-bool IsSplit(Layout layout) {
-  return layout == Layout::kSidePanes || layout == Layout::kFourPanes || layout == Layout::kHeaderOverPanes ||
-         layout == Layout::kPanesOverFooter || layout == Layout::kHeaderPanesFooter;
-}
+// The rows a layout is made of.
+struct Shape {
+  int minRows = 2;
+  bool split = false;         // a vertical split line, needing an inner width of 1
+  bool joinedTop = false;     // the split line meets the top border
+  bool joinedBottom = false;  // the split line meets the bottom border
+  bool header = false;        // a line under the top border, behind a bar
+  bool footer = false;        // a line over the bottom border, behind a bar
+  bool middleBar = false;     // a bar across the middle
+};
+
+// Indexed by Layout.
+constexpr std::array<Shape, 10> kShapes = {{
+    {.minRows = 2},
+    {.minRows = 6, .header = true, .footer = true},
+    {.minRows = 4, .header = true},
+    {.minRows = 4, .footer = true},
+    {.minRows = 2, .split = true, .joinedTop = true, .joinedBottom = true},
+    {.minRows = 3, .middleBar = true},
+    {.minRows = 3, .split = true, .joinedTop = true, .joinedBottom = true, .middleBar = true},
+    {.minRows = 4, .split = true, .joinedBottom = true, .header = true},
+    {.minRows = 4, .split = true, .joinedTop = true, .footer = true},
+    {.minRows = 6, .split = true, .header = true, .footer = true},
+}};
 
 // A layout the window is too small for falls back to the plain one.
 Layout FittingLayout(Layout layout, int height, int innerWidth) {
-  static constexpr std::array<int, 10> kMinRows = {2, 6, 4, 4, 2, 3, 3, 4, 4, 6};
-  if (height < kMinRows[static_cast<std::size_t>(layout)]) return Layout::kPlain;
-  if (IsSplit(layout) && innerWidth < 1) return Layout::kPlain;
+  const Shape& shape = kShapes[static_cast<std::size_t>(layout)];
+  if (height < shape.minRows || (shape.split && innerWidth < 1)) return Layout::kPlain;
   return layout;
 }
 
-// Window row k (1..h) of a layout; m + 1 is the middle bar of stacked panes.
-std::string LayoutRow(const RowBuilder& b, const Frame& frame, Layout layout, int k, int h) {
-  using enum Layout;
+// Window row k (1..h); m + 1 is the middle bar.
+std::string LayoutRow(const RowBuilder& b, const Frame& frame, const Shape& shape, int k, int h) {
   const int m = h / 2;
-  const bool split = IsSplit(layout);
-  const bool joinedTop = layout == kSidePanes || layout == kFourPanes || layout == kPanesOverFooter;
-  const bool joinedBottom = layout == kSidePanes || layout == kFourPanes || layout == kHeaderOverPanes;
-  const bool headerBar = layout == kHeaderAndFooter || layout == kHeader || layout == kHeaderOverPanes ||
-                         layout == kHeaderPanesFooter;
-  const bool footerBar = layout == kHeaderAndFooter || layout == kFooter || layout == kPanesOverFooter ||
-                         layout == kHeaderPanesFooter;
-  if (k == 1) return joinedTop ? b.TopJoined() : b.Top();
-  if (k == h) return joinedBottom ? b.BottomJoined() : b.Bottom();
-  if (headerBar && k == 2) return b.Plain();
-  if (headerBar && k == 3) return split ? b.SplitBar(frame.innerTopJoin) : b.FullBar();
-  if (footerBar && k == h - 1) return b.Plain();
-  if (footerBar && k == h - 2) return split ? b.SplitBar(frame.innerBottomJoin) : b.FullBar();
-  if (layout == kStackedPanes && k == m + 1) return b.FullBar();
-  if (layout == kFourPanes && k == m + 1) return b.SplitBar(frame.cross);
-  return split ? b.Split() : b.Plain();
+  if (k == 1) return shape.joinedTop ? b.TopJoined() : b.Top();
+  if (k == h) return shape.joinedBottom ? b.BottomJoined() : b.Bottom();
+  if (shape.header && k == 2) return b.Plain();
+  if (shape.header && k == 3) return shape.split ? b.SplitBar(frame.innerTopJoin) : b.FullBar();
+  if (shape.footer && k == h - 1) return b.Plain();
+  if (shape.footer && k == h - 2) return shape.split ? b.SplitBar(frame.innerBottomJoin) : b.FullBar();
+  if (shape.middleBar && k == m + 1) return shape.split ? b.SplitBar(frame.cross) : b.FullBar();
+  return shape.split ? b.Split() : b.Plain();
 }
 
 std::vector<std::string> BuildRows(const Frame& frame, Layout layout, int height, int innerWidth) {
   const RowBuilder builder(frame, innerWidth);
   std::vector<std::string> rows;
-  for (int k = 1; k <= height; ++k) rows.push_back(LayoutRow(builder, frame, layout, k, height));
+  const Shape& shape = kShapes[static_cast<std::size_t>(layout)];
+  for (int k = 1; k <= height; ++k) rows.push_back(LayoutRow(builder, frame, shape, k, height));
   return rows;
 }
 
