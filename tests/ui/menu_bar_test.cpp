@@ -15,8 +15,8 @@ namespace keys = platform::keys;
 constexpr std::string_view kErrorSound = "MB L8 T240 o2 B2>C2E-1.";
 
 ui::MenuColours Colours(const core::App& app) {
-  return {app.colours.menuFore, app.colours.menuBack, app.colours.menuHiFore, app.colours.menuHiBack,
-          app.colours.menuHotFore};
+  return {app.colours.menuFore,   app.colours.menuBack,    app.colours.menuHiFore,
+          app.colours.menuHiBack, app.colours.menuHotFore, app.colours.promptBack};
 }
 
 struct Choice {
@@ -29,7 +29,12 @@ struct Choice {
 Choice RunBar(Harness& h, int firstMenu) {
   Choice choice;
   choice.menu = firstMenu;
-  choice.returned = h.Run([&] { ui::MenuBar(h.app, '^', 0, Colours(h.app), choice.menu, choice.entry); });
+  choice.returned = h.Run([&] {
+    const ui::MenuChoice chosen = ui::MenuBar(h.screen, h.keyboard, h.sound, h.app.tables,
+                                              {'^', ui::Shadow::kBlack, Colours(h.app)}, firstMenu);
+    choice.menu = chosen.menu;
+    choice.entry = chosen.entry;
+  });
   return choice;
 }
 
@@ -261,25 +266,26 @@ TEST(MenuBar, TestsListOffersFourEntriesHighlightOnTheFirst) {
 TEST(PrintHotLabel, MarkIsHiddenAndATrailingMarkPrintsNothing) {
   struct Case {
     std::string label;
-    int mode;
+    ui::LabelMode mode;
     std::string shown;
     int hotColumn;  // 0 for none
   };
   const Case cases[] = {
-      {"Edi^t contents", 1, "Edit contents", 4},
-      {"Edi^t contents", 2, "Edit contents", 0},
-      {"plain", 1, "plain", 0},
-      {"end^", 1, "end", 0},
+      {"Edi^t contents", ui::LabelMode::kNormal, "Edit contents", 4},
+      {"Edi^t contents", ui::LabelMode::kHighlighted, "Edit contents", 0},
+      {"plain", ui::LabelMode::kNormal, "plain", 0},
+      {"end^", ui::LabelMode::kNormal, "end", 0},
   };
   for (const auto& c : cases) {
     Harness h;
     h.screen.Locate(10, 1);
-    ui::PrintHotLabel(h.app, c.label, Colours(h.app), '^', c.mode);
+    ui::PrintHotLabel(h.screen, c.label, Colours(h.app), '^', c.mode);
     EXPECT_EQ(h.Text(10, 1, static_cast<int>(c.shown.size()) + 1), c.shown + " ") << c.label;
     for (int col = 1; col <= static_cast<int>(c.shown.size()); ++col) {
       const bool hot = col == c.hotColumn;
-      const int fore = c.mode == 2 ? 14 : hot ? 14 : 15;
-      const int back = c.mode == 2 ? 1 : 3;
+      const bool highlighted = c.mode == ui::LabelMode::kHighlighted;
+      const int fore = highlighted ? 14 : hot ? 14 : 15;
+      const int back = highlighted ? 1 : 3;
       EXPECT_EQ(h.Fore(10, col), fore) << c.label << " " << col;
       EXPECT_EQ(h.Back(10, col), back) << c.label << " " << col;
     }
