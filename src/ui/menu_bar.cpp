@@ -259,7 +259,7 @@ MenuChoice MenuBar(platform::TextScreen& screen, platform::Keyboard& keyboard, p
   view.DrawBar();
   view.DrawTitle(state.current, LabelMode::kHighlighted);
   int previous = state.current;
-  // Also when the title stays the same.
+  // Both titles are repainted even when they are the same one.
   const auto redraw = [&] {
     view.DrawTitle(previous, LabelMode::kNormal);
     view.DrawTitle(state.current, LabelMode::kHighlighted);
