@@ -202,21 +202,21 @@ Enum InRange(Enum value, Enum first, Enum last, Enum fallback) {
 
 }  // namespace
 
-void DrawWindow(platform::TextScreen& screen, const WindowSpec& spec) {
-  Box box{std::clamp(spec.top, 1, 22), std::clamp(spec.left, 1, 79), std::clamp(spec.bottom, 2, 25),
-          std::clamp(spec.right, 2, 80)};
+void DrawWindow(platform::TextScreen& screen, const WindowSpec& window) {
+  Box box{std::clamp(window.top, 1, 22), std::clamp(window.left, 1, 79), std::clamp(window.bottom, 2, 25),
+          std::clamp(window.right, 2, 80)};
   // Windows turned inside out are a caller's fault; draw the smallest sane one.
   if (box.bottom <= box.top) box.bottom = box.top + 1;
   if (box.right <= box.left) box.right = box.left + 1;
-  const int foreground = spec.foreground < 0 || spec.foreground > 15 ? 7 : spec.foreground;
-  const int background = spec.background < 0 || spec.background > 7 ? 0 : spec.background;
-  const Layout layout = InRange(spec.layout, Layout::kPlain, Layout::kHeaderPanesFooter, Layout::kPlain);
-  const FrameStyle style =
-      InRange(spec.frameStyle, FrameStyle::kSingle, FrameStyle::kSingleOuterDoubleInner, FrameStyle::kSingle);
-  const Shadow shadow = static_cast<int>(spec.shadow) > 16 ? Shadow::kNone : spec.shadow;
-  const Effect effect = InRange(spec.effect, Effect::kNone, Effect::kGrowByOne, Effect::kNone);
+  const int foreground = window.foreground < 0 || window.foreground > 15 ? 7 : window.foreground;
+  const int background = window.background < 0 || window.background > 7 ? 0 : window.background;
+  const Layout layout = InRange(window.layout, Layout::kPlain, Layout::kHeaderPanesFooter, Layout::kPlain);
+  const FrameStyle style = InRange(window.frameStyle, FrameStyle::kSingle,
+                                   FrameStyle::kSingleOuterDoubleInner, FrameStyle::kSingle);
+  const Shadow shadow = static_cast<int>(window.shadow) > 16 ? Shadow::kNone : window.shadow;
+  const Effect effect = InRange(window.effect, Effect::kNone, Effect::kGrowByOne, Effect::kNone);
   const std::string_view title =
-      static_cast<int>(spec.title.size()) > box.right - box.left - 4 ? std::string_view{} : spec.title;
+      static_cast<int>(window.title.size()) > box.right - box.left - 4 ? std::string_view{} : window.title;
 
   const Frame& frame = kFrames[static_cast<std::size_t>(style)];
   const int height = box.bottom - box.top + 1;
