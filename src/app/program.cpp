@@ -104,18 +104,21 @@ bool Dispatch(core::App& app, int menu, int item) {
 }
 
 void MainMenuLoop(core::App& app) {
-  int currentItem = 0;
   for (;;) {
     app.screen.ResetPrintArea();
     SetNormalColours(app);
     ClearRows(app, 3, 25);
     ShowPrompt(app, "Version 3");
     if (app.currentMenu == 0) app.currentMenu = 1;
-    const ui::MenuColours colours{app.colours.menuFore, app.colours.menuBack, app.colours.menuHiFore,
-                                  app.colours.menuHiBack, app.colours.menuHotFore};
-    ui::MenuBar(app, '^', 0, colours, app.currentMenu, currentItem);
+    const ui::MenuStyle style{'^',
+                              ui::Shadow::kBlack,
+                              {app.colours.menuFore, app.colours.menuBack, app.colours.menuHiFore,
+                               app.colours.menuHiBack, app.colours.menuHotFore, app.colours.promptBack}};
+    const ui::MenuChoice choice =
+        ui::MenuBar(app.screen, app.keyboard, app.sound, app.tables, style, app.currentMenu);
+    app.currentMenu = choice.menu;
     app.testText.clear();
-    if (!DispatchTrapped(app, app.currentMenu, currentItem)) return;
+    if (!DispatchTrapped(app, choice.menu, choice.entry)) return;
   }
 }
 

@@ -28,7 +28,15 @@ enum class Next { kChooseAgain, kEnd };
 
 void ShowRequest(core::App& app, const std::string& file) {
   core::ClearRows(app, 5, 23);
-  ui::DrawWindow(app, 9, 8, 17, 72, kWindowFore, kWindowBack, 0, 1, 0, 0, " Examiner ");
+  ui::DrawWindow(app.screen, {.top = 9,
+                              .left = 8,
+                              .bottom = 17,
+                              .right = 72,
+                              .foreground = kWindowFore,
+                              .background = kWindowBack,
+                              .frameStyle = ui::FrameStyle::kDouble,
+                              .shadow = ui::Shadow::kBlack,
+                              .title = " Examiner "});
   app.screen.SetColour(kWindowFore, kWindowBack);
   core::PrintAt(app, 11, 21, "File requested: " + file);
   core::PrintAt(app, 12, 21, "File protected by: " + app.examinerName);
@@ -56,7 +64,15 @@ void Review(core::App& app, const std::string& file, exams::ResultRecord& record
   app.screen.SetPrintArea(3, 25);
   core::SetNormalColours(app);
   core::ClearRows(app, 5, 23);
-  ui::DrawWindow(app, 9, 15, 13, 65, kWindowFore, kWindowBack, 0, 1, 0, 0, " Examiner ");
+  ui::DrawWindow(app.screen, {.top = 9,
+                              .left = 15,
+                              .bottom = 13,
+                              .right = 65,
+                              .foreground = kWindowFore,
+                              .background = kWindowBack,
+                              .frameStyle = ui::FrameStyle::kDouble,
+                              .shadow = ui::Shadow::kBlack,
+                              .title = " Examiner "});
   app.screen.SetColour(kWindowFore, kWindowBack);
   core::PrintAt(app, 11, 17, "OPEN the system again? <Y>es_<N>o?");
   const std::string key = app.keyboard.WaitKey();

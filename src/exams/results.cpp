@@ -220,7 +220,15 @@ struct SavedRows {
 };
 
 void OpenDialog(core::App& app, std::string_view title) {
-  ui::DrawWindow(app, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, title);
+  ui::DrawWindow(app.screen, {.top = 9,
+                              .left = 9,
+                              .bottom = 16,
+                              .right = 70,
+                              .foreground = 14,
+                              .background = 3,
+                              .frameStyle = ui::FrameStyle::kDouble,
+                              .shadow = ui::Shadow::kBlack,
+                              .title = title});
 }
 
 void WaitAnyKey(core::App& app) {

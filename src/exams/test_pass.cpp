@@ -47,7 +47,15 @@ void ShowTypingInstructions(core::App& app) {
 void AutoSpeed(core::App& app, const std::string& text, TestPassState& state, morse::PassTiming& timing) {
   constexpr int kFore = 14;
   constexpr int kBack = 3;
-  ui::DrawWindow(app, 7, 15, 16, 65, kFore, kBack, 0, 1, 0, 0, " AUTO SPEED ");
+  ui::DrawWindow(app.screen, {.top = 7,
+                              .left = 15,
+                              .bottom = 16,
+                              .right = 65,
+                              .foreground = kFore,
+                              .background = kBack,
+                              .frameStyle = ui::FrameStyle::kDouble,
+                              .shadow = ui::Shadow::kBlack,
+                              .title = " AUTO SPEED "});
   app.screen.SetColour(kFore, kBack);
   core::PrintAt(app, 9, 19, "Please stand by . . .");
 

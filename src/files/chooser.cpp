@@ -201,7 +201,15 @@ void ChooseFile(core::App& app, int code) {
 void FileListService(core::App& app) {
   core::ClearRows(app, 3, 23);
   core::ShowBanner(app, "+++++ FILE LIST SERVICE +++++", 4);
-  ui::DrawWindow(app, 10, 18, 16, 62, 14, 3, 0, 1, 0, 0, " SELECT ");
+  ui::DrawWindow(app.screen, {.top = 10,
+                              .left = 18,
+                              .bottom = 16,
+                              .right = 62,
+                              .foreground = 14,
+                              .background = 3,
+                              .frameStyle = ui::FrameStyle::kDouble,
+                              .shadow = ui::Shadow::kBlack,
+                              .title = " SELECT "});
   core::PrintAt(app, 12, 21, "<E>xam or Test file list");
   core::PrintAt(app, 13, 21, "<ANY_OTHER_KEY> for practice files");
   core::PrintAt(app, 14, 40, "<ESC> for Menu . . .");

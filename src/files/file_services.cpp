@@ -165,7 +165,15 @@ void FilePrintService(core::App& app) {
     return LeavePrintService(app);
   }
 
-  ui::DrawWindow(app, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Print File ");
+  ui::DrawWindow(app.screen, {.top = 9,
+                              .left = 9,
+                              .bottom = 16,
+                              .right = 70,
+                              .foreground = 14,
+                              .background = 3,
+                              .frameStyle = ui::FrameStyle::kDouble,
+                              .shadow = ui::Shadow::kBlack,
+                              .title = " Print File "});
   core::PrintAt(app, 11, 15, "Printer on line and paper in?  <Y>_<N>?");
   if (!core::WaitYesNo(app) || !exams::PrinterReady(app)) return LeavePrintService(app);
 

@@ -268,7 +268,15 @@ void Editor::HandleKey(const std::string& key) {
 void DialogColours(core::App& app) { app.screen.SetColour(14, 11); }
 
 void OpenFinishWindow(core::App& app, std::string_view title) {
-  ui::DrawWindow(app, 10, 9, 16, 70, 14, 3, 0, 1, 0, 0, title);
+  ui::DrawWindow(app.screen, {.top = 10,
+                              .left = 9,
+                              .bottom = 16,
+                              .right = 70,
+                              .foreground = 14,
+                              .background = 3,
+                              .frameStyle = ui::FrameStyle::kDouble,
+                              .shadow = ui::Shadow::kBlack,
+                              .title = title});
 }
 
 // True when the user confirms with Esc.

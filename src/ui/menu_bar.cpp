@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "core/text.h"
-#include "platform/keyboard.h"
 #include "ui/screen_save.h"
-#include "ui/window.h"
 
 namespace ui {
 namespace {
@@ -15,9 +13,6 @@ namespace {
 namespace keys = platform::keys;
 
 constexpr std::string_view kErrorSound = "MB L8 T240 o2 B2>C2E-1.";
-constexpr int kLeftCode = -99;
-constexpr int kRightCode = -98;
-constexpr int kEscapeCode = 27;
 constexpr int kListTop = 3;
 constexpr int kRightmostBorder = 78;  // leaves the two shadow columns on the screen
 
@@ -25,69 +20,105 @@ constexpr int kRightmostBorder = 78;  // leaves the two shadow columns on the sc
 char HotLetter(std::string_view label, char mark) {
   const std::size_t at = label.find(mark);
   if (at == std::string_view::npos || at + 1 >= label.size()) return 0;
-  const char c = label[at + 1];
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return core::Upper(label[at + 1]);
+}
+
+std::string HotLetters(std::span<const std::string> labels, char mark) {
+  std::string hot;
+  for (const std::string& label : labels) hot.push_back(HotLetter(label, mark));
+  return hot;
 }
 
 // A key from blank to character 127, compared as a text: extended and
 // control keys never fall in the range.
-bool IsPrintableKey(const std::string& key) {
+bool IsPrintableKey(std::string_view key) {
   if (key.size() != 1) return false;
   const auto c = static_cast<unsigned char>(key[0]);
   return c >= ' ' && c <= 127;
 }
 
-bool IsMoveKey(const std::string& key) {
+bool IsMoveKey(std::string_view key) {
   return key == keys::kUp || key == keys::kDown || key == keys::kHome || key == keys::kEnd ||
          key == keys::kPageUp || key == keys::kPageDown;
 }
 
 int Length(std::string_view text) { return static_cast<int>(text.size()); }
 
+int Wrap(int value, int count) { return value < 1 ? count : value > count ? 1 : value; }
+
+// Where a move key takes the highlight of a list of count entries.
+int MovedTo(std::string_view key, int selected, int count) {
+  if (key == keys::kUp) return Wrap(selected - 1, count);
+  if (key == keys::kDown) return Wrap(selected + 1, count);
+  if (key == keys::kHome || key == keys::kPageUp) return 1;
+  return count;
+}
+
+// Of two entries sharing a letter the later one wins; 0 for none.
+int LastWithHotLetter(std::string_view hotLetters, char key) {
+  const std::size_t at = hotLetters.rfind(key);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+// The first title with the letter; 0 for none.
+int FirstWithHotLetter(std::string_view hotLetters, char key) {
+  const std::size_t at = hotLetters.find(key);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+void SetModeColours(platform::TextScreen& screen, const MenuColours& colours, LabelMode mode) {
+  if (mode == LabelMode::kHighlighted) {
+    screen.SetColour(colours.highFore, colours.highBack);
+  } else {
+    screen.SetColour(colours.normalFore, colours.normalBack);
+  }
+}
+
 struct Bar {
   std::vector<int> columns;  // index 1..menus
-  std::vector<char> hot;     // index 1..menus
+  std::string hot;           // title t at [t - 1]
 };
 
 Bar LayOutBar(const core::Tables& tables, char mark) {
-  Bar bar{std::vector<int>(core::kMenus + 1), std::vector<char>(core::kMenus + 1)};
+  const std::span<const std::string> titles(tables.menuTitle.begin() + 1, core::kMenus);
+  Bar bar{std::vector<int>(core::kMenus + 1), HotLetters(titles, mark)};
   int column = 3;
   for (int t = 1; t <= core::kMenus; ++t) {
-    const auto& title = tables.menuTitle[static_cast<std::size_t>(t)];
     bar.columns[static_cast<std::size_t>(t)] = column;
-    bar.hot[static_cast<std::size_t>(t)] = HotLetter(title, mark);
-    column += Length(title) + 2;
+    column += Length(tables.menuTitle[static_cast<std::size_t>(t)]) + 2;
   }
   return bar;
 }
 
-void DrawTitle(core::App& app, const Bar& bar, int title, const MenuColours& colours, char mark, int mode) {
-  if (mode == 2) {
-    app.screen.SetColour(colours.highFore, colours.highBack);
-  } else {
-    app.screen.SetColour(colours.normalFore, colours.normalBack);
-  }
-  app.screen.Locate(2, bar.columns[static_cast<std::size_t>(title)]);
-  PrintHotLabel(app, app.tables.menuTitle[static_cast<std::size_t>(title)], colours, mark, mode);
-}
+// The bar and what it draws on.
+struct BarView {
+  platform::TextScreen& screen;
+  const core::Tables& tables;
+  const MenuStyle& style;
+  Bar bar;
 
-void DrawBar(core::App& app, const Bar& bar, const MenuColours& colours, char mark) {
-  app.screen.SetColour(colours.normalFore, colours.normalBack);
-  app.screen.Locate(2, 1);
-  app.screen.Print(std::string(80, ' '));
-  for (int t = 1; t <= core::kMenus; ++t) DrawTitle(app, bar, t, colours, mark, 1);
-}
+  void DrawTitle(int title, LabelMode mode) const {
+    SetModeColours(screen, style.colours, mode);
+    screen.Locate(2, bar.columns[static_cast<std::size_t>(title)]);
+    PrintHotLabel(screen, tables.menuTitle[static_cast<std::size_t>(title)], style.colours, style.mark, mode);
+  }
+
+  void DrawBar() const {
+    screen.SetColour(style.colours.normalFore, style.colours.normalBack);
+    screen.Locate(2, 1);
+    screen.Print(std::string(80, ' '));
+    for (int t = 1; t <= core::kMenus; ++t) DrawTitle(t, LabelMode::kNormal);
+  }
+};
 
 struct ListBox {
   int left, right, bottom;
 };
 
-ListBox ListGeometry(const core::App& app, const Bar& bar, int menu) {
-  const auto& items = app.tables.menuItem[static_cast<std::size_t>(menu)];
-  const int count = app.tables.menuCount[static_cast<std::size_t>(menu)];
+ListBox ListGeometry(std::span<const std::string> labels, int titleColumn) {
   int width = 0;
-  for (int i = 1; i <= count; ++i) width = std::max(width, Length(items[static_cast<std::size_t>(i)]));
-  ListBox box{std::max(1, bar.columns[static_cast<std::size_t>(menu)] - 2), 0, count + 4};
+  for (const std::string& label : labels) width = std::max(width, Length(label));
+  ListBox box{std::max(1, titleColumn - 2), 0, static_cast<int>(labels.size()) + 4};
   box.right = box.left + width + 2;
   if (box.right > kRightmostBorder) {
     box.left = kRightmostBorder - 2 - width;
@@ -96,176 +127,171 @@ ListBox ListGeometry(const core::App& app, const Bar& bar, int menu) {
   return box;
 }
 
-int Wrap(int value, int count) { return value < 1 ? count : value > count ? 1 : value; }
-
-// Opens the list of one menu over a saved area and runs it.
-int OpenList(core::App& app, const Bar& bar, int menu, int shadow, const MenuColours& colours, char mark,
-             std::vector<int>& saved, ListBox& box) {
-  box = ListGeometry(app, bar, menu);
-  saved.assign(static_cast<std::size_t>(ScreenSaveSize(box.left, box.right + 2, kListTop, box.bottom + 1)),
-               0);
-  SaveScreenRect(app.screen, box.left, box.right + 2, kListTop, box.bottom + 1, saved);
-  DrawWindow(app, kListTop, box.left, box.bottom, box.right, colours.normalFore, colours.normalBack, 0, 0,
-             shadow, 0, "");
-  return PullDownList(app, menu, app.tables.menuCount[static_cast<std::size_t>(menu)], box.left + 2,
-                      box.right - 2, kListTop, mark, colours);
-}
-
-void DrawEntry(core::App& app, int menu, int entry, int labelColumn, int topRow, int width,
-               const MenuColours& colours, char mark, int mode) {
-  if (mode == 2) {
-    app.screen.SetColour(colours.highFore, colours.highBack);
-  } else {
-    app.screen.SetColour(colours.normalFore, colours.normalBack);
+// The screen under an open list, shadow included, put back on Restore.
+class SavedArea {
+ public:
+  SavedArea(platform::TextScreen& screen, const ListBox& box) : screen_(screen), box_(box) {
+    buffer_.assign(
+        static_cast<std::size_t>(ScreenSaveSize(box_.left, box_.right + 2, kListTop, box_.bottom + 1)), 0);
+    SaveScreenRect(screen_, box_.left, box_.right + 2, kListTop, box_.bottom + 1, buffer_);
   }
-  app.screen.Locate(topRow + entry, labelColumn - 1);
-  app.screen.Print(std::string(static_cast<std::size_t>(width + 2), ' '));
-  app.screen.Locate(topRow + entry, labelColumn);
-  PrintHotLabel(app, app.tables.menuItem[static_cast<std::size_t>(menu)][static_cast<std::size_t>(entry)],
-                colours, mark, mode);
-}
+  void Restore() const {
+    RestoreScreenRect(screen_, box_.left, box_.right + 2, kListTop, box_.bottom + 1, buffer_);
+  }
+
+ private:
+  platform::TextScreen& screen_;
+  ListBox box_;
+  std::vector<int> buffer_;
+};
+
+// One open list and what it draws on.
+struct ListView {
+  platform::TextScreen& screen;
+  std::span<const std::string> labels;
+  int labelColumn, topRow, width;
+  const MenuColours& colours;
+  char mark;
+
+  void DrawEntry(int entry, LabelMode mode) const {
+    SetModeColours(screen, colours, mode);
+    screen.Locate(topRow + entry, labelColumn - 1);
+    screen.Print(std::string(static_cast<std::size_t>(width + 2), ' '));
+    screen.Locate(topRow + entry, labelColumn);
+    PrintHotLabel(screen, labels[static_cast<std::size_t>(entry - 1)], colours, mark, mode);
+  }
+};
 
 }  // namespace
 
-void PrintHotLabel(core::App& app, std::string_view label, const MenuColours& colours, char mark, int mode) {
-  auto setModeColours = [&] {
-    if (mode == 2) {
-      app.screen.SetColour(colours.highFore, colours.highBack);
-    } else {
-      app.screen.SetColour(colours.normalFore, colours.normalBack);
-    }
-  };
+void PrintHotLabel(platform::TextScreen& screen, std::string_view label, const MenuColours& colours,
+                   char mark, LabelMode mode) {
   for (std::size_t i = 0; i < label.size(); ++i) {
     if (label[i] == mark) {
       if (++i >= label.size()) break;
-      if (mode == 2) {
-        app.screen.SetColour(colours.highFore, colours.highBack);
+      if (mode == LabelMode::kHighlighted) {
+        screen.SetColour(colours.highFore, colours.highBack);
       } else {
-        app.screen.SetColour(colours.hotFore, app.colours.promptBack);
+        screen.SetColour(colours.hotFore, colours.hotBack);
       }
     } else {
-      setModeColours();
+      SetModeColours(screen, colours, mode);
     }
-    app.screen.Print(std::string_view(&label[i], 1));
+    screen.Print(std::string_view(&label[i], 1));
   }
 }
 
-int PullDownList(core::App& app, int menu, int count, int labelColumn, int /*rightLimit*/, int topRow,
-                 char mark, const MenuColours& colours) {
-  const auto& items = app.tables.menuItem[static_cast<std::size_t>(menu)];
-  if (count < 1) return kEscapeCode;  // an empty list has nothing to choose
-  std::vector<char> hot(static_cast<std::size_t>(count) + 1);
-  int widest = 0;
-  for (int i = 1; i <= count; ++i) {
-    hot[static_cast<std::size_t>(i)] = HotLetter(items[static_cast<std::size_t>(i)], mark);
-    widest = std::max(widest, Length(items[static_cast<std::size_t>(i)]));
+ListStep StepList(std::string_view hotLetters, int selected, std::string_view typed) {
+  const std::string key = core::Upper(typed);
+  const auto closing = [&](ListResult result) { return ListStep{.selected = selected, .result = result}; };
+  if (key == keys::kLeft) return closing({ListExit::kLeft});
+  if (key == keys::kRight) return closing({ListExit::kRight});
+  if (key == keys::kEsc) return closing({ListExit::kEscape});
+  if (key == keys::kEnter) return closing({ListExit::kChosen, selected});
+  if (IsMoveKey(key)) {
+    return {.selected = MovedTo(key, selected, Length(hotLetters)), .repaint = true};
   }
-  const int width = widest - 1;
-  for (int i = 1; i <= count; ++i) DrawEntry(app, menu, i, labelColumn, topRow, width, colours, mark, 1);
+  const int match = IsPrintableKey(key) ? LastWithHotLetter(hotLetters, key[0]) : 0;
+  if (match == 0) return {.selected = selected, .error = true};
+  return {.selected = match, .repaint = true, .result = ListResult{ListExit::kChosen, match}};
+}
+
+ListResult PullDownList(platform::TextScreen& screen, platform::Keyboard& keyboard, platform::Sound& sound,
+                        std::span<const std::string> labels, int labelColumn, int topRow, char mark,
+                        const MenuColours& colours) {
+  if (labels.empty()) return {ListExit::kEscape};  // an empty list has nothing to choose
+  const std::string hot = HotLetters(labels, mark);
+  int widest = 0;
+  for (const std::string& label : labels) widest = std::max(widest, Length(label));
+  const ListView view{screen, labels, labelColumn, topRow, widest - 1, colours, mark};
+  for (int i = 1; i <= Length(hot); ++i) view.DrawEntry(i, LabelMode::kNormal);
   int selected = 1;
-  DrawEntry(app, menu, selected, labelColumn, topRow, width, colours, mark, 2);
+  view.DrawEntry(selected, LabelMode::kHighlighted);
 
   for (;;) {
-    const std::string key = core::Upper(app.keyboard.WaitKey());
-    if (key == keys::kLeft) return kLeftCode;
-    if (key == keys::kRight) return kRightCode;
-    if (key == keys::kEsc) return kEscapeCode;
-    if (key == keys::kEnter) return selected;
-    if (IsMoveKey(key)) {
-      DrawEntry(app, menu, selected, labelColumn, topRow, width, colours, mark, 1);
-      if (key == keys::kUp) selected = Wrap(selected - 1, count);
-      if (key == keys::kDown) selected = Wrap(selected + 1, count);
-      if (key == keys::kHome || key == keys::kPageUp) selected = 1;
-      if (key == keys::kEnd || key == keys::kPageDown) selected = count;
-      DrawEntry(app, menu, selected, labelColumn, topRow, width, colours, mark, 2);
-      continue;
+    const ListStep step = StepList(hot, selected, keyboard.WaitKey());
+    if (step.repaint) {
+      view.DrawEntry(selected, LabelMode::kNormal);
+      view.DrawEntry(step.selected, LabelMode::kHighlighted);
     }
-    int match = 0;
-    if (IsPrintableKey(key)) {
-      // Every matching entry in turn: of two entries sharing a letter the later one wins.
-      for (int i = 1; i <= count; ++i) {
-        if (hot[static_cast<std::size_t>(i)] != 0 && hot[static_cast<std::size_t>(i)] == key[0]) match = i;
-      }
-    }
-    if (match == 0) {
-      app.sound.PlayMusic(kErrorSound);
-      continue;
-    }
-    DrawEntry(app, menu, selected, labelColumn, topRow, width, colours, mark, 1);
-    selected = match;
-    DrawEntry(app, menu, selected, labelColumn, topRow, width, colours, mark, 2);
-    return selected;
+    if (step.error) sound.PlayMusic(kErrorSound);
+    selected = step.selected;
+    if (step.result) return *step.result;
   }
 }
 
-void MenuBar(core::App& app, char mark, int shadow, const MenuColours& colours, int& currentMenu,
-             int& chosenEntry) {
-  constexpr int menus = core::kMenus;
-  app.screen.ShowCursor(false);
-  const Bar bar = LayOutBar(app.tables, mark);
-  if (currentMenu < 1 || currentMenu > menus) currentMenu = 1;
-  chosenEntry = 0;
-  DrawBar(app, bar, colours, mark);
-  DrawTitle(app, bar, currentMenu, colours, mark, 2);
-  int previous = currentMenu;
-  auto redraw = [&] {
-    DrawTitle(app, bar, previous, colours, mark, 1);
-    DrawTitle(app, bar, currentMenu, colours, mark, 2);
-    previous = currentMenu;
+MenuBarStep StepBar(std::string_view hotLetters, MenuBarState state, std::string_view typed) {
+  const std::string key = core::Upper(typed);
+  const int menus = Length(hotLetters);
+  if (key == keys::kEsc) return {state, MenuChoice{}};
+  if (key == keys::kLeft) {
+    state.current = Wrap(state.current - 1, menus);
+  } else if (key == keys::kRight) {
+    state.current = Wrap(state.current + 1, menus);
+  } else if (key == keys::kHome) {
+    state.current = 1;
+  } else if (key == keys::kEnd) {
+    state.current = menus;
+  } else if (key == keys::kEnter || key == keys::kDown) {
+    state.listOpen = true;
+  } else if (key.size() == 1 && key[0] != 0) {
+    const int title = FirstWithHotLetter(hotLetters, key[0]);
+    if (title != 0) state = {title, true};
+  }
+  return {state, std::nullopt};
+}
+
+MenuBarStep StepBarAfterList(int menus, MenuBarState state, ListResult result) {
+  switch (result.exit) {
+    case ListExit::kLeft: state.current = Wrap(state.current - 1, menus); break;
+    case ListExit::kRight: state.current = Wrap(state.current + 1, menus); break;
+    case ListExit::kChosen: return {state, MenuChoice{state.current, result.entry}};
+    case ListExit::kEscape: return {state, MenuChoice{}};
+  }
+  return {state, std::nullopt};
+}
+
+MenuChoice MenuBar(platform::TextScreen& screen, platform::Keyboard& keyboard, platform::Sound& sound,
+                   const core::Tables& menus, const MenuStyle& style, int firstMenu) {
+  screen.ShowCursor(false);
+  const BarView view{screen, menus, style, LayOutBar(menus, style.mark)};
+  MenuBarState state{firstMenu < 1 || firstMenu > core::kMenus ? 1 : firstMenu};
+  view.DrawBar();
+  view.DrawTitle(state.current, LabelMode::kHighlighted);
+  int previous = state.current;
+  // Both titles are repainted even when they are the same one.
+  const auto redraw = [&] {
+    view.DrawTitle(previous, LabelMode::kNormal);
+    view.DrawTitle(state.current, LabelMode::kHighlighted);
+    previous = state.current;
   };
 
   for (;;) {
-    const std::string key = core::Upper(app.keyboard.WaitKey());
-    bool open = false;
-    if (key == keys::kLeft) {
-      currentMenu = Wrap(currentMenu - 1, menus);
-    } else if (key == keys::kRight) {
-      currentMenu = Wrap(currentMenu + 1, menus);
-    } else if (key == keys::kHome) {
-      currentMenu = 1;
-    } else if (key == keys::kEnd) {
-      currentMenu = menus;
-    } else if (key == keys::kEnter || key == keys::kDown) {
-      open = true;
-    } else if (key == keys::kEsc) {
-      currentMenu = 0;
-      chosenEntry = 0;
-      return;
-    } else if (key.size() == 1) {
-      for (int t = 1; t <= menus; ++t) {
-        if (bar.hot[static_cast<std::size_t>(t)] != 0 && bar.hot[static_cast<std::size_t>(t)] == key[0]) {
-          currentMenu = t;
-          open = true;
-          break;
-        }
-      }
-    }
-    redraw();
-    if (!open) continue;
-
-    bool escaped = false;
-    while (!escaped) {
-      std::vector<int> saved;
-      ListBox box{};
-      const int result = OpenList(app, bar, currentMenu, shadow, colours, mark, saved, box);
-      const int count = app.tables.menuCount[static_cast<std::size_t>(currentMenu)];
-      if (result == kLeftCode) {
-        currentMenu = Wrap(currentMenu - 1, menus);
-      } else if (result == kRightCode) {
-        currentMenu = Wrap(currentMenu + 1, menus);
-      } else if (result >= 1 && result <= count) {
-        chosenEntry = result;
-        RestoreScreenRect(app.screen, box.left, box.right + 2, kListTop, box.bottom + 1, saved);
-        return;
-      } else if (result == kEscapeCode) {
-        escaped = true;
-      }
+    if (!state.listOpen) {
+      const MenuBarStep step = StepBar(view.bar.hot, state, keyboard.WaitKey());
+      if (step.choice) return *step.choice;  // Esc leaves the bar as it stands
+      state = step.state;
       redraw();
-      RestoreScreenRect(app.screen, box.left, box.right + 2, kListTop, box.bottom + 1, saved);
+      continue;
     }
-    currentMenu = 0;
-    chosenEntry = 0;
-    return;
+    const auto menu = static_cast<std::size_t>(state.current);
+    const std::span<const std::string> labels(menus.menuItem[menu].begin() + 1, menus.menuCount[menu]);
+    const ListBox box = ListGeometry(labels, view.bar.columns[menu]);
+    const SavedArea saved(screen, box);
+    DrawWindow(screen, {.top = kListTop,
+                        .left = box.left,
+                        .bottom = box.bottom,
+                        .right = box.right,
+                        .foreground = style.colours.normalFore,
+                        .background = style.colours.normalBack,
+                        .shadow = style.shadow});
+    const ListResult result =
+        PullDownList(screen, keyboard, sound, labels, box.left + 2, kListTop, style.mark, style.colours);
+    const MenuBarStep step = StepBarAfterList(core::kMenus, state, result);
+    state = step.state;
+    if (result.exit != ListExit::kChosen) redraw();  // a chosen title is already highlighted
+    saved.Restore();
+    if (step.choice) return *step.choice;
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -30,11 +29,6 @@ constexpr std::uint8_t kFullBlock = 219;
 struct Box {
   int top, left, bottom, right;
 };
-
-int ClampPosition(double value, int low, int high) {
-  const long rounded = std::lround(value);
-  return static_cast<int>(std::clamp<long>(rounded, low, high));
-}
 
 std::string Repeat(std::uint8_t ch, int count) {
   return std::string(static_cast<std::size_t>(std::max(count, 0)), static_cast<char>(ch));
@@ -86,56 +80,71 @@ class RowBuilder {
   int w_, a_ = 0, b_ = 0;
 };
 
+// The rows a layout is made of.
+struct Shape {
+  int minRows = 2;
+  bool split = false;         // a vertical split line, needing an inner width of 1
+  bool joinedTop = false;     // the split line meets the top border
+  bool joinedBottom = false;  // the split line meets the bottom border
+  bool header = false;        // a line under the top border, behind a bar
+  bool footer = false;        // a line over the bottom border, behind a bar
+  bool middleBar = false;     // a bar across the middle
+};
+
+// Indexed by Layout.
+constexpr std::array<Shape, 10> kShapes = {{
+    {.minRows = 2},
+    {.minRows = 6, .header = true, .footer = true},
+    {.minRows = 4, .header = true},
+    {.minRows = 4, .footer = true},
+    {.minRows = 2, .split = true, .joinedTop = true, .joinedBottom = true},
+    {.minRows = 3, .middleBar = true},
+    {.minRows = 3, .split = true, .joinedTop = true, .joinedBottom = true, .middleBar = true},
+    {.minRows = 4, .split = true, .joinedBottom = true, .header = true},
+    {.minRows = 4, .split = true, .joinedTop = true, .footer = true},
+    {.minRows = 6, .split = true, .header = true, .footer = true},
+}};
+
 // A layout the window is too small for falls back to the plain one.
-int FittingLayout(int layout, int height, int innerWidth) {
-  static constexpr std::array<int, 10> kMinRows = {2, 6, 4, 4, 2, 3, 3, 4, 4, 6};
-  static constexpr std::array<bool, 10> kSplit = {false, false, false, false, true,
-                                                  false, true,  true,  true,  true};
-  const auto index = static_cast<std::size_t>(layout);
-  if (height < kMinRows[index]) return 0;
-  if (kSplit[index] && innerWidth < 1) return 0;
+Layout FittingLayout(Layout layout, int height, int innerWidth) {
+  const Shape& shape = kShapes[static_cast<std::size_t>(layout)];
+  if (height < shape.minRows || (shape.split && innerWidth < 1)) return Layout::kPlain;
   return layout;
 }
 
-// Window row k (1..h) of a layout; m + 1 is the middle bar of stacked panes.
-std::string LayoutRow(const RowBuilder& b, const Frame& frame, int layout, int k, int h) {
+// Window row k (1..h); m + 1 is the middle bar.
+std::string LayoutRow(const RowBuilder& b, const Frame& frame, const Shape& shape, int k, int h) {
   const int m = h / 2;
-  const bool split = layout == 4 || layout == 6 || layout == 7 || layout == 8 || layout == 9;
-  const bool joinedTop = layout == 4 || layout == 6 || layout == 8;
-  const bool joinedBottom = layout == 4 || layout == 6 || layout == 7;
-  const bool headerBar = layout == 1 || layout == 2 || layout == 7 || layout == 9;
-  const bool footerBar = layout == 1 || layout == 3 || layout == 8 || layout == 9;
-  if (k == 1) return joinedTop ? b.TopJoined() : b.Top();
-  if (k == h) return joinedBottom ? b.BottomJoined() : b.Bottom();
-  if (headerBar && k == 2) return b.Plain();
-  if (headerBar && k == 3) return split ? b.SplitBar(frame.innerTopJoin) : b.FullBar();
-  if (footerBar && k == h - 1) return b.Plain();
-  if (footerBar && k == h - 2) return split ? b.SplitBar(frame.innerBottomJoin) : b.FullBar();
-  if (layout == 5 && k == m + 1) return b.FullBar();
-  if (layout == 6 && k == m + 1) return b.SplitBar(frame.cross);
-  return split ? b.Split() : b.Plain();
+  if (k == 1) return shape.joinedTop ? b.TopJoined() : b.Top();
+  if (k == h) return shape.joinedBottom ? b.BottomJoined() : b.Bottom();
+  if (shape.header && k == 2) return b.Plain();
+  if (shape.header && k == 3) return shape.split ? b.SplitBar(frame.innerTopJoin) : b.FullBar();
+  if (shape.footer && k == h - 1) return b.Plain();
+  if (shape.footer && k == h - 2) return shape.split ? b.SplitBar(frame.innerBottomJoin) : b.FullBar();
+  if (shape.middleBar && k == m + 1) return shape.split ? b.SplitBar(frame.cross) : b.FullBar();
+  return shape.split ? b.Split() : b.Plain();
 }
 
-std::vector<std::string> BuildRows(const Frame& frame, int layout, int height, int innerWidth) {
+std::vector<std::string> BuildRows(const Frame& frame, Layout layout, int height, int innerWidth) {
   const RowBuilder builder(frame, innerWidth);
   std::vector<std::string> rows;
-  for (int k = 1; k <= height; ++k) rows.push_back(LayoutRow(builder, frame, layout, k, height));
+  const Shape& shape = kShapes[static_cast<std::size_t>(layout)];
+  for (int k = 1; k <= height; ++k) rows.push_back(LayoutRow(builder, frame, shape, k, height));
   return rows;
 }
 
-void PrintPlainFrame(core::App& app, const Frame& frame, const Box& box) {
-  const std::vector<std::string> rows =
-      BuildRows(frame, 0, box.bottom - box.top + 1, box.right - box.left - 1);
+void PrintRows(platform::TextScreen& screen, const std::vector<std::string>& rows, const Box& box) {
   for (std::size_t k = 0; k < rows.size(); ++k) {
-    app.screen.Locate(box.top + static_cast<int>(k), box.left);
-    app.screen.Print(rows[k]);
+    screen.Locate(box.top + static_cast<int>(k), box.left);
+    screen.Print(rows[k]);
   }
 }
 
 // A box growing from the middle of the window to its full size.
-void OpeningEffect(core::App& app, const Frame& frame, const Box& window, int effect) {
-  int step = effect == 2 ? 3 : 1;
-  if (effect == 1) step = std::max(1, (window.right - window.left) / std::max(1, window.bottom - window.top));
+void OpeningEffect(platform::TextScreen& screen, const Frame& frame, const Box& window, Effect effect) {
+  int step = effect == Effect::kGrowByThree ? 3 : 1;
+  if (effect == Effect::kGrowInProportion)
+    step = std::max(1, (window.right - window.left) / std::max(1, window.bottom - window.top));
   Box box{};
   box.left = box.right = window.left + (window.right - window.left) / 2;
   box.top = box.bottom = window.top + (window.bottom - window.top) / 2;
@@ -154,7 +163,10 @@ void OpeningEffect(core::App& app, const Frame& frame, const Box& window, int ef
     }
     box.right = std::min(box.right, window.right);
     box.bottom = std::min(box.bottom, window.bottom);
-    if (box.right > box.left && box.bottom > box.top) PrintPlainFrame(app, frame, box);
+    if (box.right > box.left && box.bottom > box.top) {
+      PrintRows(screen, BuildRows(frame, Layout::kPlain, box.bottom - box.top + 1, box.right - box.left - 1),
+                box);
+    }
   }
 }
 
@@ -167,53 +179,59 @@ void SetShadowCell(platform::TextScreen& screen, int row, int col, bool attribut
 }
 
 // Cells that would fall off the screen are left out.
-void DrawShadow(core::App& app, const Box& box, int shadow) {
-  const bool attributeOnly = shadow == 16;
-  const std::uint8_t attr = attributeOnly ? platform::MakeAttr(7, 0) : platform::MakeAttr(shadow, 0);
+void DrawShadow(platform::TextScreen& screen, const Box& box, Shadow shadow) {
+  const bool attributeOnly = shadow == Shadow::kAttributesOnly;
+  const std::uint8_t attr =
+      attributeOnly ? platform::MakeAttr(7, 0) : platform::MakeAttr(static_cast<int>(shadow), 0);
   for (int row = box.top + 1; row <= box.bottom + 1; ++row) {
-    SetShadowCell(app.screen, row, box.right + 1, attributeOnly, attr);
-    SetShadowCell(app.screen, row, box.right + 2, attributeOnly, attr);
+    SetShadowCell(screen, row, box.right + 1, attributeOnly, attr);
+    SetShadowCell(screen, row, box.right + 2, attributeOnly, attr);
   }
   const int lastCol = attributeOnly ? box.right + 2 : box.right + 1;
   for (int col = box.left + 2; col <= lastCol; ++col) {
-    SetShadowCell(app.screen, box.bottom + 1, col, attributeOnly, attr);
+    SetShadowCell(screen, box.bottom + 1, col, attributeOnly, attr);
   }
+}
+
+// A value cast from a number outside the enum's range is drawn as the fallback.
+template <typename Enum>
+Enum InRange(Enum value, Enum first, Enum last, Enum fallback) {
+  const int v = static_cast<int>(value);
+  return v < static_cast<int>(first) || v > static_cast<int>(last) ? fallback : value;
 }
 
 }  // namespace
 
-void DrawWindow(core::App& app, double top, double left, double bottom, double right, int foreground,
-                int background, int layout, int frameStyle, int shadow, int effect, std::string_view title) {
-  Box box{ClampPosition(top, 1, 22), ClampPosition(left, 1, 79), ClampPosition(bottom, 2, 25),
-          ClampPosition(right, 2, 80)};
+void DrawWindow(platform::TextScreen& screen, const WindowSpec& window) {
+  Box box{std::clamp(window.top, 1, 22), std::clamp(window.left, 1, 79), std::clamp(window.bottom, 2, 25),
+          std::clamp(window.right, 2, 80)};
   // Windows turned inside out are a caller's fault; draw the smallest sane one.
   if (box.bottom <= box.top) box.bottom = box.top + 1;
   if (box.right <= box.left) box.right = box.left + 1;
-  if (foreground < 0 || foreground > 15) foreground = 7;
-  if (background < 0 || background > 7) background = 0;
-  if (layout < 0 || layout > 9) layout = 0;
-  if (frameStyle < 0 || frameStyle > 5) frameStyle = 0;
-  if (shadow > 16) shadow = -1;
-  if (effect < 0 || effect > 3) effect = 0;
-  if (static_cast<int>(title.size()) > box.right - box.left - 4) title = {};
+  const int foreground = window.foreground < 0 || window.foreground > 15 ? 7 : window.foreground;
+  const int background = window.background < 0 || window.background > 7 ? 0 : window.background;
+  const Layout layout = InRange(window.layout, Layout::kPlain, Layout::kHeaderPanesFooter, Layout::kPlain);
+  const FrameStyle style = InRange(window.frameStyle, FrameStyle::kSingle,
+                                   FrameStyle::kSingleOuterDoubleInner, FrameStyle::kSingle);
+  const Shadow shadow = static_cast<int>(window.shadow) > 16 ? Shadow::kNone : window.shadow;
+  const Effect effect = InRange(window.effect, Effect::kNone, Effect::kGrowByOne, Effect::kNone);
+  const std::string_view title =
+      static_cast<int>(window.title.size()) > box.right - box.left - 4 ? std::string_view{} : window.title;
 
-  const Frame& frame = kFrames[static_cast<std::size_t>(frameStyle)];
+  const Frame& frame = kFrames[static_cast<std::size_t>(style)];
   const int height = box.bottom - box.top + 1;
   const int innerWidth = box.right - box.left - 1;
-  const int fitting = FittingLayout(layout, height, innerWidth);
-  const std::vector<std::string> rows = BuildRows(frame, fitting, height, innerWidth);
+  const std::vector<std::string> rows =
+      BuildRows(frame, FittingLayout(layout, height, innerWidth), height, innerWidth);
 
-  app.screen.SetColour(foreground, background);
-  if (effect != 0) OpeningEffect(app, frame, box, effect);
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    app.screen.Locate(box.top + static_cast<int>(k), box.left);
-    app.screen.Print(rows[k]);
-  }
-  if (shadow >= 0) DrawShadow(app, box, shadow);
-  app.screen.SetColour(foreground, background);
+  screen.SetColour(foreground, background);
+  if (effect != Effect::kNone) OpeningEffect(screen, frame, box, effect);
+  PrintRows(screen, rows, box);
+  if (static_cast<int>(shadow) >= 0) DrawShadow(screen, box, shadow);
+  screen.SetColour(foreground, background);
   if (!title.empty()) {
-    app.screen.Locate(box.top, box.left + 1);
-    app.screen.Print(Chars({frame.titleOpener}) + std::string(title) + Chars({frame.titleCloser}));
+    screen.Locate(box.top, box.left + 1);
+    screen.Print(Chars({frame.titleOpener}) + std::string(title) + Chars({frame.titleCloser}));
   }
 }
 

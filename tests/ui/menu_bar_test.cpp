@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "support/harness.h"
@@ -15,8 +16,8 @@ namespace keys = platform::keys;
 constexpr std::string_view kErrorSound = "MB L8 T240 o2 B2>C2E-1.";
 
 ui::MenuColours Colours(const core::App& app) {
-  return {app.colours.menuFore, app.colours.menuBack, app.colours.menuHiFore, app.colours.menuHiBack,
-          app.colours.menuHotFore};
+  return {app.colours.menuFore,   app.colours.menuBack,    app.colours.menuHiFore,
+          app.colours.menuHiBack, app.colours.menuHotFore, app.colours.promptBack};
 }
 
 struct Choice {
@@ -29,7 +30,12 @@ struct Choice {
 Choice RunBar(Harness& h, int firstMenu) {
   Choice choice;
   choice.menu = firstMenu;
-  choice.returned = h.Run([&] { ui::MenuBar(h.app, '^', 0, Colours(h.app), choice.menu, choice.entry); });
+  choice.returned = h.Run([&] {
+    const ui::MenuChoice chosen = ui::MenuBar(h.screen, h.keyboard, h.sound, h.app.tables,
+                                              {'^', ui::Shadow::kBlack, Colours(h.app)}, firstMenu);
+    choice.menu = chosen.menu;
+    choice.entry = chosen.entry;
+  });
   return choice;
 }
 
@@ -261,28 +267,133 @@ TEST(MenuBar, TestsListOffersFourEntriesHighlightOnTheFirst) {
 TEST(PrintHotLabel, MarkIsHiddenAndATrailingMarkPrintsNothing) {
   struct Case {
     std::string label;
-    int mode;
+    ui::LabelMode mode;
     std::string shown;
     int hotColumn;  // 0 for none
   };
   const Case cases[] = {
-      {"Edi^t contents", 1, "Edit contents", 4},
-      {"Edi^t contents", 2, "Edit contents", 0},
-      {"plain", 1, "plain", 0},
-      {"end^", 1, "end", 0},
+      {"Edi^t contents", ui::LabelMode::kNormal, "Edit contents", 4},
+      {"Edi^t contents", ui::LabelMode::kHighlighted, "Edit contents", 0},
+      {"plain", ui::LabelMode::kNormal, "plain", 0},
+      {"end^", ui::LabelMode::kNormal, "end", 0},
   };
   for (const auto& c : cases) {
     Harness h;
     h.screen.Locate(10, 1);
-    ui::PrintHotLabel(h.app, c.label, Colours(h.app), '^', c.mode);
+    ui::PrintHotLabel(h.screen, c.label, Colours(h.app), '^', c.mode);
     EXPECT_EQ(h.Text(10, 1, static_cast<int>(c.shown.size()) + 1), c.shown + " ") << c.label;
     for (int col = 1; col <= static_cast<int>(c.shown.size()); ++col) {
       const bool hot = col == c.hotColumn;
-      const int fore = c.mode == 2 ? 14 : hot ? 14 : 15;
-      const int back = c.mode == 2 ? 1 : 3;
+      const bool highlighted = c.mode == ui::LabelMode::kHighlighted;
+      const int fore = highlighted ? 14 : hot ? 14 : 15;
+      const int back = highlighted ? 1 : 3;
       EXPECT_EQ(h.Fore(10, col), fore) << c.label << " " << col;
       EXPECT_EQ(h.Back(10, col), back) << c.label << " " << col;
     }
+  }
+}
+
+TEST(StepList, KeysMoveTheHighlightCloseTheListOrMeanNothing) {
+  // Entries: 1 A, 2 T, 3 none, 4 T, 5 Q.
+  const std::string hot("AT\0TQ", 5);
+  using ui::ListExit;
+  struct Case {
+    int selected;
+    std::string key;
+    int after;
+    bool repaint, error;
+    std::optional<ui::ListResult> result;
+  };
+  const Case cases[] = {
+      {1, keys::kUp, 5, true, false, std::nullopt},  // wraps to the last
+      {5, keys::kDown, 1, true, false, std::nullopt},
+      {3, keys::kUp, 2, true, false, std::nullopt},
+      {3, keys::kHome, 1, true, false, std::nullopt},
+      {3, keys::kPageUp, 1, true, false, std::nullopt},
+      {3, keys::kEnd, 5, true, false, std::nullopt},
+      {3, keys::kPageDown, 5, true, false, std::nullopt},
+      {1, keys::kHome, 1, true, false, std::nullopt},  // repainted where it is
+      {2, keys::kEnter, 2, false, false, ui::ListResult{ListExit::kChosen, 2}},
+      {3, keys::kEnter, 3, false, false, ui::ListResult{ListExit::kChosen, 3}},  // no hot letter needed
+      {2, keys::kLeft, 2, false, false, ui::ListResult{ListExit::kLeft}},
+      {2, keys::kRight, 2, false, false, ui::ListResult{ListExit::kRight}},
+      {2, keys::kEsc, 2, false, false, ui::ListResult{ListExit::kEscape}},
+      {1, "t", 4, true, false, ui::ListResult{ListExit::kChosen, 4}},  // the later of two wins
+      {1, "T", 4, true, false, ui::ListResult{ListExit::kChosen, 4}},
+      {5, "a", 1, true, false, ui::ListResult{ListExit::kChosen, 1}},
+      {2, "z", 2, false, true, std::nullopt},
+      {2, "7", 2, false, true, std::nullopt},
+      {2, " ", 2, false, true, std::nullopt},
+      {2, keys::kTab, 2, false, true, std::nullopt},
+      {2, keys::kDel, 2, false, true, std::nullopt},
+      {2, "\xe9", 2, false, true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const ui::ListStep step = ui::StepList(hot, c.selected, c.key);
+    const std::string what = std::to_string(c.selected) + " key " + testing::PrintToString(c.key);
+    EXPECT_EQ(step.selected, c.after) << what;
+    EXPECT_EQ(step.repaint, c.repaint) << what;
+    EXPECT_EQ(step.error, c.error) << what;
+    EXPECT_EQ(step.result, c.result) << what;
+  }
+}
+
+TEST(StepBar, KeysMoveAlongTheTitlesOpenAListOrLeave) {
+  const std::string hot = "FPTESHQ";
+  struct Case {
+    ui::MenuBarState state;
+    std::string key;
+    ui::MenuBarState after;
+    bool done;
+  };
+  const Case cases[] = {
+      {{1}, keys::kLeft, {7}, false},  // wraps to the last
+      {{7}, keys::kRight, {1}, false},
+      {{4}, keys::kLeft, {3}, false},
+      {{3}, keys::kHome, {1}, false},
+      {{3}, keys::kEnd, {7}, false},
+      {{3}, keys::kEnter, {3, true}, false},
+      {{3}, keys::kDown, {3, true}, false},
+      {{1}, "h", {6, true}, false},
+      {{1}, "H", {6, true}, false},
+      {{6}, "h", {6, true}, false},
+      {{2}, keys::kUp, {2}, false},  // keys that mean nothing on the bar
+      {{2}, keys::kPageDown, {2}, false},
+      {{2}, "9", {2}, false},
+      {{2}, keys::kTab, {2}, false},
+      {{5}, keys::kEsc, {5}, true},
+  };
+  for (const auto& c : cases) {
+    const ui::MenuBarStep step = ui::StepBar(hot, c.state, c.key);
+    const std::string what = std::to_string(c.state.current) + " key " + testing::PrintToString(c.key);
+    EXPECT_EQ(step.choice.has_value(), c.done) << what;
+    if (step.choice) {
+      EXPECT_EQ(*step.choice, ui::MenuChoice{}) << what;
+    } else {
+      EXPECT_EQ(step.state, c.after) << what;
+    }
+  }
+  // Of two titles sharing a letter the first wins.
+  EXPECT_EQ(ui::StepBar("FTT", {1}, "t").state, (ui::MenuBarState{2, true}));
+}
+
+TEST(StepBarAfterList, LeftAndRightMoveTheOpenListAnEntryOrEscapeEndTheBar) {
+  using ui::ListExit;
+  struct Case {
+    int current;
+    ui::ListResult result;
+    int after;
+    std::optional<ui::MenuChoice> choice;
+  };
+  const Case cases[] = {
+      {1, {ListExit::kLeft}, 7, std::nullopt},           {7, {ListExit::kRight}, 1, std::nullopt},
+      {4, {ListExit::kRight}, 5, std::nullopt},          {4, {ListExit::kChosen, 3}, 4, ui::MenuChoice{4, 3}},
+      {4, {ListExit::kEscape}, 4, ui::MenuChoice{0, 0}},  // the title stays highlighted
+  };
+  for (const auto& c : cases) {
+    const ui::MenuBarStep step = ui::StepBarAfterList(7, {c.current, true}, c.result);
+    EXPECT_EQ(step.state, (ui::MenuBarState{c.after, true})) << c.current;
+    EXPECT_EQ(step.choice, c.choice) << c.current;
   }
 }
 

@@ -45,7 +45,15 @@ TEST(RestoreScreenRect, PutsBackEveryCellAndLeavesCursorAndColours) {
   const platform::TextScreen before = h.screen;
   std::vector<int> buffer(static_cast<std::size_t>(ui::ScreenSaveSize(20, 62, 10, 16)));
   ui::SaveScreenRect(h.screen, 20, 62, 10, 16, buffer);
-  ui::DrawWindow(h.app, 10, 20, 15, 60, 14, 3, 0, 1, 0, 0, " WARNING ");
+  ui::DrawWindow(h.screen, {.top = 10,
+                            .left = 20,
+                            .bottom = 15,
+                            .right = 60,
+                            .foreground = 14,
+                            .background = 3,
+                            .frameStyle = ui::FrameStyle::kDouble,
+                            .shadow = ui::Shadow::kBlack,
+                            .title = " WARNING "});
   h.screen.SetColour(12, 2);
   h.screen.Locate(3, 33);
   ui::RestoreScreenRect(h.screen, 20, 62, 10, 16, buffer);

@@ -15,14 +15,31 @@ std::string Ch(int code, int count = 1) {
   return std::string(static_cast<std::size_t>(count), static_cast<char>(static_cast<unsigned char>(code)));
 }
 
-void DrawPlain(Harness& h, double top, double left, double bottom, double right, int layout, int style,
-               int shadow, std::string_view title = "") {
-  ui::DrawWindow(h.app, top, left, bottom, right, 14, 3, layout, style, shadow, 0, title);
+void DrawPlain(Harness& h, int top, int left, int bottom, int right, int layout, int style, int shadow,
+               std::string_view title = "") {
+  ui::DrawWindow(h.screen, {.top = top,
+                            .left = left,
+                            .bottom = bottom,
+                            .right = right,
+                            .foreground = 14,
+                            .background = 3,
+                            .layout = static_cast<ui::Layout>(layout),
+                            .frameStyle = static_cast<ui::FrameStyle>(style),
+                            .shadow = static_cast<ui::Shadow>(shadow),
+                            .title = title});
 }
 
 TEST(DrawWindow, WarningBoxCellByCell) {
   Harness h;
-  ui::DrawWindow(h.app, 10, 20, 15, 60, 14, 3, 0, 1, 0, 0, " WARNING ");
+  ui::DrawWindow(h.screen, {.top = 10,
+                            .left = 20,
+                            .bottom = 15,
+                            .right = 60,
+                            .foreground = 14,
+                            .background = 3,
+                            .frameStyle = ui::FrameStyle::kDouble,
+                            .shadow = ui::Shadow::kBlack,
+                            .title = " WARNING "});
   EXPECT_EQ(h.Text(10, 20, 60), Ch(201) + Ch(185) + " WARNING " + Ch(204) + Ch(205, 28) + Ch(187));
   for (int row = 11; row <= 14; ++row)
     EXPECT_EQ(h.Text(row, 20, 60), Ch(186) + std::string(39, ' ') + Ch(186));
@@ -90,7 +107,7 @@ TEST(DrawWindow, FrameStylesUseTheirCorners) {
 TEST(DrawWindow, OutOfRangeArgumentsAreNormalised) {
   struct Case {
     const char* what;
-    double top, left, bottom, right;
+    int top, left, bottom, right;
     int fore, back, layout, style, shadow, effect;
     int cornerRow, cornerCol, rightCol;  // where the top-left corner lands, and the right border
     int expectFore, expectBack;
@@ -112,8 +129,16 @@ TEST(DrawWindow, OutOfRangeArgumentsAreNormalised) {
   };
   for (const auto& c : cases) {
     Harness h;
-    ui::DrawWindow(h.app, c.top, c.left, c.bottom, c.right, c.fore, c.back, c.layout, c.style, c.shadow,
-                   c.effect, "");
+    ui::DrawWindow(h.screen, {.top = c.top,
+                              .left = c.left,
+                              .bottom = c.bottom,
+                              .right = c.right,
+                              .foreground = c.fore,
+                              .background = c.back,
+                              .layout = static_cast<ui::Layout>(c.layout),
+                              .frameStyle = static_cast<ui::FrameStyle>(c.style),
+                              .shadow = static_cast<ui::Shadow>(c.shadow),
+                              .effect = static_cast<ui::Effect>(c.effect)});
     EXPECT_EQ(h.CellAt(c.cornerRow, c.cornerCol).ch, c.topLeftChar) << c.what;
     EXPECT_EQ(h.Fore(c.cornerRow, c.cornerCol), c.expectFore) << c.what;
     EXPECT_EQ(h.Back(c.cornerRow, c.cornerCol), c.expectBack) << c.what;
@@ -186,11 +211,26 @@ TEST(DrawWindow, OpeningEffectsEndWithTheSameWindow) {
   DrawPlain(plain, 5, 10, 15, 60, 0, 1, 0, " T ");
   for (int effect = 1; effect <= 3; ++effect) {
     Harness h;
-    ui::DrawWindow(h.app, 5, 10, 15, 60, 14, 3, 0, 1, 0, effect, " T ");
+    ui::DrawWindow(h.screen, {.top = 5,
+                              .left = 10,
+                              .bottom = 15,
+                              .right = 60,
+                              .foreground = 14,
+                              .background = 3,
+                              .frameStyle = ui::FrameStyle::kDouble,
+                              .shadow = ui::Shadow::kBlack,
+                              .effect = static_cast<ui::Effect>(effect),
+                              .title = " T "});
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(h.RowText(row), plain.RowText(row)) << effect << " " << row;
   }
   Harness tall;  // taller than wide: effect 1's step would be 0
-  ui::DrawWindow(tall.app, 2, 10, 20, 14, 14, 3, 0, 0, -1, 1, "");
+  ui::DrawWindow(tall.screen, {.top = 2,
+                               .left = 10,
+                               .bottom = 20,
+                               .right = 14,
+                               .foreground = 14,
+                               .background = 3,
+                               .effect = ui::Effect::kGrowInProportion});
   EXPECT_EQ(tall.CellAt(20, 14).ch, 217);
 }
 
