@@ -258,8 +258,9 @@ void PrintDialog(View& view) {
   const std::string report = BuildReport(view.file, view.record, app.settings.video);
   // The report goes out as one job, so a failure loses all of it: say so
   // rather than claim it was printed.
-  const int failure = app.printer.Submit(report);
-  app.screen.Print(failure == 0 ? "Done                    " : "Printer error: not printed");
+  const platform::ErrorNumber failure = app.printer.Submit(report);
+  app.screen.Print(failure == platform::ErrorNumber::kNoError ? "Done                    "
+                                                              : "Printer error: not printed");
   WaitAnyKey(app);
   saved.Restore();
 }
@@ -291,9 +292,12 @@ bool HandleKey(View& view, const std::string& key) {
 
 }  // namespace
 
-int PrinterErrorFor(int number) {
-  if (number == 0) return 0;
-  if (number == 25 || number == 27 || number == 52) return 25;
+int PrinterErrorFor(platform::ErrorNumber number) {
+  using platform::ErrorNumber;
+  if (number == ErrorNumber::kNoError) return 0;
+  if (number == ErrorNumber::kDeviceFault || number == ErrorNumber::kOutOfPaper ||
+      number == ErrorNumber::kBadFileNameOrNumber)
+    return 25;
   return 999;
 }
 

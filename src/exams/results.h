@@ -25,7 +25,7 @@ std::string BuildReport(const std::string& file, const ResultRecord& record, con
 // otherwise it is first read from the file.
 void ShowResults(core::App& app, std::string& file, ResultRecord& record);
 // Maps a printer failure number onto PrinterError: 25, 27, 52 -> 25; else 999.
-int PrinterErrorFor(int number);
+int PrinterErrorFor(platform::ErrorNumber number);
 // The check print before a printout, inside a print dialog: true when the
 // printer is ready, false when the user gave up at "Printer error! Is it
 // corrected?" (asked at row 13, column 15). Other failures are retried a few

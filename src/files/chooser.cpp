@@ -54,9 +54,9 @@ std::string Padded(std::string text, std::size_t width) {
 
 // "  1234 12-12-26  10:00a": size, date and time as the DOS listing shows them.
 std::string SizeDateTime(const platform::FileSystem& fs, const std::string& name) {
-  std::filesystem::path path;
+  const platform::Result<std::filesystem::path> path = fs.Resolve(name);
   struct stat info {};
-  if (fs.Resolve(name, path) != 0 || ::stat(path.c_str(), &info) != 0) return "";
+  if (!path.Ok() || ::stat(path.value.c_str(), &info) != 0) return "";
   std::tm local{};
   const std::time_t when = info.st_mtime;
   localtime_r(&when, &local);
@@ -82,9 +82,9 @@ std::vector<std::string> NamesFromListing(std::string_view listing, std::string_
 std::vector<std::string> CaptureList(core::App& app, std::string_view ext) {
   const std::string listing = DirectoryListing(app.files, ext);
   std::string bytes = listing;
-  if (app.files.WriteFile("DIR.DIR", listing) == 0) {
-    std::string back;
-    if (app.files.ReadFile("DIR.DIR", back) == 0) bytes = back;
+  if (app.files.WriteFile("DIR.DIR", listing) == platform::ErrorNumber::kNoError) {
+    platform::Result<std::string> back = app.files.ReadFile("DIR.DIR");
+    if (back.Ok()) bytes = std::move(back.value);
   }
   return NamesFromListing(bytes, ext);
 }

@@ -163,10 +163,11 @@ void FilePrintService(core::App& app) {
   if (!core::WaitYesNo(app) || !exams::PrinterReady(app)) return LeavePrintService(app);
 
   core::PrintAt(app, 13, 15, "Printing . . .");
-  const int error = app.printer.Submit(Printout(app.chosenFile, lines));
+  const platform::ErrorNumber error = app.printer.Submit(Printout(app.chosenFile, lines));
   // A job the printer refused is not reported as printed.
-  app.screen.Print(error == 0 ? "Done" + std::string(20, ' ')
-                              : "Not printed: printer error" + core::PlainNumber(error));
+  app.screen.Print(error == platform::ErrorNumber::kNoError
+                       ? "Done" + std::string(20, ' ')
+                       : "Not printed: printer error" + core::PlainNumber(platform::Number(error)));
   core::PrintAt(app, 15, 32, "Press <ANY_KEY> to continue . . .");
   app.keyboard.WaitKey();
   LeavePrintService(app);
@@ -193,14 +194,14 @@ void FileDeleteService(core::App& app) {
       const bool yes = core::WaitUpperKey(app) == "Y";
       std::string outcome = " has NOT been deleted . . .";
       if (yes) {
-        const int error = app.files.RemoveFile(name);
-        if (error == platform::kFileNotFound) {
+        const platform::ErrorNumber error = app.files.RemoveFile(name);
+        if (error == platform::ErrorNumber::kFileNotFound) {
           core::ErrorTrap(app, error);
           app.errorState = 0;
           outcome = " not found.";
         } else {
           // Only a file that is really gone is reported as deleted.
-          outcome = error == 0 ? " deleted." : " could not be deleted.";
+          outcome = error == platform::ErrorNumber::kNoError ? " deleted." : " could not be deleted.";
         }
       }
       core::ClearRows(app, 22, 22);

@@ -61,9 +61,9 @@ bool CountAllAsErrors(core::App& app, int unknown) {
 
 bool ReadPracticeLines(core::App& app, const std::string& name, std::vector<std::string>& lines) {
   lines.clear();
-  std::string bytes;
-  if (!core::Trapped(app, [&] { return app.files.ReadFile(name, bytes); })) return false;
-  lines = platform::SplitLines(bytes);
+  const auto bytes = core::TrappedRead(app, [&] { return app.files.ReadFile(name); });
+  if (!bytes) return false;
+  lines = platform::SplitLines(*bytes);
   return true;
 }
 

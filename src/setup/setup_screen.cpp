@@ -244,19 +244,21 @@ void ApplyDefaults(core::App& app) {
 }
 
 bool LoadSettings(core::App& app) {
-  std::string bytes;
   bool missing = false;
-  const bool read = core::Trapped(app, [&] {
-    const int error = app.files.ReadFile(kSettingsFileName, bytes);
+  const auto bytes = core::TrappedRead(app, [&] {
+    platform::Result<std::string> read = app.files.ReadFile(kSettingsFileName);
     // A missing file is expected, not a failure: it only means defaults.
-    if (error == 53) missing = true;
-    return error == 53 ? 0 : error;
+    if (read.error == platform::ErrorNumber::kFileNotFound) {
+      missing = true;
+      read.error = platform::ErrorNumber::kNoError;
+    }
+    return read;
   });
-  if (missing || !read) {
+  if (missing || !bytes) {
     ApplyDefaults(app);
     return !missing;
   }
-  const StoredSettings stored = ParseSettingsFile(bytes);
+  const StoredSettings stored = ParseSettingsFile(*bytes);
   app.settings = stored.settings;
   app.codeDisplay = stored.codeDisplay;
   core::ApplyColourScheme(app, app.settings.colour);

@@ -13,6 +13,7 @@
 
 namespace {
 
+using platform::ErrorNumber;
 using platform::keys::kEnter;
 using platform::keys::kEsc;
 using testing_support::Harness;
@@ -144,14 +145,20 @@ TEST(FilePrintService, PrintsTheHeadingThenEachLineIndentedThenAFormFeed) {
 TEST(FilePrintService, PrintsNothingWhenDeclinedOrNotReady) {
   struct Case {
     std::string name;
-    int failure;
+    ErrorNumber failure;
     std::vector<std::string> keys;
     std::string question;
   };
   const std::vector<Case> cases = {
-      {"declined", 0, {kEnter, "x", "N"}, ""},
-      {"fault", 25, {kEnter, "Y", "Y", "N"}, "Printer error! Is it corrected?  <Y>_<N>?"},
-      {"other error", 70, {kEnter, "Y", "N"}, "Printer error! Is it corrected?  <Y>_<N>?"},
+      {"declined", ErrorNumber::kNoError, {kEnter, "x", "N"}, ""},
+      {"fault",
+       ErrorNumber::kDeviceFault,
+       {kEnter, "Y", "Y", "N"},
+       "Printer error! Is it corrected?  <Y>_<N>?"},
+      {"other error",
+       ErrorNumber::kPermissionDenied,
+       {kEnter, "Y", "N"},
+       "Printer error! Is it corrected?  <Y>_<N>?"},
   };
   for (const auto& c : cases) {
     Harness h;
