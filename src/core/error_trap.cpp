@@ -26,7 +26,7 @@ TrapAction ShowAndOfferRetry(App& app, std::string_view message) {
   std::string key = app.keyboard.WaitKey();
   ShowPrompt(app, "");
   if (key == "r" || key == "R") return TrapAction::Retry;
-  app.errorState = 10;
+  app.errorState = ErrorState::kBadNameOrNumber;
   return TrapAction::Continue;
 }
 
@@ -43,10 +43,12 @@ TrapAction ErrorTrap(App& app, platform::ErrorNumber number) {
   using platform::ErrorNumber;
   SoundBell(app);
   switch (number) {
-    case ErrorNumber::kBadFileNameOrNumber: app.errorState = 10; return TrapAction::Continue;
-    case ErrorNumber::kFileNotFound: app.errorState = 7; return TrapAction::Continue;
-    case ErrorNumber::kFileAlreadyExists: app.errorState = 8; return TrapAction::Continue;
-    case ErrorNumber::kBadFileName: app.errorState = 18; return TrapAction::Continue;
+    case ErrorNumber::kBadFileNameOrNumber:
+      app.errorState = ErrorState::kBadNameOrNumber;
+      return TrapAction::Continue;
+    case ErrorNumber::kFileNotFound: app.errorState = ErrorState::kNotFound; return TrapAction::Continue;
+    case ErrorNumber::kFileAlreadyExists: app.errorState = ErrorState::kExists; return TrapAction::Continue;
+    case ErrorNumber::kBadFileName: app.errorState = ErrorState::kBadName; return TrapAction::Continue;
     case ErrorNumber::kPathFileAccessError: return ShowAndOfferRetry(app, "D");
     case ErrorNumber::kDeviceIoError: return ShowAndOfferRetry(app, "M");
     case ErrorNumber::kIllegalFunctionCall: ShowMessage(app, "I"); throw ProgramExit{0};

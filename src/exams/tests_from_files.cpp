@@ -22,7 +22,6 @@
 namespace exams {
 namespace {
 
-constexpr int kRefusedName = 11;
 const std::string kAgainPrompt = " <Y>es to do the test again; <ANY_OTHER_KEY> for the Menu ";
 
 const std::string kEmptyFileMessage =
@@ -40,10 +39,10 @@ Chosen ChooseAndRead(core::App& app) {
   const std::string name = app.chosenFile;
   if (name == platform::keys::kEsc) return Chosen::kLeave;
   core::ClearRows(app, 7, 23);
-  if (app.errorState == kRefusedName) return Chosen::kChooseAgain;
+  if (app.errorState == core::ErrorState::kNameRefused) return Chosen::kChooseAgain;
 
   std::vector<std::string> lines;
-  app.errorState = 0;
+  app.errorState = core::ErrorState::kNone;
   if (!files::ReadPracticeLines(app, name, lines)) {
     core::ClearRows(app, 8, 8);
     core::PrintAt(app, 8, 10, name + " not found.");

@@ -116,12 +116,12 @@ void FileViewService(core::App& app, std::string_view mode) {
     core::ClearRows(app, 7, 23);
     const std::string& chosen = app.chosenFile;
     if (chosen == platform::keys::kEsc || chosen.empty() || chosen == ".MOR") return;
-    if (app.errorState == 11) continue;
+    if (app.errorState == core::ErrorState::kNameRefused) continue;
     core::PrintAt(app, 22, 11, chosen);
 
     std::vector<std::string> lines;
     if (!ReadPracticeLines(app, chosen, lines)) {
-      app.errorState = 0;
+      app.errorState = core::ErrorState::kNone;
       core::ShowMessage(app, "N");
       return;
     }
@@ -150,10 +150,10 @@ void FilePrintService(core::App& app) {
   }
   // A refused name has had its message; a file that cannot be read is
   // reported before the printer is bothered.
-  if (app.errorState == 11) return LeavePrintService(app);
+  if (app.errorState == core::ErrorState::kNameRefused) return LeavePrintService(app);
   std::vector<std::string> lines;
   if (!ReadPracticeLines(app, app.chosenFile, lines)) {
-    app.errorState = 0;
+    app.errorState = core::ErrorState::kNone;
     core::ShowMessage(app, "F");
     return LeavePrintService(app);
   }
@@ -183,7 +183,7 @@ void FileDeleteService(core::App& app) {
       app.chosenFile.clear();
       return;
     }
-    if (app.errorState == 11) continue;
+    if (app.errorState == core::ErrorState::kNameRefused) continue;
     const std::string name = app.chosenFile;
     if (name.empty()) {
       core::ClearRows(app, 22, 22);
@@ -197,7 +197,7 @@ void FileDeleteService(core::App& app) {
         const platform::ErrorNumber error = app.files.RemoveFile(name);
         if (error == platform::ErrorNumber::kFileNotFound) {
           core::ErrorTrap(app, error);
-          app.errorState = 0;
+          app.errorState = core::ErrorState::kNone;
           outcome = " not found.";
         } else {
           // Only a file that is really gone is reported as deleted.

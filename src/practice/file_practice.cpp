@@ -71,7 +71,7 @@ bool PracticeOnce(core::App& app) {
     core::PrintAt(app, 22, 11, app.chosenFile);
     core::ClearRows(app, 7, 20);
     if (Listening(app)) break;
-    if (app.errorState == 11) continue;
+    if (app.errorState == core::ErrorState::kNameRefused) continue;
     core::PrintAt(app, 7, 10, "Display the text Yes / No?");
     core::ShowPrompt(app, "Dsp");
     display = core::WaitUpperKey(app);
@@ -86,10 +86,11 @@ bool PracticeOnce(core::App& app) {
   if (!files::ReadPracticeLines(app, app.chosenFile, lines)) {
     // A refused name (10 or 18) is a bad file name; anything else counts as
     // a file that is not there.
-    const bool badName = app.errorState == 10 || app.errorState == 18;
+    const bool badName =
+        app.errorState == core::ErrorState::kBadNameOrNumber || app.errorState == core::ErrorState::kBadName;
     core::ShowMessage(app, badName ? "B" : "F");
     core::ClearRows(app, 22, 22);
-    app.errorState = 0;
+    app.errorState = core::ErrorState::kNone;
     return true;
   }
   if (display == "Y") DisplayLines(app, lines);

@@ -352,7 +352,7 @@ void SaveStep(core::App& app, std::string& text, std::string& fileName) {
       return;
     }
     core::ValidateFileName(app, answer);
-    if (app.errorState == 11) continue;
+    if (app.errorState == core::ErrorState::kNameRefused) continue;
     if (fileName == "x") {
       fileName = answer + ".MOR";
       WritePracticeFile(app, fileName, text);

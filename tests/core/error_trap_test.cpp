@@ -11,6 +11,7 @@
 
 namespace {
 
+using core::ErrorState;
 using platform::ErrorNumber;
 using testing_support::Harness;
 using testing_support::SoundEvent;
@@ -22,10 +23,11 @@ int Bells(const Harness& h) {
 }
 
 TEST(ErrorTrap, ExpectedFailuresAreRecordedAndTheServiceGoesOn) {
-  const std::pair<ErrorNumber, int> cases[] = {{ErrorNumber::kBadFileNameOrNumber, 10},
-                                               {ErrorNumber::kFileNotFound, 7},
-                                               {ErrorNumber::kFileAlreadyExists, 8},
-                                               {ErrorNumber::kBadFileName, 18}};
+  const std::pair<ErrorNumber, ErrorState> cases[] = {
+      {ErrorNumber::kBadFileNameOrNumber, ErrorState::kBadNameOrNumber},
+      {ErrorNumber::kFileNotFound, ErrorState::kNotFound},
+      {ErrorNumber::kFileAlreadyExists, ErrorState::kExists},
+      {ErrorNumber::kBadFileName, ErrorState::kBadName}};
   for (const auto& [number, state] : cases) {
     SCOPED_TRACE(platform::Number(number));
     Harness h;
@@ -46,7 +48,7 @@ TEST(Trapped, MissingFileLeavesStateSevenAndOnlyTheBell) {
   EXPECT_TRUE(
       h.Run([&] { bytes = core::TrappedRead(h.app, [&] { return h.app.files.ReadFile("NOFILE.MOR"); }); }));
   EXPECT_FALSE(bytes.has_value());
-  EXPECT_EQ(h.app.errorState, 7);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNotFound);
   EXPECT_EQ(Bells(h), 1);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(h.RowText(row), std::string(80, ' ')) << row;
 }
@@ -57,7 +59,7 @@ TEST(Trapped, RemovingAMissingFileLeavesStateSeven) {
   EXPECT_TRUE(
       h.Run([&] { ok = core::Trapped(h.app, [&] { return h.app.files.RemoveFile("NOFILE.MOR"); }); }));
   EXPECT_FALSE(ok);
-  EXPECT_EQ(h.app.errorState, 7);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNotFound);
 }
 
 TEST(Trapped, DirectoryAndDiskFaultsRetryOnRAndGiveUpOtherwise) {
@@ -67,14 +69,17 @@ TEST(Trapped, DirectoryAndDiskFaultsRetryOnRAndGiveUpOtherwise) {
     std::string answer;
     bool succeeded;
     int calls;
-    int state;
+    ErrorState state;
   };
   const Case cases[] = {
-      {ErrorNumber::kPathFileAccessError, " You tried to read a directory ", "r", true, 2, 0},
-      {ErrorNumber::kPathFileAccessError, " You tried to read a directory ", "R", true, 2, 0},
-      {ErrorNumber::kPathFileAccessError, " You tried to read a directory ", "\x1b", false, 1, 10},
-      {ErrorNumber::kDeviceIoError, " Disk I/O error, possibly bad disk media ", "R", true, 2, 0},
-      {ErrorNumber::kDeviceIoError, " Disk I/O error, possibly bad disk media ", "\r", false, 1, 10},
+      {ErrorNumber::kPathFileAccessError, " You tried to read a directory ", "r", true, 2, ErrorState::kNone},
+      {ErrorNumber::kPathFileAccessError, " You tried to read a directory ", "R", true, 2, ErrorState::kNone},
+      {ErrorNumber::kPathFileAccessError, " You tried to read a directory ", "\x1b", false, 1,
+       ErrorState::kBadNameOrNumber},
+      {ErrorNumber::kDeviceIoError, " Disk I/O error, possibly bad disk media ", "R", true, 2,
+       ErrorState::kNone},
+      {ErrorNumber::kDeviceIoError, " Disk I/O error, possibly bad disk media ", "\r", false, 1,
+       ErrorState::kBadNameOrNumber},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::Number(c.number));
@@ -119,7 +124,7 @@ TEST(ErrorTrap, UnexpectedFailuresAskEnterToContinueOtherKeyEnds) {
     EXPECT_TRUE(h.Run([&] { action = core::ErrorTrap(h.app, number); }));
     EXPECT_EQ(action, core::TrapAction::Continue);
     EXPECT_EQ(h.Text(25, 10, 9 + static_cast<int>(prompt.size())), prompt);
-    EXPECT_EQ(h.app.errorState, 0);
+    EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
 
     Harness abort;
     abort.Press(platform::keys::kEsc);

@@ -290,7 +290,7 @@ TEST(ReadResultFile, MissingFileIsRecordedAndLeavesTheRecord) {
   bool ok = true;
   ASSERT_TRUE(h.Run([&] { ok = exams::ReadResultFile(h.app, "NONE.MRR", r); }));
   EXPECT_FALSE(ok);
-  EXPECT_EQ(h.app.errorState, 7);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNotFound);
   EXPECT_EQ(r.candidate, "Jane Doe");
 }
 

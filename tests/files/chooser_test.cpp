@@ -55,7 +55,7 @@ TEST(ChooseFile, EmptyDirectoryGivesTheRefusedEmptyName) {
   h.Press(kEnter).Press(" ");  // Enter, then the blank-name message
   EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 25); }));
   EXPECT_EQ(h.app.chosenFile, ".MOR");
-  EXPECT_EQ(h.app.errorState, 11);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNameRefused);
   EXPECT_TRUE(h.FileExists("DIR.DIR"));
 }
 
@@ -66,7 +66,7 @@ TEST(ChooseFile, ListsNamesSixToARowAndChoosesWithTheExtension) {
   h.Press(kEnter);
   EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 25); }));
   EXPECT_EQ(h.app.chosenFile, "AB.MOR");
-  EXPECT_EQ(h.app.errorState, 0);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
   EXPECT_EQ(h.Text(7, 4, 15), "AB          ");
   EXPECT_EQ(h.Fore(7, 4), h.app.colours.noteFore);
   EXPECT_EQ(h.Back(7, 4), h.app.colours.noteBack);
@@ -108,7 +108,7 @@ TEST(ChooseFile, TypedNamesGetTheCodesExtension) {
     h.Type("tlesson1").Press(kEnter);
     EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, code); }));
     EXPECT_EQ(h.app.chosenFile, expected);
-    EXPECT_EQ(h.app.errorState, 0);
+    EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
     EXPECT_EQ(h.Text(22, 11, 56), "Type File Name (Max 8 Alphanumerics) :-lesson1");
   }
 }
@@ -119,7 +119,7 @@ TEST(ChooseFile, NameWithAHyphenIsListedButRefused) {
   h.Press(kEnter).Press(" ");
   EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 25); }));
   EXPECT_EQ(h.Text(7, 4, 6), "X-1");
-  EXPECT_EQ(h.app.errorState, 11);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNameRefused);
 }
 
 TEST(ChooseFile, EscapeGivesTheEscapeCharacter) {

@@ -90,7 +90,7 @@ TEST(FileViewService, MissingFileShowsNotFoundAndReturns) {
   Harness h;
   h.Type("tnofile").Press(kEnter).Press(" ");
   EXPECT_TRUE(View(h));
-  EXPECT_EQ(h.app.errorState, 0);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
   EXPECT_EQ(h.app.chosenFile, "NOFILE.MOR");
 }
 
@@ -178,7 +178,7 @@ TEST(FilePrintService, MissingFileIsReportedAndNotPrinted) {
   h.Type("tnofile").Press(kEnter).Press(" ");
   EXPECT_TRUE(h.Run([&] { files::FilePrintService(h.app); }));
   EXPECT_TRUE(h.printer.jobs.empty());
-  EXPECT_EQ(h.app.errorState, 0);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
 }
 
 TEST(FilePrintService, EscapeEmptiesTheChosenFile) {
@@ -224,7 +224,7 @@ TEST(FileDeleteService, ReportsWhatHappenedToTheFile) {
     EXPECT_EQ(h.FileExists("LESSON1.MOR"), !c.removed) << c.name;
     EXPECT_EQ(h.Text(22, 11, 10 + static_cast<int>(c.shown.size()) + 1), c.shown + " ") << c.name << "\n"
                                                                                         << h.Dump();
-    EXPECT_EQ(h.app.errorState, 0) << c.name;
+    EXPECT_EQ(h.app.errorState, core::ErrorState::kNone) << c.name;
   }
 }
 

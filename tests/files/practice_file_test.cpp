@@ -39,7 +39,7 @@ TEST(ReadPracticeLines, MissingFileIsRecordedAsNotFound) {
   Harness h;
   Lines read{"left over"};
   EXPECT_FALSE(files::ReadPracticeLines(h.app, "NONE.MOR", read));
-  EXPECT_EQ(h.app.errorState, 7);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNotFound);
   EXPECT_TRUE(read.empty());
 }
 

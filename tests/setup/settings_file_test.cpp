@@ -110,7 +110,7 @@ TEST(SettingsLoad, AMissingFileGivesTheDefaultsAndIsWritten) {
   EXPECT_EQ(h.app.codeDisplay, 0);
   EXPECT_NEAR(h.app.ditTicks, 0.5731, 1e-4);
   EXPECT_EQ(h.ReadFile("MORSE.DTA"), " 30  550  0 COL\r\n 180  17.19444 OFF\r\n");
-  EXPECT_EQ(h.app.errorState, 0);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
 }
 
 TEST(SettingsLoad, ReadsTheFileAndAppliesItsColours) {
