@@ -77,7 +77,7 @@ void OfferSettingsChanges(core::App& app) {
     core::ShowHelpSection(app, "5", "6", row);
     core::ShowPrompt(app, "Chg");
     if (core::Upper(app.keyboard.WaitKey()) != "Y") return;
-    setup::SetupScreen(app, 24);
+    setup::TemporarySetupScreen(app);
     core::ClearRows(app, 3, 25);
   }
 }

@@ -53,7 +53,7 @@ void OfferSettingsChange(core::App& app) {
     core::PrintAt(app, 20, 5, "Do you want to make any changes? Yes/No? Although each new letter is only");
     core::PrintAt(app, 21, 5, "sent after you type the last one, WPM affects the sound of each symbol.");
     if (core::WaitUpperKey(app) != "Y") break;
-    setup::SetupScreen(app, 24);
+    setup::TemporarySetupScreen(app);
   }
   core::ClearRows(app, 20, 21);
 }

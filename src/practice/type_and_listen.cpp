@@ -47,7 +47,7 @@ Choice Opening(core::App& app) {
     core::PrintAt(app, 8, 10, "Do you want to make any changes? Yes/No");
     core::ShowPrompt(app, "Chg");
     if (core::WaitUpperKey(app) != "Y") break;
-    setup::SetupScreen(app, 24);
+    setup::TemporarySetupScreen(app);
   }
   core::ShowPrompt(app, "IG");
   core::ClearRows(app, 7, 22);
