@@ -86,7 +86,6 @@ struct App {
   std::string testText;
   std::string candidateName;
   std::string resultFileName;
-  std::string chosenFile;
 
   // Examiner lock, in memory only: every start of the program is open.
   std::string examinerName;

@@ -4,6 +4,7 @@
 
 #include "exams/exam_file_service.h"
 
+#include <optional>
 #include <string>
 
 #include "core/screen_layout.h"
@@ -19,7 +20,6 @@
 namespace exams {
 namespace {
 
-constexpr int kChooseResultFile = 28;
 constexpr int kExaminerCheck = 34;
 constexpr int kPasswordLength = 8;
 constexpr int kWindowFore = 14;
@@ -80,12 +80,9 @@ Next ChooseAndReview(core::App& app) {
   app.screen.SetPrintArea(3, 25);
   core::ClearRows(app, 3, 25);
   core::ShowBanner(app, "+++++ EXAM FILE SERVICE +++++", 4);
-  files::ChooseFile(app, kChooseResultFile);
-  if (app.chosenFile.empty() || app.chosenFile == platform::keys::kEsc) {
-    app.chosenFile.clear();
-    return Next::kEnd;
-  }
-  const std::string file = app.chosenFile;
+  const std::optional<files::ChosenFile> chosen = files::ChooseFile(app, files::FileChoice::kResultFile);
+  if (!chosen) return Next::kEnd;
+  const std::string file = chosen->FileName();
   exams::ResultRecord record;
   if (!exams::ReadResultFile(app, file, record)) return Next::kEnd;
   app.candidateName = record.candidate;

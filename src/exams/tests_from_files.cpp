@@ -31,15 +31,16 @@ bool HasSymbols(const std::string& text) { return text.find_first_not_of(' ') !=
 
 enum class Chosen { kLeave, kChooseAgain, kReady };
 
-// The choice and reading steps; on kReady TestText holds the file's text.
-Chosen ChooseAndRead(core::App& app) {
+// The choice and reading steps; on kReady TestText holds the text of the
+// file named in name.
+Chosen ChooseAndRead(core::App& app, std::string& name) {
   core::ClearRows(app, 3, 25);
   core::ShowBanner(app, "+++++ EXAMS FROM FILES +++++", 4);
-  files::ChooseFile(app, 25);
-  const std::string name = app.chosenFile;
-  if (name == platform::keys::kEsc) return Chosen::kLeave;
+  const std::optional<files::ChosenFile> chosen = files::ChooseFile(app, files::FileChoice::kPracticeFile);
+  if (!chosen) return Chosen::kLeave;
+  name = chosen->FileName();
   core::ClearRows(app, 7, 23);
-  if (app.errorState == core::ErrorState::kNameRefused) return Chosen::kChooseAgain;
+  if (chosen->refused) return Chosen::kChooseAgain;
 
   std::vector<std::string> lines;
   app.errorState = core::ErrorState::kNone;
@@ -66,13 +67,13 @@ std::string SettingsNumbers(const core::App& app, const std::string& afterWpm) {
          "Tone = " + core::PlainNumber(app.settings.frequency) + " : Video = " + app.settings.video;
 }
 
-void ShowFileName(core::App& app) { core::PrintAt(app, 22, 10, "File:- " + app.chosenFile); }
+void ShowFileName(core::App& app, const std::string& name) { core::PrintAt(app, 22, 10, "File:- " + name); }
 
-void OfferSettingsChanges(core::App& app) {
+void OfferSettingsChanges(core::App& app, const std::string& name) {
   for (;;) {
     core::ClearRows(app, 7, 8);
     core::PrintAt(app, 6, 21, SettingsNumbers(app, " : "));
-    ShowFileName(app);
+    ShowFileName(app, name);
     int row = 8;
     core::ShowHelpSection(app, "5", "6", row);
     core::ShowPrompt(app, "Chg");
@@ -95,8 +96,8 @@ void OfferSpaces(core::App& app) {
 }
 
 // One test pass; true when the candidate asks for the same test again.
-bool SendAndAskAgain(core::App& app) {
-  ShowFileName(app);
+bool SendAndAskAgain(core::App& app, const std::string& name) {
+  ShowFileName(app, name);
   const std::string text = app.testText;
   int mode = 1;
   morse::SendMorse(app, text, mode);
@@ -118,15 +119,15 @@ void ExamsFromFiles(core::App& app) {
   app.codeDisplay = 0;
   app.settings.video = "OFF";
   app.testText.clear();
-  app.chosenFile.clear();
 
-  Chosen chosen = ChooseAndRead(app);
-  while (chosen == Chosen::kChooseAgain) chosen = ChooseAndRead(app);
+  std::string name;
+  Chosen chosen = ChooseAndRead(app, name);
+  while (chosen == Chosen::kChooseAgain) chosen = ChooseAndRead(app, name);
   if (chosen == Chosen::kLeave) return;
 
-  OfferSettingsChanges(app);
+  OfferSettingsChanges(app, name);
   OfferSpaces(app);
-  while (SendAndAskAgain(app)) {
+  while (SendAndAskAgain(app, name)) {
   }
   app.codeDisplay = savedDisplay;
   if (savedDisplay != 0) app.settings.video = "ON ";

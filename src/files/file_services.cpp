@@ -3,6 +3,7 @@
 
 #include "files/file_services.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,24 +113,25 @@ void FileViewService(core::App& app, std::string_view mode) {
   for (;;) {
     core::ClearRows(app, 3, 23);
     core::ShowBanner(app, "+++++ FILE VIEW SERVICE +++++", 4);
-    ChooseFile(app, 25);
+    const std::optional<ChosenFile> chosen = ChooseFile(app, FileChoice::kPracticeFile);
     core::ClearRows(app, 7, 23);
-    const std::string& chosen = app.chosenFile;
-    if (chosen == platform::keys::kEsc || chosen.empty() || chosen == ".MOR") return;
-    if (app.errorState == core::ErrorState::kNameRefused) continue;
-    core::PrintAt(app, 22, 11, chosen);
+    // A blank name leaves, where other refused names are asked for again.
+    if (!chosen || chosen->base.empty()) return;
+    if (chosen->refused) continue;
+    const std::string name = chosen->FileName();
+    core::PrintAt(app, 22, 11, name);
 
     std::vector<std::string> lines;
-    if (!ReadPracticeLines(app, chosen, lines)) {
+    if (!ReadPracticeLines(app, name, lines)) {
       app.errorState = core::ErrorState::kNone;
       core::ShowMessage(app, "N");
       return;
     }
     if (edit) {
       std::string text = EditTextOf(lines);
-      std::string name = chosen;
+      std::string fileName = name;
       core::ShowPrompt(app, "Edit");
-      ui::EditText(app, 6, 22, 10, 70, text, name);
+      ui::EditText(app, 6, 22, 10, 70, text, fileName);
       continue;
     }
     core::PrintAt(app, 22, 24, " contains the text above .... ");
@@ -143,16 +145,13 @@ void FilePrintService(core::App& app) {
   app.screen.SetPrintArea(3, 25);
   core::ClearRows(app, 3, 25);
   core::ShowBanner(app, "+++++ FILE PRINT SERVICE +++++", 4);
-  ChooseFile(app, 25);
-  if (app.chosenFile == platform::keys::kEsc) {
-    app.chosenFile.clear();
-    return LeavePrintService(app);
-  }
+  const std::optional<ChosenFile> chosen = ChooseFile(app, FileChoice::kPracticeFile);
   // A refused name has had its message; a file that cannot be read is
   // reported before the printer is bothered.
-  if (app.errorState == core::ErrorState::kNameRefused) return LeavePrintService(app);
+  if (!chosen || chosen->refused) return LeavePrintService(app);
+  const std::string name = chosen->FileName();
   std::vector<std::string> lines;
-  if (!ReadPracticeLines(app, app.chosenFile, lines)) {
+  if (!ReadPracticeLines(app, name, lines)) {
     app.errorState = core::ErrorState::kNone;
     core::ShowMessage(app, "F");
     return LeavePrintService(app);
@@ -163,7 +162,7 @@ void FilePrintService(core::App& app) {
   if (!core::WaitYesNo(app) || !exams::PrinterReady(app)) return LeavePrintService(app);
 
   core::PrintAt(app, 13, 15, "Printing . . .");
-  const platform::ErrorNumber error = app.printer.Submit(Printout(app.chosenFile, lines));
+  const platform::ErrorNumber error = app.printer.Submit(Printout(name, lines));
   // A job the printer refused is not reported as printed.
   app.screen.Print(error == platform::ErrorNumber::kNoError
                        ? "Done" + std::string(20, ' ')
@@ -178,13 +177,10 @@ void FileDeleteService(core::App& app) {
     app.screen.SetPrintArea(3, 25);
     core::ClearRows(app, 3, 25);
     core::ShowBanner(app, "+++++ FILE DELETE SERVICE +++++", 4);
-    ChooseFile(app, 25);
-    if (app.chosenFile == platform::keys::kEsc) {
-      app.chosenFile.clear();
-      return;
-    }
-    if (app.errorState == core::ErrorState::kNameRefused) continue;
-    const std::string name = app.chosenFile;
+    const std::optional<ChosenFile> chosen = ChooseFile(app, FileChoice::kPracticeFile);
+    if (!chosen) return;
+    if (chosen->refused) continue;
+    const std::string name = chosen->FileName();
     if (name.empty()) {
       core::ClearRows(app, 22, 22);
       core::PrintAt(app, 22, 11, "Nothing has been deleted . . .");

@@ -61,17 +61,19 @@ void OfferSettingsChange(core::App& app) {
 // Chooses a file and sends it. False when the student left the chooser.
 bool PracticeOnce(core::App& app) {
   std::string display;
+  std::string name;
   for (;;) {
     core::ClearRows(app, 3, 23);
     core::ShowBanner(
         app, Listening(app) ? "+++++ LISTEN TO A FILE +++++" : "+++++ FILE PRACTICE SERVICE +++++", 4);
-    files::ChooseFile(app, 25);
-    if (app.chosenFile.empty() || app.chosenFile == platform::keys::kEsc) return false;
+    const std::optional<files::ChosenFile> chosen = files::ChooseFile(app, files::FileChoice::kPracticeFile);
+    if (!chosen) return false;
+    name = chosen->FileName();
     core::ClearRows(app, 21, 22);
-    core::PrintAt(app, 22, 11, app.chosenFile);
+    core::PrintAt(app, 22, 11, name);
     core::ClearRows(app, 7, 20);
     if (Listening(app)) break;
-    if (app.errorState == core::ErrorState::kNameRefused) continue;
+    if (chosen->refused) continue;
     core::PrintAt(app, 7, 10, "Display the text Yes / No?");
     core::ShowPrompt(app, "Dsp");
     display = core::WaitUpperKey(app);
@@ -83,7 +85,7 @@ bool PracticeOnce(core::App& app) {
   app.screen.Locate(7, 10);
   app.screen.ShowCursor(false);
   std::vector<std::string> lines;
-  if (!files::ReadPracticeLines(app, app.chosenFile, lines)) {
+  if (!files::ReadPracticeLines(app, name, lines)) {
     // A refused name (10 or 18) is a bad file name; anything else counts as
     // a file that is not there.
     const bool badName =

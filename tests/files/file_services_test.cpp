@@ -91,7 +91,7 @@ TEST(FileViewService, MissingFileShowsNotFoundAndReturns) {
   h.Type("tnofile").Press(kEnter).Press(" ");
   EXPECT_TRUE(View(h));
   EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
-  EXPECT_EQ(h.app.chosenFile, "NOFILE.MOR");
+  EXPECT_EQ(h.RowText(22).substr(10, 11), "NOFILE.MOR ");
 }
 
 TEST(FileViewService, LeavesOnEscapeOrAnEmptyName) {
@@ -181,10 +181,10 @@ TEST(FilePrintService, MissingFileIsReportedAndNotPrinted) {
   EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
 }
 
-TEST(FilePrintService, EscapeEmptiesTheChosenFile) {
+TEST(FilePrintService, EscapeLeaves) {
   for (const bool print : {true, false}) {
     Harness h;
-    h.app.chosenFile = "OLD.MOR";
+    h.WriteFile("OLD.MOR", "CQ\r\n");
     h.Press(kEsc);
     EXPECT_TRUE(h.Run([&] {
       if (print) {
@@ -193,7 +193,8 @@ TEST(FilePrintService, EscapeEmptiesTheChosenFile) {
         files::FileDeleteService(h.app);
       }
     }));
-    EXPECT_EQ(h.app.chosenFile, "");
+    EXPECT_TRUE(h.printer.jobs.empty());
+    EXPECT_TRUE(h.FileExists("OLD.MOR"));
   }
 }
 
