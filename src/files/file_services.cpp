@@ -10,10 +10,10 @@
 #include "core/error_trap.h"
 #include "core/messages.h"
 #include "core/numbers.h"
+#include "core/printing.h"
 #include "core/prompt.h"
 #include "core/screen_layout.h"
 #include "core/text.h"
-#include "exams/results.h"
 #include "files/chooser.h"
 #include "files/practice_file.h"
 #include "platform/errors.h"
@@ -81,12 +81,21 @@ std::string EditTextOf(const std::vector<std::string>& lines) {
 // The printout's bytes, from the blank left over by the printer check to the
 // form feed.
 std::string Printout(const std::string& fileName, const std::vector<std::string>& lines) {
-  const std::string crlf = "\r\n";
-  std::string job = exams::PrintoutHeading();
-  job += "      File:- \x1bG" + fileName + "\x1bH" + crlf;
-  job += "\n" + crlf;
-  for (const std::string& line : lines) job += "   " + line + crlf;
-  job += "\x0c" + crlf;
+  using namespace core::printer;
+  std::string job = core::PrintoutHeading();
+  job += "      File:- ";
+  job += kBoldOn;
+  job += fileName;
+  job += kBoldOff;
+  job += kCrLf;
+  job += kLf;
+  job += kCrLf;
+  for (const std::string& line : lines) {
+    job += "   " + line;
+    job += kCrLf;
+  }
+  job += kFf;
+  job += kCrLf;
   return job;
 }
 
@@ -159,7 +168,7 @@ void FilePrintService(core::App& app) {
 
   ui::DrawWindow(app, 9, 9, 16, 70, 14, 3, 0, 1, 0, 0, " Print File ");
   core::PrintAt(app, 11, 15, "Printer on line and paper in?  <Y>_<N>?");
-  if (!core::WaitYesNo(app) || !exams::PrinterReady(app)) return LeavePrintService(app);
+  if (!core::WaitYesNo(app) || !core::PrinterReady(app)) return LeavePrintService(app);
 
   core::PrintAt(app, 13, 15, "Printing . . .");
   const platform::ErrorNumber error = app.printer.Submit(Printout(name, lines));

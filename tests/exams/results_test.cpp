@@ -113,19 +113,6 @@ TEST(ComputeScores, IncompleteAndExtraBlocks) {
   EXPECT_EQ(s.errors, 0);
 }
 
-TEST(PrinterErrorFor, MapsFailureNumbers) {
-  const std::pair<ErrorNumber, int> cases[] = {{ErrorNumber::kNoError, 0},
-                                               {ErrorNumber::kDeviceFault, 25},
-                                               {ErrorNumber::kOutOfPaper, 25},
-                                               {ErrorNumber::kBadFileNameOrNumber, 25},
-                                               {ErrorNumber::kDeviceIoError, 999},
-                                               {ErrorNumber::kDiskFull, 999},
-                                               {ErrorNumber::kIllegalFunctionCall, 999}};
-  for (const auto& [number, expected] : cases) {
-    EXPECT_EQ(exams::PrinterErrorFor(number), expected) << platform::Number(number);
-  }
-}
-
 // ---- the printed report -------------------------------------------------
 
 TEST(BuildReport, ShortTestBytes) {
