@@ -42,9 +42,9 @@ Chosen ChooseAndRead(core::App& app, std::string& name) {
   core::ClearRows(app, 7, 23);
   if (chosen->refused) return Chosen::kChooseAgain;
 
-  std::vector<std::string> lines;
   app.errorState = core::ErrorState::kNone;
-  if (!files::ReadPracticeLines(app, name, lines)) {
+  const std::optional<std::vector<std::string>> lines = files::ReadPracticeLines(app, name);
+  if (!lines) {
     core::ClearRows(app, 8, 8);
     core::PrintAt(app, 8, 10, name + " not found.");
     core::ShowMessage(app, "");
@@ -52,7 +52,7 @@ Chosen ChooseAndRead(core::App& app, std::string& name) {
   }
   core::ClearRows(app, 7, 8);
   core::PrintAt(app, 22, 10, name);
-  const std::string text = files::JoinForSending(lines);
+  const std::string text = files::JoinForSending(*lines);
   // Nothing to send would make a test of silence, scored against nothing.
   if (!HasSymbols(text)) {
     core::ShowMessage(app, kEmptyFileMessage);

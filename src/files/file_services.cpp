@@ -130,21 +130,21 @@ void FileViewService(core::App& app, std::string_view mode) {
     const std::string name = chosen->FileName();
     core::PrintAt(app, 22, 11, name);
 
-    std::vector<std::string> lines;
-    if (!ReadPracticeLines(app, name, lines)) {
+    const std::optional<std::vector<std::string>> lines = ReadPracticeLines(app, name);
+    if (!lines) {
       app.errorState = core::ErrorState::kNone;
       core::ShowMessage(app, "N");
       return;
     }
     if (edit) {
-      std::string text = EditTextOf(lines);
+      std::string text = EditTextOf(*lines);
       std::string fileName = name;
       core::ShowPrompt(app, "Edit");
       ui::EditText(app, 6, 22, 10, 70, text, fileName);
       continue;
     }
     core::PrintAt(app, 22, 24, " contains the text above .... ");
-    ViewLines(app, lines);
+    ViewLines(app, *lines);
     core::ShowPrompt(app, "FileM");
     if (app.keyboard.WaitKey() == platform::keys::kEsc) return;
   }
@@ -159,8 +159,8 @@ void FilePrintService(core::App& app) {
   // reported before the printer is bothered.
   if (!chosen || chosen->refused) return LeavePrintService(app);
   const std::string name = chosen->FileName();
-  std::vector<std::string> lines;
-  if (!ReadPracticeLines(app, name, lines)) {
+  const std::optional<std::vector<std::string>> lines = ReadPracticeLines(app, name);
+  if (!lines) {
     app.errorState = core::ErrorState::kNone;
     core::ShowMessage(app, "F");
     return LeavePrintService(app);
@@ -171,7 +171,7 @@ void FilePrintService(core::App& app) {
   if (!core::WaitYesNo(app) || !core::PrinterReady(app)) return LeavePrintService(app);
 
   core::PrintAt(app, 13, 15, "Printing . . .");
-  const platform::ErrorNumber error = app.printer.Submit(Printout(name, lines));
+  const platform::ErrorNumber error = app.printer.Submit(Printout(name, *lines));
   // A job the printer refused is not reported as printed.
   app.screen.Print(error == platform::ErrorNumber::kNoError
                        ? "Done" + std::string(20, ' ')

@@ -84,8 +84,8 @@ bool PracticeOnce(core::App& app) {
   app.testText.clear();
   app.screen.Locate(7, 10);
   app.screen.ShowCursor(false);
-  std::vector<std::string> lines;
-  if (!files::ReadPracticeLines(app, name, lines)) {
+  const std::optional<std::vector<std::string>> lines = files::ReadPracticeLines(app, name);
+  if (!lines) {
     // A refused name (10 or 18) is a bad file name; anything else counts as
     // a file that is not there.
     const bool badName =
@@ -95,8 +95,8 @@ bool PracticeOnce(core::App& app) {
     app.errorState = core::ErrorState::kNone;
     return true;
   }
-  if (display == "Y") DisplayLines(app, lines);
-  app.testText = files::NormaliseFileText(app, files::JoinForSending(lines));
+  if (display == "Y") DisplayLines(app, *lines);
+  app.testText = files::NormaliseFileText(app, files::JoinForSending(*lines));
   if (display == "Y") core::ShowMessage(app, "");
   // An empty file has nothing to send.
   if (app.testText.empty()) return true;
