@@ -94,7 +94,7 @@ bool Dispatch(core::App& app, int menu, int item) {
       }
       break;
     case kSetup:
-      if (item >= 1 && item <= 5) setup::SetupScreen(app, item - 1);
+      if (item >= 1 && item <= 5) setup::SetupScreen(app, static_cast<setup::SetupEntry>(item - 1));
       break;
     case kHelp: help::HelpMenu(app, item); break;
     case kQuit: return item != 1;
@@ -125,7 +125,7 @@ void MainMenuLoop(core::App& app) {
 void StartUp(core::App& app) {
   FillTables(app.tables);
   app.screen.Cls();
-  setup::SetupScreen(app, 19);
+  setup::LoadSettingsAtStartUp(app);
   ApplyColourScheme(app, app.settings.colour);
   ShowTitleScreen(app);
   app.screen.SetWidth(80);

@@ -20,6 +20,16 @@
 
 namespace core {
 
+// The last expected failure, left for the service that caused it to test.
+enum class ErrorState {
+  kNone = 0,
+  kNotFound = 7,
+  kExists = 8,
+  kBadNameOrNumber = 10,
+  kNameRefused = 11,  // a typed or chosen file name was refused, after its message
+  kBadName = 18,
+};
+
 struct Devices {
   platform::TextScreen& screen;
   platform::Keyboard& keyboard;
@@ -56,7 +66,7 @@ struct App {
   // Shell: tables, colours, the last expected failure, the menu.
   Tables tables;
   ColourScheme colours;
-  int errorState = 0;  // 0 none, 7 not found, 8 exists, 10 bad name/number, 11 name refused, 18 bad name
+  ErrorState errorState = ErrorState::kNone;
   int currentMenu = 0;
 
   // Setup: the settings and the timing derived from them.
@@ -76,7 +86,6 @@ struct App {
   std::string testText;
   std::string candidateName;
   std::string resultFileName;
-  std::string chosenFile;
 
   // Examiner lock, in memory only: every start of the program is open.
   std::string examinerName;

@@ -26,38 +26,42 @@ TrapAction ShowAndOfferRetry(App& app, std::string_view message) {
   std::string key = app.keyboard.WaitKey();
   ShowPrompt(app, "");
   if (key == "r" || key == "R") return TrapAction::Retry;
-  app.errorState = 10;
+  app.errorState = ErrorState::kBadNameOrNumber;
   return TrapAction::Continue;
 }
 
-TrapAction AskToGoOn(App& app, int number) {
-  ShowPrompt(app, " Error " + std::to_string(number) + " : <ENTER> to continue, any other key to abort. ");
+TrapAction AskToGoOn(App& app, platform::ErrorNumber number) {
+  ShowPrompt(app, " Error " + std::to_string(platform::Number(number)) +
+                      " : <ENTER> to continue, any other key to abort. ");
   if (app.keyboard.WaitKey() == "\r") return TrapAction::Continue;
   throw ProgramExit{0};
 }
 
 }  // namespace
 
-TrapAction ErrorTrap(App& app, int number) {
+TrapAction ErrorTrap(App& app, platform::ErrorNumber number) {
+  using platform::ErrorNumber;
   SoundBell(app);
   switch (number) {
-    case 52: app.errorState = 10; return TrapAction::Continue;
-    case 53: app.errorState = 7; return TrapAction::Continue;
-    case 58: app.errorState = 8; return TrapAction::Continue;
-    case 64: app.errorState = 18; return TrapAction::Continue;
-    case 75: return ShowAndOfferRetry(app, "D");
-    case 57: return ShowAndOfferRetry(app, "M");
-    case 5: ShowMessage(app, "I"); throw ProgramExit{0};
+    case ErrorNumber::kBadFileNameOrNumber:
+      app.errorState = ErrorState::kBadNameOrNumber;
+      return TrapAction::Continue;
+    case ErrorNumber::kFileNotFound: app.errorState = ErrorState::kNotFound; return TrapAction::Continue;
+    case ErrorNumber::kFileAlreadyExists: app.errorState = ErrorState::kExists; return TrapAction::Continue;
+    case ErrorNumber::kBadFileName: app.errorState = ErrorState::kBadName; return TrapAction::Continue;
+    case ErrorNumber::kPathFileAccessError: return ShowAndOfferRetry(app, "D");
+    case ErrorNumber::kDeviceIoError: return ShowAndOfferRetry(app, "M");
+    case ErrorNumber::kIllegalFunctionCall: ShowMessage(app, "I"); throw ProgramExit{0};
     default:
-      // Subscript errors (9) included: retrying them would only fail again.
+      // Subscript errors included: retrying them would only fail again.
       return AskToGoOn(app, number);
   }
 }
 
-bool Trapped(App& app, const std::function<int()>& operation) {
+bool Trapped(App& app, const std::function<platform::ErrorNumber()>& operation) {
   for (;;) {
-    const int number = operation();
-    if (number == 0) return true;
+    const platform::ErrorNumber number = operation();
+    if (number == platform::ErrorNumber::kNoError) return true;
     if (ErrorTrap(app, number) == TrapAction::Continue) return false;
   }
 }

@@ -2,8 +2,11 @@
 // The one place where failures of file and device operations are decided.
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "core/app.h"
+#include "platform/errors.h"
 
 namespace core {
 
@@ -18,12 +21,23 @@ enum class TrapAction {
   Retry,     // the failing step is tried again
 };
 
-// Handles failure number n: records the expected ones in errorState, shows
-// the others and asks. May throw ProgramExit when the user chooses to end.
-TrapAction ErrorTrap(App& app, int number);
+// Handles a failure: records the expected ones in errorState, shows the
+// others and asks. May throw ProgramExit when the user chooses to end.
+TrapAction ErrorTrap(App& app, platform::ErrorNumber number);
 
-// Runs a file or device operation that returns 0 or an error number under
-// the error trap. Returns true when the operation succeeded in the end.
-bool Trapped(App& app, const std::function<int()>& operation);
+// Runs a file or device operation under the error trap. Returns true when
+// the operation succeeded in the end.
+bool Trapped(App& app, const std::function<platform::ErrorNumber()>& operation);
+
+// Runs an operation that reads a value (a platform::Result) under the error
+// trap: the value when it was read in the end, nothing when given up.
+template <typename Operation>
+auto TrappedRead(App& app, Operation operation) -> std::optional<decltype(operation().value)> {
+  for (;;) {
+    auto result = operation();
+    if (result.Ok()) return std::move(result.value);
+    if (ErrorTrap(app, result.error) == TrapAction::Continue) return std::nullopt;
+  }
+}
 
 }  // namespace core

@@ -19,7 +19,10 @@ constexpr int kLastHelpRow = 22;
 
 // The working directory's copy first, then the installed one.
 bool ReadHelpFile(core::App& app, std::string& bytes) {
-  if (app.files.ReadFile(kHelpFile, bytes) == 0) return true;
+  if (auto read = app.files.ReadFile(kHelpFile); read.Ok()) {
+    bytes = std::move(read.value);
+    return true;
+  }
   std::ifstream in(app.dataDir / std::string(kHelpFile), std::ios::binary);
   if (!in) return false;
   std::ostringstream text;

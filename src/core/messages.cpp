@@ -37,7 +37,7 @@ bool IsNameCharacter(char c) {
 
 void Refuse(App& app, std::string_view code) {
   ShowMessage(app, code);
-  app.errorState = 11;
+  app.errorState = ErrorState::kNameRefused;
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ void ShowMessage(App& app, std::string_view code) {
 void ValidateFileName(App& app, std::string& name) {
   // The length is tested before blanks are closed up, so "ABCD EFGH" is too long.
   for (;;) {
-    app.errorState = 0;
+    app.errorState = ErrorState::kNone;
     if (name.empty()) return Refuse(app, "Bl");
     if (name.size() > 8) return Refuse(app, "8");
     for (char& c : name) {

@@ -10,8 +10,8 @@ namespace core {
 void ShowMessage(App& app, std::string_view code);
 // The text a message code expands to (the code itself when it is not one).
 std::string MessageText(std::string_view code);
-// Checks a typed file name: errorState 0 (valid, returned upper-cased and
-// closed up) or 11 (refused, after its message).
+// Checks a typed file name: errorState kNone (valid, returned upper-cased
+// and closed up) or kNameRefused (refused, after its message).
 void ValidateFileName(App& app, std::string& name);
 
 }  // namespace core

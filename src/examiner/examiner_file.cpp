@@ -99,10 +99,11 @@ bool DeriveKey(const std::string& password, const std::array<unsigned char, 16>&
 }
 
 void KeepOwnerOnly(core::App& app) {
-  std::filesystem::path path;
-  if (app.files.Resolve(kExaminerFileName, path) != 0) return;
+  const platform::Result<std::filesystem::path> path = app.files.Resolve(kExaminerFileName);
+  if (!path.Ok()) return;
   std::error_code ec;
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+  std::filesystem::permissions(path.value,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::replace, ec);
 }
 
@@ -113,7 +114,10 @@ bool ReadExaminerFile(core::App& app, std::string& bytes) {
     // Created empty first, so that it is owner-only before it holds anything.
     if (core::Trapped(app, [&] { return app.files.WriteFile(kExaminerFileName, ""); })) KeepOwnerOnly(app);
   }
-  return core::Trapped(app, [&] { return app.files.ReadFile(kExaminerFileName, bytes); });
+  auto read = core::TrappedRead(app, [&] { return app.files.ReadFile(kExaminerFileName); });
+  if (!read) return false;
+  bytes = std::move(*read);
+  return true;
 }
 
 }  // namespace

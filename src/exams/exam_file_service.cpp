@@ -20,7 +20,6 @@
 namespace exams {
 namespace {
 
-constexpr int kChooseResultFile = 28;
 constexpr int kPasswordLength = 8;
 constexpr int kWindowFore = 14;
 constexpr int kWindowBack = 3;
@@ -93,12 +92,9 @@ Next ChooseAndReview(core::App& app) {
   app.screen.SetPrintArea(3, 25);
   core::ClearRows(app, 3, 25);
   core::ShowBanner(app, "+++++ EXAM FILE SERVICE +++++", 4);
-  files::ChooseFile(app, kChooseResultFile);
-  if (app.chosenFile.empty() || app.chosenFile == platform::keys::kEsc) {
-    app.chosenFile.clear();
-    return Next::kEnd;
-  }
-  const std::string file = app.chosenFile;
+  const std::optional<files::ChosenFile> chosen = files::ChooseFile(app, files::FileChoice::kResultFile);
+  if (!chosen) return Next::kEnd;
+  const std::string file = chosen->FileName();
   std::optional<exams::ResultRecord> read = exams::ReadResultFile(app, file);
   if (!read) return Next::kEnd;
   exams::ResultRecord& record = *read;

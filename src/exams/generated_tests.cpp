@@ -81,7 +81,7 @@ int Introduction(core::App& app, int kind, bool restarted) {
       core::ShowBanner(app, "+++++++ CANADIAN AMATEUR RANDOM GROUP CODE TEST +++++++", 4);
       app.settings.wpm = kCanadaWpm;
       core::ShowHelpSection(app, "2", "3", row);
-      setup::SetupScreen(app, 99);
+      setup::RecomputeTiming(app);
       app.testText.clear();
       return 15;
   }
@@ -207,7 +207,7 @@ void RunGeneratedTest(core::App& app, int kind) {
       return;
     }
     if (choice == Choice::kGo) break;
-    setup::SetupScreen(app, 24);
+    setup::TemporarySetupScreen(app);
     restarted = true;
     core::ClearRows(app, 5, 21);
   }

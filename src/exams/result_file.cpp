@@ -159,14 +159,13 @@ void FillDefaults(core::App& app, ResultRecord& record) {
 // A name the file system refuses is reported by the error trap and counts as
 // taken, so that the user is asked for another one.
 bool NameIsFree(core::App& app, const std::string& name) {
-  std::uintmax_t length = 0;
-  const int number = app.files.FileLength(name, length);
-  if (number == platform::kFileNotFound) return true;
-  if (number != platform::kNoError) {
-    core::Trapped(app, [&] { return app.files.FileLength(name, length); });
+  const platform::Result<std::uintmax_t> length = app.files.FileLength(name);
+  if (length.error == platform::ErrorNumber::kFileNotFound) return true;
+  if (!length.Ok()) {
+    core::TrappedRead(app, [&] { return app.files.FileLength(name); });
     return false;
   }
-  return length <= kExistingFileBytes;
+  return length.value <= kExistingFileBytes;
 }
 
 // The name typed; nothing on Esc.
@@ -252,11 +251,11 @@ std::optional<std::string> SaveResultFile(core::App& app, const std::string& fil
 }
 
 std::optional<ResultRecord> ReadResultFile(core::App& app, const std::string& fileName) {
-  std::string bytes;
-  if (!core::Trapped(app, [&] { return app.files.ReadFile(fileName, bytes); })) return std::nullopt;
-  std::optional<ResultRecord> record = DecodeResultRecord(bytes);
+  const auto bytes = core::TrappedRead(app, [&] { return app.files.ReadFile(fileName); });
+  if (!bytes) return std::nullopt;
+  std::optional<ResultRecord> record = DecodeResultRecord(*bytes);
   // A file that ends before its eighth field reads past its end.
-  if (!record) core::ErrorTrap(app, platform::kInputPastEnd);
+  if (!record) core::ErrorTrap(app, platform::ErrorNumber::kInputPastEnd);
   return record;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/numbers.h"
+#include "core/printing.h"
 #include "core/prompt.h"
 #include "core/screen_layout.h"
 #include "core/text.h"
@@ -33,17 +34,11 @@ constexpr int kBlockSize = 600;
 constexpr int kBlockCount = 6;
 constexpr std::size_t kSingleScoreLimit = 3500;
 constexpr std::size_t kReportSlice = 72;
-// Failures other than a printer fault are retried silently this often before
-// the user is asked, so a lasting failure cannot hang the dialog.
-constexpr int kSilentRetries = 5;
-
-constexpr std::string_view kCrLf = "\r\n";
-constexpr char kSo = 14;
-constexpr char kDc4 = 20;
-constexpr char kLf = 10;
-constexpr char kFf = 12;
-constexpr std::string_view kBoldOn = "\x1bG";
-constexpr std::string_view kBoldOff = "\x1bH";
+using core::printer::kBoldOff;
+using core::printer::kBoldOn;
+using core::printer::kCrLf;
+using core::printer::kFf;
+using core::printer::kLf;
 
 constexpr std::string_view kNoScore = "No test text: no score.";
 
@@ -258,7 +253,7 @@ void PrintDialog(View& view) {
   SavedRows saved(app);
   OpenDialog(app, " Print Results ");
   core::PrintAt(app, 11, 15, "Printer on line and paper in?  <Y>_<N>?");
-  if (!core::WaitYesNo(app) || !PrinterReady(app)) {
+  if (!core::WaitYesNo(app) || !core::PrinterReady(app)) {
     saved.Restore();
     return;
   }
@@ -266,8 +261,9 @@ void PrintDialog(View& view) {
   const std::string report = BuildReport(view.file, view.record, app.settings.video);
   // The report goes out as one job, so a failure loses all of it: say so
   // rather than claim it was printed.
-  const int failure = app.printer.Submit(report);
-  app.screen.Print(failure == 0 ? "Done                    " : "Printer error: not printed");
+  const platform::ErrorNumber failure = app.printer.Submit(report);
+  app.screen.Print(failure == platform::ErrorNumber::kNoError ? "Done                    "
+                                                              : "Printer error: not printed");
   WaitAnyKey(app);
   saved.Restore();
 }
@@ -299,24 +295,6 @@ bool HandleKey(View& view, const std::string& key) {
 
 }  // namespace
 
-int PrinterErrorFor(int number) {
-  if (number == 0) return 0;
-  if (number == 25 || number == 27 || number == 52) return 25;
-  return 999;
-}
-
-bool PrinterReady(core::App& app) {
-  int silentRetries = 0;
-  for (;;) {
-    const int printerError = PrinterErrorFor(app.printer.Check());
-    if (printerError == 0) return true;
-    if (printerError != 25 && ++silentRetries <= kSilentRetries) continue;
-    silentRetries = 0;
-    core::PrintAt(app, 13, 15, "Printer error! Is it corrected?  <Y>_<N>?");
-    if (!core::WaitYesNo(app)) return false;
-  }
-}
-
 Scores ComputeScores(const std::string& test, const std::string& answer) {
   Scores scores;
   scores.blocks = test.size() > kSingleScoreLimit;
@@ -340,24 +318,9 @@ Scores ComputeScores(const std::string& test, const std::string& answer) {
   return scores;
 }
 
-std::string PrintoutHeading() {
-  std::string out = " ";  // the blank of the printer check
-  out += kSo;
-  out += "         QUORVEL SOFTWARE";
-  out += kDc4;
-  out += kCrLf;
-  out += kLf;
-  out += kCrLf;
-  out += "                ++++ TEST/EXAMINATION ON MORSE CODE PROGRAM ++++";
-  out += kCrLf;
-  out += kLf;
-  out += kCrLf;
-  return out;
-}
-
 std::string BuildReport(const std::string& file, const ResultRecord& record, const std::string& video) {
   const Scores scores = ComputeScores(record.testText, record.answer);
-  std::string out = PrintoutHeading();
+  std::string out = core::PrintoutHeading();
   out += " Test by: " + HeaderLine(record.candidate, record, 40);
   out += kCrLf;
   out += FileLine(file, record, video);

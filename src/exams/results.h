@@ -17,21 +17,11 @@ struct Scores {
 };
 
 Scores ComputeScores(const std::string& test, const std::string& answer);
-// The heading both printouts start with: the blank left by the printer check,
-// the double-width maker's line and the title, each followed by a blank line.
-std::string PrintoutHeading();
 // The printed report's bytes, starting with the blank of the printer check.
 std::string BuildReport(const std::string& file, const ResultRecord& record, const std::string& video);
 // The results screen. With a file, the record is first read from it (and
 // left as it was when that fails) and the file's name is shown; without one,
 // the record is shown as passed. The answer is padded to the test's length.
 void ShowResults(core::App& app, const std::optional<std::string>& file, ResultRecord& record);
-// Maps a printer failure number onto PrinterError: 25, 27, 52 -> 25; else 999.
-int PrinterErrorFor(int number);
-// The check print before a printout, inside a print dialog: true when the
-// printer is ready, false when the user gave up at "Printer error! Is it
-// corrected?" (asked at row 13, column 15). Other failures are retried a few
-// times without asking, then asked about like a fault.
-bool PrinterReady(core::App& app);
 
 }  // namespace exams

@@ -22,7 +22,6 @@
 namespace exams {
 namespace {
 
-constexpr int kRefusedName = 11;
 const std::string kAgainPrompt = " <Y>es to do the test again; <ANY_OTHER_KEY> for the Menu ";
 
 const std::string kEmptyFileMessage =
@@ -32,19 +31,20 @@ bool HasSymbols(const std::string& text) { return text.find_first_not_of(' ') !=
 
 enum class Chosen { kLeave, kChooseAgain, kReady };
 
-// The choice and reading steps; on kReady TestText holds the file's text.
-Chosen ChooseAndRead(core::App& app) {
+// The choice and reading steps; on kReady TestText holds the text of the
+// file named in name.
+Chosen ChooseAndRead(core::App& app, std::string& name) {
   core::ClearRows(app, 3, 25);
   core::ShowBanner(app, "+++++ EXAMS FROM FILES +++++", 4);
-  files::ChooseFile(app, 25);
-  const std::string name = app.chosenFile;
-  if (name == platform::keys::kEsc) return Chosen::kLeave;
+  const std::optional<files::ChosenFile> chosen = files::ChooseFile(app, files::FileChoice::kPracticeFile);
+  if (!chosen) return Chosen::kLeave;
+  name = chosen->FileName();
   core::ClearRows(app, 7, 23);
-  if (app.errorState == kRefusedName) return Chosen::kChooseAgain;
+  if (chosen->refused) return Chosen::kChooseAgain;
 
-  std::vector<std::string> lines;
-  app.errorState = 0;
-  if (!files::ReadPracticeLines(app, name, lines)) {
+  app.errorState = core::ErrorState::kNone;
+  const std::optional<std::vector<std::string>> lines = files::ReadPracticeLines(app, name);
+  if (!lines) {
     core::ClearRows(app, 8, 8);
     core::PrintAt(app, 8, 10, name + " not found.");
     core::ShowMessage(app, "");
@@ -52,7 +52,7 @@ Chosen ChooseAndRead(core::App& app) {
   }
   core::ClearRows(app, 7, 8);
   core::PrintAt(app, 22, 10, name);
-  const std::string text = files::JoinForSending(lines);
+  const std::string text = files::JoinForSending(*lines);
   // Nothing to send would make a test of silence, scored against nothing.
   if (!HasSymbols(text)) {
     core::ShowMessage(app, kEmptyFileMessage);
@@ -67,18 +67,18 @@ std::string SettingsNumbers(const core::App& app, const std::string& afterWpm) {
          "Tone = " + core::PlainNumber(app.settings.frequency) + " : Video = " + app.settings.video;
 }
 
-void ShowFileName(core::App& app) { core::PrintAt(app, 22, 10, "File:- " + app.chosenFile); }
+void ShowFileName(core::App& app, const std::string& name) { core::PrintAt(app, 22, 10, "File:- " + name); }
 
-void OfferSettingsChanges(core::App& app) {
+void OfferSettingsChanges(core::App& app, const std::string& name) {
   for (;;) {
     core::ClearRows(app, 7, 8);
     core::PrintAt(app, 6, 21, SettingsNumbers(app, " : "));
-    ShowFileName(app);
+    ShowFileName(app, name);
     int row = 8;
     core::ShowHelpSection(app, "5", "6", row);
     core::ShowPrompt(app, "Chg");
     if (core::Upper(app.keyboard.WaitKey()) != "Y") return;
-    setup::SetupScreen(app, 24);
+    setup::TemporarySetupScreen(app);
     core::ClearRows(app, 3, 25);
   }
 }
@@ -96,8 +96,8 @@ void OfferSpaces(core::App& app) {
 }
 
 // One test pass; true when the candidate asks for the same test again.
-bool SendAndAskAgain(core::App& app) {
-  ShowFileName(app);
+bool SendAndAskAgain(core::App& app, const std::string& name) {
+  ShowFileName(app, name);
   const std::string text = app.testText;
   RunTestPass(app, text, morse::SendMode::kTest);
   app.screen.SetPrintArea(3, 25);
@@ -118,15 +118,15 @@ void ExamsFromFiles(core::App& app) {
   app.codeDisplay = 0;
   app.settings.video = "OFF";
   app.testText.clear();
-  app.chosenFile.clear();
 
-  Chosen chosen = ChooseAndRead(app);
-  while (chosen == Chosen::kChooseAgain) chosen = ChooseAndRead(app);
+  std::string name;
+  Chosen chosen = ChooseAndRead(app, name);
+  while (chosen == Chosen::kChooseAgain) chosen = ChooseAndRead(app, name);
   if (chosen == Chosen::kLeave) return;
 
-  OfferSettingsChanges(app);
+  OfferSettingsChanges(app, name);
   OfferSpaces(app);
-  while (SendAndAskAgain(app)) {
+  while (SendAndAskAgain(app, name)) {
   }
   app.codeDisplay = savedDisplay;
   if (savedDisplay != 0) app.settings.video = "ON ";

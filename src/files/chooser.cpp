@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "core/messages.h"
@@ -54,9 +55,9 @@ std::string Padded(std::string text, std::size_t width) {
 
 // "  1234 12-12-26  10:00a": size, date and time as the DOS listing shows them.
 std::string SizeDateTime(const platform::FileSystem& fs, const std::string& name) {
-  std::filesystem::path path;
+  const platform::Result<std::filesystem::path> path = fs.Resolve(name);
   struct stat info {};
-  if (fs.Resolve(name, path) != 0 || ::stat(path.c_str(), &info) != 0) return "";
+  if (!path.Ok() || ::stat(path.value.c_str(), &info) != 0) return "";
   std::tm local{};
   const std::time_t when = info.st_mtime;
   localtime_r(&when, &local);
@@ -82,9 +83,9 @@ std::vector<std::string> NamesFromListing(std::string_view listing, std::string_
 std::vector<std::string> CaptureList(core::App& app, std::string_view ext) {
   const std::string listing = DirectoryListing(app.files, ext);
   std::string bytes = listing;
-  if (app.files.WriteFile("DIR.DIR", listing) == 0) {
-    std::string back;
-    if (app.files.ReadFile("DIR.DIR", back) == 0) bytes = back;
+  if (app.files.WriteFile("DIR.DIR", listing) == platform::ErrorNumber::kNoError) {
+    platform::Result<std::string> back = app.files.ReadFile("DIR.DIR");
+    if (back.Ok()) bytes = std::move(back.value);
   }
   return NamesFromListing(bytes, ext);
 }
@@ -113,13 +114,18 @@ void ShowPage(core::App& app, const std::vector<std::string>& names, int selecti
 
 int PageOf(int selection) { return selection > 0 ? (selection - 1) / kPerPage : 0; }
 
-// The listing codes show every page, waiting for a key between pages.
+// A listing shows every page, waiting for a key between pages.
 void ListOnly(core::App& app, const std::vector<std::string>& names) {
   const int pages = std::max(1, static_cast<int>((names.size() + kPerPage - 1) / kPerPage));
   for (int page = 0; page < pages; ++page) {
     ShowPage(app, names, 0, page);
     if (page + 1 < pages) core::ShowMessage(app, "More");
   }
+}
+
+ChosenFile Checked(core::App& app, std::string name, const std::string& ext) {
+  core::ValidateFileName(app, name);
+  return ChosenFile{std::move(name), ext, app.errorState == core::ErrorState::kNameRefused};
 }
 
 int MovedSelection(int selection, const std::string& key, int count) {
@@ -135,7 +141,8 @@ int MovedSelection(int selection, const std::string& key, int count) {
   return selection;
 }
 
-void Choose(core::App& app, const std::vector<std::string>& names, const std::string& ext) {
+std::optional<ChosenFile> Choose(core::App& app, const std::vector<std::string>& names,
+                                 const std::string& ext) {
   const int count = static_cast<int>(names.size());
   int selection = 1;
   for (;;) {
@@ -144,20 +151,14 @@ void Choose(core::App& app, const std::vector<std::string>& names, const std::st
     if (platform::keys::IsExtended(key)) {
       selection = MovedSelection(selection, key, count);
     } else if (key == platform::keys::kEsc) {
-      app.chosenFile = platform::keys::kEsc;
-      return;
+      return std::nullopt;
     } else if (key == "T" || key == "t") {
       core::PrintAt(app, 22, 11, "Type File Name (Max 8 Alphanumerics) :-");
-      std::string name = platform::LineInput(app.screen, app.keyboard);
-      core::ValidateFileName(app, name);
-      app.chosenFile = name + "." + ext;
-      return;
+      return Checked(app, platform::LineInput(app.screen, app.keyboard), ext);
     } else if (key == platform::keys::kEnter) {
       std::string name;
       if (selection >= 1 && selection <= count) name = names[static_cast<std::size_t>(selection - 1)];
-      core::ValidateFileName(app, name);
-      app.chosenFile = name + "." + ext;
-      return;
+      return Checked(app, std::move(name), ext);
     }
   }
 }
@@ -184,17 +185,23 @@ std::string DirectoryListing(const platform::FileSystem& fs, std::string_view ex
   return text + totals;
 }
 
-void ChooseFile(core::App& app, int code) {
-  const bool results = code == 27 || code == 28;
-  const std::string ext = results ? "MRR" : "MOR";
+std::optional<ChosenFile> ChooseFile(core::App& app, FileChoice choice) {
+  const std::string ext = choice == FileChoice::kResultFile ? "MRR" : "MOR";
   const std::vector<std::string> names = CaptureList(app, ext);
-  if (code == 25 || code == 28) {
-    core::ShowPrompt(app, "A+B");
-    Choose(app, names, ext);
-  } else if (code == 26 || code == 27) {
-    ListOnly(app, names);
-  }
-  // Any other code only captures the listing into DIR.DIR.
+  core::ShowPrompt(app, "A+B");
+  std::optional<ChosenFile> chosen = Choose(app, names, ext);
+  core::SetNormalColours(app);
+  return chosen;
+}
+
+void ListFiles(core::App& app, FileListing listing) {
+  const std::string ext = listing == FileListing::kResultFiles ? "MRR" : "MOR";
+  ListOnly(app, CaptureList(app, ext));
+  core::SetNormalColours(app);
+}
+
+void CaptureFileList(core::App& app) {
+  CaptureList(app, "MOR");
   core::SetNormalColours(app);
 }
 
@@ -220,10 +227,10 @@ void FileListService(core::App& app) {
   if (key == platform::keys::kEsc) return;
   if (key == "E") {
     app.screen.Print("List of Files ********.MRR in current directory:-");
-    ChooseFile(app, 27);
+    ListFiles(app, FileListing::kResultFiles);
   } else {
     app.screen.Print("List of Files '********.MOR' in current directory:-");
-    ChooseFile(app, 26);
+    ListFiles(app, FileListing::kPracticeFiles);
   }
   core::ShowMessage(app, "");
 }

@@ -3,17 +3,18 @@
 
 #include "files/file_services.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/error_trap.h"
 #include "core/messages.h"
 #include "core/numbers.h"
+#include "core/printing.h"
 #include "core/prompt.h"
 #include "core/screen_layout.h"
 #include "core/text.h"
 #include "examiner/examiner.h"
-#include "exams/results.h"
 #include "files/chooser.h"
 #include "files/practice_file.h"
 #include "platform/errors.h"
@@ -81,12 +82,21 @@ std::string EditTextOf(const std::vector<std::string>& lines) {
 // The printout's bytes, from the blank left over by the printer check to the
 // form feed.
 std::string Printout(const std::string& fileName, const std::vector<std::string>& lines) {
-  const std::string crlf = "\r\n";
-  std::string job = exams::PrintoutHeading();
-  job += "      File:- \x1bG" + fileName + "\x1bH" + crlf;
-  job += "\n" + crlf;
-  for (const std::string& line : lines) job += "   " + line + crlf;
-  job += "\x0c" + crlf;
+  using namespace core::printer;
+  std::string job = core::PrintoutHeading();
+  job += "      File:- ";
+  job += kBoldOn;
+  job += fileName;
+  job += kBoldOff;
+  job += kCrLf;
+  job += kLf;
+  job += kCrLf;
+  for (const std::string& line : lines) {
+    job += "   " + line;
+    job += kCrLf;
+  }
+  job += kFf;
+  job += kCrLf;
   return job;
 }
 
@@ -119,28 +129,29 @@ void FileViewService(core::App& app, std::string_view mode) {
   for (;;) {
     core::ClearRows(app, 3, 23);
     core::ShowBanner(app, "+++++ FILE VIEW SERVICE +++++", 4);
-    ChooseFile(app, 25);
+    const std::optional<ChosenFile> chosen = ChooseFile(app, FileChoice::kPracticeFile);
     core::ClearRows(app, 7, 23);
-    const std::string& chosen = app.chosenFile;
-    if (chosen == platform::keys::kEsc || chosen.empty() || chosen == ".MOR") return;
-    if (app.errorState == 11) continue;
-    core::PrintAt(app, 22, 11, chosen);
+    // A blank name leaves, where other refused names are asked for again.
+    if (!chosen || chosen->base.empty()) return;
+    if (chosen->refused) continue;
+    const std::string name = chosen->FileName();
+    core::PrintAt(app, 22, 11, name);
 
-    std::vector<std::string> lines;
-    if (!ReadPracticeLines(app, chosen, lines)) {
-      app.errorState = 0;
+    const std::optional<std::vector<std::string>> lines = ReadPracticeLines(app, name);
+    if (!lines) {
+      app.errorState = core::ErrorState::kNone;
       core::ShowMessage(app, "N");
       return;
     }
     if (edit) {
-      std::string text = EditTextOf(lines);
-      const ui::EditTarget target{ui::EditKind::kExistingFile, chosen};
+      std::string text = EditTextOf(*lines);
+      const ui::EditTarget target{ui::EditKind::kExistingFile, name};
       core::ShowPrompt(app, "Edit");
       ui::EditText(app, {6, 22, 10, 70}, text, target, PracticeEditorHooks(app));
       continue;
     }
     core::PrintAt(app, 22, 24, " contains the text above .... ");
-    ViewLines(app, lines);
+    ViewLines(app, *lines);
     core::ShowPrompt(app, "FileM");
     if (app.keyboard.WaitKey() == platform::keys::kEsc) return;
   }
@@ -150,17 +161,14 @@ void FilePrintService(core::App& app) {
   app.screen.SetPrintArea(3, 25);
   core::ClearRows(app, 3, 25);
   core::ShowBanner(app, "+++++ FILE PRINT SERVICE +++++", 4);
-  ChooseFile(app, 25);
-  if (app.chosenFile == platform::keys::kEsc) {
-    app.chosenFile.clear();
-    return LeavePrintService(app);
-  }
+  const std::optional<ChosenFile> chosen = ChooseFile(app, FileChoice::kPracticeFile);
   // A refused name has had its message; a file that cannot be read is
   // reported before the printer is bothered.
-  if (app.errorState == 11) return LeavePrintService(app);
-  std::vector<std::string> lines;
-  if (!ReadPracticeLines(app, app.chosenFile, lines)) {
-    app.errorState = 0;
+  if (!chosen || chosen->refused) return LeavePrintService(app);
+  const std::string name = chosen->FileName();
+  const std::optional<std::vector<std::string>> lines = ReadPracticeLines(app, name);
+  if (!lines) {
+    app.errorState = core::ErrorState::kNone;
     core::ShowMessage(app, "F");
     return LeavePrintService(app);
   }
@@ -175,13 +183,14 @@ void FilePrintService(core::App& app) {
                               .shadow = ui::Shadow::kBlack,
                               .title = " Print File "});
   core::PrintAt(app, 11, 15, "Printer on line and paper in?  <Y>_<N>?");
-  if (!core::WaitYesNo(app) || !exams::PrinterReady(app)) return LeavePrintService(app);
+  if (!core::WaitYesNo(app) || !core::PrinterReady(app)) return LeavePrintService(app);
 
   core::PrintAt(app, 13, 15, "Printing . . .");
-  const int error = app.printer.Submit(Printout(app.chosenFile, lines));
+  const platform::ErrorNumber error = app.printer.Submit(Printout(name, *lines));
   // A job the printer refused is not reported as printed.
-  app.screen.Print(error == 0 ? "Done" + std::string(20, ' ')
-                              : "Not printed: printer error" + core::PlainNumber(error));
+  app.screen.Print(error == platform::ErrorNumber::kNoError
+                       ? "Done" + std::string(20, ' ')
+                       : "Not printed: printer error" + core::PlainNumber(platform::Number(error)));
   core::PrintAt(app, 15, 32, "Press <ANY_KEY> to continue . . .");
   app.keyboard.WaitKey();
   LeavePrintService(app);
@@ -192,13 +201,10 @@ void FileDeleteService(core::App& app) {
     app.screen.SetPrintArea(3, 25);
     core::ClearRows(app, 3, 25);
     core::ShowBanner(app, "+++++ FILE DELETE SERVICE +++++", 4);
-    ChooseFile(app, 25);
-    if (app.chosenFile == platform::keys::kEsc) {
-      app.chosenFile.clear();
-      return;
-    }
-    if (app.errorState == 11) continue;
-    const std::string name = app.chosenFile;
+    const std::optional<ChosenFile> chosen = ChooseFile(app, FileChoice::kPracticeFile);
+    if (!chosen) return;
+    if (chosen->refused) continue;
+    const std::string name = chosen->FileName();
     if (name.empty()) {
       core::ClearRows(app, 22, 22);
       core::PrintAt(app, 22, 11, "Nothing has been deleted . . .");
@@ -208,14 +214,14 @@ void FileDeleteService(core::App& app) {
       const bool yes = core::WaitUpperKey(app) == "Y";
       std::string outcome = " has NOT been deleted . . .";
       if (yes) {
-        const int error = app.files.RemoveFile(name);
-        if (error == platform::kFileNotFound) {
+        const platform::ErrorNumber error = app.files.RemoveFile(name);
+        if (error == platform::ErrorNumber::kFileNotFound) {
           core::ErrorTrap(app, error);
-          app.errorState = 0;
+          app.errorState = core::ErrorState::kNone;
           outcome = " not found.";
         } else {
           // Only a file that is really gone is reported as deleted.
-          outcome = error == 0 ? " deleted." : " could not be deleted.";
+          outcome = error == platform::ErrorNumber::kNoError ? " deleted." : " could not be deleted.";
         }
       }
       core::ClearRows(app, 22, 22);

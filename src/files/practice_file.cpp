@@ -59,12 +59,10 @@ bool CountAllAsErrors(core::App& app, int unknown) {
 
 }  // namespace
 
-bool ReadPracticeLines(core::App& app, const std::string& name, std::vector<std::string>& lines) {
-  lines.clear();
-  std::string bytes;
-  if (!core::Trapped(app, [&] { return app.files.ReadFile(name, bytes); })) return false;
-  lines = platform::SplitLines(bytes);
-  return true;
+std::optional<std::vector<std::string>> ReadPracticeLines(core::App& app, const std::string& name) {
+  const auto bytes = core::TrappedRead(app, [&] { return app.files.ReadFile(name); });
+  if (!bytes) return std::nullopt;
+  return platform::SplitLines(*bytes);
 }
 
 std::string JoinForSending(const std::vector<std::string>& lines) {

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a practice file (*.MOR) into its lines.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,10 @@
 namespace files {
 
 // The file's lines: CR, CR LF and a bare LF each end a line; a last line
-// without a line end still counts; an empty file has no lines. False when the
-// file could not be read: the error trap has then set app.errorState (7 not
-// found, 10 bad name or number, 18 bad name) or handled the failure itself.
-bool ReadPracticeLines(core::App& app, const std::string& name, std::vector<std::string>& lines);
+// without a line end still counts; an empty file has no lines. Nothing when
+// the file could not be read: the error trap has then set app.errorState (7
+// not found, 10 bad name or number, 18 bad name) or handled the failure itself.
+std::optional<std::vector<std::string>> ReadPracticeLines(core::App& app, const std::string& name);
 
 // Each line upper-cased and followed by one blank, the blank after the last
 // line dropped: a line break counts as one word space when the text is sent.

@@ -8,9 +8,6 @@
 namespace platform {
 namespace {
 
-constexpr int kDeviceFault = 25;  // no spooler reachable, or no destination
-constexpr int kDeviceIoError = 57;
-
 // The destinations known to the spooler, freed on every way out.
 class Destinations {
  public:
@@ -36,30 +33,31 @@ class Destinations {
 
 class CupsPrinter : public Printer {
  public:
-  int Check() override {
+  // No spooler reachable, or no destination, is a device fault.
+  ErrorNumber Check() override {
     Destinations dests;
-    return dests.DefaultName() != nullptr ? 0 : kDeviceFault;
+    return dests.DefaultName() != nullptr ? ErrorNumber::kNoError : ErrorNumber::kDeviceFault;
   }
 
-  int Submit(std::string_view job) override {
+  ErrorNumber Submit(std::string_view job) override {
     Destinations dests;
     const char* name = dests.DefaultName();
-    if (name == nullptr) return kDeviceFault;
+    if (name == nullptr) return ErrorNumber::kDeviceFault;
     const int jobId = cupsCreateJob(CUPS_HTTP_DEFAULT, name, "Morse test report", 0, nullptr);
-    if (jobId == 0) return kDeviceFault;
+    if (jobId == 0) return ErrorNumber::kDeviceFault;
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, name, jobId, "report", CUPS_FORMAT_RAW, 1) !=
         HTTP_STATUS_CONTINUE) {
       cupsCancelJob2(CUPS_HTTP_DEFAULT, name, jobId, 0);
-      return kDeviceIoError;
+      return ErrorNumber::kDeviceIoError;
     }
     const http_status_t written =
         job.empty() ? HTTP_STATUS_CONTINUE : cupsWriteRequestData(CUPS_HTTP_DEFAULT, job.data(), job.size());
     const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name);
     if (written != HTTP_STATUS_CONTINUE || finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
       cupsCancelJob2(CUPS_HTTP_DEFAULT, name, jobId, 0);
-      return kDeviceIoError;
+      return ErrorNumber::kDeviceIoError;
     }
-    return 0;
+    return ErrorNumber::kNoError;
   }
 };
 

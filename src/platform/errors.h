@@ -9,7 +9,7 @@
 
 namespace platform {
 
-enum ErrorNumber : int {
+enum class ErrorNumber : int {
   kNoError = 0,
   kIllegalFunctionCall = 5,  // an argument outside its range (screen column 0 …)
   kOutOfMemory = 7,
@@ -28,16 +28,29 @@ enum ErrorNumber : int {
   kPathNotFound = 76,
 };
 
+// The number as the user sees it in messages.
+constexpr int Number(ErrorNumber error) { return static_cast<int>(error); }
+
+// What an operation that reads something answers: the value, or the failure
+// that kept it from being read (the value is then left empty).
+template <typename T>
+struct Result {
+  ErrorNumber error = ErrorNumber::kNoError;
+  T value{};
+
+  bool Ok() const { return error == ErrorNumber::kNoError; }
+};
+
 // A failure that cannot be reported through a return value (a screen position
 // off the screen is a caller's bug). The error trap catches it like any other.
 class RuntimeError : public std::runtime_error {
  public:
-  explicit RuntimeError(int number)
-      : std::runtime_error("run-time error " + std::to_string(number)), number_(number) {}
-  int Number() const { return number_; }
+  explicit RuntimeError(ErrorNumber number)
+      : std::runtime_error("run-time error " + std::to_string(platform::Number(number))), number_(number) {}
+  ErrorNumber Number() const { return number_; }
 
  private:
-  int number_;
+  ErrorNumber number_;
 };
 
 }  // namespace platform

@@ -32,8 +32,8 @@ bool ValidName(std::string_view name) {
   return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-// Writes all of bytes to fd; 0 or an error number.
-int WriteAll(int fd, std::string_view bytes) {
+// Writes all of bytes to fd.
+ErrorNumber WriteAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -43,61 +43,57 @@ int WriteAll(int fd, std::string_view bytes) {
     }
     done += static_cast<std::size_t>(n);
   }
-  return kNoError;
+  return ErrorNumber::kNoError;
 }
 
 }  // namespace
 
-int ErrorNumberFromErrno(int err) {
+ErrorNumber ErrorNumberFromErrno(int err) {
   switch (err) {
-    case ENOENT: return kFileNotFound;
-    case EISDIR: return kPathFileAccessError;
+    case ENOENT: return ErrorNumber::kFileNotFound;
+    case EISDIR: return ErrorNumber::kPathFileAccessError;
     case ENOSPC:
-    case EDQUOT: return kDiskFull;
+    case EDQUOT: return ErrorNumber::kDiskFull;
     case EACCES:
     case EPERM:
-    case EROFS: return kPermissionDenied;
+    case EROFS: return ErrorNumber::kPermissionDenied;
     case ENAMETOOLONG:
     case EINVAL:
-    case EILSEQ: return kBadFileName;
-    case ENOTDIR: return kPathNotFound;
-    case EIO: return kDeviceIoError;
-    case ENOMEM: return kOutOfMemory;
-    default: return kPathFileAccessError;
+    case EILSEQ: return ErrorNumber::kBadFileName;
+    case ENOTDIR: return ErrorNumber::kPathNotFound;
+    case EIO: return ErrorNumber::kDeviceIoError;
+    case ENOMEM: return ErrorNumber::kOutOfMemory;
+    default: return ErrorNumber::kPathFileAccessError;
   }
 }
 
 FileSystem::FileSystem(fs::path root) : root_(std::move(root)) {}
 
-int FileSystem::Resolve(std::string_view name, fs::path& path) const {
-  if (!ValidName(name)) return kBadFileName;
-  path = root_ / std::string(name);
+Result<fs::path> FileSystem::Resolve(std::string_view name) const {
+  if (!ValidName(name)) return {ErrorNumber::kBadFileName};
+  const fs::path given = root_ / std::string(name);
   std::error_code ec;
-  if (fs::exists(path, ec)) return kNoError;
+  if (fs::exists(given, ec)) return {ErrorNumber::kNoError, given};
   for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
-    if (SameIgnoringCase(it->path().filename().string(), name)) {
-      path = it->path();
-      return kNoError;
-    }
+    if (SameIgnoringCase(it->path().filename().string(), name)) return {ErrorNumber::kNoError, it->path()};
   }
-  path = root_ / std::string(name);
-  return kNoError;
+  return {ErrorNumber::kNoError, given};
 }
 
-int FileSystem::ReadFile(std::string_view name, std::string& bytes) const {
-  fs::path path;
-  if (int err = Resolve(name, path)) return err;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ErrorNumberFromErrno(errno);
+Result<std::string> FileSystem::ReadFile(std::string_view name) const {
+  const Result<fs::path> path = Resolve(name);
+  if (!path.Ok()) return {path.error};
+  const int fd = ::open(path.value.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {ErrorNumberFromErrno(errno)};
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
-    const int err = ErrorNumberFromErrno(errno);
+    const ErrorNumber err = ErrorNumberFromErrno(errno);
     ::close(fd);
-    return err;
+    return {err};
   }
   if (S_ISDIR(info.st_mode)) {
     ::close(fd);
-    return kPathFileAccessError;
+    return {ErrorNumber::kPathFileAccessError};
   }
   std::string data;
   char buffer[65536];
@@ -105,27 +101,28 @@ int FileSystem::ReadFile(std::string_view name, std::string& bytes) const {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno == EISDIR ? kPathFileAccessError : ErrorNumberFromErrno(errno);
+      const ErrorNumber err =
+          errno == EISDIR ? ErrorNumber::kPathFileAccessError : ErrorNumberFromErrno(errno);
       ::close(fd);
-      return err == kFileNotFound ? kDeviceIoError : err;
+      return {err == ErrorNumber::kFileNotFound ? ErrorNumber::kDeviceIoError : err};
     }
     if (n == 0) break;
     if (data.size() + static_cast<std::size_t>(n) > kMaxReadBytes) {
       ::close(fd);
-      return kOutOfMemory;
+      return {ErrorNumber::kOutOfMemory};
     }
     data.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  bytes = std::move(data);
-  return kNoError;
+  return {ErrorNumber::kNoError, std::move(data)};
 }
 
-int FileSystem::WriteFile(std::string_view name, std::string_view bytes) {
-  fs::path path;
-  if (int err = Resolve(name, path)) return err;
+ErrorNumber FileSystem::WriteFile(std::string_view name, std::string_view bytes) {
+  const Result<fs::path> resolved = Resolve(name);
+  if (!resolved.Ok()) return resolved.error;
+  const fs::path& path = resolved.value;
   std::error_code ec;
-  if (fs::is_directory(path, ec)) return kPathFileAccessError;
+  if (fs::is_directory(path, ec)) return ErrorNumber::kPathFileAccessError;
   fs::path temp = path;
   temp += ".tmp~";
   // Keep the permissions of a file being replaced (MORSE.DAT is owner-only).
@@ -134,49 +131,46 @@ int FileSystem::WriteFile(std::string_view name, std::string_view bytes) {
   if (::stat(path.c_str(), &info) == 0) mode = info.st_mode & 07777;
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return ErrorNumberFromErrno(errno);
-  int err = WriteAll(fd, bytes);
-  if (err == kNoError && ::fsync(fd) != 0) err = ErrorNumberFromErrno(errno);
-  if (::close(fd) != 0 && err == kNoError) err = ErrorNumberFromErrno(errno);
-  if (err == kNoError && ::rename(temp.c_str(), path.c_str()) != 0) err = ErrorNumberFromErrno(errno);
-  if (err != kNoError) ::unlink(temp.c_str());
+  ErrorNumber err = WriteAll(fd, bytes);
+  if (err == ErrorNumber::kNoError && ::fsync(fd) != 0) err = ErrorNumberFromErrno(errno);
+  if (::close(fd) != 0 && err == ErrorNumber::kNoError) err = ErrorNumberFromErrno(errno);
+  if (err == ErrorNumber::kNoError && ::rename(temp.c_str(), path.c_str()) != 0)
+    err = ErrorNumberFromErrno(errno);
+  if (err != ErrorNumber::kNoError) ::unlink(temp.c_str());
   return err;
 }
 
-int FileSystem::AppendFile(std::string_view name, std::string_view bytes) {
-  fs::path path;
-  if (int err = Resolve(name, path)) return err;
+ErrorNumber FileSystem::AppendFile(std::string_view name, std::string_view bytes) {
+  const Result<fs::path> path = Resolve(name);
+  if (!path.Ok()) return path.error;
   std::error_code ec;
-  if (fs::is_directory(path, ec)) return kPathFileAccessError;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fs::is_directory(path.value, ec)) return ErrorNumber::kPathFileAccessError;
+  const int fd = ::open(path.value.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return ErrorNumberFromErrno(errno);
-  int err = WriteAll(fd, bytes);
-  if (::close(fd) != 0 && err == kNoError) err = ErrorNumberFromErrno(errno);
+  ErrorNumber err = WriteAll(fd, bytes);
+  if (::close(fd) != 0 && err == ErrorNumber::kNoError) err = ErrorNumberFromErrno(errno);
   return err;
 }
 
-int FileSystem::RemoveFile(std::string_view name) {
-  fs::path path;
-  if (int err = Resolve(name, path)) return err;
+ErrorNumber FileSystem::RemoveFile(std::string_view name) {
+  const Result<fs::path> path = Resolve(name);
+  if (!path.Ok()) return path.error;
   std::error_code ec;
-  if (fs::is_directory(path, ec)) return kPathFileAccessError;
-  if (::unlink(path.c_str()) != 0) return ErrorNumberFromErrno(errno);
-  return kNoError;
+  if (fs::is_directory(path.value, ec)) return ErrorNumber::kPathFileAccessError;
+  if (::unlink(path.value.c_str()) != 0) return ErrorNumberFromErrno(errno);
+  return ErrorNumber::kNoError;
 }
 
-int FileSystem::FileLength(std::string_view name, std::uintmax_t& length) const {
-  fs::path path;
-  if (int err = Resolve(name, path)) return err;
+Result<std::uintmax_t> FileSystem::FileLength(std::string_view name) const {
+  const Result<fs::path> path = Resolve(name);
+  if (!path.Ok()) return {path.error};
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return ErrorNumberFromErrno(errno);
-  if (S_ISDIR(info.st_mode)) return kPathFileAccessError;
-  length = static_cast<std::uintmax_t>(info.st_size);
-  return kNoError;
+  if (::stat(path.value.c_str(), &info) != 0) return {ErrorNumberFromErrno(errno)};
+  if (S_ISDIR(info.st_mode)) return {ErrorNumber::kPathFileAccessError};
+  return {ErrorNumber::kNoError, static_cast<std::uintmax_t>(info.st_size)};
 }
 
-bool FileSystem::Exists(std::string_view name) const {
-  std::uintmax_t length = 0;
-  return FileLength(name, length) == kNoError;
-}
+bool FileSystem::Exists(std::string_view name) const { return FileLength(name).Ok(); }
 
 std::vector<std::string> FileSystem::ListNames(std::string_view ext) const {
   std::vector<std::string> names;

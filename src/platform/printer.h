@@ -5,15 +5,17 @@
 
 #include <string_view>
 
+#include "platform/errors.h"
+
 namespace platform {
 
 class Printer {
  public:
   virtual ~Printer() = default;
-  // Whether a job could be printed now: 0, or an error number.
-  virtual int Check() = 0;
-  // Sends one whole job: 0, or an error number.
-  virtual int Submit(std::string_view job) = 0;
+  // Whether a job could be printed now.
+  virtual ErrorNumber Check() = 0;
+  // Sends one whole job.
+  virtual ErrorNumber Submit(std::string_view job) = 0;
 };
 
 }  // namespace platform

@@ -7,7 +7,7 @@ namespace platform {
 TextScreen::TextScreen() : cells_(static_cast<std::size_t>(kRows * kMaxCols)) {}
 
 void TextScreen::SetWidth(int cols) {
-  if (cols != 40 && cols != 80) throw RuntimeError(kIllegalFunctionCall);
+  if (cols != 40 && cols != 80) throw RuntimeError(ErrorNumber::kIllegalFunctionCall);
   cols_ = cols;
   areaTop_ = 1;
   areaBottom_ = kRows;
@@ -18,7 +18,7 @@ void TextScreen::SetWidth(int cols) {
 }
 
 void TextScreen::CheckPosition(int row, int col) const {
-  if (row < 1 || row > kRows || col < 1 || col > cols_) throw RuntimeError(kIllegalFunctionCall);
+  if (row < 1 || row > kRows || col < 1 || col > cols_) throw RuntimeError(ErrorNumber::kIllegalFunctionCall);
 }
 
 void TextScreen::Locate(int row, int col) {
@@ -29,7 +29,7 @@ void TextScreen::Locate(int row, int col) {
 }
 
 void TextScreen::SetColour(int fore, int back) {
-  if (fore < 0 || fore > 31 || back < 0) throw RuntimeError(kIllegalFunctionCall);
+  if (fore < 0 || fore > 31 || back < 0) throw RuntimeError(ErrorNumber::kIllegalFunctionCall);
   fore_ = fore;
   back_ = back % 8;
 }
@@ -70,7 +70,7 @@ void TextScreen::Cls() {
 }
 
 void TextScreen::SetPrintArea(int top, int bottom) {
-  if (top < 1 || bottom > kRows || top > bottom) throw RuntimeError(kIllegalFunctionCall);
+  if (top < 1 || bottom > kRows || top > bottom) throw RuntimeError(ErrorNumber::kIllegalFunctionCall);
   areaTop_ = top;
   areaBottom_ = bottom;
   row_ = top;

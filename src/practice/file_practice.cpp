@@ -52,7 +52,7 @@ void OfferSettingsChange(core::App& app) {
     core::PrintAt(app, 20, 5, "Do you want to make any changes? Yes/No? Although each new letter is only");
     core::PrintAt(app, 21, 5, "sent after you type the last one, WPM affects the sound of each symbol.");
     if (core::WaitUpperKey(app) != "Y") break;
-    setup::SetupScreen(app, 24);
+    setup::TemporarySetupScreen(app);
   }
   core::ClearRows(app, 20, 21);
 }
@@ -60,17 +60,19 @@ void OfferSettingsChange(core::App& app) {
 // Chooses a file and sends it. False when the student left the chooser.
 bool PracticeOnce(core::App& app) {
   std::string display;
+  std::string name;
   for (;;) {
     core::ClearRows(app, 3, 23);
     core::ShowBanner(
         app, Listening(app) ? "+++++ LISTEN TO A FILE +++++" : "+++++ FILE PRACTICE SERVICE +++++", 4);
-    files::ChooseFile(app, 25);
-    if (app.chosenFile.empty() || app.chosenFile == platform::keys::kEsc) return false;
+    const std::optional<files::ChosenFile> chosen = files::ChooseFile(app, files::FileChoice::kPracticeFile);
+    if (!chosen) return false;
+    name = chosen->FileName();
     core::ClearRows(app, 21, 22);
-    core::PrintAt(app, 22, 11, app.chosenFile);
+    core::PrintAt(app, 22, 11, name);
     core::ClearRows(app, 7, 20);
     if (Listening(app)) break;
-    if (app.errorState == 11) continue;
+    if (chosen->refused) continue;
     core::PrintAt(app, 7, 10, "Display the text Yes / No?");
     core::ShowPrompt(app, "Dsp");
     display = core::WaitUpperKey(app);
@@ -81,18 +83,19 @@ bool PracticeOnce(core::App& app) {
   app.testText.clear();
   app.screen.Locate(7, 10);
   app.screen.ShowCursor(false);
-  std::vector<std::string> lines;
-  if (!files::ReadPracticeLines(app, app.chosenFile, lines)) {
+  const std::optional<std::vector<std::string>> lines = files::ReadPracticeLines(app, name);
+  if (!lines) {
     // A refused name (10 or 18) is a bad file name; anything else counts as
     // a file that is not there.
-    const bool badName = app.errorState == 10 || app.errorState == 18;
+    const bool badName =
+        app.errorState == core::ErrorState::kBadNameOrNumber || app.errorState == core::ErrorState::kBadName;
     core::ShowMessage(app, badName ? "B" : "F");
     core::ClearRows(app, 22, 22);
-    app.errorState = 0;
+    app.errorState = core::ErrorState::kNone;
     return true;
   }
-  if (display == "Y") DisplayLines(app, lines);
-  app.testText = files::NormaliseFileText(app, files::JoinForSending(lines));
+  if (display == "Y") DisplayLines(app, *lines);
+  app.testText = files::NormaliseFileText(app, files::JoinForSending(*lines));
   if (display == "Y") core::ShowMessage(app, "");
   // An empty file has nothing to send.
   if (app.testText.empty()) return true;

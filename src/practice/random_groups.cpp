@@ -121,7 +121,7 @@ void OfferSettingsChange(core::App& app, const std::string& selection) {
     core::PrintAt(app, 7, 17, "Do you want to make any changes?  <Y>es/<N>o");
     core::ShowPrompt(app, "Chg");
     if (core::WaitUpperKey(app) != "Y") return;
-    setup::SetupScreen(app, 24);
+    setup::TemporarySetupScreen(app);
   }
 }
 

@@ -48,7 +48,7 @@ Choice Opening(core::App& app) {
     core::PrintAt(app, 8, 10, "Do you want to make any changes? Yes/No");
     core::ShowPrompt(app, "Chg");
     if (core::WaitUpperKey(app) != "Y") break;
-    setup::SetupScreen(app, 24);
+    setup::TemporarySetupScreen(app);
   }
   core::ShowPrompt(app, "IG");
   core::ClearRows(app, 7, 22);
@@ -122,9 +122,9 @@ void Individual(core::App& app) {
 
 // The last group, shown from row 10; empty when there is none.
 std::string LastGroup(core::App& app) {
-  std::string bytes;
-  if (!core::Trapped(app, [&] { return app.files.ReadFile(kGroupFile, bytes); })) return "";
-  const std::vector<std::string> lines = platform::SplitLines(bytes);
+  const auto bytes = core::TrappedRead(app, [&] { return app.files.ReadFile(kGroupFile); });
+  if (!bytes) return "";
+  const std::vector<std::string> lines = platform::SplitLines(*bytes);
   int row = 10;
   for (const std::string& line : lines) {
     if (row > 22) break;  // the rest is still played, only not shown

@@ -191,9 +191,9 @@ bool HandleRowKey(core::App& app, const std::string& key, int& currentRow) {
   return false;
 }
 
-void RunScreen(core::App& app, int code) {
+void RunScreen(core::App& app, int firstRow) {
   core::ShowPrompt(app, "ChoN");
-  int currentRow = (code >= 1 && code <= 4) ? kSpeedRow + code : kSpeedRow;
+  int currentRow = firstRow;
   for (;;) {
     core::ClearRows(app, 5, 22);
     ShowHelpLines(app, currentRow);
@@ -244,19 +244,21 @@ void ApplyDefaults(core::App& app) {
 }
 
 bool LoadSettings(core::App& app) {
-  std::string bytes;
   bool missing = false;
-  const bool read = core::Trapped(app, [&] {
-    const int error = app.files.ReadFile(kSettingsFileName, bytes);
+  const auto bytes = core::TrappedRead(app, [&] {
+    platform::Result<std::string> read = app.files.ReadFile(kSettingsFileName);
     // A missing file is expected, not a failure: it only means defaults.
-    if (error == 53) missing = true;
-    return error == 53 ? 0 : error;
+    if (read.error == platform::ErrorNumber::kFileNotFound) {
+      missing = true;
+      read.error = platform::ErrorNumber::kNoError;
+    }
+    return read;
   });
-  if (missing || !read) {
+  if (missing || !bytes) {
     ApplyDefaults(app);
     return !missing;
   }
-  const StoredSettings stored = ParseSettingsFile(bytes);
+  const StoredSettings stored = ParseSettingsFile(*bytes);
   app.settings = stored.settings;
   app.codeDisplay = stored.codeDisplay;
   core::ApplyColourScheme(app, app.settings.colour);
@@ -269,25 +271,21 @@ void SaveSettings(core::App& app) {
   core::Trapped(app, [&] { return app.files.WriteFile(kSettingsFileName, text); });
 }
 
-void SetupScreen(core::App& app, int code) {
-  switch (code) {
-    case 9: ApplyDefaults(app); return;
-    case 99: RecomputeTiming(app); return;
-    case 19:
-      // A first run writes the defaults, so the Setup menu finds a file.
-      if (!LoadSettings(app)) SaveSettings(app);
-      return;
-    case 24:
-      core::ShowBanner(app, "+++++ TEMPORARY SETUP CHANGES +++++", 4);
-      RunScreen(app, code);
-      return;
-    default: break;
-  }
-  if (code < 0 || code > 4) return;
+void LoadSettingsAtStartUp(core::App& app) {
+  if (!LoadSettings(app)) SaveSettings(app);
+}
+
+void TemporarySetupScreen(core::App& app) {
+  core::ShowBanner(app, "+++++ TEMPORARY SETUP CHANGES +++++", 4);
+  RunScreen(app, kSpeedRow);
+}
+
+void SetupScreen(core::App& app, SetupEntry entry) {
   if (!LoadSettings(app)) return;
   core::ClearRows(app, 3, 23);
   core::ShowBanner(app, "+++++++ INITIAL SETUP +++++++", 4);
-  RunScreen(app, code);
+  // The entries' rows follow each other from the speed row down.
+  RunScreen(app, kSpeedRow + static_cast<int>(entry));
   SaveSettings(app);
   core::ClearRows(app, 3, 23);
 }

@@ -5,11 +5,24 @@
 
 namespace setup {
 
-// The settings' one entry point. Codes: 19 load at start-up; 0-4 the Setup
-// menu's screen starting on that entry's row (loaded and saved); 24 the
-// temporary screen (nothing loaded or saved); 9 the defaults; 99 recompute
-// the timing from the current speed.
-void SetupScreen(core::App& app, int code);
+// The Setup menu's entries, in menu order.
+enum class SetupEntry {
+  kWpm = 0,
+  kFrequency = 1,
+  kVideo = 2,
+  kColour = 3,
+  kCalibration = 4,
+};
+
+// The Setup menu's screen, starting on the entry's row: MORSE.DTA is loaded
+// first and saved on accept. Shows nothing when there is no file.
+void SetupScreen(core::App& app, SetupEntry entry);
+// The same screen for changes that last until the next load: nothing is
+// loaded or saved.
+void TemporarySetupScreen(core::App& app);
+// Loads MORSE.DTA; a first run writes the defaults, so the Setup menu finds
+// a file.
+void LoadSettingsAtStartUp(core::App& app);
 // TimingFactor := 3095 / calibration; DitTicks := TimingFactor / wpm.
 void RecomputeTiming(core::App& app);
 

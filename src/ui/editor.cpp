@@ -344,7 +344,7 @@ std::optional<std::string> SaveStep(core::App& app, const std::string& text, con
     }
     if (target.kind == EditKind::kExistingFile) return WritePracticeFile(app, target.fileName, text);
     core::ValidateFileName(app, *answer);
-    if (app.errorState == 11) continue;
+    if (app.errorState == core::ErrorState::kNameRefused) continue;
     if (target.kind == EditKind::kNewPracticeFile) return WritePracticeFile(app, *answer + ".MOR", text);
     return hooks.saveAnswer(*answer + ".MRR", text);
   }

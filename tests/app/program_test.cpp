@@ -66,7 +66,7 @@ TEST(Dispatch, EveryEntryCallsItsService) {
     h.app.listening = c.listeningBefore;
     h.app.systemSecured = c.secured;
     // The Setup entries work on the settings file, which start-up writes on a first run.
-    if (c.menu == 5) h.Run([&] { setup::SetupScreen(h.app, 19); });
+    if (c.menu == 5) h.Run([&] { setup::LoadSettingsAtStartUp(h.app); });
     h.Run([&] { trainer::Dispatch(h.app, c.menu, c.item); });
     EXPECT_TRUE(ScreenHas(h, c.shows)) << c.menu << "," << c.item << "\n" << h.Dump();
   }

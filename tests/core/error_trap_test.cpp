@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/harness.h"
 
 namespace {
 
+using core::ErrorState;
+using platform::ErrorNumber;
 using testing_support::Harness;
 using testing_support::SoundEvent;
 
@@ -18,29 +23,32 @@ int Bells(const Harness& h) {
 }
 
 TEST(ErrorTrap, ExpectedFailuresAreRecordedAndTheServiceGoesOn) {
-  const std::pair<int, int> cases[] = {{52, 10}, {53, 7}, {58, 8}, {64, 18}};
+  const std::pair<ErrorNumber, ErrorState> cases[] = {
+      {ErrorNumber::kBadFileNameOrNumber, ErrorState::kBadNameOrNumber},
+      {ErrorNumber::kFileNotFound, ErrorState::kNotFound},
+      {ErrorNumber::kFileAlreadyExists, ErrorState::kExists},
+      {ErrorNumber::kBadFileName, ErrorState::kBadName}};
   for (const auto& [number, state] : cases) {
+    SCOPED_TRACE(platform::Number(number));
     Harness h;
     core::TrapAction action{};
-    EXPECT_TRUE(h.Run([&] { action = core::ErrorTrap(h.app, number); })) << number;
-    EXPECT_EQ(action, core::TrapAction::Continue) << number;
-    EXPECT_EQ(h.app.errorState, state) << number;
-    EXPECT_EQ(Bells(h), 1) << number;
-    EXPECT_EQ(h.screen.CursorRow(), 20) << number;
-    EXPECT_EQ(h.screen.CursorCol(), 1) << number;
-    EXPECT_EQ(h.RowText(25), std::string(80, ' ')) << number;
+    EXPECT_TRUE(h.Run([&] { action = core::ErrorTrap(h.app, number); }));
+    EXPECT_EQ(action, core::TrapAction::Continue);
+    EXPECT_EQ(h.app.errorState, state);
+    EXPECT_EQ(Bells(h), 1);
+    EXPECT_EQ(h.screen.CursorRow(), 20);
+    EXPECT_EQ(h.screen.CursorCol(), 1);
+    EXPECT_EQ(h.RowText(25), std::string(80, ' '));
   }
 }
 
 TEST(Trapped, MissingFileLeavesStateSevenAndOnlyTheBell) {
   Harness h;
-  std::string bytes = "unchanged";
-  bool ok = true;
+  std::optional<std::string> bytes = "unchanged";
   EXPECT_TRUE(
-      h.Run([&] { ok = core::Trapped(h.app, [&] { return h.app.files.ReadFile("NOFILE.MOR", bytes); }); }));
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(h.app.errorState, 7);
-  EXPECT_EQ(bytes, "unchanged");
+      h.Run([&] { bytes = core::TrappedRead(h.app, [&] { return h.app.files.ReadFile("NOFILE.MOR"); }); }));
+  EXPECT_FALSE(bytes.has_value());
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNotFound);
   EXPECT_EQ(Bells(h), 1);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(h.RowText(row), std::string(80, ' ')) << row;
 }
@@ -51,68 +59,76 @@ TEST(Trapped, RemovingAMissingFileLeavesStateSeven) {
   EXPECT_TRUE(
       h.Run([&] { ok = core::Trapped(h.app, [&] { return h.app.files.RemoveFile("NOFILE.MOR"); }); }));
   EXPECT_FALSE(ok);
-  EXPECT_EQ(h.app.errorState, 7);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNotFound);
 }
 
 TEST(Trapped, DirectoryAndDiskFaultsRetryOnRAndGiveUpOtherwise) {
   struct Case {
-    int number;
+    ErrorNumber number;
     std::string message;
     std::string answer;
     bool succeeded;
     int calls;
-    int state;
+    ErrorState state;
   };
   const Case cases[] = {
-      {75, " You tried to read a directory ", "r", true, 2, 0},
-      {75, " You tried to read a directory ", "R", true, 2, 0},
-      {75, " You tried to read a directory ", "\x1b", false, 1, 10},
-      {57, " Disk I/O error, possibly bad disk media ", "R", true, 2, 0},
-      {57, " Disk I/O error, possibly bad disk media ", "\r", false, 1, 10},
+      {ErrorNumber::kPathFileAccessError, " You tried to read a directory ", "r", true, 2, ErrorState::kNone},
+      {ErrorNumber::kPathFileAccessError, " You tried to read a directory ", "R", true, 2, ErrorState::kNone},
+      {ErrorNumber::kPathFileAccessError, " You tried to read a directory ", "\x1b", false, 1,
+       ErrorState::kBadNameOrNumber},
+      {ErrorNumber::kDeviceIoError, " Disk I/O error, possibly bad disk media ", "R", true, 2,
+       ErrorState::kNone},
+      {ErrorNumber::kDeviceIoError, " Disk I/O error, possibly bad disk media ", "\r", false, 1,
+       ErrorState::kBadNameOrNumber},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(platform::Number(c.number));
     Harness h;
     int calls = 0;
     bool ok = false;
     // The failure persists once; a retry then finds the operation working.
-    auto operation = [&] { return ++calls == 1 ? c.number : 0; };
+    auto operation = [&] { return ++calls == 1 ? c.number : ErrorNumber::kNoError; };
     // No key: the run stops while the message waits.
     EXPECT_FALSE(h.Run([&] { ok = core::Trapped(h.app, operation); }));
-    EXPECT_EQ(h.Text(25, 10, 9 + static_cast<int>(c.message.size())), c.message) << c.number;
+    EXPECT_EQ(h.Text(25, 10, 9 + static_cast<int>(c.message.size())), c.message);
 
     Harness run;
     calls = 0;
     run.Type("x").Type(c.answer);
-    EXPECT_TRUE(run.Run([&] { ok = core::Trapped(run.app, operation); })) << c.number << c.answer;
-    EXPECT_EQ(ok, c.succeeded) << c.number << c.answer;
-    EXPECT_EQ(calls, c.calls) << c.number << c.answer;
-    EXPECT_EQ(run.app.errorState, c.state) << c.number << c.answer;
+    EXPECT_TRUE(run.Run([&] { ok = core::Trapped(run.app, operation); })) << c.answer;
+    EXPECT_EQ(ok, c.succeeded) << c.answer;
+    EXPECT_EQ(calls, c.calls) << c.answer;
+    EXPECT_EQ(run.app.errorState, c.state) << c.answer;
   }
 }
 
 TEST(ErrorTrap, IllegalFunctionCallShowsItsMessageThenEnds) {
   Harness h;
   h.Type("x");
-  EXPECT_THROW(h.Run([&] { core::ErrorTrap(h.app, 5); }), core::ProgramExit);
+  EXPECT_THROW(h.Run([&] { core::ErrorTrap(h.app, ErrorNumber::kIllegalFunctionCall); }), core::ProgramExit);
   EXPECT_EQ(h.Text(25, 10, 34), " Illegal Function Call, p");
   EXPECT_EQ(h.keyboard.Pending(), 0u);
 }
 
 TEST(ErrorTrap, UnexpectedFailuresAskEnterToContinueOtherKeyEnds) {
-  for (int number : {62, 9, 61, 7}) {
-    const std::string prompt =
-        " Error " + std::to_string(number) + " : <ENTER> to continue, any other key to abort. ";
+  for (const auto& [number, text] :
+       std::vector<std::pair<ErrorNumber, std::string>>{{ErrorNumber::kInputPastEnd, "62"},
+                                                        {ErrorNumber::kSubscriptOutOfRange, "9"},
+                                                        {ErrorNumber::kDiskFull, "61"},
+                                                        {ErrorNumber::kOutOfMemory, "7"}}) {
+    SCOPED_TRACE(text);
+    const std::string prompt = " Error " + text + " : <ENTER> to continue, any other key to abort. ";
     Harness h;
     h.Press(platform::keys::kEnter);
     core::TrapAction action{};
-    EXPECT_TRUE(h.Run([&] { action = core::ErrorTrap(h.app, number); })) << number;
-    EXPECT_EQ(action, core::TrapAction::Continue) << number;
-    EXPECT_EQ(h.Text(25, 10, 9 + static_cast<int>(prompt.size())), prompt) << number;
-    EXPECT_EQ(h.app.errorState, 0) << number;
+    EXPECT_TRUE(h.Run([&] { action = core::ErrorTrap(h.app, number); }));
+    EXPECT_EQ(action, core::TrapAction::Continue);
+    EXPECT_EQ(h.Text(25, 10, 9 + static_cast<int>(prompt.size())), prompt);
+    EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
 
     Harness abort;
     abort.Press(platform::keys::kEsc);
-    EXPECT_THROW(abort.Run([&] { core::ErrorTrap(abort.app, number); }), core::ProgramExit) << number;
+    EXPECT_THROW(abort.Run([&] { core::ErrorTrap(abort.app, number); }), core::ProgramExit);
   }
 }
 

@@ -64,26 +64,28 @@ TEST(ValidateFileName, AcceptsClosesUpOrRefusesWithItsMessage) {
   struct Case {
     std::string name;
     std::string after;
-    int state;
+    core::ErrorState state;
     std::string message;  // the head shown on row 25, empty when none
   };
   const Case cases[] = {
-      {"abc", "ABC", 0, ""},
-      {"Lesson12", "LESSON12", 0, ""},
-      {"a b c", "ABC", 0, ""},
-      {"12345678", "12345678", 0, ""},
-      {std::string("ab\0c", 4), "ABC", 0, ""},
-      {"", "", 11, " Filename is blank, p"},
-      {"        ", "", 11, " Filename is blank, p"},
-      {"abcdefghi", "abcdefghi", 11, " More than 8 characters, p"},  // refused before upper-casing
-      {"ABCD EFGH", "ABCD EFGH", 11, " More than 8 characters, p"},  // length counts the blank
-      {"my-file", "MY-FILE", 11, " Oddball character, p"},
-      {"a.b", "A.B", 11, " Oddball character, p"},
-      {"na\xefve", "NA\xefVE", 11, " Oddball character, p"},
+      {"abc", "ABC", core::ErrorState::kNone, ""},
+      {"Lesson12", "LESSON12", core::ErrorState::kNone, ""},
+      {"a b c", "ABC", core::ErrorState::kNone, ""},
+      {"12345678", "12345678", core::ErrorState::kNone, ""},
+      {std::string("ab\0c", 4), "ABC", core::ErrorState::kNone, ""},
+      {"", "", core::ErrorState::kNameRefused, " Filename is blank, p"},
+      {"        ", "", core::ErrorState::kNameRefused, " Filename is blank, p"},
+      {"abcdefghi", "abcdefghi", core::ErrorState::kNameRefused,
+       " More than 8 characters, p"},  // refused before upper-casing
+      {"ABCD EFGH", "ABCD EFGH", core::ErrorState::kNameRefused,
+       " More than 8 characters, p"},  // length counts the blank
+      {"my-file", "MY-FILE", core::ErrorState::kNameRefused, " Oddball character, p"},
+      {"a.b", "A.B", core::ErrorState::kNameRefused, " Oddball character, p"},
+      {"na\xefve", "NA\xefVE", core::ErrorState::kNameRefused, " Oddball character, p"},
   };
   for (const auto& c : cases) {
     Harness h;
-    h.app.errorState = 7;
+    h.app.errorState = core::ErrorState::kNotFound;
     std::string name = c.name;
     h.Type("k");
     EXPECT_TRUE(h.Run([&] { core::ValidateFileName(h.app, name); }));

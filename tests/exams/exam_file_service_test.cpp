@@ -120,7 +120,6 @@ TEST_F(ExamFiles, AnyOtherKeyAfterARefusalChoosesAgain) {
   h.Press(kEsc);                                           // Esc at the chooser
   ASSERT_TRUE(Run());
   EXPECT_EQ(h.keyboard.Pending(), 0u);
-  EXPECT_EQ(h.app.chosenFile, "");
   EXPECT_FALSE(h.app.systemSecured);
 }
 

@@ -299,7 +299,7 @@ TEST(ReadResultFile, MissingFileIsRecordedAndLeavesTheRecord) {
   std::optional<ResultRecord> read = Sample();
   ASSERT_TRUE(h.Run([&] { read = exams::ReadResultFile(h.app, "NONE.MRR"); }));
   EXPECT_FALSE(read);
-  EXPECT_EQ(h.app.errorState, 7);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNotFound);
 }
 
 TEST(ReadResultFile, CorruptFileGoesToTheErrorTrap) {

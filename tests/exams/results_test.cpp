@@ -9,6 +9,7 @@
 
 namespace {
 
+using platform::ErrorNumber;
 using platform::keys::kDown;
 using platform::keys::kEsc;
 using platform::keys::kPageDown;
@@ -111,11 +112,6 @@ TEST(ComputeScores, IncompleteAndExtraBlocks) {
   for (int b = 1; b <= 6; ++b) EXPECT_FLOAT_EQ(s.block[static_cast<std::size_t>(b)], 100.0f) << b;
   EXPECT_EQ(s.correct, 4800);
   EXPECT_EQ(s.errors, 0);
-}
-
-TEST(PrinterErrorFor, MapsFailureNumbers) {
-  const std::pair<int, int> cases[] = {{0, 0}, {25, 25}, {27, 25}, {52, 25}, {57, 999}, {61, 999}, {5, 999}};
-  for (const auto& [number, expected] : cases) EXPECT_EQ(exams::PrinterErrorFor(number), expected) << number;
 }
 
 // ---- the printed report -------------------------------------------------
@@ -364,19 +360,20 @@ TEST(ShowResults, PrintsTheReportAsOneJob) {
 TEST(ShowResults, PrintDialogAnswers) {
   struct Case {
     const char* name;
-    int failure;
+    ErrorNumber failure;
     std::string keys;
     std::string row13;  // from column 15
     bool returned;
   };
   const Case cases[] = {
-      {"declined", 0, "pn\x1b", "", true},
-      {"fault asks", 25, "PY", "Printer error! Is it corrected?  <Y>_<N>?", false},
-      {"out of paper asks", 27, "PY", "Printer error! Is it corrected?  <Y>_<N>?", false},
-      {"fault given up", 25, "PYYN\x1b", "", true},
-      {"other failures are retried, then asked", 57, "PY", "Printer error! Is it corrected?  <Y>_<N>?",
+      {"declined", ErrorNumber::kNoError, "pn\x1b", "", true},
+      {"fault asks", ErrorNumber::kDeviceFault, "PY", "Printer error! Is it corrected?  <Y>_<N>?", false},
+      {"out of paper asks", ErrorNumber::kOutOfPaper, "PY", "Printer error! Is it corrected?  <Y>_<N>?",
        false},
-      {"other keys are ignored at the question", 0, "PxQ", "", false},
+      {"fault given up", ErrorNumber::kDeviceFault, "PYYN\x1b", "", true},
+      {"other failures are retried, then asked", ErrorNumber::kDeviceIoError, "PY",
+       "Printer error! Is it corrected?  <Y>_<N>?", false},
+      {"other keys are ignored at the question", ErrorNumber::kNoError, "PxQ", "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -397,10 +394,10 @@ TEST(ShowResults, PrintDialogAnswers) {
 // A printer that passes the check but loses the job.
 class LosingPrinter : public platform::Printer {
  public:
-  int Check() override { return 0; }
-  int Submit(std::string_view) override {
+  ErrorNumber Check() override { return ErrorNumber::kNoError; }
+  ErrorNumber Submit(std::string_view) override {
     ++submitted;
-    return 57;
+    return ErrorNumber::kDeviceIoError;
   }
   int submitted = 0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@
 
 namespace {
 
+using files::ChosenFile;
+using files::FileChoice;
+using files::FileListing;
 using platform::keys::kDown;
 using platform::keys::kEnter;
 using platform::keys::kEsc;
@@ -28,6 +32,13 @@ std::string FileName(int i) {
 
 void MakeFiles(Harness& h, int count) {
   for (int i = 1; i <= count; ++i) h.WriteFile(FileName(i), "E\r\n");
+}
+
+// Runs the chooser to its end; its answer, or nothing after Esc.
+std::optional<ChosenFile> Choose(Harness& h, FileChoice choice) {
+  std::optional<ChosenFile> chosen;
+  EXPECT_TRUE(h.Run([&] { chosen = files::ChooseFile(h.app, choice); }));
+  return chosen;
 }
 
 TEST(DirectoryListing, HoldsOneColumnLineForEachDosName) {
@@ -53,9 +64,12 @@ TEST(DirectoryListing, HoldsOneColumnLineForEachDosName) {
 TEST(ChooseFile, EmptyDirectoryGivesTheRefusedEmptyName) {
   Harness h;
   h.Press(kEnter).Press(" ");  // Enter, then the blank-name message
-  EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 25); }));
-  EXPECT_EQ(h.app.chosenFile, ".MOR");
-  EXPECT_EQ(h.app.errorState, 11);
+  const std::optional<ChosenFile> chosen = Choose(h, FileChoice::kPracticeFile);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->FileName(), ".MOR");
+  EXPECT_EQ(chosen->base, "");
+  EXPECT_TRUE(chosen->refused);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNameRefused);
   EXPECT_TRUE(h.FileExists("DIR.DIR"));
 }
 
@@ -64,16 +78,19 @@ TEST(ChooseFile, ListsNamesSixToARowAndChoosesWithTheExtension) {
   h.WriteFile("AB.MOR", "");
   h.WriteFile("CD.MRR", "");
   h.Press(kEnter);
-  EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 25); }));
-  EXPECT_EQ(h.app.chosenFile, "AB.MOR");
-  EXPECT_EQ(h.app.errorState, 0);
+  std::optional<ChosenFile> chosen = Choose(h, FileChoice::kPracticeFile);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->FileName(), "AB.MOR");
+  EXPECT_FALSE(chosen->refused);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
   EXPECT_EQ(h.Text(7, 4, 15), "AB          ");
   EXPECT_EQ(h.Fore(7, 4), h.app.colours.noteFore);
   EXPECT_EQ(h.Back(7, 4), h.app.colours.noteBack);
 
   h.Press(kEnter);
-  EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 28); }));
-  EXPECT_EQ(h.app.chosenFile, "CD.MRR");
+  chosen = Choose(h, FileChoice::kResultFile);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->FileName(), "CD.MRR");
 }
 
 TEST(ChooseFile, ArrowKeysWrapOverTheList) {
@@ -96,19 +113,22 @@ TEST(ChooseFile, ArrowKeysWrapOverTheList) {
     MakeFiles(h, 9);
     for (const auto& key : c.keys) h.Press(key);
     h.Press(kEnter);
-    EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 25); }));
-    EXPECT_EQ(h.app.chosenFile, FileName(c.chosen)) << c.keys.size();
+    const std::optional<ChosenFile> chosen = Choose(h, FileChoice::kPracticeFile);
+    ASSERT_TRUE(chosen.has_value()) << c.keys.size();
+    EXPECT_EQ(chosen->FileName(), FileName(c.chosen)) << c.keys.size();
   }
 }
 
 TEST(ChooseFile, TypedNamesGetTheCodesExtension) {
-  for (const auto& [code, expected] :
-       std::vector<std::pair<int, std::string>>{{25, "LESSON1.MOR"}, {28, "LESSON1.MRR"}}) {
+  for (const auto& [choice, expected] : std::vector<std::pair<FileChoice, std::string>>{
+           {FileChoice::kPracticeFile, "LESSON1.MOR"}, {FileChoice::kResultFile, "LESSON1.MRR"}}) {
     Harness h;
     h.Type("tlesson1").Press(kEnter);
-    EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, code); }));
-    EXPECT_EQ(h.app.chosenFile, expected);
-    EXPECT_EQ(h.app.errorState, 0);
+    const std::optional<ChosenFile> chosen = Choose(h, choice);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->FileName(), expected);
+    EXPECT_FALSE(chosen->refused);
+    EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
     EXPECT_EQ(h.Text(22, 11, 56), "Type File Name (Max 8 Alphanumerics) :-lesson1");
   }
 }
@@ -117,35 +137,34 @@ TEST(ChooseFile, NameWithAHyphenIsListedButRefused) {
   Harness h;
   h.WriteFile("X-1.MOR", "");
   h.Press(kEnter).Press(" ");
-  EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 25); }));
+  const std::optional<ChosenFile> chosen = Choose(h, FileChoice::kPracticeFile);
   EXPECT_EQ(h.Text(7, 4, 6), "X-1");
-  EXPECT_EQ(h.app.errorState, 11);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_TRUE(chosen->refused);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNameRefused);
 }
 
-TEST(ChooseFile, EscapeGivesTheEscapeCharacter) {
+TEST(ChooseFile, EscapeGivesNoFile) {
   Harness h;
   h.Press(kEsc);
-  EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 25); }));
-  EXPECT_EQ(h.app.chosenFile, "\x1b");
+  EXPECT_FALSE(Choose(h, FileChoice::kPracticeFile).has_value());
 }
 
-TEST(ChooseFile, ListingCodesHighlightNothingAndReadNoKey) {
-  for (const int code : {26, 27}) {
+TEST(ListFiles, HighlightsNothingAndReadsNoKey) {
+  for (const FileListing listing : {FileListing::kPracticeFiles, FileListing::kResultFiles}) {
     Harness h;
     h.WriteFile("AB.MOR", "");
     h.WriteFile("CD.MRR", "");
-    h.app.chosenFile = "KEEP.MOR";
-    EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, code); }));
-    EXPECT_EQ(h.Text(7, 4, 5), code == 26 ? "AB" : "CD");
+    EXPECT_TRUE(h.Run([&] { files::ListFiles(h.app, listing); }));
+    EXPECT_EQ(h.Text(7, 4, 5), listing == FileListing::kPracticeFiles ? "AB" : "CD");
     EXPECT_EQ(h.Fore(7, 4), 7);
-    EXPECT_EQ(h.app.chosenFile, "KEEP.MOR");
   }
 }
 
-TEST(ChooseFile, OtherCodesOnlyCaptureTheListing) {
+TEST(CaptureFileList, OnlyWritesTheListing) {
   Harness h;
   h.WriteFile("AB.MOR", "");
-  EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 0); }));
+  EXPECT_TRUE(h.Run([&] { files::CaptureFileList(h.app); }));
   EXPECT_EQ(h.RowText(7), std::string(80, ' '));
   EXPECT_NE(h.ReadFile("DIR.DIR").find("AB       MOR"), std::string::npos);
 }
@@ -155,8 +174,9 @@ TEST(ChooseFile, LongListIsPagedSoEveryNameCanBeChosen) {
   MakeFiles(h, 100);
   h.Press(kUp);  // to entry 100, on the second page
   h.Press(kEnter);
-  EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 25); }));
-  EXPECT_EQ(h.app.chosenFile, "F100.MOR");
+  const std::optional<ChosenFile> chosen = Choose(h, FileChoice::kPracticeFile);
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->FileName(), "F100.MOR");
   EXPECT_EQ(h.Text(7, 4, 7), "F085");  // the second page starts with entry 85
   EXPECT_EQ(h.Text(9, 40, 43), "F100");
   EXPECT_EQ(h.Fore(9, 40), h.app.colours.noteFore);
@@ -166,7 +186,7 @@ TEST(ChooseFile, LongListIsPagedSoEveryNameCanBeChosen) {
   Harness first;
   MakeFiles(first, 100);
   first.Press(kEnter);
-  EXPECT_TRUE(first.Run([&] { files::ChooseFile(first.app, 25); }));
+  EXPECT_TRUE(Choose(first, FileChoice::kPracticeFile).has_value());
   EXPECT_EQ(first.Text(20, 64, 67), "F084");
   EXPECT_NE(first.RowText(21).find("Page 1 of 2"), std::string::npos);
 }
@@ -175,7 +195,7 @@ TEST(ChooseFile, LongListingShowsEveryPage) {
   Harness h;
   MakeFiles(h, 90);
   h.Press(" ");  // the "More" message between the pages
-  EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 26); }));
+  EXPECT_TRUE(h.Run([&] { files::ListFiles(h.app, FileListing::kPracticeFiles); }));
   EXPECT_EQ(h.Text(7, 4, 7), "F085");
   EXPECT_EQ(h.Text(7, 64, 67), "F090");
 }

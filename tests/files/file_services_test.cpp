@@ -13,6 +13,7 @@
 
 namespace {
 
+using platform::ErrorNumber;
 using platform::keys::kEnter;
 using platform::keys::kEsc;
 using testing_support::Harness;
@@ -89,8 +90,8 @@ TEST(FileViewService, MissingFileShowsNotFoundAndReturns) {
   Harness h;
   h.Type("tnofile").Press(kEnter).Press(" ");
   EXPECT_TRUE(View(h));
-  EXPECT_EQ(h.app.errorState, 0);
-  EXPECT_EQ(h.app.chosenFile, "NOFILE.MOR");
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
+  EXPECT_EQ(h.RowText(22).substr(10, 11), "NOFILE.MOR ");
 }
 
 TEST(FileViewService, LeavesOnEscapeOrAnEmptyName) {
@@ -154,14 +155,20 @@ TEST(FilePrintService, PrintsTheHeadingThenEachLineIndentedThenAFormFeed) {
 TEST(FilePrintService, PrintsNothingWhenDeclinedOrNotReady) {
   struct Case {
     std::string name;
-    int failure;
+    ErrorNumber failure;
     std::vector<std::string> keys;
     std::string question;
   };
   const std::vector<Case> cases = {
-      {"declined", 0, {kEnter, "x", "N"}, ""},
-      {"fault", 25, {kEnter, "Y", "Y", "N"}, "Printer error! Is it corrected?  <Y>_<N>?"},
-      {"other error", 70, {kEnter, "Y", "N"}, "Printer error! Is it corrected?  <Y>_<N>?"},
+      {"declined", ErrorNumber::kNoError, {kEnter, "x", "N"}, ""},
+      {"fault",
+       ErrorNumber::kDeviceFault,
+       {kEnter, "Y", "Y", "N"},
+       "Printer error! Is it corrected?  <Y>_<N>?"},
+      {"other error",
+       ErrorNumber::kPermissionDenied,
+       {kEnter, "Y", "N"},
+       "Printer error! Is it corrected?  <Y>_<N>?"},
   };
   for (const auto& c : cases) {
     Harness h;
@@ -181,13 +188,13 @@ TEST(FilePrintService, MissingFileIsReportedAndNotPrinted) {
   h.Type("tnofile").Press(kEnter).Press(" ");
   EXPECT_TRUE(h.Run([&] { files::FilePrintService(h.app); }));
   EXPECT_TRUE(h.printer.jobs.empty());
-  EXPECT_EQ(h.app.errorState, 0);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
 }
 
-TEST(FilePrintService, EscapeEmptiesTheChosenFile) {
+TEST(FilePrintService, EscapeLeaves) {
   for (const bool print : {true, false}) {
     Harness h;
-    h.app.chosenFile = "OLD.MOR";
+    h.WriteFile("OLD.MOR", "CQ\r\n");
     h.Press(kEsc);
     EXPECT_TRUE(h.Run([&] {
       if (print) {
@@ -196,7 +203,8 @@ TEST(FilePrintService, EscapeEmptiesTheChosenFile) {
         files::FileDeleteService(h.app);
       }
     }));
-    EXPECT_EQ(h.app.chosenFile, "");
+    EXPECT_TRUE(h.printer.jobs.empty());
+    EXPECT_TRUE(h.FileExists("OLD.MOR"));
   }
 }
 
@@ -227,7 +235,7 @@ TEST(FileDeleteService, ReportsWhatHappenedToTheFile) {
     EXPECT_EQ(h.FileExists("LESSON1.MOR"), !c.removed) << c.name;
     EXPECT_EQ(h.Text(22, 11, 10 + static_cast<int>(c.shown.size()) + 1), c.shown + " ") << c.name << "\n"
                                                                                         << h.Dump();
-    EXPECT_EQ(h.app.errorState, 0) << c.name;
+    EXPECT_EQ(h.app.errorState, core::ErrorState::kNone) << c.name;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,26 +22,20 @@ TEST(ReadPracticeLines, EveryLineEndEndsALine) {
   for (const auto& [bytes, lines] : cases) {
     Harness h;
     h.WriteFile("P.MOR", bytes);
-    Lines read{"left over"};
-    EXPECT_TRUE(files::ReadPracticeLines(h.app, "P.MOR", read));
-    EXPECT_EQ(read, lines);
+    EXPECT_EQ(files::ReadPracticeLines(h.app, "P.MOR"), lines);
   }
 }
 
 TEST(ReadPracticeLines, FindsTheFileWhateverItsCase) {
   Harness h;
   h.WriteFile("lesson1.mor", "CQ\r\n");
-  Lines read;
-  EXPECT_TRUE(files::ReadPracticeLines(h.app, "LESSON1.MOR", read));
-  EXPECT_EQ(read, Lines{"CQ"});
+  EXPECT_EQ(files::ReadPracticeLines(h.app, "LESSON1.MOR"), Lines{"CQ"});
 }
 
 TEST(ReadPracticeLines, MissingFileIsRecordedAsNotFound) {
   Harness h;
-  Lines read{"left over"};
-  EXPECT_FALSE(files::ReadPracticeLines(h.app, "NONE.MOR", read));
-  EXPECT_EQ(h.app.errorState, 7);
-  EXPECT_TRUE(read.empty());
+  EXPECT_EQ(files::ReadPracticeLines(h.app, "NONE.MOR"), std::nullopt);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNotFound);
 }
 
 TEST(ReadPracticeLines, HugeFileIsReadWhole) {
@@ -48,9 +43,9 @@ TEST(ReadPracticeLines, HugeFileIsReadWhole) {
   std::string bytes;
   for (int i = 0; i < 200000; ++i) bytes += "CQ CQ DE VE3ABC\r\n";  // about 3.4 MB
   h.WriteFile("BIG.MOR", bytes);
-  Lines read;
-  EXPECT_TRUE(files::ReadPracticeLines(h.app, "BIG.MOR", read));
-  EXPECT_EQ(read.size(), 200000u);
+  const std::optional<Lines> read = files::ReadPracticeLines(h.app, "BIG.MOR");
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->size(), 200000u);
 }
 
 TEST(JoinForSending, UpperCasesAndJoinsWithOneBlank) {

@@ -56,7 +56,7 @@ TEST(TextScreen, PositionsOffTheScreenAreIllegalFunctionCalls) {
       screen.Locate(row, col);
       ADD_FAILURE() << row << "," << col;
     } catch (const platform::RuntimeError& e) {
-      EXPECT_EQ(e.Number(), 5);
+      EXPECT_EQ(e.Number(), platform::ErrorNumber::kIllegalFunctionCall);
     }
   }
   screen.SetWidth(40);

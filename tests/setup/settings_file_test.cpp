@@ -94,7 +94,7 @@ TEST(SettingsTiming, FollowsSpeedAndCalibration) {
     Harness h;
     h.app.settings.wpm = c.wpm;
     h.app.settings.calibration = c.calibration;
-    setup::SetupScreen(h.app, 99);
+    setup::RecomputeTiming(h.app);
     EXPECT_NEAR(h.app.timingFactor, c.timingFactor, 1e-4) << c.wpm << " " << c.calibration;
     EXPECT_NEAR(h.app.ditTicks, c.ditTicks, 1e-4) << c.wpm << " " << c.calibration;
   }
@@ -104,13 +104,13 @@ TEST(SettingsLoad, AMissingFileGivesTheDefaultsAndIsWritten) {
   Harness h;
   h.app.settings = {12, 800, "ON ", "BW", 250};
   h.app.codeDisplay = 1;
-  setup::SetupScreen(h.app, 19);
+  setup::LoadSettingsAtStartUp(h.app);
   EXPECT_EQ(h.app.settings.wpm, 30);
   EXPECT_EQ(h.app.settings.video, "OFF");
   EXPECT_EQ(h.app.codeDisplay, 0);
   EXPECT_NEAR(h.app.ditTicks, 0.5731, 1e-4);
   EXPECT_EQ(h.ReadFile("MORSE.DTA"), " 30  550  0 COL\r\n 180  17.19444 OFF\r\n");
-  EXPECT_EQ(h.app.errorState, 0);
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
 }
 
 TEST(SettingsLoad, ReadsTheFileAndAppliesItsColours) {
@@ -118,7 +118,7 @@ TEST(SettingsLoad, ReadsTheFileAndAppliesItsColours) {
   const std::string stored = " 20  700  1 BW\r\n 200  15.475 ON \r\n";
   h.WriteFile("MORSE.DTA", stored);
   const core::ColourScheme colourScheme = h.app.colours;
-  setup::SetupScreen(h.app, 19);
+  setup::LoadSettingsAtStartUp(h.app);
   EXPECT_EQ(h.app.settings.wpm, 20);
   EXPECT_EQ(h.app.settings.frequency, 700);
   EXPECT_EQ(h.app.settings.video, "ON ");
@@ -136,7 +136,7 @@ TEST(SettingsLoad, ADamagedFileIsReadAsFarAsItGoesAndLeftAlone) {
       "ELF\x02\x01\x01\x00\x00garbage\r\n\xff\xfe",
       20);
   h.WriteFile("morse.dta", damaged);
-  setup::SetupScreen(h.app, 19);
+  setup::LoadSettingsAtStartUp(h.app);
   EXPECT_EQ(h.app.settings.wpm, 30);
   EXPECT_EQ(h.app.settings.colour, "COL");
   EXPECT_EQ(h.ReadFile("morse.dta"), damaged);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ TEST(SetupScreen, SpeedTakesOneOrTwoDigits) {
   for (const Case& c : cases) {
     Harness h;
     PressAll(h, c.keys);
-    EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+    EXPECT_FALSE(h.Run([&] { setup::TemporarySetupScreen(h.app); }));
     EXPECT_EQ(h.app.settings.wpm, c.wpm) << c.keys[0] << c.keys[1];
     EXPECT_NEAR(h.app.ditTicks, h.app.timingFactor / static_cast<float>(c.wpm), 1e-6);
   }
@@ -55,7 +56,7 @@ TEST(SetupScreen, SpeedTakesOneOrTwoDigits) {
 TEST(SetupScreen, SpeedEntryShowsTheFirstDigitHighlighted) {
   Harness h;
   h.Type("3");
-  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+  EXPECT_FALSE(h.Run([&] { setup::TemporarySetupScreen(h.app); }));
   EXPECT_EQ(h.Text(6, 62, 63), "3 ");
   EXPECT_EQ(h.Back(6, 62), 0);
 }
@@ -81,7 +82,7 @@ TEST(SetupScreen, FrequencyTakesUpToThreeDigits) {
     Harness h;
     h.WriteFile("MORSE.DTA", kDefaultFile);
     PressAll(h, c.keys);
-    EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 1); }));
+    EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, setup::SetupEntry::kFrequency); }));
     EXPECT_EQ(h.app.settings.frequency, c.frequency) << c.keys[0] << c.keys[1] << c.keys[2];
     EXPECT_EQ(h.app.settings.wpm, c.wpm) << c.keys[0] << c.keys[1] << c.keys[2];
   }
@@ -91,7 +92,7 @@ TEST(SetupScreen, AnArrowInTheFrequencyEntryMovesOn) {
   Harness h;
   h.WriteFile("MORSE.DTA", kDefaultFile);
   h.Type("4").Press(kDown).Type("x");  // the x lands on the video row
-  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 1); }));
+  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, setup::SetupEntry::kFrequency); }));
   EXPECT_EQ(h.app.settings.frequency, 550);
   EXPECT_EQ(h.app.settings.video, "ON ");
 }
@@ -100,7 +101,7 @@ TEST(SetupScreen, FrequencyEntryShowsItsDigitsPadded) {
   Harness h;
   h.WriteFile("MORSE.DTA", kDefaultFile);
   h.Type("4");
-  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 1); }));
+  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, setup::SetupEntry::kFrequency); }));
   EXPECT_EQ(h.Text(7, 62, 64), "4  ");
   EXPECT_EQ(h.Back(7, 64), 0);
 }
@@ -118,43 +119,52 @@ TEST(SetupScreen, CalibrationChangesTheTiming) {
     Harness h;
     PressAll(h, {kUp, kUp});
     PressAll(h, c.keys);
-    EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+    EXPECT_FALSE(h.Run([&] { setup::TemporarySetupScreen(h.app); }));
     EXPECT_EQ(h.app.settings.calibration, c.calibration) << c.keys[0] << c.keys[1] << c.keys[2];
     EXPECT_NEAR(h.app.timingFactor, 3095.0f / static_cast<float>(c.calibration), 1e-5);
   }
 }
 
 TEST(SetupScreen, ArrowsMoveBetweenRowsSkippingRow11) {
+  using setup::SetupEntry;
   struct Case {
-    int code;
+    std::optional<SetupEntry> entry;  // none: the temporary screen
     std::vector<std::string> keys;
     int row;
   };
   const Case cases[] = {
-      {0, {}, 6},
-      {24, {}, 6},
-      {3, {}, 9},
-      {4, {}, 10},
-      {0, {kUp}, 12},
-      {0, {kUp, kUp}, 10},
-      {4, {kDown}, 12},
-      {4, {kDown, kDown}, 6},
-      {0, {kDown, kDown, kDown, kDown}, 10},
-      {2, {kUp}, 7},
+      {SetupEntry::kWpm, {}, 6},
+      {std::nullopt, {}, 6},
+      {SetupEntry::kColour, {}, 9},
+      {SetupEntry::kCalibration, {}, 10},
+      {SetupEntry::kWpm, {kUp}, 12},
+      {SetupEntry::kWpm, {kUp, kUp}, 10},
+      {SetupEntry::kCalibration, {kDown}, 12},
+      {SetupEntry::kCalibration, {kDown, kDown}, 6},
+      {SetupEntry::kWpm, {kDown, kDown, kDown, kDown}, 10},
+      {SetupEntry::kVideo, {kUp}, 7},
   };
   for (const Case& c : cases) {
     Harness h;
     h.WriteFile("MORSE.DTA", kDefaultFile);
     PressAll(h, c.keys);
-    EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, c.code); }));
-    EXPECT_EQ(CurrentRow(h), c.row) << "code " << c.code << ", " << c.keys.size() << " arrows\n" << h.Dump();
+    EXPECT_FALSE(h.Run([&] {
+      if (c.entry) {
+        setup::SetupScreen(h.app, *c.entry);
+      } else {
+        setup::TemporarySetupScreen(h.app);
+      }
+    }));
+    EXPECT_EQ(CurrentRow(h), c.row) << "entry " << (c.entry ? static_cast<int>(*c.entry) : -1) << ", "
+                                    << c.keys.size() << " arrows\n"
+                                    << h.Dump();
   }
 }
 
 TEST(SetupScreen, ShowsTheSettingsAndTheHelpOfTheCurrentRow) {
   Harness h;
   h.WriteFile("MORSE.DTA", " 25  600  1 COL\r\n 200  15.475 ON \r\n");
-  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 0); }));
+  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, setup::SetupEntry::kWpm); }));
   EXPECT_NE(h.RowText(4).find("+++++++ INITIAL SETUP +++++++"), std::string::npos);
   EXPECT_EQ(h.Text(6, 10, 40), "Words Per Minute   5 < WPM < 40");
   EXPECT_EQ(h.Text(6, 60, 64), "- 25 ");
@@ -191,14 +201,14 @@ TEST(SetupScreen, HelpLinesFollowTheRow) {
   for (const Case& c : cases) {
     Harness h;
     PressAll(h, c.keys);
-    EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+    EXPECT_FALSE(h.Run([&] { setup::TemporarySetupScreen(h.app); }));
     EXPECT_EQ(h.Text(c.row, c.col, c.col + static_cast<int>(c.text.size()) - 1), c.text);
   }
 }
 
 TEST(SetupScreen, TemporaryScreenShowsItsOwnBanner) {
   Harness h;
-  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+  EXPECT_FALSE(h.Run([&] { setup::TemporarySetupScreen(h.app); }));
   EXPECT_NE(h.RowText(4).find("+++++ TEMPORARY SETUP CHANGES +++++"), std::string::npos);
 }
 
@@ -220,7 +230,7 @@ TEST(SetupScreen, TogglesVideoAndColourWithOrdinaryKeys) {
   for (const Case& c : cases) {
     Harness h;
     PressAll(h, c.keys);
-    EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+    EXPECT_FALSE(h.Run([&] { setup::TemporarySetupScreen(h.app); }));
     EXPECT_EQ(h.app.settings.video, c.video);
     EXPECT_EQ(h.app.codeDisplay, c.codeDisplay);
     EXPECT_EQ(h.app.settings.colour, c.colour);
@@ -232,7 +242,7 @@ TEST(SetupScreen, ColourToggleAppliesTheScheme) {
   Harness h;
   const int colourBack = h.app.colours.screenBack;
   PressAll(h, {kDown, kDown, kDown, "b"});
-  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+  EXPECT_FALSE(h.Run([&] { setup::TemporarySetupScreen(h.app); }));
   EXPECT_NE(h.app.colours.screenBack, colourBack);
   // Black and white highlights 0 on 7.
   EXPECT_EQ(h.Back(9, 62), 7);
@@ -244,7 +254,7 @@ TEST(SetupScreen, DemoPlaysTheLetterKFourTimesOnTheSpeedAndFrequencyRows) {
     Harness h;
     if (frequencyRow) h.Press(kDown);
     h.Type("d");
-    EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+    EXPECT_FALSE(h.Run([&] { setup::TemporarySetupScreen(h.app); }));
     const double dit = h.app.ditTicks;
     std::vector<SoundEvent> k;
     const double frequency = h.app.settings.frequency;
@@ -263,7 +273,7 @@ TEST(SetupScreen, DemoPlaysTheLetterKFourTimesOnTheSpeedAndFrequencyRows) {
 TEST(SetupScreen, DemoOnTheSpeedRowUsesTheNewSpeed) {
   Harness h;
   h.Type("10d");
-  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 24); }));
+  EXPECT_FALSE(h.Run([&] { setup::TemporarySetupScreen(h.app); }));
   ASSERT_FALSE(h.sound.events.empty());
   EXPECT_NEAR(h.sound.events[1].ticks, 17.194444 / 10, 1e-4);
 }
@@ -273,7 +283,7 @@ TEST(SetupScreen, DefaultsOnTheAcceptRowAreSavedOnlyOnAccept) {
   Harness h;
   h.WriteFile("MORSE.DTA", changed);
   h.Press(kUp).Type("D");
-  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 0); }));
+  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, setup::SetupEntry::kWpm); }));
   EXPECT_EQ(h.app.settings.wpm, 30);
   EXPECT_EQ(h.app.settings.frequency, 550);
   EXPECT_EQ(h.app.settings.video, "OFF");
@@ -285,7 +295,7 @@ TEST(SetupScreen, DefaultsOnTheAcceptRowAreSavedOnlyOnAccept) {
   Harness h2;
   h2.WriteFile("MORSE.DTA", changed);
   h2.Press(kUp).Type("D").Press(kEnter);
-  EXPECT_TRUE(h2.Run([&] { setup::SetupScreen(h2.app, 0); }));
+  EXPECT_TRUE(h2.Run([&] { setup::SetupScreen(h2.app, setup::SetupEntry::kWpm); }));
   EXPECT_EQ(h2.ReadFile("MORSE.DTA"), kDefaultFile);
   for (int row = 3; row <= 23; ++row) EXPECT_EQ(h2.RowText(row), std::string(80, ' ')) << "row " << row;
 }
@@ -294,13 +304,13 @@ TEST(SetupScreen, AcceptSavesOnlyFromTheSetupMenu) {
   Harness h;
   h.WriteFile("MORSE.DTA", kDefaultFile);
   h.Type("12").Press(kUp).Press(kEnter);
-  EXPECT_TRUE(h.Run([&] { setup::SetupScreen(h.app, 0); }));
+  EXPECT_TRUE(h.Run([&] { setup::SetupScreen(h.app, setup::SetupEntry::kWpm); }));
   EXPECT_EQ(h.ReadFile("MORSE.DTA"), " 12  550  0 COL\r\n 180  17.19444 OFF\r\n");
 
   Harness temporary;
   temporary.WriteFile("MORSE.DTA", kDefaultFile);
   temporary.Type("12").Press(kUp).Press(kEnter);
-  EXPECT_TRUE(temporary.Run([&] { setup::SetupScreen(temporary.app, 24); }));
+  EXPECT_TRUE(temporary.Run([&] { setup::TemporarySetupScreen(temporary.app); }));
   EXPECT_EQ(temporary.app.settings.wpm, 12);
   EXPECT_EQ(temporary.ReadFile("MORSE.DTA"), kDefaultFile);
 }
@@ -309,14 +319,14 @@ TEST(SetupScreen, TheSetupMenuReloadsTheFileDroppingTemporaryChanges) {
   Harness h;
   h.WriteFile("MORSE.DTA", kDefaultFile);
   h.app.settings.wpm = 12;
-  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, 0); }));
+  EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, setup::SetupEntry::kWpm); }));
   EXPECT_EQ(h.app.settings.wpm, 30);
 }
 
 TEST(SetupScreen, TheSetupMenuShowsNothingWithoutAFile) {
   Harness h;
   h.app.settings.wpm = 12;
-  EXPECT_TRUE(h.Run([&] { setup::SetupScreen(h.app, 2); }));
+  EXPECT_TRUE(h.Run([&] { setup::SetupScreen(h.app, setup::SetupEntry::kVideo); }));
   EXPECT_EQ(h.app.settings.wpm, 30);
   EXPECT_EQ(h.RowText(7), std::string(80, ' '));
 }

@@ -62,10 +62,10 @@ void RecordingSound::PlayMusic(std::string_view macro) {
 
 void RecordingSound::Bell() { events.push_back({SoundEvent::kBell, 0, 0, {}}); }
 
-int CapturePrinter::Submit(std::string_view job) {
-  if (failure != 0) return failure;
+platform::ErrorNumber CapturePrinter::Submit(std::string_view job) {
+  if (failure != platform::ErrorNumber::kNoError) return failure;
   jobs.emplace_back(job);
-  return 0;
+  return platform::ErrorNumber::kNoError;
 }
 
 }  // namespace testing_support

@@ -81,10 +81,10 @@ class RecordingSound : public platform::Sound {
 
 class CapturePrinter : public platform::Printer {
  public:
-  int Check() override { return failure; }
-  int Submit(std::string_view job) override;
+  platform::ErrorNumber Check() override { return failure; }
+  platform::ErrorNumber Submit(std::string_view job) override;
 
-  int failure = 0;  // the error number every call answers with
+  platform::ErrorNumber failure = platform::ErrorNumber::kNoError;  // what every call answers with
   std::vector<std::string> jobs;
 };
 
