@@ -23,7 +23,7 @@ std::string Text(std::int64_t length) {
 }
 
 // 100 keys per run: paging to the middle, typing, deleting, moving.
-void BM_EditKeys(benchmark::State& state) {
+void EditKeys(benchmark::State& state) {
   const std::string original = Text(state.range(0));
   constexpr int kKeysPerRun = 100;
   for (auto _ : state) {
@@ -44,7 +44,7 @@ void BM_EditKeys(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kKeysPerRun);
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_EditKeys)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oN);
+BENCHMARK(EditKeys)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oN);
 
 }  // namespace
 

@@ -54,7 +54,7 @@ char Unscramble(char c) {
 
 // The record text character at position (from 1), unscrambled.
 char TextAt(std::string_view record, int position) {
-  return Unscramble(record[static_cast<std::size_t>(position + 1)]);
+  return Unscramble(record[static_cast<std::size_t>(position) + 1]);
 }
 
 bool IsRecord(std::string_view record) {

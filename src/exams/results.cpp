@@ -54,8 +54,10 @@ std::string MinutesSeconds(float seconds) {
   // Garbage read from a damaged record must not overflow the conversion.
   const double clamped = std::isfinite(seconds) ? std::clamp(static_cast<double>(seconds), -1e9, 1e9) : 0.0;
   const auto whole = static_cast<long long>(std::nearbyint(clamped));
-  return core::FormatNumber("##", static_cast<double>(whole / 60)) + ":" +
-         core::FormatNumber("##", static_cast<double>(whole % 60));
+  const long long minutes = whole / 60;
+  const long long rest = whole % 60;
+  return core::FormatNumber("##", static_cast<double>(minutes)) + ":" +
+         core::FormatNumber("##", static_cast<double>(rest));
 }
 
 std::string HeaderLine(const std::string& candidate, const ResultRecord& record, std::size_t nameWidth) {

@@ -304,7 +304,7 @@ TEST(ReadResultFile, MissingFileIsRecordedAndLeavesTheRecord) {
 
 TEST(ReadResultFile, CorruptFileGoesToTheErrorTrap) {
   Harness h;
-  h.WriteFile("BAD.MRR", std::string("\x00\xff\"x\",1", 8));
+  h.WriteFile("BAD.MRR", std::string("\x00\xff\"x\",1\x00", 8));
   h.Press(kEnter);  // go on at the trap's question
   std::optional<ResultRecord> read = Sample();
   ASSERT_TRUE(h.Run([&] { read = exams::ReadResultFile(h.app, "BAD.MRR"); }));
