@@ -22,8 +22,8 @@ namespace {
 
 constexpr int kChooseResultFile = 28;
 constexpr int kPasswordLength = 8;
-constexpr int kWindowFore = 14;
-constexpr int kWindowBack = 3;
+constexpr platform::Colour kWindowFore = platform::Colour::kYellow;
+constexpr platform::Colour kWindowBack = platform::Colour::kCyan;
 enum class Next { kChooseAgain, kEnd };
 
 void ShowRequest(core::App& app, const std::string& file) {

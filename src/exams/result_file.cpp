@@ -171,7 +171,7 @@ bool NameIsFree(core::App& app, const std::string& name) {
 
 // The name typed; nothing on Esc.
 std::optional<std::string> AskForNewName(core::App& app, const std::string& name) {
-  app.screen.SetColour(14, 11);
+  app.screen.SetColour(platform::Colour::kYellow, platform::Colour::kLightCyan);
   app.screen.Locate(12, 30);
   app.screen.Print(name + " exists: new name please");
   return ui::ReadPassword(app, {14, 24}, ui::EntryMode::kMixed, kNewNameLength);

@@ -43,7 +43,7 @@ class EntryField {
 
   void Paint() {
     auto& screen = app_.screen;
-    screen.SetColour(7, 0);
+    screen.SetColour(platform::Colour::kLightGrey, platform::Colour::kBlack);
     screen.ShowCursor(true);
     screen.Locate(row_, col_);
     screen.Print(std::string(static_cast<std::size_t>(std::max(maxLength_, 0)), ' '));
@@ -78,13 +78,13 @@ class EntryField {
   }
 
   void Cancel() {
-    app_.screen.SetColour(14, app_.colours.screenBack);
+    app_.screen.SetColour(platform::Colour::kYellow, app_.colours.screenBack);
     app_.screen.ShowCursor(false);
   }
 
   std::string Finish() {
     auto& screen = app_.screen;
-    screen.SetColour(7, app_.colours.screenBack);
+    screen.SetColour(platform::Colour::kLightGrey, app_.colours.screenBack);
     screen.ShowCursor(false);
     if (masked_) {
       std::string shown = Shown(text_, true);

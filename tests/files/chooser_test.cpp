@@ -68,8 +68,8 @@ TEST(ChooseFile, ListsNamesSixToARowAndChoosesWithTheExtension) {
   EXPECT_EQ(h.app.chosenFile, "AB.MOR");
   EXPECT_EQ(h.app.errorState, 0);
   EXPECT_EQ(h.Text(7, 4, 15), "AB          ");
-  EXPECT_EQ(h.Fore(7, 4), h.app.colours.noteFore);
-  EXPECT_EQ(h.Back(7, 4), h.app.colours.noteBack);
+  EXPECT_EQ(h.Fore(7, 4), static_cast<int>(h.app.colours.noteFore));
+  EXPECT_EQ(h.Back(7, 4), static_cast<int>(h.app.colours.noteBack));
 
   h.Press(kEnter);
   EXPECT_TRUE(h.Run([&] { files::ChooseFile(h.app, 28); }));
@@ -159,7 +159,7 @@ TEST(ChooseFile, LongListIsPagedSoEveryNameCanBeChosen) {
   EXPECT_EQ(h.app.chosenFile, "F100.MOR");
   EXPECT_EQ(h.Text(7, 4, 7), "F085");  // the second page starts with entry 85
   EXPECT_EQ(h.Text(9, 40, 43), "F100");
-  EXPECT_EQ(h.Fore(9, 40), h.app.colours.noteFore);
+  EXPECT_EQ(h.Fore(9, 40), static_cast<int>(h.app.colours.noteFore));
   EXPECT_NE(h.RowText(21).find("Page 2 of 2"), std::string::npos);
   for (int row = 22; row <= 23; ++row) EXPECT_EQ(h.RowText(row).find("F0"), std::string::npos);
 

@@ -74,7 +74,7 @@ TEST(EntryField, PaintsTheFieldInGreyOnBlackAtTheGivenCell) {
     EXPECT_EQ(h.Fore(12, c), 7);
     EXPECT_EQ(h.Back(12, c), 0);
   }
-  EXPECT_EQ(h.Back(12, 36), h.app.colours.screenBack % 8);
+  EXPECT_EQ(h.Back(12, 36), static_cast<int>(h.app.colours.screenBack) % 8);
   EXPECT_EQ(h.screen.CursorCol(), 32);
   EXPECT_TRUE(h.screen.CursorVisible());
 }
@@ -87,7 +87,7 @@ TEST(EntryField, ZeroPositionMeansTheCursor) {
   ASSERT_TRUE(h.Run([&] { ui::ReadPassword(h.app, {}, ui::EntryMode::kMixed, 4); }));
   EXPECT_EQ(h.Text(7, 44, 47), "q   ");
   EXPECT_EQ(h.Back(7, 47), 0);  // the field's four cells start at the cursor
-  EXPECT_EQ(h.Back(7, 48), h.app.colours.screenBack % 8);
+  EXPECT_EQ(h.Back(7, 48), static_cast<int>(h.app.colours.screenBack) % 8);
 }
 
 TEST(EntryField, InitialTextIsEditable) {
@@ -128,7 +128,7 @@ TEST(EntryField, MaskedFinishIsThreeStarsFiveBlanksAndANewLine) {
   EXPECT_EQ(h.Text(17, 34, 41), "***     ");
   for (int c = 34; c <= 41; ++c) {
     EXPECT_EQ(h.Fore(17, c), 7);
-    EXPECT_EQ(h.Back(17, c), h.app.colours.screenBack % 8);
+    EXPECT_EQ(h.Back(17, c), static_cast<int>(h.app.colours.screenBack) % 8);
   }
   EXPECT_EQ(h.screen.CursorRow(), 18);
   EXPECT_EQ(h.screen.CursorCol(), 1);
@@ -157,8 +157,8 @@ TEST(EntryField, EscCancelsAtOnceWithoutRepainting) {
   EXPECT_EQ(result, std::nullopt);
   EXPECT_EQ(h.Text(8, 20, 21), "ab");
   EXPECT_EQ(h.Back(8, 20), 0);
-  EXPECT_EQ(h.screen.Fore(), 14);
-  EXPECT_EQ(h.screen.Back(), h.app.colours.screenBack % 8);
+  EXPECT_EQ(h.screen.Fore(), platform::Colour::kYellow);
+  EXPECT_EQ(h.screen.Back(), platform::AsBackground(h.app.colours.screenBack));
   EXPECT_FALSE(h.screen.CursorVisible());
   EXPECT_EQ(h.keyboard.Pending(), 3u);  // the keys after Esc are left alone
 }
