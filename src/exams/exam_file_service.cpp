@@ -46,8 +46,8 @@ void ShowRequest(core::App& app, const std::string& file) {
 // when the entry was cancelled.
 bool AskExaminer(core::App& app) {
   core::PrintAt(app, 14, 21, "Enter your password: ");
-  const std::optional<std::string> password =
-      ui::ReadPassword(app, {}, ui::EntryMode::kMasked, kPasswordLength);
+  const std::optional<std::string> password = ui::ReadPassword(
+      app.screen, app.keyboard, app.colours.screenBack, {}, ui::EntryMode::kMasked, kPasswordLength);
   if (!password) return false;
   app.screen.SetColour(kWindowFore, kWindowBack);
   examiner::CheckExaminer(app, *password);

@@ -296,7 +296,8 @@ void Unlock(core::App& app, const EditorHooks& hooks) {
   OpenFinishWindow(app, " Examiner ");
   for (;;) {
     core::PrintAt(app, 12, 15, "Your Password: ");
-    const std::optional<std::string> password = ReadPassword(app, {}, EntryMode::kMasked, kPasswordLength);
+    const std::optional<std::string> password = ReadPassword(app.screen, app.keyboard, app.colours.screenBack,
+                                                             {}, EntryMode::kMasked, kPasswordLength);
     const bool opened = password && hooks.unlock(*password);
     DialogColours(app);
     app.screen.Locate(14, 15);
@@ -327,7 +328,8 @@ std::optional<std::string> AskSaveName(core::App& app, const EditTarget& target)
                 target.kind == EditKind::kNewPracticeFile
                     ? "Save file as:        .MOR? <ESC> = no save.        "
                     : "Save test as:        .MRR? <ESC> = no save.        ");
-  return ReadPassword(app, {14, 24}, EntryMode::kMixed, kNameLength);
+  return ReadPassword(app.screen, app.keyboard, app.colours.screenBack, {14, 24}, EntryMode::kMixed,
+                      kNameLength);
 }
 
 // The save questions: the file written, or nothing.
