@@ -138,7 +138,7 @@ void StartUp(core::App& app) {
 }
 
 void ShowExitScreen(core::App& app) {
-  app.screen.SetColour(7, 0);
+  app.screen.SetColour(platform::Colour::kLightGrey, platform::Colour::kBlack);
   app.screen.ResetPrintArea();
   app.screen.Cls();
   PrintAt(app, 10, 16, "");

@@ -2,20 +2,23 @@
 // The colour table every screen takes its colours from; filled from the
 // colour setting "COL" or "BW" by ApplyColourScheme.
 
+#include "platform/text_screen.h"
+
 namespace core {
 
 struct ColourScheme {
-  int accentFore = 0;  // code bars while sending, on background 7
-  int noteFore = 0;    // notes and the abort hint, on noteBack
-  int screenBack = 0;  // the normal background (text 7 on it)
-  int noteBack = 0;
-  int emphasisFore = 0;  // emphasised text on 7 or on promptBack
-  int promptBack = 0;    // header, prompt line and message line (text 15 on it)
-  int menuFore = 0;
-  int menuBack = 0;
-  int menuHiFore = 0;
-  int menuHiBack = 0;
-  int menuHotFore = 0;
+  using Colour = platform::Colour;
+  Colour accentFore = Colour::kBlack;  // code bars while sending, on light grey
+  Colour noteFore = Colour::kBlack;    // notes and the abort hint, on noteBack
+  Colour screenBack = Colour::kBlack;  // the normal background (light grey text on it)
+  Colour noteBack = Colour::kBlack;
+  Colour emphasisFore = Colour::kBlack;  // emphasised text on light grey or on promptBack
+  Colour promptBack = Colour::kBlack;    // header, prompt line and message line (white text on it)
+  Colour menuFore = Colour::kBlack;
+  Colour menuBack = Colour::kBlack;
+  Colour menuHiFore = Colour::kBlack;
+  Colour menuHiBack = Colour::kBlack;
+  Colour menuHotFore = Colour::kBlack;
 };
 
 }  // namespace core

@@ -52,7 +52,7 @@ std::string MessageText(std::string_view code) {
 void ShowMessage(App& app, std::string_view code) {
   ClearRows(app, 23, 24);
   const std::string text = MessageText(code);
-  app.screen.SetColour(15, app.colours.promptBack);
+  app.screen.SetColour(platform::Colour::kWhite, app.colours.promptBack);
   ClearRows(app, 25, 25);
   PrintAt(app, 25, 10, text);
   SetNormalColours(app);

@@ -62,7 +62,7 @@ const std::array<std::pair<std::string_view, std::string>, 22>& Catalogue() {
 }
 
 void ShowEditKeys(App& app) {
-  app.screen.SetColour(15, app.colours.promptBack);
+  app.screen.SetColour(platform::Colour::kWhite, app.colours.promptBack);
   ClearRows(app, 24, 25);
   PrintAt(app, 24, 5, kEditRow24);
   PrintAt(app, 25, 5, kEditRow25);
@@ -95,7 +95,7 @@ void ShowPrompt(App& app, std::string_view code) {
     SetNormalColours(app);
     return;
   }
-  app.screen.SetColour(15, app.colours.promptBack);
+  app.screen.SetColour(platform::Colour::kWhite, app.colours.promptBack);
   if (text.size() > kOneRowLimit) {
     ClearRows(app, 24, 25);
     PrintAt(app, 24, 10, std::string_view(text).substr(0, kFirstRowLength));

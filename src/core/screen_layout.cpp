@@ -10,8 +10,34 @@ constexpr std::string_view kHeader = "++++ Quorvel's MORSE CODE Software Program
 constexpr std::string_view kVersionText = "Version 3.0 for Linux";
 constexpr std::string_view kSilentNote = "Sound is off: no audio device found";
 
-constexpr ColourScheme kColourScheme{9, 7, 9, 0, 4, 3, 15, 3, 14, 9, 14};
-constexpr ColourScheme kBlackAndWhite{0, 0, 0, 7, 15, 7, 15, 7, 15, 0, 15};
+using platform::Colour;
+
+constexpr ColourScheme kColourScheme{
+    .accentFore = Colour::kLightBlue,
+    .noteFore = Colour::kLightGrey,
+    .screenBack = Colour::kLightBlue,  // shown as blue: backgrounds have no bright half
+    .noteBack = Colour::kBlack,
+    .emphasisFore = Colour::kRed,
+    .promptBack = Colour::kCyan,
+    .menuFore = Colour::kWhite,
+    .menuBack = Colour::kCyan,
+    .menuHiFore = Colour::kYellow,
+    .menuHiBack = Colour::kLightBlue,
+    .menuHotFore = Colour::kYellow,
+};
+constexpr ColourScheme kBlackAndWhite{
+    .accentFore = Colour::kBlack,
+    .noteFore = Colour::kBlack,
+    .screenBack = Colour::kBlack,
+    .noteBack = Colour::kLightGrey,
+    .emphasisFore = Colour::kWhite,
+    .promptBack = Colour::kLightGrey,
+    .menuFore = Colour::kWhite,
+    .menuBack = Colour::kLightGrey,
+    .menuHiFore = Colour::kWhite,
+    .menuHiBack = Colour::kBlack,
+    .menuHotFore = Colour::kWhite,
+};
 
 // INT of BASIC rounds towards minus infinity, also for negative halves.
 int FloorHalf(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
@@ -43,7 +69,7 @@ void DrawLogo(App& app) {
 
 }  // namespace
 
-void SetNormalColours(App& app) { app.screen.SetColour(7, app.colours.screenBack); }
+void SetNormalColours(App& app) { app.screen.SetColour(Colour::kLightGrey, app.colours.screenBack); }
 
 void PrintAt(App& app, int row, int col, std::string_view text) {
   app.screen.Locate(row, col);
@@ -65,7 +91,7 @@ void ApplyColourScheme(App& app, std::string& colourName) {
 
 void ShowBanner(App& app, std::string_view title, int row) {
   if (title.empty() || title == kDefaultBanner) {
-    app.screen.SetColour(15, app.colours.promptBack);
+    app.screen.SetColour(Colour::kWhite, app.colours.promptBack);
     ClearRows(app, 1, 2);
     PrintAt(app, 1, 13, kHeader);
     if (!title.empty()) PrintAt(app, 2, 18, title);
@@ -73,7 +99,7 @@ void ShowBanner(App& app, std::string_view title, int row) {
     return;
   }
   ClearRows(app, row, row + 1);
-  app.screen.SetColour(15, app.colours.screenBack);
+  app.screen.SetColour(Colour::kWhite, app.colours.screenBack);
   const int length = static_cast<int>(title.size());
   int col = FloorHalf(80 - length) - 1;
   if (col < 5) col = 5;

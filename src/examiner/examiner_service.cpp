@@ -34,7 +34,8 @@ void TellAndWait(core::App& app, int row, int col, std::string_view text) {
 
 // The masked entry at the cursor; nothing when it was cancelled.
 std::optional<std::string> AskPassword(core::App& app) {
-  return ui::ReadPassword(app, {}, ui::EntryMode::kMasked, kPasswordLength);
+  return ui::ReadPassword(app.screen, app.keyboard, app.colours.screenBack, {}, ui::EntryMode::kMasked,
+                          kPasswordLength);
 }
 
 // The examiner's stored password hash, or nothing when the name is not on

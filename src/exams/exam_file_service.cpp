@@ -21,8 +21,8 @@ namespace exams {
 namespace {
 
 constexpr int kPasswordLength = 8;
-constexpr int kWindowFore = 14;
-constexpr int kWindowBack = 3;
+constexpr platform::Colour kWindowFore = platform::Colour::kYellow;
+constexpr platform::Colour kWindowBack = platform::Colour::kCyan;
 enum class Next { kChooseAgain, kEnd };
 
 void ShowRequest(core::App& app, const std::string& file) {
@@ -45,8 +45,8 @@ void ShowRequest(core::App& app, const std::string& file) {
 // when the entry was cancelled.
 bool AskExaminer(core::App& app) {
   core::PrintAt(app, 14, 21, "Enter your password: ");
-  const std::optional<std::string> password =
-      ui::ReadPassword(app, {}, ui::EntryMode::kMasked, kPasswordLength);
+  const std::optional<std::string> password = ui::ReadPassword(
+      app.screen, app.keyboard, app.colours.screenBack, {}, ui::EntryMode::kMasked, kPasswordLength);
   if (!password) return false;
   app.screen.SetColour(kWindowFore, kWindowBack);
   examiner::CheckExaminer(app, *password);

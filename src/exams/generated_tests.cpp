@@ -108,7 +108,7 @@ Choice AskForChanges(core::App& app) {
 // The name typed; nothing on Esc.
 std::optional<std::string> AskName(core::App& app) {
   core::PrintAt(app, 18, 6, "Candidate's Name: ");
-  return ui::ReadPassword(app, {}, ui::EntryMode::kMixed, 30);
+  return ui::ReadPassword(app.screen, app.keyboard, app.colours.screenBack, {}, ui::EntryMode::kMixed, 30);
 }
 
 void ReadCandidateName(core::App& app) {
@@ -138,7 +138,8 @@ char AskFamily(core::App& app) {
 int AskCount(core::App& app) {
   for (;;) {
     core::PrintAt(app, 18, 6, "How many groups/words (5 symbols + 1 space each)? ");
-    const std::optional<std::string> typed = ui::ReadPassword(app, {}, ui::EntryMode::kNumbers, 3);
+    const std::optional<std::string> typed =
+        ui::ReadPassword(app.screen, app.keyboard, app.colours.screenBack, {}, ui::EntryMode::kNumbers, 3);
     const double value = typed ? std::nearbyint(core::Val(*typed)) : 0;
     if (value >= 1 && value <= kMaxGroups) return static_cast<int>(value);
   }

@@ -170,10 +170,11 @@ bool NameIsFree(core::App& app, const std::string& name) {
 
 // The name typed; nothing on Esc.
 std::optional<std::string> AskForNewName(core::App& app, const std::string& name) {
-  app.screen.SetColour(14, 11);
+  app.screen.SetColour(platform::Colour::kYellow, platform::Colour::kLightCyan);
   app.screen.Locate(12, 30);
   app.screen.Print(name + " exists: new name please");
-  return ui::ReadPassword(app, {14, 24}, ui::EntryMode::kMixed, kNewNameLength);
+  return ui::ReadPassword(app.screen, app.keyboard, app.colours.screenBack, {14, 24}, ui::EntryMode::kMixed,
+                          kNewNameLength);
 }
 
 bool WriteRecord(core::App& app, const std::string& fileName, const ResultRecord& record) {

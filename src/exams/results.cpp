@@ -104,7 +104,7 @@ struct View {
   int topPair = 0;
 };
 
-void PutCell(core::App& app, int row, int col, char ch, int fore, int back) {
+void PutCell(core::App& app, int row, int col, char ch, platform::Colour fore, platform::Colour back) {
   app.screen.SetCell(row, col, platform::Cell{static_cast<std::uint8_t>(ch), platform::MakeAttr(fore, back)});
 }
 
@@ -120,7 +120,7 @@ bool DrawCell(const View& view, int row, int col, std::size_t p, bool testRow) {
   const auto& colours = app.colours;
   const std::string& text = testRow ? view.record.testText : view.record.answer;
   if (p >= text.size()) {
-    PutCell(app, row, col, kBlock, 1, colours.screenBack);
+    PutCell(app, row, col, kBlock, platform::Colour::kBlue, colours.screenBack);
     return false;
   }
   const char ch = text[p];
@@ -137,20 +137,20 @@ bool DrawCell(const View& view, int row, int col, std::size_t p, bool testRow) {
   }
   if (testRow) {
     if (ch == kPad) {
-      PutCell(app, row, col, ch, colours.promptBack, 3);
+      PutCell(app, row, col, ch, colours.promptBack, platform::Colour::kCyan);
     } else {
-      PutCell(app, row, col, ch, 0, 7);
+      PutCell(app, row, col, ch, platform::Colour::kBlack, platform::Colour::kLightGrey);
     }
     return false;
   }
   const std::string& test = view.record.testText;
   const bool wrong = p >= test.size() || test[p] != ch;
   if (ch == kPad) {
-    PutCell(app, row, col, ch, 5, 3);
+    PutCell(app, row, col, ch, platform::Colour::kMagenta, platform::Colour::kCyan);
   } else if (wrong) {
-    PutCell(app, row, col, ch, 15, 5);
+    PutCell(app, row, col, ch, platform::Colour::kWhite, platform::Colour::kMagenta);
   } else {
-    PutCell(app, row, col, ch, 0, colours.promptBack);
+    PutCell(app, row, col, ch, platform::Colour::kBlack, colours.promptBack);
   }
   return false;
 }
@@ -196,11 +196,11 @@ void DrawHeader(View& view) {
 }
 
 void DrawLegend(core::App& app) {
-  app.screen.SetColour(0, 7);
+  app.screen.SetColour(platform::Colour::kBlack, platform::Colour::kLightGrey);
   core::PrintAt(app, 9, 71, "  Test  ");
-  app.screen.SetColour(0, app.colours.promptBack);
+  app.screen.SetColour(platform::Colour::kBlack, app.colours.promptBack);
   core::PrintAt(app, 10, 71, " Answer ");
-  app.screen.SetColour(15, 5);
+  app.screen.SetColour(platform::Colour::kWhite, platform::Colour::kMagenta);
   core::PrintAt(app, 11, 71, " Error! ");
   core::SetNormalColours(app);
 }
@@ -221,8 +221,8 @@ void OpenDialog(core::App& app, std::string_view title) {
                               .left = 9,
                               .bottom = 16,
                               .right = 70,
-                              .foreground = 14,
-                              .background = 3,
+                              .foreground = platform::Colour::kYellow,
+                              .background = platform::Colour::kCyan,
                               .frameStyle = ui::FrameStyle::kDouble,
                               .shadow = ui::Shadow::kBlack,
                               .title = title});

@@ -32,7 +32,7 @@ constexpr double kAutoSpeedTicksPerSecond = 17.77;
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void ShowTypingInstructions(core::App& app) {
-  app.screen.SetColour(15, app.colours.promptBack);
+  app.screen.SetColour(platform::Colour::kWhite, app.colours.promptBack);
   core::ClearRows(app, 24, 25);
   core::PrintAt(app, 24, 7, " Type only alphanumerics until finished: then <ENTER> to edit.");
   core::PrintAt(
@@ -45,8 +45,8 @@ void ShowTypingInstructions(core::App& app) {
 // as long as its length in words needs at the set speed. Answering Y changes
 // DitTicks for this pass only; EndTestPass puts the saved value back.
 void AutoSpeed(core::App& app, const std::string& text, TestPassState& state, morse::PassTiming& timing) {
-  constexpr int kFore = 14;
-  constexpr int kBack = 3;
+  constexpr platform::Colour kFore = platform::Colour::kYellow;
+  constexpr platform::Colour kBack = platform::Colour::kCyan;
   ui::DrawWindow(app.screen, {.top = 7,
                               .left = 15,
                               .bottom = 16,
@@ -91,7 +91,7 @@ void RestoreDit(core::App& app, const TestPassState& state) {
 
 // Waits for Enter with the word shown; false when Escape may and did leave.
 bool ConfirmStep(core::App& app, std::string_view words) {
-  app.screen.SetColour(23, app.colours.screenBack);
+  app.screen.SetColour(platform::Blinking(platform::Colour::kLightGrey), app.colours.screenBack);
   core::PrintAt(app, 21, 49, words);
   for (;;) {
     const std::string key = app.keyboard.WaitKey();
@@ -135,7 +135,7 @@ void FinishTyping(core::App& app) {
   const int col = app.screen.CursorCol();
   app.screen.SetPrintArea(5, 23);
   core::ClearRows(app, 5, 5);
-  app.screen.SetColour(app.colours.emphasisFore, 7);
+  app.screen.SetColour(app.colours.emphasisFore, platform::Colour::kLightGrey);
   core::PrintAt(app, 5, 10, " Finish your typing, then <ENTER>: you may edit later . . . ");
   core::SetNormalColours(app);
   app.screen.Locate(row, col);

@@ -212,8 +212,8 @@ void FileListService(core::App& app) {
                               .left = 18,
                               .bottom = 16,
                               .right = 62,
-                              .foreground = 14,
-                              .background = 3,
+                              .foreground = platform::Colour::kYellow,
+                              .background = platform::Colour::kCyan,
                               .frameStyle = ui::FrameStyle::kDouble,
                               .shadow = ui::Shadow::kBlack,
                               .title = " SELECT "});

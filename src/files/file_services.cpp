@@ -47,7 +47,7 @@ std::vector<std::string> ViewRows(const std::string& line) {
 // The "More" message, read here so that Esc can end a long view early.
 bool MoreOrStop(core::App& app) {
   core::ClearRows(app, 23, 24);
-  app.screen.SetColour(15, app.colours.promptBack);
+  app.screen.SetColour(platform::Colour::kWhite, app.colours.promptBack);
   core::ClearRows(app, 25, 25);
   core::PrintAt(app, 25, 10, core::MessageText("More"));
   core::SetNormalColours(app);
@@ -177,8 +177,8 @@ void FilePrintService(core::App& app) {
                               .left = 9,
                               .bottom = 16,
                               .right = 70,
-                              .foreground = 14,
-                              .background = 3,
+                              .foreground = platform::Colour::kYellow,
+                              .background = platform::Colour::kCyan,
                               .frameStyle = ui::FrameStyle::kDouble,
                               .shadow = ui::Shadow::kBlack,
                               .title = " Print File "});

@@ -48,7 +48,7 @@ int UnknownSymbols(const core::App& app, std::string_view text, std::string* cle
 // True when the student takes every unknown symbol as an error.
 bool CountAllAsErrors(core::App& app, int unknown) {
   core::ClearRows(app, 20, 21);
-  app.screen.SetColour(15, app.colours.screenBack);
+  app.screen.SetColour(platform::Colour::kWhite, app.colours.screenBack);
   core::PrintAt(app, 20, 10, core::PlainNumber(unknown) + "characters of this file are not Morse symbols.");
   core::PrintAt(app, 21, 10, "<R> to Retype each one, any other key: 'Score' = Wrong [Err] for all.");
   core::SetNormalColours(app);

@@ -44,7 +44,7 @@ const std::array<Topic, 8> kTopics = {{
 
 [[noreturn]] void QuitScreen(core::App& app) {
   app.screen.ResetPrintArea();
-  app.screen.SetColour(7, 0);
+  app.screen.SetColour(platform::Colour::kLightGrey, platform::Colour::kBlack);
   app.screen.Cls();
   core::PrintAt(app, 10, 18, kThankYou);
   core::PrintAt(app, 11, 19, kPostalAddress);

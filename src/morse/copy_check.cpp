@@ -61,7 +61,7 @@ bool IsSymbol(const core::App& app, const std::string& candidate) {
 // whatever its length), false when the student takes the error symbol.
 bool AskRetype(core::App& app, const std::string& candidate, std::string& retyped) {
   core::ClearRows(app, 20, 21);
-  app.screen.SetColour(15, app.colours.screenBack);
+  app.screen.SetColour(platform::Colour::kWhite, app.colours.screenBack);
   core::PrintAt(app, 20, 10, candidate + " invalid. 'Score' = Wrong [Err] unless you.....");
   core::PrintAt(app, 21, 10, "Press <R> to Retype");
   core::SetNormalColours(app);

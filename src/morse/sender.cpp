@@ -16,7 +16,7 @@ constexpr PassTiming kUnitTiming{1.0, 3.0};
 
 void DrawBar(core::App& app, int& col, bool dit) {
   app.screen.Locate(kBarRow, col);
-  app.screen.SetColour(app.colours.accentFore, 7);
+  app.screen.SetColour(app.colours.accentFore, platform::Colour::kLightGrey);
   app.screen.Print(dit ? "   " : "         ");
   core::SetNormalColours(app);
   col += dit ? 6 : 12;
@@ -49,7 +49,7 @@ std::optional<std::string> CollectTypedKey(core::App& app) {
 void ShowBlankSpaceNotice(core::App& app) {
   app.screen.Locate(kBarRow, kBarStartCol);
   app.screen.ShowCursor(false);
-  app.screen.SetColour(app.colours.emphasisFore, 7);
+  app.screen.SetColour(app.colours.emphasisFore, platform::Colour::kLightGrey);
   app.screen.Print(" BLANK SPACE = PRESS <SPACEBAR> ");
   core::SetNormalColours(app);
   for (int frequency = 400; frequency <= 7000; frequency += 50) {

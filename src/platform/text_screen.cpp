@@ -28,10 +28,11 @@ void TextScreen::Locate(int row, int col) {
   ++version_;
 }
 
-void TextScreen::SetColour(int fore, int back) {
-  if (fore < 0 || fore > 31 || back < 0) throw RuntimeError(ErrorNumber::kIllegalFunctionCall);
+void TextScreen::SetColour(Foreground fore, Colour back) {
+  const bool known = fore.colour >= Colour::kBlack && fore.colour <= Colour::kWhite && back >= Colour::kBlack;
+  if (!known) throw RuntimeError(ErrorNumber::kIllegalFunctionCall);
   fore_ = fore;
-  back_ = back % 8;
+  back_ = AsBackground(back);
 }
 
 void TextScreen::Print(std::string_view text) {

@@ -6,8 +6,8 @@
 // grid to a terminal. Rows and columns are 1-based, as on the PC.
 //
 // Attribute byte: bits 0-3 foreground, bits 4-6 background, bit 7 blink.
-// A foreground of 16-31 is the colour minus 16, blinking; a background is
-// taken modulo 8 because the blink bit takes the place of a bright background.
+// A background is taken modulo 8 because the blink bit takes the place of a
+// bright background.
 
 #include <cstdint>
 #include <string>
@@ -16,15 +16,50 @@
 
 namespace platform {
 
+// The sixteen colours of the PC's text modes, by their numbers.
+enum class Colour : int {
+  kBlack = 0,
+  kBlue = 1,
+  kGreen = 2,
+  kCyan = 3,
+  kRed = 4,
+  kMagenta = 5,
+  kBrown = 6,
+  kLightGrey = 7,
+  kDarkGrey = 8,
+  kLightBlue = 9,
+  kLightGreen = 10,
+  kLightCyan = 11,
+  kLightRed = 12,
+  kLightMagenta = 13,
+  kYellow = 14,
+  kWhite = 15,
+};
+
+// A foreground colour, steady unless made with Blinking.
+struct Foreground {
+  constexpr Foreground(Colour c) : colour(c) {}  // implicit: a plain colour is steady
+  constexpr Foreground(Colour c, bool blinks) : colour(c), blink(blinks) {}
+  Colour colour;
+  bool blink = false;
+};
+constexpr Foreground Blinking(Colour colour) { return {colour, true}; }
+
+// The colour a background shows as: only the dark half has room in the byte.
+constexpr Colour AsBackground(Colour colour) { return static_cast<Colour>(static_cast<int>(colour) & 7); }
+
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 0x07;
   bool operator==(const Cell&) const = default;
 };
 
-inline std::uint8_t MakeAttr(int fore, int back) {
-  const int blink = (fore >= 16) ? 0x80 : 0;
-  return static_cast<std::uint8_t>(blink | ((back & 7) << 4) | (fore & 15));
+// The attribute byte of a colour pair; the numbers are the byte's own fields.
+inline std::uint8_t MakeAttr(int fore, int back, bool blink = false) {
+  return static_cast<std::uint8_t>((blink ? 0x80 : 0) | ((back & 7) << 4) | (fore & 15));
+}
+inline std::uint8_t MakeAttr(Foreground fore, Colour back) {
+  return MakeAttr(static_cast<int>(fore.colour), static_cast<int>(back), fore.blink);
 }
 inline int AttrFore(std::uint8_t attr) { return attr & 15; }
 inline int AttrBack(std::uint8_t attr) { return (attr >> 4) & 7; }
@@ -53,9 +88,9 @@ class TextScreen {
   bool CursorVisible() const { return cursorVisible_; }
 
   // Current colours for printing and clearing.
-  void SetColour(int fore, int back);
-  int Fore() const { return fore_; }
-  int Back() const { return back_; }
+  void SetColour(Foreground fore, Colour back);
+  Colour Fore() const { return fore_.colour; }
+  Colour Back() const { return back_; }
   std::uint8_t CurrentAttr() const { return MakeAttr(fore_, back_); }
 
   // Prints CP437 bytes at the cursor, wrapping at the right edge. Control
@@ -105,8 +140,8 @@ class TextScreen {
   int row_ = 1;
   int col_ = 1;  // may be cols_ + 1: a wrap is pending until the next character
   bool cursorVisible_ = false;
-  int fore_ = 7;
-  int back_ = 0;
+  Foreground fore_ = Colour::kLightGrey;
+  Colour back_ = Colour::kBlack;
   int areaTop_ = 1;
   int areaBottom_ = kRows;
   std::uint64_t version_ = 0;

@@ -226,9 +226,9 @@ void RecomputeTiming(core::App& app) {
 void ShowSetupField(core::App& app, std::string_view text, int row, int currentRow) {
   if (row == currentRow) {
     if (app.settings.colour == "COL") {
-      app.screen.SetColour(7, 0);
+      app.screen.SetColour(platform::Colour::kLightGrey, platform::Colour::kBlack);
     } else {
-      app.screen.SetColour(0, 7);
+      app.screen.SetColour(platform::Colour::kBlack, platform::Colour::kLightGrey);
     }
   }
   const auto first = text.find_first_not_of(' ');

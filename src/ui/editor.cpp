@@ -104,7 +104,7 @@ class Editor {
   void DeleteBeforeCursor();
   void ToRowEnd();
 
-  void PutCell(int row, int col, char ch, int fore) {
+  void PutCell(int row, int col, char ch, platform::Colour fore) {
     app_.screen.SetCell(
         row, col,
         platform::Cell{static_cast<std::uint8_t>(ch), platform::MakeAttr(fore, app_.colours.promptBack)});
@@ -119,7 +119,7 @@ class Editor {
 };
 
 void Editor::Draw() {
-  app_.screen.SetColour(7, app_.colours.screenBack);
+  app_.screen.SetColour(platform::Colour::kLightGrey, app_.colours.screenBack);
   app_.screen.SetPrintArea(top_, bottom_);
   app_.screen.Cls();
   EnsureMarker();
@@ -129,19 +129,19 @@ void Editor::Draw() {
     DrawRow(r, k);
     if ((k + 1) * Width() >= Length()) break;  // the text ends on this row
   }
-  app_.screen.SetColour(7, app_.colours.screenBack);
+  app_.screen.SetColour(platform::Colour::kLightGrey, app_.colours.screenBack);
 }
 
 void Editor::DrawRow(int r, long k) {
   const long n = k + 1;
-  app_.screen.SetColour(7, app_.colours.screenBack);
+  app_.screen.SetColour(platform::Colour::kLightGrey, app_.colours.screenBack);
   app_.screen.Locate(r, 2);
   app_.screen.Print(n % 5 == 0 ? core::FormatNumber("##", static_cast<double>(n)) : "      ");
   if (r == top_) {
     app_.screen.Locate(r, 2);
     app_.screen.Print("Line #");
   }
-  const int emphasis = app_.colours.emphasisFore;
+  const platform::Colour emphasis = app_.colours.emphasisFore;
   const long start = k * Width();
   const long end = std::min(start + Width(), Length());
   for (long i = start; i < end; ++i) {
@@ -153,7 +153,7 @@ void Editor::DrawRow(int r, long k) {
       PutCell(r, col, kMarker, emphasis);
       for (int c = col + 1; c < right_; ++c) PutCell(r, c, ' ', emphasis);
     } else {
-      PutCell(r, col, ch, 0);
+      PutCell(r, col, ch, platform::Colour::kBlack);
     }
   }
 }
@@ -265,15 +265,17 @@ void Editor::HandleKey(const std::string& key) {
 
 // ---- finishing and saving -----------------------------------------------
 
-void DialogColours(core::App& app) { app.screen.SetColour(14, 11); }
+void DialogColours(core::App& app) {
+  app.screen.SetColour(platform::Colour::kYellow, platform::Colour::kLightCyan);
+}
 
 void OpenFinishWindow(core::App& app, std::string_view title) {
   ui::DrawWindow(app.screen, {.top = 10,
                               .left = 9,
                               .bottom = 16,
                               .right = 70,
-                              .foreground = 14,
-                              .background = 3,
+                              .foreground = platform::Colour::kYellow,
+                              .background = platform::Colour::kCyan,
                               .frameStyle = ui::FrameStyle::kDouble,
                               .shadow = ui::Shadow::kBlack,
                               .title = title});
@@ -294,7 +296,8 @@ void Unlock(core::App& app, const EditorHooks& hooks) {
   OpenFinishWindow(app, " Examiner ");
   for (;;) {
     core::PrintAt(app, 12, 15, "Your Password: ");
-    const std::optional<std::string> password = ReadPassword(app, {}, EntryMode::kMasked, kPasswordLength);
+    const std::optional<std::string> password = ReadPassword(app.screen, app.keyboard, app.colours.screenBack,
+                                                             {}, EntryMode::kMasked, kPasswordLength);
     const bool opened = password && hooks.unlock(*password);
     DialogColours(app);
     app.screen.Locate(14, 15);
@@ -325,7 +328,8 @@ std::optional<std::string> AskSaveName(core::App& app, const EditTarget& target)
                 target.kind == EditKind::kNewPracticeFile
                     ? "Save file as:        .MOR? <ESC> = no save.        "
                     : "Save test as:        .MRR? <ESC> = no save.        ");
-  return ReadPassword(app, {14, 24}, EntryMode::kMixed, kNameLength);
+  return ReadPassword(app.screen, app.keyboard, app.colours.screenBack, {14, 24}, EntryMode::kMixed,
+                      kNameLength);
 }
 
 // The save questions: the file written, or nothing.
@@ -374,7 +378,7 @@ std::optional<std::string> EditText(core::App& app, const EditArea& area, std::s
   }
   const std::optional<std::string> saved = SaveStep(app, text, target, hooks);
   app.screen.ShowCursor(false);
-  app.screen.SetColour(7, app.colours.screenBack);
+  app.screen.SetColour(platform::Colour::kLightGrey, app.colours.screenBack);
   app.screen.SetPrintArea(3, 25);
   return saved;
 }

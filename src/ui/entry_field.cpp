@@ -38,59 +38,62 @@ std::string Shown(const std::string& text, bool masked) {
 
 class EntryField {
  public:
-  EntryField(core::App& app, int row, int col, bool masked, int maxLength, std::string text)
-      : app_(app), row_(row), col_(col), masked_(masked), maxLength_(maxLength), text_(std::move(text)) {}
+  EntryField(platform::TextScreen& screen, platform::Colour screenBack, int row, int col, bool masked,
+             int maxLength, std::string text)
+      : screen_(screen),
+        screenBack_(screenBack),
+        row_(row),
+        col_(col),
+        masked_(masked),
+        maxLength_(maxLength),
+        text_(std::move(text)) {}
 
   void Paint() {
-    auto& screen = app_.screen;
-    screen.SetColour(7, 0);
-    screen.ShowCursor(true);
-    screen.Locate(row_, col_);
-    screen.Print(std::string(static_cast<std::size_t>(std::max(maxLength_, 0)), ' '));
-    screen.Locate(row_, col_);
-    screen.Print(Shown(text_, masked_));
-    screen.Locate(row_, col_);
+    screen_.SetColour(platform::Colour::kLightGrey, platform::Colour::kBlack);
+    screen_.ShowCursor(true);
+    screen_.Locate(row_, col_);
+    screen_.Print(std::string(static_cast<std::size_t>(std::max(maxLength_, 0)), ' '));
+    screen_.Locate(row_, col_);
+    screen_.Print(Shown(text_, masked_));
+    screen_.Locate(row_, col_);
   }
 
   bool Full() const { return static_cast<int>(text_.size()) >= maxLength_; }
 
   void Append(char c) {
     text_.push_back(c);
-    auto& screen = app_.screen;
-    screen.Locate(row_, CellOf(text_.size() - 1));
-    screen.Print(std::string(1, masked_ ? kMaskChar : c));
+    screen_.Locate(row_, CellOf(text_.size() - 1));
+    screen_.Print(std::string(1, masked_ ? kMaskChar : c));
     if (Full()) {
-      screen.ShowCursor(false);
-      screen.Locate(row_, col_);
-      screen.Print(Shown(text_, masked_));
+      screen_.ShowCursor(false);
+      screen_.Locate(row_, col_);
+      screen_.Print(Shown(text_, masked_));
     }
   }
 
   void Backspace() {
     if (text_.empty()) return;
     text_.pop_back();
-    auto& screen = app_.screen;
     const int cell = CellOf(text_.size());
-    screen.Locate(row_, cell);
-    screen.Print(" ");
-    screen.Locate(row_, cell);
-    screen.ShowCursor(true);
+    screen_.Locate(row_, cell);
+    screen_.Print(" ");
+    screen_.Locate(row_, cell);
+    screen_.ShowCursor(true);
   }
 
   void Cancel() {
-    app_.screen.SetColour(14, app_.colours.screenBack);
-    app_.screen.ShowCursor(false);
+    screen_.SetColour(platform::Colour::kYellow, screenBack_);
+    screen_.ShowCursor(false);
   }
 
   std::string Finish() {
-    auto& screen = app_.screen;
-    screen.SetColour(7, app_.colours.screenBack);
-    screen.ShowCursor(false);
+    screen_.SetColour(platform::Colour::kLightGrey, screenBack_);
+    screen_.ShowCursor(false);
     if (masked_) {
       std::string shown = Shown(text_, true);
       if (static_cast<int>(shown.size()) < kMaskedFinishCells) shown.resize(kMaskedFinishCells, ' ');
-      screen.Locate(row_, col_);
-      screen.PrintLine(shown);
+      screen_.Locate(row_, col_);
+      screen_.PrintLine(shown);
     }
     return text_;
   }
@@ -98,7 +101,8 @@ class EntryField {
  private:
   int CellOf(std::size_t index) const { return col_ + static_cast<int>(index); }
 
-  core::App& app_;
+  platform::TextScreen& screen_;
+  platform::Colour screenBack_;
   int row_;
   int col_;
   bool masked_;
@@ -108,16 +112,18 @@ class EntryField {
 
 }  // namespace
 
-std::optional<std::string> ReadPassword(core::App& app, FieldPosition at, EntryMode mode, int maxLength,
-                                        std::string_view initial) {
+std::optional<std::string> ReadPassword(platform::TextScreen& screen, platform::Keyboard& keyboard,
+                                        platform::Colour screenBack, FieldPosition at, EntryMode mode,
+                                        int maxLength, std::string_view initial) {
   const bool masked = mode == EntryMode::kMasked;
-  if (at.row == 0) at.row = app.screen.CursorRow();
-  if (at.col == 0) at.col = app.screen.CursorCol();
+  if (at.row == 0) at.row = screen.CursorRow();
+  if (at.col == 0) at.col = screen.CursorCol();
 
-  EntryField field(app, at.row, at.col, masked, maxLength, StartText(initial, masked, maxLength));
+  EntryField field(screen, screenBack, at.row, at.col, masked, maxLength,
+                   StartText(initial, masked, maxLength));
   field.Paint();
   for (;;) {
-    const std::string key = app.keyboard.WaitKey();
+    const std::string key = keyboard.WaitKey();
     if (key.size() != 1) continue;  // cursor and function keys mean nothing here
     const char c = key[0];
     if (c == kEsc) {

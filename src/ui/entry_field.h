@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/app.h"
+#include "platform/keyboard.h"
+#include "platform/text_screen.h"
 
 namespace ui {
 
@@ -22,8 +23,10 @@ struct FieldPosition {
 };
 
 // The one-line entry field: the text on Enter, nothing on Esc. initial is
-// the text to start from (ignored for a masked entry).
-std::optional<std::string> ReadPassword(core::App& app, FieldPosition at, EntryMode mode, int maxLength,
-                                        std::string_view initial = {});
+// the text to start from (ignored for a masked entry). The field is drawn
+// light grey on black; it leaves the screen's background screenBack set.
+std::optional<std::string> ReadPassword(platform::TextScreen& screen, platform::Keyboard& keyboard,
+                                        platform::Colour screenBack, FieldPosition at, EntryMode mode,
+                                        int maxLength, std::string_view initial = {});
 
 }  // namespace ui

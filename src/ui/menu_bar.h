@@ -17,8 +17,8 @@
 namespace ui {
 
 struct MenuColours {
-  int normalFore, normalBack, highFore, highBack, hotFore;
-  int hotBack;  // behind the hot letter of a label that is not highlighted
+  platform::Colour normalFore, normalBack, highFore, highBack, hotFore;
+  platform::Colour hotBack;  // behind the hot letter of a label that is not highlighted
 };
 
 // How the menus look: the mark before a label's hot letter (never shown),

@@ -8,6 +8,8 @@
 namespace ui {
 namespace {
 
+using platform::Colour;
+
 // The seventeen characters (code page 437) a frame style is drawn with.
 struct Frame {
   std::uint8_t topLeft, topRight, bottomLeft, bottomRight, side, edge;
@@ -181,8 +183,8 @@ void SetShadowCell(platform::TextScreen& screen, int row, int col, bool attribut
 // Cells that would fall off the screen are left out.
 void DrawShadow(platform::TextScreen& screen, const Box& box, Shadow shadow) {
   const bool attributeOnly = shadow == Shadow::kAttributesOnly;
-  const std::uint8_t attr =
-      attributeOnly ? platform::MakeAttr(7, 0) : platform::MakeAttr(static_cast<int>(shadow), 0);
+  const std::uint8_t attr = attributeOnly ? platform::MakeAttr(Colour::kLightGrey, Colour::kBlack)
+                                          : platform::MakeAttr(static_cast<Colour>(shadow), Colour::kBlack);
   for (int row = box.top + 1; row <= box.bottom + 1; ++row) {
     SetShadowCell(screen, row, box.right + 1, attributeOnly, attr);
     SetShadowCell(screen, row, box.right + 2, attributeOnly, attr);
@@ -208,8 +210,8 @@ void DrawWindow(platform::TextScreen& screen, const WindowSpec& window) {
   // Windows turned inside out are a caller's fault; draw the smallest sane one.
   if (box.bottom <= box.top) box.bottom = box.top + 1;
   if (box.right <= box.left) box.right = box.left + 1;
-  const int foreground = window.foreground < 0 || window.foreground > 15 ? 7 : window.foreground;
-  const int background = window.background < 0 || window.background > 7 ? 0 : window.background;
+  const Colour foreground = InRange(window.foreground, Colour::kBlack, Colour::kWhite, Colour::kLightGrey);
+  const Colour background = InRange(window.background, Colour::kBlack, Colour::kLightGrey, Colour::kBlack);
   const Layout layout = InRange(window.layout, Layout::kPlain, Layout::kHeaderPanesFooter, Layout::kPlain);
   const FrameStyle style = InRange(window.frameStyle, FrameStyle::kSingle,
                                    FrameStyle::kSingleOuterDoubleInner, FrameStyle::kSingle);

@@ -52,8 +52,8 @@ struct WindowSpec {
   int left = 1;
   int bottom = 2;
   int right = 2;
-  int foreground = 7;
-  int background = 0;
+  platform::Colour foreground = platform::Colour::kLightGrey;
+  platform::Colour background = platform::Colour::kBlack;  // only the dark half; others draw black
   Layout layout = Layout::kPlain;
   FrameStyle frameStyle = FrameStyle::kSingle;
   Shadow shadow = Shadow::kNone;

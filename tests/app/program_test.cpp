@@ -165,7 +165,7 @@ TEST(StartUp, NoSettingsFileGivesTheColourSchemeTitleScreenAndHeader) {
   after.Type("x");
   EXPECT_TRUE(after.Run([&] { trainer::StartUp(after.app); }));
   EXPECT_EQ(after.app.settings.colour, "COL");
-  EXPECT_EQ(after.app.colours.screenBack, 9);
+  EXPECT_EQ(after.app.colours.screenBack, platform::Colour::kLightBlue);
   EXPECT_EQ(after.app.tables.menuTitle[7], "^Quit");
   EXPECT_EQ(after.screen.Cols(), 80);
   EXPECT_EQ(after.Text(1, 13, 59), "++++ Quorvel's MORSE CODE Software Program ++++");

@@ -50,8 +50,8 @@ TEST(ShowMessage, ShowsOnRowTwentyFiveClearsTheRowsAboveAndConsumesOneKey) {
   EXPECT_EQ(h.Fore(25, 10), 15);
   EXPECT_EQ(h.Back(25, 1), 3);
   EXPECT_EQ(h.keyboard.Pending(), 1u);
-  EXPECT_EQ(h.screen.Fore(), 7);
-  EXPECT_EQ(h.screen.Back(), 1);
+  EXPECT_EQ(h.screen.Fore(), platform::Colour::kLightGrey);
+  EXPECT_EQ(h.screen.Back(), platform::Colour::kBlue);
 }
 
 TEST(ShowMessage, WaitsForAKey) {

@@ -62,7 +62,8 @@ TEST(ShowPrompt, LongPromptsSplitAfterSixtyCharacters) {
 
 TEST(ShowPrompt, ShortPromptUsesRowTwentyFiveAndRowTwentyFourKeepsCallersBackground) {
   Harness h;
-  h.screen.SetColour(7, 4);  // the caller's colours blank row 24
+  h.screen.SetColour(platform::Colour::kLightGrey,
+                     platform::Colour::kRed);  // the caller's colours blank row 24
   const std::string seventy(70, 'b');
   core::ShowPrompt(h.app, seventy);
   EXPECT_EQ(h.RowText(24), kBlankRow);
@@ -79,7 +80,7 @@ TEST(ShowPrompt, ShortPromptUsesRowTwentyFiveAndRowTwentyFourKeepsCallersBackgro
 TEST(ShowPrompt, EmptyCodeBlanksBothRowsInCallersColours) {
   Harness h;
   core::ShowPrompt(h.app, "T");
-  h.screen.SetColour(7, 5);
+  h.screen.SetColour(platform::Colour::kLightGrey, platform::Colour::kMagenta);
   core::ShowPrompt(h.app, "");
   EXPECT_EQ(h.RowText(24), kBlankRow);
   EXPECT_EQ(h.RowText(25), kBlankRow);
@@ -93,8 +94,8 @@ TEST(ShowPrompt, AbortHintGoesOnRowTwentyTwoAndLeavesPromptRowsAlone) {
   const platform::TextScreen before = h.screen;
   core::ShowPrompt(h.app, "Abort");
   EXPECT_EQ(h.Text(22, 10, 68), "To abort, hold down <ESC> to end of next character . . .   ");
-  EXPECT_EQ(h.Fore(22, 10), h.app.colours.noteFore);
-  EXPECT_EQ(h.Back(22, 10), h.app.colours.noteBack);
+  EXPECT_EQ(h.Fore(22, 10), static_cast<int>(h.app.colours.noteFore));
+  EXPECT_EQ(h.Back(22, 10), static_cast<int>(h.app.colours.noteBack));
   for (int row : {24, 25}) {
     for (int col = 1; col <= 80; ++col) EXPECT_EQ(h.CellAt(row, col), before.CellAt(row, col));
   }
@@ -112,10 +113,10 @@ TEST(ShowPrompt, EditShowsTheEditorKeys) {
 TEST(ShowPrompt, AlwaysLeavesNormalColours) {
   for (const std::string code : {"", "Abort", "Edit", "Version 3", "DisTest", "anything"}) {
     Harness h;
-    h.screen.SetColour(14, 2);
+    h.screen.SetColour(platform::Colour::kYellow, platform::Colour::kGreen);
     core::ShowPrompt(h.app, code);
-    EXPECT_EQ(h.screen.Fore(), 7) << code;
-    EXPECT_EQ(h.screen.Back(), 1) << code;
+    EXPECT_EQ(h.screen.Fore(), platform::Colour::kLightGrey) << code;
+    EXPECT_EQ(h.screen.Back(), platform::Colour::kBlue) << code;
   }
 }
 

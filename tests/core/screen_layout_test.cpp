@@ -8,6 +8,7 @@
 
 namespace {
 
+using platform::Colour;
 using testing_support::Harness;
 
 struct SchemeCase {
@@ -23,10 +24,16 @@ bool SameScheme(const core::ColourScheme& a, const core::ColourScheme& b) {
          a.menuHiBack == b.menuHiBack && a.menuHotFore == b.menuHotFore;
 }
 
-constexpr core::ColourScheme kCol{9, 7, 9, 0, 4, 3, 15, 3, 14, 9, 14};
-constexpr core::ColourScheme kBw{0, 0, 0, 7, 15, 7, 15, 7, 15, 0, 15};
+constexpr core::ColourScheme kCol{Colour::kLightBlue, Colour::kLightGrey, Colour::kLightBlue, Colour::kBlack,
+                                  Colour::kRed,       Colour::kCyan,      Colour::kWhite,     Colour::kCyan,
+                                  Colour::kYellow,    Colour::kLightBlue, Colour::kYellow};
+constexpr core::ColourScheme kBw{Colour::kBlack, Colour::kBlack,     Colour::kBlack, Colour::kLightGrey,
+                                 Colour::kWhite, Colour::kLightGrey, Colour::kWhite, Colour::kLightGrey,
+                                 Colour::kWhite, Colour::kBlack,     Colour::kWhite};
 // Start every case from a scheme that neither name produces, to see which slots change.
-constexpr core::ColourScheme kUntouched{1, 2, 3, 4, 5, 6, 7, 1, 2, 3, 4};
+constexpr core::ColourScheme kUntouched{Colour::kBlue,    Colour::kGreen, Colour::kCyan,      Colour::kRed,
+                                        Colour::kMagenta, Colour::kBrown, Colour::kLightGrey, Colour::kBlue,
+                                        Colour::kGreen,   Colour::kCyan,  Colour::kRed};
 
 TEST(ApplyColourScheme, FillsSlotsFromKnownNamesOnlyAndAlwaysRepaintsHeader) {
   const SchemeCase cases[] = {
@@ -42,9 +49,9 @@ TEST(ApplyColourScheme, FillsSlotsFromKnownNamesOnlyAndAlwaysRepaintsHeader) {
     EXPECT_TRUE(SameScheme(h.app.colours, c.expected)) << c.name;
     EXPECT_EQ(h.Text(1, 13, 59), "++++ Quorvel's MORSE CODE Software Program ++++") << c.name;
     EXPECT_EQ(h.Text(2, 18, 60), core::kDefaultBanner) << c.name;
-    EXPECT_EQ(h.Back(1, 1), c.expected.promptBack % 8) << c.name;
-    EXPECT_EQ(h.screen.Fore(), 7) << c.name;
-    EXPECT_EQ(h.screen.Back(), c.expected.screenBack % 8) << c.name;
+    EXPECT_EQ(h.Back(1, 1), static_cast<int>(c.expected.promptBack) % 8) << c.name;
+    EXPECT_EQ(h.screen.Fore(), platform::Colour::kLightGrey) << c.name;
+    EXPECT_EQ(h.screen.Back(), platform::AsBackground(c.expected.screenBack)) << c.name;
   }
 }
 
@@ -59,7 +66,7 @@ TEST(ApplyColourScheme, ColourBackgroundIsBlueNotLightBlue) {
 
 TEST(ShowBanner, EmptyTitlePaintsHeaderRowsAndLeavesRowTwoBlank) {
   Harness h;
-  h.screen.SetColour(7, 9);
+  h.screen.SetColour(platform::Colour::kLightGrey, platform::Colour::kLightBlue);
   core::PrintAt(h.app, 2, 1, "old text on row two");
   core::ShowBanner(h.app, "", 12);
   EXPECT_EQ(h.RowText(2), std::string(80, ' '));
@@ -102,8 +109,8 @@ TEST(ShowBanner, ServiceTitlesSitOneColumnLeftOfCentreAndSplitAfterSeventy) {
       expected.replace(static_cast<std::size_t>(c.secondColumn - 1), c.secondRow.size(), c.secondRow);
       EXPECT_EQ(h.RowText(5), expected) << c.title;
     }
-    EXPECT_EQ(h.screen.Fore(), 7);
-    EXPECT_EQ(h.screen.Back(), 1);
+    EXPECT_EQ(h.screen.Fore(), platform::Colour::kLightGrey);
+    EXPECT_EQ(h.screen.Back(), platform::Colour::kBlue);
   }
 }
 
@@ -115,7 +122,7 @@ TEST(ClearRows, BlanksRowsInCurrentColoursAndDoesNothingWhenReversed) {
   EXPECT_EQ(h.Text(24, 1, 7), "keep me");
   EXPECT_EQ(h.Text(25, 1, 11), "keep me too");
 
-  h.screen.SetColour(14, 4);
+  h.screen.SetColour(platform::Colour::kYellow, platform::Colour::kRed);
   core::ClearRows(h.app, 24, 25);
   EXPECT_EQ(h.RowText(24), std::string(80, ' '));
   EXPECT_EQ(h.RowText(25), std::string(80, ' '));
@@ -138,15 +145,15 @@ TEST(ShowTitleScreen, DrawsLogoInFortyColumnsAndWaitsForKey) {
   EXPECT_EQ(look.screen.Cols(), 40);
   EXPECT_EQ(look.Text(14, 12, 29), "MORSE CODE PROGRAM");
   EXPECT_EQ(look.Text(23, 5, 37), " Press <ANY_KEY> to continue . . ");
-  EXPECT_EQ(look.Fore(23, 5), kCol.noteFore);
-  EXPECT_EQ(look.Back(23, 5), kCol.noteBack);
+  EXPECT_EQ(look.Fore(23, 5), static_cast<int>(kCol.noteFore));
+  EXPECT_EQ(look.Back(23, 5), static_cast<int>(kCol.noteBack));
   int blocks = 0;
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 40; ++col) {
-      if (look.Back(row, col) != kCol.emphasisFore) continue;
+      if (look.Back(row, col) != static_cast<int>(kCol.emphasisFore)) continue;
       ++blocks;
       EXPECT_TRUE(row >= 2 && row <= 8 && col >= 5 && col <= 39) << row << "," << col;
-      EXPECT_EQ(look.Fore(row, col), kCol.noteFore);
+      EXPECT_EQ(look.Fore(row, col), static_cast<int>(kCol.noteFore));
     }
   }
   EXPECT_GT(blocks, 0);

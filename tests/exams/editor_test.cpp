@@ -335,8 +335,8 @@ TEST(EditText, SaveQuestions) {
     }
     EXPECT_EQ(h.screen.AreaTop(), 3);
     EXPECT_EQ(h.screen.AreaBottom(), 25);
-    EXPECT_EQ(h.screen.Fore(), 7);
-    EXPECT_EQ(h.screen.Back(), 1);
+    EXPECT_EQ(h.screen.Fore(), platform::Colour::kLightGrey);
+    EXPECT_EQ(h.screen.Back(), platform::Colour::kBlue);
   }
 }
 

@@ -261,8 +261,8 @@ TEST(SaveResultFile, EscOrEmptyAtTheExistsQuestionAbandonsTheSave) {
     EXPECT_EQ(saved, std::nullopt);
     EXPECT_EQ(h.ReadFile("TEST.MRR"), old);
     EXPECT_EQ(h.files.ListNames("MRR").size(), 1u);
-    EXPECT_EQ(h.screen.Fore(), 7);
-    EXPECT_EQ(h.screen.Back(), h.app.colours.screenBack % 8);
+    EXPECT_EQ(h.screen.Fore(), platform::Colour::kLightGrey);
+    EXPECT_EQ(h.screen.Back(), platform::AsBackground(h.app.colours.screenBack));
   }
 }
 

@@ -163,7 +163,7 @@ TEST(TestPassConfirmation, WordsBlinkGreyAtRow21) {
   const platform::Cell cell = h.CellAt(21, 49);
   EXPECT_TRUE(platform::AttrBlink(cell.attr));
   EXPECT_EQ(platform::AttrFore(cell.attr), 7);
-  EXPECT_EQ(platform::AttrBack(cell.attr), h.app.colours.screenBack % 8);
+  EXPECT_EQ(platform::AttrBack(cell.attr), static_cast<int>(h.app.colours.screenBack) % 8);
 }
 
 TEST(TestPassStartArea, TypingAreaIsRows6To22FromTheStartTime) {
@@ -184,7 +184,7 @@ TEST(TestPassStartArea, TypingAreaIsRows6To22FromTheStartTime) {
   EXPECT_DOUBLE_EQ(state.startSeconds, 42);
   EXPECT_EQ(h.Text(24, 7, 68), " Type only alphanumerics until finished: then <ENTER> to edit.");
   EXPECT_EQ(h.Text(25, 7, 74), " <Backspace> may be used but will produce \b (auto-corrected later). ");
-  EXPECT_EQ(h.Back(24, 7), h.app.colours.promptBack);
+  EXPECT_EQ(h.Back(24, 7), static_cast<int>(h.app.colours.promptBack));
 }
 
 }  // namespace

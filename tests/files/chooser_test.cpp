@@ -84,8 +84,8 @@ TEST(ChooseFile, ListsNamesSixToARowAndChoosesWithTheExtension) {
   EXPECT_FALSE(chosen->refused);
   EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
   EXPECT_EQ(h.Text(7, 4, 15), "AB          ");
-  EXPECT_EQ(h.Fore(7, 4), h.app.colours.noteFore);
-  EXPECT_EQ(h.Back(7, 4), h.app.colours.noteBack);
+  EXPECT_EQ(h.Fore(7, 4), static_cast<int>(h.app.colours.noteFore));
+  EXPECT_EQ(h.Back(7, 4), static_cast<int>(h.app.colours.noteBack));
 
   h.Press(kEnter);
   chosen = Choose(h, FileChoice::kResultFile);
@@ -179,7 +179,7 @@ TEST(ChooseFile, LongListIsPagedSoEveryNameCanBeChosen) {
   EXPECT_EQ(chosen->FileName(), "F100.MOR");
   EXPECT_EQ(h.Text(7, 4, 7), "F085");  // the second page starts with entry 85
   EXPECT_EQ(h.Text(9, 40, 43), "F100");
-  EXPECT_EQ(h.Fore(9, 40), h.app.colours.noteFore);
+  EXPECT_EQ(h.Fore(9, 40), static_cast<int>(h.app.colours.noteFore));
   EXPECT_NE(h.RowText(21).find("Page 2 of 2"), std::string::npos);
   for (int row = 22; row <= 23; ++row) EXPECT_EQ(h.RowText(row).find("F0"), std::string::npos);
 

@@ -46,7 +46,7 @@ TEST(NormaliseCopy, AnInvalidSymbolAsksForARetype) {
   EXPECT_EQ(h.Text(20, 1, 60), std::string(9, ' ') + "& invalid. 'Score' = Wrong [Err] unless you.....   ");
   EXPECT_EQ(h.Text(21, 10, 28), "Press <R> to Retype");
   EXPECT_EQ(h.Fore(20, 10), 15);
-  EXPECT_EQ(h.app.screen.Fore(), 7);
+  EXPECT_EQ(h.app.screen.Fore(), platform::Colour::kLightGrey);
 }
 
 TEST(NormaliseCopy, TheDialogGivesTheErrorSignOrTheRetypedSymbol) {

@@ -83,9 +83,9 @@ TEST(SendCharacter, ASpaceInTheCheckingModesShowsTheNoticeAndChirps) {
     EXPECT_EQ(events[133], (SoundEvent{SoundEvent::kTone, 7000, 30.0 / 7000, {}}));
     EXPECT_EQ(events.back(), (SoundEvent{SoundEvent::kPause, 0, 2 * dit, {}}));
     EXPECT_EQ(h.Text(21, 10, 41), " BLANK SPACE = PRESS <SPACEBAR> ");
-    EXPECT_EQ(h.Fore(21, 10), h.app.colours.emphasisFore);
+    EXPECT_EQ(h.Fore(21, 10), static_cast<int>(h.app.colours.emphasisFore));
     EXPECT_EQ(h.Back(21, 10), 7);
-    EXPECT_EQ(h.app.screen.Fore(), 7);
+    EXPECT_EQ(h.app.screen.Fore(), platform::Colour::kLightGrey);
   }
 }
 
@@ -110,7 +110,7 @@ TEST(SendCharacter, DrawsABarPerElementWhenTheDisplayIsOn) {
     for (int col = 10; col <= 30; ++col) bars += h.Back(21, col) == 7 ? '#' : ' ';
     EXPECT_EQ(bars, c.row21) << "character " << c.c;
     EXPECT_EQ(h.RowText(21), std::string(80, ' ')) << "character " << c.c;
-    EXPECT_EQ(h.Fore(21, 10), c.c == ' ' ? 7 : h.app.colours.accentFore);
+    EXPECT_EQ(h.Fore(21, 10), c.c == ' ' ? 7 : static_cast<int>(h.app.colours.accentFore));
   }
 }
 

@@ -268,7 +268,7 @@ TEST(UncheckedPasses, TheVideoSettingTurnsTheBarsOn) {
   ASSERT_TRUE(RunPass(h, "T", SendMode::kSendOnly));
   EXPECT_EQ(h.app.codeDisplay, 1);
   EXPECT_EQ(h.Back(21, 10), 7);
-  EXPECT_EQ(h.Back(21, 19), h.app.colours.screenBack % 8);
+  EXPECT_EQ(h.Back(21, 19), static_cast<int>(h.app.colours.screenBack) % 8);
 }
 
 }  // namespace

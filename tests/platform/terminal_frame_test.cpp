@@ -29,7 +29,7 @@ TEST(TerminalFrame, ColourChangeAloneIsAChange) {
   screen.Locate(25, 80);
   screen.Print(" ");
   const Frame shown = CaptureFrame(screen);
-  screen.SetColour(15, 3);
+  screen.SetColour(platform::Colour::kWhite, platform::Colour::kCyan);
   screen.Locate(25, 80);
   screen.Print(" ");
   EXPECT_EQ(ChangedCells(shown, CaptureFrame(screen)), (std::vector<CellPosition>{{25, 80}}));

@@ -40,7 +40,7 @@ TEST(TextScreen, PrintingTheLastColumnDoesNotScrollUntilMoreFollows) {
 
 TEST(TextScreen, AttributesCarryBlinkAndBackgroundModuloEight) {
   TextScreen screen;
-  screen.SetColour(23, 9);
+  screen.SetColour(platform::Blinking(platform::Colour::kLightGrey), platform::Colour::kLightBlue);
   screen.Locate(1, 1);
   screen.Print("x");
   const auto cell = screen.CellAt(1, 1);
@@ -65,7 +65,7 @@ TEST(TextScreen, PositionsOffTheScreenAreIllegalFunctionCalls) {
 
 TEST(TextScreen, ModeSwitchClearsHomesAndResetsThePrintArea) {
   TextScreen screen;
-  screen.SetColour(7, 1);
+  screen.SetColour(platform::Colour::kLightGrey, platform::Colour::kBlue);
   screen.Locate(10, 10);
   screen.Print("text");
   screen.SetPrintArea(3, 20);
@@ -97,7 +97,7 @@ TEST(TextScreen, ClsClearsOnlyThePrintAreaInTheCurrentColours) {
     screen.Print("x");
   }
   screen.SetPrintArea(3, 23);
-  screen.SetColour(15, 3);
+  screen.SetColour(platform::Colour::kWhite, platform::Colour::kCyan);
   screen.Cls();
   EXPECT_EQ(screen.RowText(2)[0], 'x');
   EXPECT_EQ(screen.RowText(24)[0], 'x');
@@ -113,7 +113,7 @@ TEST(TextScreen, ScrolledInLineTakesTheCurrentColours) {
   TextScreen screen;
   screen.SetPrintArea(3, 4);
   screen.Locate(4, 1);
-  screen.SetColour(14, 4);
+  screen.SetColour(platform::Colour::kYellow, platform::Colour::kRed);
   screen.NewLine();
   EXPECT_EQ(screen.CellAt(4, 1), (platform::Cell{' ', platform::MakeAttr(14, 4)}));
   EXPECT_EQ(screen.CellAt(5, 1), platform::Cell{});
@@ -133,13 +133,15 @@ TEST(TextScreen, LineEndsBelowThePrintAreaDoNotScrollIt) {
 
 TEST(TextScreen, BadColoursAndAreasAreIllegalFunctionCalls) {
   TextScreen screen;
-  EXPECT_THROW(screen.SetColour(32, 0), platform::RuntimeError);
-  EXPECT_THROW(screen.SetColour(-1, 0), platform::RuntimeError);
+  EXPECT_THROW(screen.SetColour(static_cast<platform::Colour>(32), platform::Colour::kBlack),
+               platform::RuntimeError);
+  EXPECT_THROW(screen.SetColour(static_cast<platform::Colour>(-1), platform::Colour::kBlack),
+               platform::RuntimeError);
   EXPECT_THROW(screen.SetPrintArea(0, 5), platform::RuntimeError);
   EXPECT_THROW(screen.SetPrintArea(6, 5), platform::RuntimeError);
   EXPECT_THROW(screen.SetPrintArea(1, 26), platform::RuntimeError);
-  screen.SetColour(15, 15);
-  EXPECT_EQ(screen.Back(), 7);
+  screen.SetColour(platform::Colour::kWhite, platform::Colour::kWhite);
+  EXPECT_EQ(screen.Back(), platform::Colour::kLightGrey);
 }
 
 // The renderer only redraws when the version moves, so every visible change

@@ -197,8 +197,10 @@ TEST(CheckGroups, MarksWrongCharactersInTheNoteColours) {
   EXPECT_EQ(h.Text(12, 10, 38), "This was your answer:-  ABXDE");
   for (int col = 34; col <= 38; ++col) {
     const bool wrong = col == 36;
-    EXPECT_EQ(h.Fore(12, col), wrong ? h.app.colours.noteFore : 7) << col;
-    EXPECT_EQ(h.Back(12, col), wrong ? h.app.colours.noteBack : h.app.colours.screenBack % 8) << col;
+    EXPECT_EQ(h.Fore(12, col), wrong ? static_cast<int>(h.app.colours.noteFore) : 7) << col;
+    EXPECT_EQ(h.Back(12, col), wrong ? static_cast<int>(h.app.colours.noteBack)
+                                     : static_cast<int>(h.app.colours.screenBack) % 8)
+        << col;
   }
 }
 

@@ -182,8 +182,8 @@ TEST(SetupScreen, ShowsTheSettingsAndTheHelpOfTheCurrentRow) {
   EXPECT_EQ(h.Text(16, 1, 60), "         <D> for Demo (before or after changing value) . . .");
   EXPECT_EQ(h.Back(6, 62), 0);
   EXPECT_EQ(h.Fore(6, 62), 7);
-  EXPECT_EQ(h.Back(6, 64), h.app.colours.screenBack % 8);
-  EXPECT_EQ(h.Back(7, 62), h.app.colours.screenBack % 8);
+  EXPECT_EQ(h.Back(6, 64), static_cast<int>(h.app.colours.screenBack) % 8);
+  EXPECT_EQ(h.Back(7, 62), static_cast<int>(h.app.colours.screenBack) % 8);
 }
 
 TEST(SetupScreen, HelpLinesFollowTheRow) {
@@ -240,7 +240,7 @@ TEST(SetupScreen, TogglesVideoAndColourWithOrdinaryKeys) {
 
 TEST(SetupScreen, ColourToggleAppliesTheScheme) {
   Harness h;
-  const int colourBack = h.app.colours.screenBack;
+  const platform::Colour colourBack = h.app.colours.screenBack;
   PressAll(h, {kDown, kDown, kDown, "b"});
   EXPECT_FALSE(h.Run([&] { setup::TemporarySetupScreen(h.app); }));
   EXPECT_NE(h.app.colours.screenBack, colourBack);

@@ -27,8 +27,11 @@ Harness::Harness()
                         fs::path(MORSE_SOURCE_DATA_DIR)}) {
   core::FillTables(app.tables);
   // The "COL" scheme, as start-up leaves it.
-  app.colours = core::ColourScheme{9, 7, 9, 0, 4, 3, 15, 3, 14, 9, 14};
-  screen.SetColour(7, app.colours.screenBack);
+  using platform::Colour;
+  app.colours = core::ColourScheme{Colour::kLightBlue, Colour::kLightGrey, Colour::kLightBlue, Colour::kBlack,
+                                   Colour::kRed,       Colour::kCyan,      Colour::kWhite,     Colour::kCyan,
+                                   Colour::kYellow,    Colour::kLightBlue, Colour::kYellow};
+  screen.SetColour(platform::Colour::kLightGrey, app.colours.screenBack);
 }
 
 Harness::~Harness() {

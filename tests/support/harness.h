@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,11 @@
 #include "platform/random.h"
 #include "platform/text_screen.h"
 #include "support/fakes.h"
+
+namespace platform {
+// Failure messages show a colour by its number.
+inline void PrintTo(Colour colour, std::ostream* os) { *os << static_cast<int>(colour); }
+}  // namespace platform
 
 namespace testing_support {
 

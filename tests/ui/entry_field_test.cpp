@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -15,6 +16,12 @@ using platform::keys::kBackspace;
 using platform::keys::kEnter;
 using platform::keys::kEsc;
 using testing_support::Harness;
+
+// The field on the harness's screen and keyboard, over the scheme's background.
+std::optional<std::string> Read(Harness& h, ui::FieldPosition at, ui::EntryMode mode, int maxLength,
+                                std::string_view initial = {}) {
+  return ui::ReadPassword(h.screen, h.keyboard, h.app.colours.screenBack, at, mode, maxLength, initial);
+}
 
 struct EntryCase {
   const char* name;
@@ -32,7 +39,7 @@ TEST_P(EntryModes, ReturnsTheAcceptedKeys) {
   for (const auto& key : c.keys) h.Press(key);
   h.Press(kEnter);
   std::optional<std::string> result;
-  ASSERT_TRUE(h.Run([&] { result = ui::ReadPassword(h.app, {10, 5}, c.mode, c.maxLength); }));
+  ASSERT_TRUE(h.Run([&] { result = Read(h, {10, 5}, c.mode, c.maxLength); }));
   EXPECT_EQ(result, c.expected);
   EXPECT_EQ(h.Text(10, 5, 4 + static_cast<int>(c.expected.size())), c.expected);
 }
@@ -68,13 +75,13 @@ TEST(EntryField, PaintsTheFieldInGreyOnBlackAtTheGivenCell) {
   Harness h;
   h.screen.Cls();
   h.Type("ab");
-  ASSERT_FALSE(h.Run([&] { ui::ReadPassword(h.app, {12, 30}, ui::EntryMode::kMixed, 6); }));
+  ASSERT_FALSE(h.Run([&] { Read(h, {12, 30}, ui::EntryMode::kMixed, 6); }));
   EXPECT_EQ(h.Text(12, 30, 35), "ab    ");
   for (int c = 30; c <= 35; ++c) {
     EXPECT_EQ(h.Fore(12, c), 7);
     EXPECT_EQ(h.Back(12, c), 0);
   }
-  EXPECT_EQ(h.Back(12, 36), h.app.colours.screenBack % 8);
+  EXPECT_EQ(h.Back(12, 36), static_cast<int>(h.app.colours.screenBack) % 8);
   EXPECT_EQ(h.screen.CursorCol(), 32);
   EXPECT_TRUE(h.screen.CursorVisible());
 }
@@ -84,10 +91,10 @@ TEST(EntryField, ZeroPositionMeansTheCursor) {
   h.screen.Cls();
   h.screen.Locate(7, 44);
   h.Type("q").Press(kEnter);
-  ASSERT_TRUE(h.Run([&] { ui::ReadPassword(h.app, {}, ui::EntryMode::kMixed, 4); }));
+  ASSERT_TRUE(h.Run([&] { Read(h, {}, ui::EntryMode::kMixed, 4); }));
   EXPECT_EQ(h.Text(7, 44, 47), "q   ");
   EXPECT_EQ(h.Back(7, 47), 0);  // the field's four cells start at the cursor
-  EXPECT_EQ(h.Back(7, 48), h.app.colours.screenBack % 8);
+  EXPECT_EQ(h.Back(7, 48), static_cast<int>(h.app.colours.screenBack) % 8);
 }
 
 TEST(EntryField, InitialTextIsEditable) {
@@ -95,7 +102,7 @@ TEST(EntryField, InitialTextIsEditable) {
   h.Press(kBackspace).Type("X").Press(kEnter);
   const std::string initial = "abc";
   std::optional<std::string> result;
-  ASSERT_TRUE(h.Run([&] { result = ui::ReadPassword(h.app, {5, 10}, ui::EntryMode::kMixed, 8, initial); }));
+  ASSERT_TRUE(h.Run([&] { result = Read(h, {5, 10}, ui::EntryMode::kMixed, 8, initial); }));
   EXPECT_EQ(result, "abX");
   EXPECT_EQ(h.Text(5, 10, 17), "abX     ");
 }
@@ -105,9 +112,7 @@ TEST(EntryField, InitialTextStartingWithAControlCharacterIsIgnored) {
     Harness h;
     h.Type("n").Press(kEnter);
     std::optional<std::string> result;
-    ASSERT_TRUE(h.Run([&] {
-      result = ui::ReadPassword(h.app, {5, 10}, ui::EntryMode::kMixed, 8, initial0);
-    }));
+    ASSERT_TRUE(h.Run([&] { result = Read(h, {5, 10}, ui::EntryMode::kMixed, 8, initial0); }));
     EXPECT_EQ(result, "n") << "initial code " << static_cast<int>(initial0[0]);
   }
 }
@@ -115,7 +120,7 @@ TEST(EntryField, InitialTextStartingWithAControlCharacterIsIgnored) {
 TEST(EntryField, MaskedEntryShowsStarsAndIgnoresTheInitialText) {
   Harness h;
   h.Type("abc");
-  ASSERT_FALSE(h.Run([&] { ui::ReadPassword(h.app, {17, 34}, ui::EntryMode::kMasked, 8, "old"); }));
+  ASSERT_FALSE(h.Run([&] { Read(h, {17, 34}, ui::EntryMode::kMasked, 8, "old"); }));
   EXPECT_EQ(h.Text(17, 34, 41), "***     ");
 }
 
@@ -123,12 +128,12 @@ TEST(EntryField, MaskedFinishIsThreeStarsFiveBlanksAndANewLine) {
   Harness h;
   h.Type("abc").Press(kEnter);
   std::optional<std::string> result;
-  ASSERT_TRUE(h.Run([&] { result = ui::ReadPassword(h.app, {17, 34}, ui::EntryMode::kMasked, 8); }));
+  ASSERT_TRUE(h.Run([&] { result = Read(h, {17, 34}, ui::EntryMode::kMasked, 8); }));
   EXPECT_EQ(result, "abc");
   EXPECT_EQ(h.Text(17, 34, 41), "***     ");
   for (int c = 34; c <= 41; ++c) {
     EXPECT_EQ(h.Fore(17, c), 7);
-    EXPECT_EQ(h.Back(17, c), h.app.colours.screenBack % 8);
+    EXPECT_EQ(h.Back(17, c), static_cast<int>(h.app.colours.screenBack) % 8);
   }
   EXPECT_EQ(h.screen.CursorRow(), 18);
   EXPECT_EQ(h.screen.CursorCol(), 1);
@@ -138,14 +143,14 @@ TEST(EntryField, MaskedFinishIsThreeStarsFiveBlanksAndANewLine) {
 TEST(EntryField, FullMaskedFieldRefusesANinthCharacterUntilBackspace) {
   Harness h;
   h.Type("12345678");
-  ASSERT_FALSE(h.Run([&] { ui::ReadPassword(h.app, {3, 1}, ui::EntryMode::kMasked, 8); }));
+  ASSERT_FALSE(h.Run([&] { Read(h, {3, 1}, ui::EntryMode::kMasked, 8); }));
   EXPECT_EQ(h.Text(3, 1, 9), "******** ");
   EXPECT_FALSE(h.screen.CursorVisible());
 
   Harness h2;
   h2.Type("123456789").Press(kBackspace).Type("x").Press(kEnter);
   std::optional<std::string> result;
-  ASSERT_TRUE(h2.Run([&] { result = ui::ReadPassword(h2.app, {3, 1}, ui::EntryMode::kMasked, 8); }));
+  ASSERT_TRUE(h2.Run([&] { result = Read(h2, {3, 1}, ui::EntryMode::kMasked, 8); }));
   EXPECT_EQ(result, "1234567x");
 }
 
@@ -153,12 +158,12 @@ TEST(EntryField, EscCancelsAtOnceWithoutRepainting) {
   Harness h;
   h.Type("ab").Press(kEsc).Type("cd").Press(kEnter);
   std::optional<std::string> result = "not run";
-  ASSERT_TRUE(h.Run([&] { result = ui::ReadPassword(h.app, {8, 20}, ui::EntryMode::kMixed, 8); }));
+  ASSERT_TRUE(h.Run([&] { result = Read(h, {8, 20}, ui::EntryMode::kMixed, 8); }));
   EXPECT_EQ(result, std::nullopt);
   EXPECT_EQ(h.Text(8, 20, 21), "ab");
   EXPECT_EQ(h.Back(8, 20), 0);
-  EXPECT_EQ(h.screen.Fore(), 14);
-  EXPECT_EQ(h.screen.Back(), h.app.colours.screenBack % 8);
+  EXPECT_EQ(h.screen.Fore(), platform::Colour::kYellow);
+  EXPECT_EQ(h.screen.Back(), platform::AsBackground(h.app.colours.screenBack));
   EXPECT_FALSE(h.screen.CursorVisible());
   EXPECT_EQ(h.keyboard.Pending(), 3u);  // the keys after Esc are left alone
 }
@@ -166,7 +171,7 @@ TEST(EntryField, EscCancelsAtOnceWithoutRepainting) {
 TEST(EntryField, BackspaceBlanksTheCellAndLeavesTheCursorOnIt) {
   Harness h;
   h.Type("abc").Press(kBackspace);
-  ASSERT_FALSE(h.Run([&] { ui::ReadPassword(h.app, {8, 20}, ui::EntryMode::kMixed, 8); }));
+  ASSERT_FALSE(h.Run([&] { Read(h, {8, 20}, ui::EntryMode::kMixed, 8); }));
   EXPECT_EQ(h.Text(8, 20, 22), "ab ");
   EXPECT_EQ(h.screen.CursorCol(), 22);
 }

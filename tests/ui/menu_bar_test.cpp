@@ -206,7 +206,7 @@ TEST(MenuBar, EscapeOnTheBarOrInAListReturnsNothingAndRestoresTheScreen) {
   for (const bool inList : {false, true}) {
     Harness h;
     for (int row = 3; row <= 25; ++row) {
-      h.screen.SetColour(row % 16, row % 8);
+      h.screen.SetColour(static_cast<platform::Colour>(row % 16), static_cast<platform::Colour>(row % 8));
       h.screen.Locate(row, 1);
       for (int col = 1; col <= 80; ++col)
         h.screen.Print(std::string(1, static_cast<char>('A' + (row + col) % 26)));

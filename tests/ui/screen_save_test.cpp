@@ -18,12 +18,12 @@ TEST(ScreenSaveSize, TwoElementsPerCell) {
 
 TEST(SaveScreenRect, BufferHoldsCharacterThenAttributeRowByRow) {
   Harness h;
-  h.screen.SetColour(7, 1);
+  h.screen.SetColour(platform::Colour::kLightGrey, platform::Colour::kBlue);
   h.screen.Cls();
-  h.screen.SetColour(14, 3);
+  h.screen.SetColour(platform::Colour::kYellow, platform::Colour::kCyan);
   h.screen.Locate(4, 10);
   h.screen.Print("AB");
-  h.screen.SetColour(15, 4);
+  h.screen.SetColour(platform::Colour::kWhite, platform::Colour::kRed);
   h.screen.Locate(5, 10);
   h.screen.Print("C");
   std::vector<int> buffer;
@@ -37,7 +37,7 @@ TEST(SaveScreenRect, BufferHoldsCharacterThenAttributeRowByRow) {
 TEST(RestoreScreenRect, PutsBackEveryCellAndLeavesCursorAndColours) {
   Harness h;
   for (int row = 1; row <= 25; ++row) {
-    h.screen.SetColour(row % 16, row % 8);
+    h.screen.SetColour(static_cast<platform::Colour>(row % 16), static_cast<platform::Colour>(row % 8));
     h.screen.Locate(row, 1);
     for (int col = 1; col <= 80; ++col)
       h.screen.Print(std::string(1, static_cast<char>('!' + (row * 7 + col) % 90)));
@@ -49,12 +49,12 @@ TEST(RestoreScreenRect, PutsBackEveryCellAndLeavesCursorAndColours) {
                             .left = 20,
                             .bottom = 15,
                             .right = 60,
-                            .foreground = 14,
-                            .background = 3,
+                            .foreground = platform::Colour::kYellow,
+                            .background = platform::Colour::kCyan,
                             .frameStyle = ui::FrameStyle::kDouble,
                             .shadow = ui::Shadow::kBlack,
                             .title = " WARNING "});
-  h.screen.SetColour(12, 2);
+  h.screen.SetColour(platform::Colour::kLightRed, platform::Colour::kGreen);
   h.screen.Locate(3, 33);
   ui::RestoreScreenRect(h.screen, 20, 62, 10, 16, buffer);
   for (int row = 1; row <= 25; ++row) {
@@ -63,8 +63,8 @@ TEST(RestoreScreenRect, PutsBackEveryCellAndLeavesCursorAndColours) {
   }
   EXPECT_EQ(h.screen.CursorRow(), 3);
   EXPECT_EQ(h.screen.CursorCol(), 33);
-  EXPECT_EQ(h.screen.Fore(), 12);
-  EXPECT_EQ(h.screen.Back(), 2);
+  EXPECT_EQ(h.screen.Fore(), platform::Colour::kLightRed);
+  EXPECT_EQ(h.screen.Back(), platform::Colour::kGreen);
 }
 
 }  // namespace

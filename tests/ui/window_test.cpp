@@ -21,8 +21,8 @@ void DrawPlain(Harness& h, int top, int left, int bottom, int right, int layout,
                             .left = left,
                             .bottom = bottom,
                             .right = right,
-                            .foreground = 14,
-                            .background = 3,
+                            .foreground = platform::Colour::kYellow,
+                            .background = platform::Colour::kCyan,
                             .layout = static_cast<ui::Layout>(layout),
                             .frameStyle = static_cast<ui::FrameStyle>(style),
                             .shadow = static_cast<ui::Shadow>(shadow),
@@ -35,8 +35,8 @@ TEST(DrawWindow, WarningBoxCellByCell) {
                             .left = 20,
                             .bottom = 15,
                             .right = 60,
-                            .foreground = 14,
-                            .background = 3,
+                            .foreground = platform::Colour::kYellow,
+                            .background = platform::Colour::kCyan,
                             .frameStyle = ui::FrameStyle::kDouble,
                             .shadow = ui::Shadow::kBlack,
                             .title = " WARNING "});
@@ -63,8 +63,8 @@ TEST(DrawWindow, WarningBoxCellByCell) {
   EXPECT_FALSE(isShadow(16, 21));
   EXPECT_FALSE(isShadow(17, 62));
   EXPECT_FALSE(isShadow(11, 63));
-  EXPECT_EQ(h.screen.Fore(), 14);
-  EXPECT_EQ(h.screen.Back(), 3);
+  EXPECT_EQ(h.screen.Fore(), platform::Colour::kYellow);
+  EXPECT_EQ(h.screen.Back(), platform::Colour::kCyan);
 }
 
 TEST(DrawWindow, TitleIsDroppedWholeWhenLongerThanWidthLessFour) {
@@ -133,8 +133,8 @@ TEST(DrawWindow, OutOfRangeArgumentsAreNormalised) {
                               .left = c.left,
                               .bottom = c.bottom,
                               .right = c.right,
-                              .foreground = c.fore,
-                              .background = c.back,
+                              .foreground = static_cast<platform::Colour>(c.fore),
+                              .background = static_cast<platform::Colour>(c.back),
                               .layout = static_cast<ui::Layout>(c.layout),
                               .frameStyle = static_cast<ui::FrameStyle>(c.style),
                               .shadow = static_cast<ui::Shadow>(c.shadow),
@@ -215,8 +215,8 @@ TEST(DrawWindow, OpeningEffectsEndWithTheSameWindow) {
                               .left = 10,
                               .bottom = 15,
                               .right = 60,
-                              .foreground = 14,
-                              .background = 3,
+                              .foreground = platform::Colour::kYellow,
+                              .background = platform::Colour::kCyan,
                               .frameStyle = ui::FrameStyle::kDouble,
                               .shadow = ui::Shadow::kBlack,
                               .effect = static_cast<ui::Effect>(effect),
@@ -228,8 +228,8 @@ TEST(DrawWindow, OpeningEffectsEndWithTheSameWindow) {
                                .left = 10,
                                .bottom = 20,
                                .right = 14,
-                               .foreground = 14,
-                               .background = 3,
+                               .foreground = platform::Colour::kYellow,
+                               .background = platform::Colour::kCyan,
                                .effect = ui::Effect::kGrowInProportion});
   EXPECT_EQ(tall.CellAt(20, 14).ch, 217);
 }
