@@ -23,16 +23,16 @@ TrapAction ShowAndOfferRetry(App& app, std::string_view message) {
   app.screen.Locate(20, 10);
   ShowMessage(app, message);
   ShowPrompt(app, kRetryQuestion);
-  std::string key = app.keyboard.WaitKey();
+  const platform::Key key = app.keyboard.WaitKey();
   ShowPrompt(app, "");
-  if (key == "r" || key == "R") return TrapAction::Retry;
+  if (key.Upper().Is('R')) return TrapAction::Retry;
   app.errorState = 10;
   return TrapAction::Continue;
 }
 
 TrapAction AskToGoOn(App& app, int number) {
   ShowPrompt(app, " Error " + std::to_string(number) + " : <ENTER> to continue, any other key to abort. ");
-  if (app.keyboard.WaitKey() == "\r") return TrapAction::Continue;
+  if (app.keyboard.WaitKey() == platform::keys::kEnter) return TrapAction::Continue;
   throw ProgramExit{0};
 }
 

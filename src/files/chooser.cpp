@@ -122,8 +122,8 @@ void ListOnly(core::App& app, const std::vector<std::string>& names) {
   }
 }
 
-int MovedSelection(int selection, const std::string& key, int count) {
-  switch (key[1]) {
+int MovedSelection(int selection, platform::Key key, int count) {
+  switch (key.Scan()) {
     case 'P': selection += kPerRow; break;
     case 'H': selection -= kPerRow; break;
     case 'K': selection -= 1; break;
@@ -140,13 +140,13 @@ void Choose(core::App& app, const std::vector<std::string>& names, const std::st
   int selection = 1;
   for (;;) {
     ShowPage(app, names, selection, PageOf(selection));
-    const std::string key = app.keyboard.WaitKey();
-    if (platform::keys::IsExtended(key)) {
+    const platform::Key key = app.keyboard.WaitKey();
+    if (key.IsExtended()) {
       selection = MovedSelection(selection, key, count);
     } else if (key == platform::keys::kEsc) {
-      app.chosenFile = platform::keys::kEsc;
+      app.chosenFile = platform::keys::kEsc.Text();
       return;
-    } else if (key == "T" || key == "t") {
+    } else if (key.Upper().Is('T')) {
       core::PrintAt(app, 22, 11, "Type File Name (Max 8 Alphanumerics) :-");
       std::string name = platform::LineInput(app.screen, app.keyboard);
       core::ValidateFileName(app, name);
@@ -213,12 +213,12 @@ void FileListService(core::App& app) {
   core::PrintAt(app, 12, 21, "<E>xam or Test file list");
   core::PrintAt(app, 13, 21, "<ANY_OTHER_KEY> for practice files");
   core::PrintAt(app, 14, 40, "<ESC> for Menu . . .");
-  const std::string key = core::Upper(app.keyboard.WaitKey());
+  const platform::Key key = core::WaitUpperKey(app);
   core::SetNormalColours(app);
   core::ClearRows(app, 10, 17);
   app.screen.Locate(5, 10);
   if (key == platform::keys::kEsc) return;
-  if (key == "E") {
+  if (key.Is('E')) {
     app.screen.Print("List of Files ********.MRR in current directory:-");
     ChooseFile(app, 27);
   } else {

@@ -122,7 +122,7 @@ void FileViewService(core::App& app, std::string_view mode) {
     ChooseFile(app, 25);
     core::ClearRows(app, 7, 23);
     const std::string& chosen = app.chosenFile;
-    if (chosen == platform::keys::kEsc || chosen.empty() || chosen == ".MOR") return;
+    if (chosen == platform::keys::kEsc.Text() || chosen.empty() || chosen == ".MOR") return;
     if (app.errorState == 11) continue;
     core::PrintAt(app, 22, 11, chosen);
 
@@ -151,7 +151,7 @@ void FilePrintService(core::App& app) {
   core::ClearRows(app, 3, 25);
   core::ShowBanner(app, "+++++ FILE PRINT SERVICE +++++", 4);
   ChooseFile(app, 25);
-  if (app.chosenFile == platform::keys::kEsc) {
+  if (app.chosenFile == platform::keys::kEsc.Text()) {
     app.chosenFile.clear();
     return LeavePrintService(app);
   }
@@ -193,7 +193,7 @@ void FileDeleteService(core::App& app) {
     core::ClearRows(app, 3, 25);
     core::ShowBanner(app, "+++++ FILE DELETE SERVICE +++++", 4);
     ChooseFile(app, 25);
-    if (app.chosenFile == platform::keys::kEsc) {
+    if (app.chosenFile == platform::keys::kEsc.Text()) {
       app.chosenFile.clear();
       return;
     }
@@ -205,7 +205,7 @@ void FileDeleteService(core::App& app) {
     } else {
       core::PrintAt(app, 22, 10, " Are you sure you want to delete " + name + " <Y>_<N>?");
       core::ShowPrompt(app, " <Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . . ");
-      const bool yes = core::WaitUpperKey(app) == "Y";
+      const bool yes = core::WaitUpperKey(app).Is('Y');
       std::string outcome = " has NOT been deleted . . .";
       if (yes) {
         const int error = app.files.RemoveFile(name);

@@ -51,7 +51,7 @@ void OfferSettingsChange(core::App& app) {
     core::ShowPrompt(app, "Chg");
     core::PrintAt(app, 20, 5, "Do you want to make any changes? Yes/No? Although each new letter is only");
     core::PrintAt(app, 21, 5, "sent after you type the last one, WPM affects the sound of each symbol.");
-    if (core::WaitUpperKey(app) != "Y") break;
+    if (!core::WaitUpperKey(app).Is('Y')) break;
     setup::SetupScreen(app, 24);
   }
   core::ClearRows(app, 20, 21);
@@ -59,13 +59,13 @@ void OfferSettingsChange(core::App& app) {
 
 // Chooses a file and sends it. False when the student left the chooser.
 bool PracticeOnce(core::App& app) {
-  std::string display;
+  bool display = false;
   for (;;) {
     core::ClearRows(app, 3, 23);
     core::ShowBanner(
         app, Listening(app) ? "+++++ LISTEN TO A FILE +++++" : "+++++ FILE PRACTICE SERVICE +++++", 4);
     files::ChooseFile(app, 25);
-    if (app.chosenFile.empty() || app.chosenFile == platform::keys::kEsc) return false;
+    if (app.chosenFile.empty() || app.chosenFile == platform::keys::kEsc.Text()) return false;
     core::ClearRows(app, 21, 22);
     core::PrintAt(app, 22, 11, app.chosenFile);
     core::ClearRows(app, 7, 20);
@@ -73,7 +73,7 @@ bool PracticeOnce(core::App& app) {
     if (app.errorState == 11) continue;
     core::PrintAt(app, 7, 10, "Display the text Yes / No?");
     core::ShowPrompt(app, "Dsp");
-    display = core::WaitUpperKey(app);
+    display = core::WaitUpperKey(app).Is('Y');
     core::ClearRows(app, 7, 7);
     break;
   }
@@ -91,9 +91,9 @@ bool PracticeOnce(core::App& app) {
     app.errorState = 0;
     return true;
   }
-  if (display == "Y") DisplayLines(app, lines);
+  if (display) DisplayLines(app, lines);
   app.testText = files::NormaliseFileText(app, files::JoinForSending(lines));
-  if (display == "Y") core::ShowMessage(app, "");
+  if (display) core::ShowMessage(app, "");
   // An empty file has nothing to send.
   if (app.testText.empty()) return true;
 
@@ -115,7 +115,7 @@ void FilePractice(core::App& app) {
   // "Practice some more" runs the whole service again with listening kept.
   while (PracticeOnce(app)) {
     core::ShowPrompt(app, " Practice some more? Type <Y>es, any other key for File Menu.... ");
-    if (core::WaitUpperKey(app) != "Y") break;
+    if (!core::WaitUpperKey(app).Is('Y')) break;
   }
   app.listening = false;
 }

@@ -20,8 +20,8 @@ using testing_support::SoundEvent;
 constexpr const char* kDefaultFile = " 30  550  0 COL\r\n 180  17.19444 OFF\r\n";
 
 // Keys as a list: named keys and typed characters alike.
-void PressAll(Harness& h, const std::vector<std::string>& keys) {
-  for (const std::string& key : keys) h.Press(key);
+void PressAll(Harness& h, const std::vector<testing_support::Keystrokes>& keys) {
+  for (const auto& key : keys) h.Press(key);
 }
 
 // The row whose value is highlighted (7 on 0 in the colour scheme).
@@ -34,7 +34,7 @@ int CurrentRow(const Harness& h) {
 
 TEST(SetupScreen, SpeedTakesOneOrTwoDigits) {
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     int wpm;
   };
   const Case cases[] = {
@@ -62,7 +62,7 @@ TEST(SetupScreen, SpeedEntryShowsTheFirstDigitHighlighted) {
 
 TEST(SetupScreen, FrequencyTakesUpToThreeDigits) {
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     int frequency;
     int wpm;
   };
@@ -107,7 +107,7 @@ TEST(SetupScreen, FrequencyEntryShowsItsDigitsPadded) {
 
 TEST(SetupScreen, CalibrationChangesTheTiming) {
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     int calibration;
   };
   const Case cases[] = {
@@ -127,7 +127,7 @@ TEST(SetupScreen, CalibrationChangesTheTiming) {
 TEST(SetupScreen, ArrowsMoveBetweenRowsSkippingRow11) {
   struct Case {
     int code;
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     int row;
   };
   const Case cases[] = {
@@ -178,7 +178,7 @@ TEST(SetupScreen, ShowsTheSettingsAndTheHelpOfTheCurrentRow) {
 
 TEST(SetupScreen, HelpLinesFollowTheRow) {
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     int row;
     int col;
     std::string text;
@@ -204,7 +204,7 @@ TEST(SetupScreen, TemporaryScreenShowsItsOwnBanner) {
 
 TEST(SetupScreen, TogglesVideoAndColourWithOrdinaryKeys) {
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     std::string video;
     int codeDisplay;
     std::string colour;
