@@ -194,7 +194,7 @@ void CheckGroups(core::App& app, const std::string& text, int& groupSize, bool s
     const std::string group = text.substr(std::min(start, text.size()), size);
     int repeats = 0;
     core::ShowPrompt(app, "QK");
-    platform::Key key = platform::keys::kEnter;  // until a key ends the repeats
+    platform::Key key = platform::keys::kEnter;  // the answer's first key, read below
     for (;;) {
       morse::SendMorse(app, group, morse::SendMode::kGroupCheck);
       core::ShowPrompt(app, "QK");
