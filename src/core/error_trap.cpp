@@ -23,9 +23,9 @@ TrapAction ShowAndOfferRetry(App& app, std::string_view message) {
   app.screen.Locate(20, 10);
   ShowMessage(app, message);
   ShowPrompt(app, kRetryQuestion);
-  std::string key = app.keyboard.WaitKey();
+  const platform::Key key = app.keyboard.WaitKey();
   ShowPrompt(app, "");
-  if (key == "r" || key == "R") return TrapAction::Retry;
+  if (key.Upper().Is('R')) return TrapAction::Retry;
   app.errorState = ErrorState::kBadNameOrNumber;
   return TrapAction::Continue;
 }
@@ -33,7 +33,7 @@ TrapAction ShowAndOfferRetry(App& app, std::string_view message) {
 TrapAction AskToGoOn(App& app, platform::ErrorNumber number) {
   ShowPrompt(app, " Error " + std::to_string(platform::Number(number)) +
                       " : <ENTER> to continue, any other key to abort. ");
-  if (app.keyboard.WaitKey() == "\r") return TrapAction::Continue;
+  if (app.keyboard.WaitKey() == platform::keys::kEnter) return TrapAction::Continue;
   throw ProgramExit{0};
 }
 

@@ -10,13 +10,13 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-std::string WaitUpperKey(App& app) { return Upper(app.keyboard.WaitKey()); }
+platform::Key WaitUpperKey(App& app) { return app.keyboard.WaitKey().Upper(); }
 
 bool WaitYesNo(App& app) {
   for (;;) {
-    const std::string key = WaitUpperKey(app);
-    if (key == "Y") return true;
-    if (key == "N") return false;
+    const platform::Key key = WaitUpperKey(app);
+    if (key.Is('Y')) return true;
+    if (key.Is('N')) return false;
   }
 }
 

@@ -11,7 +11,7 @@ namespace core {
 std::string Upper(std::string_view text);
 char Upper(char c);
 // Waits for a key and upper-cases it.
-std::string WaitUpperKey(App& app);
+platform::Key WaitUpperKey(App& app);
 // Waits until Y or N is pressed, in either case; true for Y.
 bool WaitYesNo(App& app);
 

@@ -92,7 +92,7 @@ void OfferToSecure(core::App& app, const std::string& password) {
   core::PrintAt(app, 14, 5, "avilable to you now. The Candidate will be 'stuck' in the test until you");
   core::PrintAt(app, 15, 5, "OPEN the system for answers, score, printout etc.");
   core::PrintAt(app, 17, 10, "SECURE the system now? <Y>es_<N>o?");
-  if (core::WaitUpperKey(app) == "N") return;
+  if (core::WaitUpperKey(app).Is('N')) return;
   app.systemSecured = true;
   app.securingPassword = password;
 }
@@ -106,7 +106,7 @@ void OfferToOpen(core::App& app, const std::string& password) {
   core::ClearRows(app, 12, 23);
   core::PrintAt(app, 12, 10, "Examiner: after you OPEN, the system becomes totally");
   core::PrintAt(app, 13, 10, "available to all users. OPEN now? <Y>es_<N>o?");
-  if (core::WaitUpperKey(app) != "Y") return;
+  if (!core::WaitUpperKey(app).Is('Y')) return;
   app.systemSecured = false;
   app.securingPassword.clear();
 }
@@ -131,7 +131,7 @@ void MenuDialog(core::App& app, Dialog dialog) {
     }
     if (stored && dialog == Dialog::kNewPassword) {
       app.screen.Print(" Check your Password? <Y>es_<N>o?");
-      if (core::WaitUpperKey(app) != "Y") return;
+      if (!core::WaitUpperKey(app).Is('Y')) return;
     }
     const Answer answer = AskAndCheck(app, stored, password);
     if (answer == Answer::kCancel) return;

@@ -74,8 +74,7 @@ void Review(core::App& app, const std::string& file, exams::ResultRecord& record
                               .title = " Examiner "});
   app.screen.SetColour(kWindowFore, kWindowBack);
   core::PrintAt(app, 11, 17, "OPEN the system again? <Y>es_<N>o?");
-  const std::string key = app.keyboard.WaitKey();
-  if (key.size() == 1 && core::Upper(key[0]) == 'N') return;
+  if (core::WaitUpperKey(app).Is('N')) return;
   app.systemSecured = false;
   app.securingPassword.clear();
 }
@@ -83,7 +82,7 @@ void Review(core::App& app, const std::string& file, exams::ResultRecord& record
 Next Refused(core::App& app) {
   app.screen.SetColour(kWindowFore, kWindowBack);
   core::PrintAt(app, 14, 21, "Examiner must open this File. <ESC> for Menu");
-  const std::string key = app.keyboard.WaitKey();
+  const platform::Key key = app.keyboard.WaitKey();
   core::SetNormalColours(app);
   return key == platform::keys::kEsc ? Next::kEnd : Next::kChooseAgain;
 }

@@ -99,8 +99,8 @@ Choice AskForChanges(core::App& app) {
   int row = 20;
   core::ShowHelpSection(app, "5", "6", row);
   core::ShowPrompt(app, "Chg");
-  const std::string key = core::Upper(app.keyboard.WaitKey());
-  if (key == "Y") return Choice::kChange;
+  const platform::Key key = core::WaitUpperKey(app);
+  if (key.Is('Y')) return Choice::kChange;
   if (key == platform::keys::kEsc) return Choice::kLeave;
   return Choice::kGo;
 }
@@ -127,10 +127,10 @@ char AskFamily(core::App& app) {
   for (;;) {
     core::PrintAt(app, 18, 6, "<A>lphanumeric, <O>nly alpha, <N>umeric only, or <I>nclude pro-signs?");
     core::PrintAt(app, 19, 6, "<A>, <O>, <N> or <I>? ");
-    const std::string key = core::Upper(app.keyboard.WaitKey());
-    if (key == "A" || key == "O" || key == "N" || key == "I") {
+    const platform::Key key = core::WaitUpperKey(app);
+    if (key.Is('A') || key.Is('O') || key.Is('N') || key.Is('I')) {
       core::ClearRows(app, 18, 20);
-      return key[0];
+      return key.Char();
     }
   }
 }

@@ -271,7 +271,7 @@ void PrintDialog(View& view) {
 }
 
 // True when the key ends the results screen.
-bool HandleKey(View& view, const std::string& key) {
+bool HandleKey(View& view, platform::Key key) {
   namespace keys = platform::keys;
   const int rows = TotalRows(view.record);
   if (key == keys::kEsc) return true;
@@ -284,9 +284,9 @@ bool HandleKey(View& view, const std::string& key) {
   } else if (key == keys::kPageDown) {
     view.topPair += kPageRows;
     if (view.topPair + kPageRows > rows) view.topPair = rows - kPageRows;
-  } else if (key == "R" || key == "r") {
+  } else if (key.Upper().Is('R')) {
     ResultsWindow(view);
-  } else if (key == "P" || key == "p") {
+  } else if (key.Upper().Is('P')) {
     PrintDialog(view);
   } else {
     return false;

@@ -29,8 +29,6 @@ constexpr ui::EditArea kAnswerArea{6, 22, 10, 70};
 // Auto Speed counts 17.77 clock ticks as one second, as it always has.
 constexpr double kAutoSpeedTicksPerSecond = 17.77;
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 void ShowTypingInstructions(core::App& app) {
   app.screen.SetColour(platform::Colour::kWhite, app.colours.promptBack);
   core::ClearRows(app, 24, 25);
@@ -78,8 +76,7 @@ void AutoSpeed(core::App& app, const std::string& text, TestPassState& state, mo
   core::PrintAt(app, 13, 19, "do you want Auto Speed to adjust this test");
   core::PrintAt(app, 14, 19, "to" + core::PlainNumber(wpm) + "w.p.m?  <Y>es_<N>o?");
 
-  const std::string key = app.keyboard.WaitKey();
-  if (key == "Y" || key == "y") app.ditTicks = static_cast<float>(adjusted);
+  if (app.keyboard.WaitKey().Upper().Is('Y')) app.ditTicks = static_cast<float>(adjusted);
   timing.dit = app.ditTicks;
   timing.dah = 3.0 * app.ditTicks;
   core::SetNormalColours(app);
@@ -94,7 +91,7 @@ bool ConfirmStep(core::App& app, std::string_view words) {
   app.screen.SetColour(platform::Blinking(platform::Colour::kLightGrey), app.colours.screenBack);
   core::PrintAt(app, 21, 49, words);
   for (;;) {
-    const std::string key = app.keyboard.WaitKey();
+    const platform::Key key = app.keyboard.WaitKey();
     if (key == platform::keys::kEnter) return true;
     if (key == platform::keys::kEsc && !app.systemSecured) return false;
   }
@@ -117,17 +114,15 @@ void OpenTypingArea(core::App& app, TestPassState& state) {
 
 // Echoes a typed key in the typing area and keeps it in the copy; Enter
 // starts a new line there. Extended keys carry a NUL and are not copy.
-void TakeTypedKey(core::App& app, const std::string& key) {
-  if (key.empty() || platform::keys::IsExtended(key)) return;
-  for (const char raw : key) {
-    const char c = UpperAscii(raw);
-    if (c == kCr) {
-      app.screen.NewLine();
-    } else {
-      app.screen.Print(std::string(1, c));
-    }
-    app.answerText.push_back(c);
+void TakeTypedKey(core::App& app, platform::Key typed) {
+  if (typed.IsExtended()) return;
+  const platform::Key key = typed.Upper();
+  if (key == platform::keys::kEnter) {
+    app.screen.NewLine();
+  } else {
+    app.screen.Print(key.Text());
   }
+  app.answerText.push_back(key.Char());
 }
 
 void FinishTyping(core::App& app) {

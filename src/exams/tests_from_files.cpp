@@ -77,7 +77,7 @@ void OfferSettingsChanges(core::App& app, const std::string& name) {
     int row = 8;
     core::ShowHelpSection(app, "5", "6", row);
     core::ShowPrompt(app, "Chg");
-    if (core::Upper(app.keyboard.WaitKey()) != "Y") return;
+    if (!core::WaitUpperKey(app).Is('Y')) return;
     setup::TemporarySetupScreen(app);
     core::ClearRows(app, 3, 25);
   }
@@ -87,7 +87,7 @@ void OfferSpaces(core::App& app) {
   core::ClearRows(app, 7, 21);
   core::PrintAt(app, 8, 10, "<I>nsert Spaces? Press <I>");
   core::ShowPrompt(app, "Insert");
-  if (core::Upper(app.keyboard.WaitKey()) == "I") {
+  if (core::WaitUpperKey(app).Is('I')) {
     app.testText = morse::SpaceOut(app.testText);
     core::ClearRows(app, 7, 7);
     core::PrintAt(app, 6, 17, SettingsNumbers(app, " + spaces: "));
@@ -105,9 +105,9 @@ bool SendAndAskAgain(core::App& app, const std::string& name) {
   core::ClearRows(app, 5, 23);
   core::ShowPrompt(app, kAgainPrompt);
   for (;;) {
-    const std::string key = core::Upper(app.keyboard.WaitKey());
-    if (key.empty() || key == " ") continue;
-    return key == "Y";
+    const platform::Key key = core::WaitUpperKey(app);
+    if (key.Is(' ')) continue;
+    return key.Is('Y');
   }
 }
 

@@ -128,8 +128,8 @@ ChosenFile Checked(core::App& app, std::string name, const std::string& ext) {
   return ChosenFile{std::move(name), ext, app.errorState == core::ErrorState::kNameRefused};
 }
 
-int MovedSelection(int selection, const std::string& key, int count) {
-  switch (key[1]) {
+int MovedSelection(int selection, platform::Key key, int count) {
+  switch (key.Scan()) {
     case 'P': selection += kPerRow; break;
     case 'H': selection -= kPerRow; break;
     case 'K': selection -= 1; break;
@@ -147,12 +147,12 @@ std::optional<ChosenFile> Choose(core::App& app, const std::vector<std::string>&
   int selection = 1;
   for (;;) {
     ShowPage(app, names, selection, PageOf(selection));
-    const std::string key = app.keyboard.WaitKey();
-    if (platform::keys::IsExtended(key)) {
+    const platform::Key key = app.keyboard.WaitKey();
+    if (key.IsExtended()) {
       selection = MovedSelection(selection, key, count);
     } else if (key == platform::keys::kEsc) {
       return std::nullopt;
-    } else if (key == "T" || key == "t") {
+    } else if (key.Upper().Is('T')) {
       core::PrintAt(app, 22, 11, "Type File Name (Max 8 Alphanumerics) :-");
       return Checked(app, platform::LineInput(app.screen, app.keyboard), ext);
     } else if (key == platform::keys::kEnter) {
@@ -220,12 +220,12 @@ void FileListService(core::App& app) {
   core::PrintAt(app, 12, 21, "<E>xam or Test file list");
   core::PrintAt(app, 13, 21, "<ANY_OTHER_KEY> for practice files");
   core::PrintAt(app, 14, 40, "<ESC> for Menu . . .");
-  const std::string key = core::Upper(app.keyboard.WaitKey());
+  const platform::Key key = core::WaitUpperKey(app);
   core::SetNormalColours(app);
   core::ClearRows(app, 10, 17);
   app.screen.Locate(5, 10);
   if (key == platform::keys::kEsc) return;
-  if (key == "E") {
+  if (key.Is('E')) {
     app.screen.Print("List of Files ********.MRR in current directory:-");
     ListFiles(app, FileListing::kResultFiles);
   } else {

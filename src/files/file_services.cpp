@@ -211,7 +211,7 @@ void FileDeleteService(core::App& app) {
     } else {
       core::PrintAt(app, 22, 10, " Are you sure you want to delete " + name + " <Y>_<N>?");
       core::ShowPrompt(app, " <Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . . ");
-      const bool yes = core::WaitUpperKey(app) == "Y";
+      const bool yes = core::WaitUpperKey(app).Is('Y');
       std::string outcome = " has NOT been deleted . . .";
       if (yes) {
         const platform::ErrorNumber error = app.files.RemoveFile(name);

@@ -52,9 +52,9 @@ bool CountAllAsErrors(core::App& app, int unknown) {
   core::PrintAt(app, 20, 10, core::PlainNumber(unknown) + "characters of this file are not Morse symbols.");
   core::PrintAt(app, 21, 10, "<R> to Retype each one, any other key: 'Score' = Wrong [Err] for all.");
   core::SetNormalColours(app);
-  const std::string key = app.keyboard.WaitKey();
+  const platform::Key key = app.keyboard.WaitKey();
   core::ClearRows(app, 20, 21);
-  return key != "R" && key != "r";
+  return !key.Upper().Is('R');
 }
 
 }  // namespace

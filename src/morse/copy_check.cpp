@@ -45,7 +45,7 @@ std::string NextCandidate(const std::string& text, std::size_t& pos) {
 }
 
 std::string MapCandidate(const std::string& candidate) {
-  if (candidate == platform::keys::kEnter) return "!";
+  if (candidate == platform::keys::kEnter.Text()) return "!";
   for (const auto& [bracket, symbol] : kBracketForms) {
     if (candidate == bracket) return std::string(1, symbol);
   }
@@ -65,8 +65,7 @@ bool AskRetype(core::App& app, const std::string& candidate, std::string& retype
   core::PrintAt(app, 20, 10, candidate + " invalid. 'Score' = Wrong [Err] unless you.....");
   core::PrintAt(app, 21, 10, "Press <R> to Retype");
   core::SetNormalColours(app);
-  const std::string key = core::Upper(app.keyboard.WaitKey());
-  if (key != "R") {
+  if (!app.keyboard.WaitKey().Upper().Is('R')) {
     core::ClearRows(app, 20, 22);
     return false;
   }
@@ -88,7 +87,9 @@ std::string NormaliseCopy(core::App& app, std::string_view typed) {
     std::string candidate = NextCandidate(text, pos);
     for (;;) {
       candidate = MapCandidate(candidate);
-      if (candidate == platform::keys::kBackspace || candidate == platform::keys::kEsc) return candidate;
+      if (candidate == platform::keys::kBackspace.Text() || candidate == platform::keys::kEsc.Text()) {
+        return candidate;
+      }
       if (IsSymbol(app, candidate)) {
         converted += candidate;
         break;

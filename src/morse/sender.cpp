@@ -24,10 +24,10 @@ void DrawBar(core::App& app, int& col, bool dit) {
 
 }  // namespace
 
-std::optional<std::string> CollectTypedKey(core::App& app) {
-  std::string key = app.keyboard.Inkey();
-  if (key.empty() || platform::keys::IsExtended(key)) return std::nullopt;
-  key = core::Upper(key);
+std::optional<platform::Key> CollectTypedKey(core::App& app) {
+  const std::optional<platform::Key> waiting = app.keyboard.Inkey();
+  if (!waiting || waiting->IsExtended()) return std::nullopt;
+  const platform::Key key = waiting->Upper();
   // On the last row of a whole-screen print area (where the prompt line
   // leaves the cursor before a practice pass) an echo would scroll the header
   // and menu bar away: the key still counts, it is just not shown there.
@@ -39,10 +39,10 @@ std::optional<std::string> CollectTypedKey(core::App& app) {
     if (key == platform::keys::kEnter) {
       app.screen.NewLine();
     } else {
-      app.screen.Print(key);
+      app.screen.Print(key.Text());
     }
   }
-  app.answerText += key;
+  app.answerText += key.Char();
   return key;
 }
 
@@ -83,9 +83,9 @@ double TextDuration(const core::App& app, std::string_view text) {
 }
 
 bool HeldEscapeAbort(core::App& app) {
-  if (app.keyboard.Inkey().empty()) return false;
+  if (!app.keyboard.Inkey()) return false;
   if (app.keyboard.Inkey() != platform::keys::kEsc) return false;
-  while (!app.keyboard.Inkey().empty()) {
+  while (app.keyboard.Inkey()) {
   }
   return true;
 }

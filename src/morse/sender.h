@@ -32,7 +32,7 @@ bool HeldEscapeAbort(core::App& app);
 // echoed at the cursor (Enter as a line end) and appended to AnswerText.
 // Extended keys are dropped: their NUL would corrupt a saved answer.
 // Returns the key taken, if one was.
-std::optional<std::string> CollectTypedKey(core::App& app);
+std::optional<platform::Key> CollectTypedKey(core::App& app);
 // " BLANK SPACE = PRESS <SPACEBAR> " on row 21 and the rising chirp.
 void ShowBlankSpaceNotice(core::App& app);
 

@@ -46,7 +46,7 @@ bool VideoIsOn(const core::App& app) {
 }
 
 void DiscardWaitingKeys(core::App& app) {
-  while (!app.keyboard.Inkey().empty()) {
+  while (app.keyboard.Inkey()) {
   }
 }
 
@@ -77,19 +77,19 @@ enum class Answer { kNext, kRepeat, kEndPass };
 
 // A checked pass waits for the student's answer to the character just sent.
 Answer JudgeAnswer(core::App& app, char sent, const PassTiming& timing, CopyPosition& pos) {
-  std::string key = core::Upper(app.keyboard.WaitKey());
-  if (key == "[") key = ReadBracketedProsign(app);
-  const std::string answer = NormaliseCopy(app, key);
+  const platform::Key key = app.keyboard.WaitKey().Upper();
+  const std::string typed = key.Is('[') ? ReadBracketedProsign(app) : key.Text();
+  const std::string answer = NormaliseCopy(app, typed);
   if (answer == std::string(1, sent)) {
     AcceptRightAnswer(app, sent, answer, pos);
     return Answer::kNext;
   }
-  if (answer == platform::keys::kBackspace) {
+  if (answer == platform::keys::kBackspace.Text()) {
     app.repeatCount += 1;
     core::ClearRows(app, 21, 21);
     return Answer::kRepeat;
   }
-  if (answer == platform::keys::kEsc) {
+  if (answer == platform::keys::kEsc.Text()) {
     ShowScore(app, app.correctCount, app.wrongCount, app.repeatCount);
     return Answer::kEndPass;
   }

@@ -8,10 +8,10 @@
 namespace platform {
 namespace {
 
-std::string Extended(char scan) { return std::string{'\0', scan}; }
+Key Extended(char scan) { return Key::Extended(scan); }
 
 // The PC's scan letters of F1 to F12.
-std::string FunctionKey(int number) {
+Key FunctionKey(int number) {
   if (number >= 1 && number <= 10) return Extended(static_cast<char>(';' + number - 1));
   if (number == 11) return Extended('\x85');
   if (number == 12) return Extended('\x86');
@@ -21,7 +21,7 @@ std::string FunctionKey(int number) {
 bool IsFinalByte(char c) { return c >= '@' && c <= '~'; }
 
 // "[n~" sequences of the VT220 family.
-std::string DecodeTildeSequence(int number) {
+Key DecodeTildeSequence(int number) {
   switch (number) {
     case 1:
     case 7: return keys::kHome;
@@ -49,7 +49,7 @@ std::string DecodeTildeSequence(int number) {
 
 }  // namespace
 
-std::string DecodeKeyCode(int keyCode) {
+std::optional<Key> DecodeKeyCode(int keyCode) {
   switch (keyCode) {
     case KEY_UP: return keys::kUp;
     case KEY_DOWN: return keys::kDown;
@@ -69,22 +69,22 @@ std::string DecodeKeyCode(int keyCode) {
     case KEY_ENTER: return keys::kEnter;
     case KEY_B2: return Extended('L');  // keypad 5, as the PC reports it
     case KEY_RESIZE:
-    case KEY_MOUSE: return "";
+    case KEY_MOUSE: return std::nullopt;
     default: break;
   }
   if (keyCode >= KEY_F(1) && keyCode <= KEY_F(12)) return FunctionKey(keyCode - KEY_F0);
   return Extended(kUnknownScan);
 }
 
-std::string DecodeCharacter(char32_t ch) {
+std::optional<Key> DecodeCharacter(char32_t ch) {
   if (ch == '\n' || ch == '\r') return keys::kEnter;
   if (ch == 127 || ch == 8) return keys::kBackspace;
-  // Ctrl+Space sends NUL, which alone would look like half an extended key.
-  if (ch == 0) return "";
-  if (ch < 128) return std::string(1, static_cast<char>(ch));
+  // Ctrl+Space sends NUL, which began an extended key and is no key alone.
+  if (ch == 0) return std::nullopt;
+  if (ch < 128) return Key(static_cast<char>(ch));
   const int byte = UnicodeToCp437(ch);
-  if (byte < 0) return "";
-  return std::string(1, static_cast<char>(byte));
+  if (byte < 0) return std::nullopt;
+  return Key(static_cast<char>(byte));
 }
 
 bool IsCompleteEscapeSequence(std::string_view afterEsc) {
@@ -92,8 +92,8 @@ bool IsCompleteEscapeSequence(std::string_view afterEsc) {
   return IsFinalByte(afterEsc.back());
 }
 
-std::string DecodeEscapeSequence(std::string_view afterEsc) {
-  if (!IsCompleteEscapeSequence(afterEsc)) return "";
+std::optional<Key> DecodeEscapeSequence(std::string_view afterEsc) {
+  if (!IsCompleteEscapeSequence(afterEsc)) return std::nullopt;
   const char final = afterEsc.back();
   // Modifiers ("[1;5C" is Ctrl+Right) do not change which key it is.
   const std::string_view params = afterEsc.substr(1, afterEsc.size() - 2);

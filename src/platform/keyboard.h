@@ -1,42 +1,36 @@
 #pragma once
-// Keys are short texts, as the program has always read them:
-//   ""            no key waiting (Inkey only)
-//   one character an ordinary key: Enter is CR (13), Backspace 8, Esc 27
-//   NUL + letter  an extended key: "H" Up, "P" Down, "K" Left, "M" Right,
-//                 "G" Home, "O" End, "I" Page Up, "Q" Page Down, "S" Del
 
-#include <string>
-#include <string_view>
+#include <optional>
+
+#include "platform/key.h"
 
 namespace platform {
 
 namespace keys {
-inline const std::string kUp{'\0', 'H'};
-inline const std::string kDown{'\0', 'P'};
-inline const std::string kLeft{'\0', 'K'};
-inline const std::string kRight{'\0', 'M'};
-inline const std::string kHome{'\0', 'G'};
-inline const std::string kEnd{'\0', 'O'};
-inline const std::string kPageUp{'\0', 'I'};
-inline const std::string kPageDown{'\0', 'Q'};
-inline const std::string kDel{'\0', 'S'};
-inline const std::string kEnter{"\r"};
-inline const std::string kBackspace{"\b"};
-inline const std::string kEsc{"\x1b"};
-inline const std::string kTab{"\t"};
-
-inline bool IsExtended(std::string_view key) { return key.size() == 2 && key[0] == '\0'; }
+inline constexpr Key kUp = Key::Extended('H');
+inline constexpr Key kDown = Key::Extended('P');
+inline constexpr Key kLeft = Key::Extended('K');
+inline constexpr Key kRight = Key::Extended('M');
+inline constexpr Key kHome = Key::Extended('G');
+inline constexpr Key kEnd = Key::Extended('O');
+inline constexpr Key kPageUp = Key::Extended('I');
+inline constexpr Key kPageDown = Key::Extended('Q');
+inline constexpr Key kDel = Key::Extended('S');
+inline constexpr Key kEnter{'\r'};
+inline constexpr Key kBackspace{'\b'};
+inline constexpr Key kEsc{'\x1b'};
+inline constexpr Key kTab{'\t'};
 }  // namespace keys
 
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
-  // The next key if one is waiting, otherwise "". For loops that do real work
-  // between polls (the sender between tones); never spin on it.
-  virtual std::string Inkey() = 0;
+  // The next key if one is waiting. For loops that do real work between polls
+  // (the sender between tones); never spin on it.
+  virtual std::optional<Key> Inkey() = 0;
   // Blocks until a key arrives. Every "wait for a key" uses this, so an idle
   // program uses no CPU.
-  virtual std::string WaitKey() = 0;
+  virtual Key WaitKey() = 0;
 };
 
 }  // namespace platform

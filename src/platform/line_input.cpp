@@ -8,10 +8,10 @@ std::string LineInput(TextScreen& screen, Keyboard& keyboard, std::string_view p
   screen.ShowCursor(true);
   std::string line;
   for (;;) {
-    const std::string key = keyboard.WaitKey();
+    const Key key = keyboard.WaitKey();
     if (key == keys::kEnter) break;
-    if (key.size() != 1) continue;  // extended keys mean nothing here
-    const unsigned char c = static_cast<unsigned char>(key[0]);
+    if (key.IsExtended()) continue;  // extended keys mean nothing here
+    const unsigned char c = static_cast<unsigned char>(key.Char());
     if (c == 8) {
       if (line.empty()) continue;
       line.pop_back();
@@ -30,7 +30,7 @@ std::string LineInput(TextScreen& screen, Keyboard& keyboard, std::string_view p
     }
     if (c < 32) continue;  // other control keys are not text
     line.push_back(static_cast<char>(c));
-    screen.Print(key);
+    screen.Print(key.Text());
   }
   screen.NewLine();
   screen.ShowCursor(wasVisible);

@@ -262,7 +262,7 @@ void Terminal::PushBack(const std::string& chars) {
   }
 }
 
-std::string Terminal::ReadEscape() {
+Key Terminal::ReadEscape() {
   // The library matched no known sequence within the Esc delay; what is
   // already waiting right behind the Esc may still be a cursor or function
   // key sequence that this terminal's description lacks.
@@ -282,31 +282,31 @@ std::string Terminal::ReadEscape() {
     }
     sequence += static_cast<char>(ch);
     if (sequence.size() == 1 && ch != '[' && ch != 'O') break;
-    if (IsCompleteEscapeSequence(sequence)) return DecodeEscapeSequence(sequence);
+    if (IsCompleteEscapeSequence(sequence)) return *DecodeEscapeSequence(sequence);
     wtimeout(stdscr, kSequenceGapMs);
   }
   PushBack(sequence);
   return keys::kEsc;
 }
 
-std::string Terminal::ReadKey(bool wait) {
-  if (!active_) return "";
+std::optional<Key> Terminal::ReadKey(bool wait) {
+  if (!active_) return std::nullopt;
   for (;;) {
     wtimeout(stdscr, wait ? -1 : 0);
     wint_t ch = 0;
     errno = 0;
     const int rc = wget_wch(stdscr, &ch);
     if (rc == ERR) {
-      if (!wait) return "";
+      if (!wait) return std::nullopt;
       if (errno != EINTR) FailIfGone();
       continue;
     }
     failedReads_ = 0;
-    std::string key;
+    std::optional<Key> key;
     if (rc == KEY_CODE_YES) {
       if (ch == KEY_RESIZE) {
         CheckSize();
-        if (!wait) return "";
+        if (!wait) return std::nullopt;
         continue;
       }
       key = DecodeKeyCode(static_cast<int>(ch));
@@ -315,18 +315,20 @@ std::string Terminal::ReadKey(bool wait) {
     } else {
       key = DecodeCharacter(static_cast<char32_t>(ch));
     }
-    if (!key.empty()) return key;
+    if (key) return key;
   }
 }
 
-std::string TerminalKeyboard::Inkey() {
+std::optional<Key> TerminalKeyboard::Inkey() {
   terminal_.PresentIfChanged();
   return terminal_.ReadKey(false);
 }
 
-std::string TerminalKeyboard::WaitKey() {
+Key TerminalKeyboard::WaitKey() {
   terminal_.Present();
-  return terminal_.ReadKey(true);
+  // Only a terminal already given back has no key to wait for; a key that
+  // means nothing lets the caller go on as it did.
+  return terminal_.ReadKey(true).value_or(Key::Extended(kUnknownScan));
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // so that Ctrl+C and Ctrl+Z arrive as keys rather than ending the program.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/keyboard.h"
@@ -34,9 +35,10 @@ class Terminal {
   // between polls).
   void PresentIfChanged();
 
-  // The next key: "" when none is waiting and wait is false; otherwise blocks
-  // without using the processor. Resizes are handled on the way.
-  std::string ReadKey(bool wait);
+  // The next key: nothing when none is waiting and wait is false, or when the
+  // terminal has been given back; otherwise blocks without using the
+  // processor. Resizes are handled on the way.
+  std::optional<Key> ReadKey(bool wait);
 
   // Gives the terminal back (normal screen, cursor shown, cooked keys). Safe
   // to call more than once; nothing is shown afterwards.
@@ -52,7 +54,7 @@ class Terminal {
   void PlaceCursor(const Frame& frame);
   void CheckSize();
   void ShowEnlargeNotice(int rows, int cols);
-  std::string ReadEscape();
+  Key ReadEscape();
   void PushBack(const std::string& chars);
   void FailIfGone();
 
@@ -72,8 +74,8 @@ class Terminal {
 class TerminalKeyboard : public Keyboard {
  public:
   explicit TerminalKeyboard(Terminal& terminal) : terminal_(terminal) {}
-  std::string Inkey() override;
-  std::string WaitKey() override;
+  std::optional<Key> Inkey() override;
+  Key WaitKey() override;
 
  private:
   Terminal& terminal_;

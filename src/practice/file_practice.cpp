@@ -51,7 +51,7 @@ void OfferSettingsChange(core::App& app) {
     core::ShowPrompt(app, "Chg");
     core::PrintAt(app, 20, 5, "Do you want to make any changes? Yes/No? Although each new letter is only");
     core::PrintAt(app, 21, 5, "sent after you type the last one, WPM affects the sound of each symbol.");
-    if (core::WaitUpperKey(app) != "Y") break;
+    if (!core::WaitUpperKey(app).Is('Y')) break;
     setup::TemporarySetupScreen(app);
   }
   core::ClearRows(app, 20, 21);
@@ -59,7 +59,7 @@ void OfferSettingsChange(core::App& app) {
 
 // Chooses a file and sends it. False when the student left the chooser.
 bool PracticeOnce(core::App& app) {
-  std::string display;
+  bool display = false;
   std::string name;
   for (;;) {
     core::ClearRows(app, 3, 23);
@@ -75,7 +75,7 @@ bool PracticeOnce(core::App& app) {
     if (chosen->refused) continue;
     core::PrintAt(app, 7, 10, "Display the text Yes / No?");
     core::ShowPrompt(app, "Dsp");
-    display = core::WaitUpperKey(app);
+    display = core::WaitUpperKey(app).Is('Y');
     core::ClearRows(app, 7, 7);
     break;
   }
@@ -94,9 +94,9 @@ bool PracticeOnce(core::App& app) {
     app.errorState = core::ErrorState::kNone;
     return true;
   }
-  if (display == "Y") DisplayLines(app, *lines);
+  if (display) DisplayLines(app, *lines);
   app.testText = files::NormaliseFileText(app, files::JoinForSending(*lines));
-  if (display == "Y") core::ShowMessage(app, "");
+  if (display) core::ShowMessage(app, "");
   // An empty file has nothing to send.
   if (app.testText.empty()) return true;
 
@@ -118,7 +118,7 @@ void FilePractice(core::App& app) {
   // "Practice some more" runs the whole service again with listening kept.
   while (PracticeOnce(app)) {
     core::ShowPrompt(app, " Practice some more? Type <Y>es, any other key for File Menu.... ");
-    if (core::WaitUpperKey(app) != "Y") break;
+    if (!core::WaitUpperKey(app).Is('Y')) break;
   }
   app.listening = false;
 }

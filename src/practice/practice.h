@@ -11,6 +11,6 @@ void RandomPracticeGroups(core::App& app);
 void FilePractice(core::App& app);
 
 // The group check; groupSize is doubled in place when spaces were inserted.
-void CheckGroups(core::App& app, const std::string& text, int& groupSize, std::string_view insertKey);
+void CheckGroups(core::App& app, const std::string& text, int& groupSize, bool spaced);
 
 }  // namespace practice

@@ -37,9 +37,9 @@ constexpr std::array<std::string_view, 10> kGroupLabels = {
     "Your choices for extra practice....",
 };
 
-int GroupNumber(const std::string& key) {
-  if (key.size() != 1) return 0;
-  const double value = core::Val(key);
+int GroupNumber(platform::Key key) {
+  if (key.IsExtended()) return 0;
+  const double value = core::Val(key.Text());
   return (value >= 1 && value <= 9) ? static_cast<int>(value) : 0;
 }
 
@@ -77,15 +77,15 @@ Selection ChooseGroups(core::App& app, std::string& selection) {
     int choiceColumn = 51;
     ShowSelectionScreen(app);
     for (;;) {
-      std::string key = core::WaitUpperKey(app);
+      platform::Key key = core::WaitUpperKey(app);
       if (key == platform::keys::kEsc) return Selection::kLeave;
       if (key == platform::keys::kEnter) {
         if (!selection.empty()) return Selection::kChosen;
         break;
       }
-      if (key == "E") {
+      if (key.Is('E')) {
         app.tables.practiceGroups[9].clear();
-        key = "9";
+        key = platform::Key('9');
       }
       const int group = GroupNumber(key);
       if (group == 0) break;
@@ -96,7 +96,7 @@ Selection ChooseGroups(core::App& app, std::string& selection) {
       // Many choices would run off the row: they still count, unshown.
       if (choiceColumn + 1 <= 80) {
         app.screen.ShowCursor(false);
-        core::PrintAt(app, 21, choiceColumn, key + ",");
+        core::PrintAt(app, 21, choiceColumn, key.Text() + ",");
       }
       choiceColumn += 3;
       selection += app.tables.practiceGroups[static_cast<std::size_t>(group)];
@@ -120,7 +120,7 @@ void OfferSettingsChange(core::App& app, const std::string& selection) {
     PrintSettingsLine(app, 5, 19, " : Tone = ", " : Video =  ");
     core::PrintAt(app, 7, 17, "Do you want to make any changes?  <Y>es/<N>o");
     core::ShowPrompt(app, "Chg");
-    if (core::WaitUpperKey(app) != "Y") return;
+    if (!core::WaitUpperKey(app).Is('Y')) return;
     setup::TemporarySetupScreen(app);
   }
 }
@@ -132,7 +132,7 @@ int AskGroupSize(core::App& app) {
   core::ShowPrompt(app, "SC");
   int size = 0;
   while (size == 0) {
-    const std::string key = app.keyboard.WaitKey();
+    const platform::Key key = app.keyboard.WaitKey();
     size = key == platform::keys::kEnter ? 1 : GroupNumber(key);
   }
   core::ClearRows(app, 7, 10);
@@ -185,8 +185,7 @@ void ShowGroupHelp(core::App& app, bool spaced) {
 
 }  // namespace
 
-void CheckGroups(core::App& app, const std::string& text, int& groupSize, std::string_view insertKey) {
-  const bool spaced = insertKey == "I";
+void CheckGroups(core::App& app, const std::string& text, int& groupSize, bool spaced) {
   if (spaced) groupSize *= 2;
   const std::size_t size = static_cast<std::size_t>(std::max(1, groupSize));
   core::ClearRows(app, 7, 22);
@@ -195,7 +194,7 @@ void CheckGroups(core::App& app, const std::string& text, int& groupSize, std::s
     const std::string group = text.substr(std::min(start, text.size()), size);
     int repeats = 0;
     core::ShowPrompt(app, "QK");
-    std::string key;
+    platform::Key key = platform::keys::kEnter;  // the answer's first key, read below
     for (;;) {
       morse::SendMorse(app, group, morse::SendMode::kGroupCheck);
       core::ShowPrompt(app, "QK");
@@ -203,7 +202,7 @@ void CheckGroups(core::App& app, const std::string& text, int& groupSize, std::s
       core::ClearRows(app, 17, 22);
       do {
         key = app.keyboard.WaitKey();
-      } while (platform::keys::IsExtended(key));
+      } while (key.IsExtended());
       if (key != platform::keys::kBackspace && key != platform::keys::kEnter) break;
       repeats += groupSize;
     }
@@ -215,7 +214,7 @@ void CheckGroups(core::App& app, const std::string& text, int& groupSize, std::s
       core::ClearRows(app, 10, 14);
       core::PrintAt(app, 10, 10, "This group was skipped, so it is not scored.");
     } else {
-      const std::string first = core::Upper(key);
+      const std::string first = key.Upper().Text();
       core::PrintAt(app, 10, 68, first);
       const std::string rest = platform::LineInput(app.screen, app.keyboard);
       std::string answer = morse::NormaliseCopy(app, first + rest);
@@ -244,12 +243,12 @@ void RandomPracticeGroups(core::App& app) {
     int groupSize = AskGroupSize(app);
     std::string text = PracticeText(app, morse::NormaliseCopy(app, selection));
 
-    std::string insertKey;
+    bool spaced = false;
     if (groupSize != 1) {
       core::PrintAt(app, 9, 10, "Insert Spaces? - see Help.");
       core::ShowPrompt(app, "Insert");
-      insertKey = core::WaitUpperKey(app);
-      if (insertKey == "I") {
+      spaced = core::WaitUpperKey(app).Is('I');
+      if (spaced) {
         text = morse::SpaceOut(text);
         core::ClearRows(app, 7, 7);
         PrintSettingsLine(app, 5, 17, " + spaces: Tone = ", " : Video = ");
@@ -261,7 +260,7 @@ void RandomPracticeGroups(core::App& app) {
     core::ShowMessage(app, "Q");
 
     if (groupSize != 1) {
-      CheckGroups(app, text, groupSize, insertKey);
+      CheckGroups(app, text, groupSize, spaced);
       continue;
     }
     morse::SendMorse(app, text, morse::SendMode::kChecked);

@@ -47,16 +47,16 @@ Choice Opening(core::App& app) {
                       " : Video =  " + s.video);
     core::PrintAt(app, 8, 10, "Do you want to make any changes? Yes/No");
     core::ShowPrompt(app, "Chg");
-    if (core::WaitUpperKey(app) != "Y") break;
+    if (!core::WaitUpperKey(app).Is('Y')) break;
     setup::TemporarySetupScreen(app);
   }
   core::ShowPrompt(app, "IG");
   core::ClearRows(app, 7, 22);
   core::PrintAt(app, 8, 10, "Type the letters <I>ndividually or in <G>roups?");
   for (;;) {
-    const std::string key = core::WaitUpperKey(app);
-    if (key == "I") return Choice::kIndividual;
-    if (key == "G") return Choice::kGroups;
+    const platform::Key key = core::WaitUpperKey(app);
+    if (key.Is('I')) return Choice::kIndividual;
+    if (key.Is('G')) return Choice::kGroups;
     if (key == platform::keys::kEsc) return Choice::kLeave;
   }
 }
@@ -75,13 +75,13 @@ std::string BracketEntry(core::App& app, Position& at) {
   core::PrintAt(app, at.row, at.col, typed);
   ++at.col;
   for (int i = 0; i < kBracketKeys; ++i) {
-    std::string key = core::WaitUpperKey(app);
-    if (key == platform::keys::kEnter) key = "]";
-    if (key.size() != 1) key = " ";  // an extended key is no part of a prosign
-    typed += key;
-    core::PrintAt(app, at.row, at.col, key);
+    platform::Key key = core::WaitUpperKey(app);
+    if (key == platform::keys::kEnter) key = platform::Key(']');
+    if (key.IsExtended()) key = platform::Key(' ');  // an extended key is no part of a prosign
+    typed += key.Char();
+    core::PrintAt(app, at.row, at.col, key.Text());
     ++at.col;
-    if (key == "]") {
+    if (key.Is(']')) {
       core::PrintAt(app, at.row, bracketCol, std::string(typed.size(), ' '));
       at.col = bracketCol;
       return typed;
@@ -96,14 +96,14 @@ void Individual(core::App& app) {
   Position at;
   for (;;) {
     core::ShowPrompt(app, "Ty");
-    std::string key = core::WaitUpperKey(app);
+    const platform::Key key = core::WaitUpperKey(app);
     if (key == platform::keys::kEsc) return;
     // Extended keys and Backspace are no symbols and have nothing to sound.
-    if (platform::keys::IsExtended(key) || key == platform::keys::kBackspace) continue;
-    if (key == "[") key = BracketEntry(app, at);
-    std::string shown = key;
-    if (key != " ") {
-      const std::string symbols = morse::NormaliseCopy(app, key);
+    if (key.IsExtended() || key == platform::keys::kBackspace) continue;
+    const std::string typed = key.Is('[') ? BracketEntry(app, at) : key.Text();
+    std::string shown = typed;
+    if (typed != " ") {
+      const std::string symbols = morse::NormaliseCopy(app, typed);
       morse::SendMorse(app, symbols, morse::SendMode::kSendOnly);
       shown = morse::DisplayForm(symbols);
     }
@@ -168,7 +168,7 @@ void PlayGroup(core::App& app, const std::string& text, morse::SendMode groupMod
     core::ShowPrompt(app, "Pl");
     core::ClearRows(app, 19, 19);
     for (;;) {
-      const std::string key = app.keyboard.WaitKey();
+      const platform::Key key = app.keyboard.WaitKey();
       if (key == platform::keys::kEsc) return;
       if (key == platform::keys::kEnter) break;
     }
@@ -183,7 +183,7 @@ void Groups(core::App& app) {
   std::string group = LastGroup(app);
   if (!group.empty()) {
     core::ShowPrompt(app, "RT");
-    if (core::WaitUpperKey(app) == "R") group.clear();
+    if (core::WaitUpperKey(app).Is('R')) group.clear();
   }
   for (;;) {
     if (group.empty()) group = NewGroup(app);
@@ -195,11 +195,11 @@ void Groups(core::App& app) {
   morse::SendMode groupMode = morse::SendMode::kChecked;
   core::PrintAt(app, 8, 10, "Pause to type each symbol when sent, or send <C>ontinuous?");
   core::ShowPrompt(app, "C");
-  if (core::WaitUpperKey(app) == "C") {
+  if (core::WaitUpperKey(app).Is('C')) {
     groupMode = morse::SendMode::kListen;
     core::PrintAt(app, 8, 10, "Insert Spaces?" + std::string(53, ' '));
     core::ShowPrompt(app, "Insert");
-    if (core::WaitUpperKey(app) == "I") text = morse::SpaceOut(text);
+    if (core::WaitUpperKey(app).Is('I')) text = morse::SpaceOut(text);
   }
   core::ClearRows(app, 8, 22);
   core::ShowMessage(app, "R");

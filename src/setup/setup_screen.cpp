@@ -24,8 +24,8 @@ constexpr int kCalibrationRow = 10;
 constexpr int kAcceptRow = 12;
 constexpr int kValueCol = 62;
 
-bool IsDigitKey(const std::string& key) {
-  return key.size() == 1 && std::isdigit(static_cast<unsigned char>(key[0])) != 0;
+bool IsDigitKey(platform::Key key) {
+  return key.IsOrdinary() && std::isdigit(static_cast<unsigned char>(key.Char())) != 0;
 }
 
 // A number as the screen shows it: the sign blank, no trailing blank.
@@ -105,11 +105,13 @@ void PlayDemo(core::App& app) {
 }
 
 // Two keys: a digit, then Enter or a second digit.
-void EnterSpeed(core::App& app, const std::string& first) {
+void EnterSpeed(core::App& app, platform::Key first) {
   if (!IsDigitKey(first)) return;
-  ShowEntry(app, kSpeedRow, first + " ");
-  const std::string second = app.keyboard.WaitKey();
-  const double number = second == platform::keys::kEnter ? core::Val(first) : core::Val(first + second);
+  const std::string digit(1, first.Char());
+  ShowEntry(app, kSpeedRow, digit + " ");
+  const platform::Key second = app.keyboard.WaitKey();
+  const double number =
+      second == platform::keys::kEnter ? core::Val(digit) : core::Val(digit + second.Text());
   if (number >= 5 && number <= 40) {
     app.settings.wpm = static_cast<int>(number);
     RecomputeTiming(app);
@@ -119,14 +121,14 @@ void EnterSpeed(core::App& app, const std::string& first) {
 // Up to three digits, ended by Enter or by the number passing 99. Returns
 // the accepted number, or -1 when the entry ends without one. With arrows,
 // an Up or Down arrow counts as Enter and also moves currentRow.
-int EnterThreeDigits(core::App& app, int row, const std::string& first, int low, int high, int* currentRow) {
+int EnterThreeDigits(core::App& app, int row, platform::Key first, int low, int high, int* currentRow) {
   if (!IsDigitKey(first)) return -1;
-  std::string digits = first;
+  std::string digits(1, first.Char());
   for (;;) {
     std::string shown = digits;
     shown.resize(3, ' ');
     ShowEntry(app, row, shown);
-    const std::string key = core::Upper(app.keyboard.WaitKey());
+    const platform::Key key = core::WaitUpperKey(app);
     bool enter = key == platform::keys::kEnter;
     if (currentRow != nullptr && (key == platform::keys::kUp || key == platform::keys::kDown)) {
       enter = true;
@@ -136,7 +138,7 @@ int EnterThreeDigits(core::App& app, int row, const std::string& first, int low,
     } else if (!enter && !IsDigitKey(key)) {
       return -1;
     }
-    if (!enter) digits += key;
+    if (!enter) digits += key.Char();
     const int number = static_cast<int>(core::Val(digits));
     if (enter || number > 99) return number >= low && number <= high ? number : -1;
     // Leading zeros can hold the number at 99 or below; the field has room
@@ -145,7 +147,7 @@ int EnterThreeDigits(core::App& app, int row, const std::string& first, int low,
   }
 }
 
-bool IsToggleKey(const std::string& key) { return key != platform::keys::kEnter && key.size() == 1; }
+bool IsToggleKey(platform::Key key) { return key != platform::keys::kEnter && key.IsOrdinary(); }
 
 void ToggleVideo(core::App& app) {
   if (app.codeDisplay == 1) {
@@ -164,7 +166,7 @@ void ToggleColour(core::App& app) {
 
 // Step 8 of the screen: the key acts on the current row. True when the
 // screen is accepted.
-bool HandleRowKey(core::App& app, const std::string& key, int& currentRow) {
+bool HandleRowKey(core::App& app, platform::Key key, int& currentRow) {
   switch (currentRow) {
     case kSpeedRow: EnterSpeed(app, key); break;
     case kFrequencyRow: {
@@ -198,7 +200,7 @@ void RunScreen(core::App& app, int firstRow) {
     core::ClearRows(app, 5, 22);
     ShowHelpLines(app, currentRow);
     ShowSettingLines(app, currentRow);
-    const std::string key = core::Upper(app.keyboard.WaitKey());
+    const platform::Key key = core::WaitUpperKey(app);
     if (key == platform::keys::kDown) {
       currentRow = RowBelow(currentRow);
       continue;
@@ -207,7 +209,7 @@ void RunScreen(core::App& app, int firstRow) {
       currentRow = RowAbove(currentRow);
       continue;
     }
-    if (key == "D") {
+    if (key.Is('D')) {
       if (currentRow == kAcceptRow) ApplyDefaults(app);
       if (currentRow == kSpeedRow || currentRow == kFrequencyRow) PlayDemo(app);
       continue;

@@ -25,7 +25,6 @@ namespace {
 
 constexpr char kMarker = static_cast<char>(174);  // the end of the text while editing
 constexpr char kPilcrow = static_cast<char>(20);  // how a CR is shown
-constexpr std::string_view kEsc = "\x1b";
 constexpr std::string_view kBlanks36 = "                                    ";
 constexpr int kPasswordLength = 8;
 constexpr int kNameLength = 8;
@@ -51,8 +50,8 @@ class Editor {
       KeepCursorInBounds();
       app_.screen.Locate(row_, col_);
       app_.screen.ShowCursor(true);
-      const std::string key = app_.keyboard.WaitKey();
-      if (key == kEsc) return;
+      const platform::Key key = app_.keyboard.WaitKey();
+      if (key == platform::keys::kEsc) return;
       HandleKey(key);
     }
   }
@@ -96,7 +95,7 @@ class Editor {
   }
 
   void DrawRow(int r, long k);
-  void HandleKey(const std::string& key);
+  void HandleKey(platform::Key key);
   void Up();
   void Down();
   void Insert(char ch);
@@ -218,9 +217,9 @@ void Editor::DeleteBeforeCursor() {
   Draw();
 }
 
-void Editor::HandleKey(const std::string& key) {
+void Editor::HandleKey(platform::Key key) {
   namespace keys = platform::keys;
-  if (keys::IsExtended(key)) {
+  if (key.IsExtended()) {
     if (key == keys::kUp) {
       Up();
     } else if (key == keys::kDown) {
@@ -255,11 +254,10 @@ void Editor::HandleKey(const std::string& key) {
     }
     return;
   }
-  if (key.size() != 1) return;
   if (key == keys::kBackspace) {
     DeleteBeforeCursor();
   } else {
-    Insert(key[0]);
+    Insert(key.Char());
   }
 }
 
@@ -287,7 +285,7 @@ bool ConfirmFinish(core::App& app) {
   core::PrintAt(app, 12, 15, "Press <ESC> again if you have really finished");
   app.screen.ShowCursor(false);
   core::PrintAt(app, 14, 15, "<ANY_OTHER_KEY> to continue editing . . .");
-  return app.keyboard.WaitKey() == kEsc;
+  return app.keyboard.WaitKey() == platform::keys::kEsc;
 }
 
 // A secured system is only left with the password that secured it; giving
@@ -320,9 +318,9 @@ std::optional<std::string> AskSaveName(core::App& app, const EditTarget& target)
   DialogColours(app);
   if (target.kind == EditKind::kExistingFile) {
     core::PrintAt(app, 14, 11, "Save test as: " + target.fileName + ": <ENTER>, or <ESC> = no save.");
-    std::string key = app.keyboard.WaitKey();
-    if (key == kEsc) return std::nullopt;
-    return key;
+    const platform::Key key = app.keyboard.WaitKey();
+    if (key == platform::keys::kEsc) return std::nullopt;
+    return key.Text();
   }
   core::PrintAt(app, 14, 11,
                 target.kind == EditKind::kNewPracticeFile
@@ -341,7 +339,7 @@ std::optional<std::string> SaveStep(core::App& app, const std::string& text, con
     if (answer->empty() || *answer == " ") {
       DialogColours(app);
       core::PrintAt(app, 14, 11, "<ESC> to continue without saving . . .               ");
-      if (app.keyboard.WaitKey() == kEsc) return std::nullopt;
+      if (app.keyboard.WaitKey() == platform::keys::kEsc) return std::nullopt;
       DialogColours(app);
       core::PrintAt(app, 12, 11, std::string("Done: Thankyou") + std::string(kBlanks36));
       continue;

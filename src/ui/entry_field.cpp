@@ -7,7 +7,6 @@
 namespace ui {
 namespace {
 
-constexpr char kEsc = 27;
 constexpr char kMaskChar = '*';
 // A finished masked entry is repainted over this many cells (the longest
 // password), blanking what is left of the field.
@@ -123,10 +122,10 @@ std::optional<std::string> ReadPassword(platform::TextScreen& screen, platform::
                    StartText(initial, masked, maxLength));
   field.Paint();
   for (;;) {
-    const std::string key = keyboard.WaitKey();
-    if (key.size() != 1) continue;  // cursor and function keys mean nothing here
-    const char c = key[0];
-    if (c == kEsc) {
+    const platform::Key key = keyboard.WaitKey();
+    if (key.IsExtended()) continue;  // cursor and function keys mean nothing here
+    const char c = key.Char();
+    if (key == platform::keys::kEsc) {
       field.Cancel();
       return std::nullopt;
     }

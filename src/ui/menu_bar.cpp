@@ -29,15 +29,15 @@ std::string HotLetters(std::span<const std::string> labels, char mark) {
   return hot;
 }
 
-// A key from blank to character 127, compared as a text: extended and
-// control keys never fall in the range.
-bool IsPrintableKey(std::string_view key) {
-  if (key.size() != 1) return false;
-  const auto c = static_cast<unsigned char>(key[0]);
+// A key from blank to character 127: extended and control keys never fall
+// in the range.
+bool IsPrintableKey(platform::Key key) {
+  if (key.IsExtended()) return false;
+  const auto c = static_cast<unsigned char>(key.Char());
   return c >= ' ' && c <= 127;
 }
 
-bool IsMoveKey(std::string_view key) {
+bool IsMoveKey(platform::Key key) {
   return key == keys::kUp || key == keys::kDown || key == keys::kHome || key == keys::kEnd ||
          key == keys::kPageUp || key == keys::kPageDown;
 }
@@ -47,7 +47,7 @@ int Length(std::string_view text) { return static_cast<int>(text.size()); }
 int Wrap(int value, int count) { return value < 1 ? count : value > count ? 1 : value; }
 
 // Where a move key takes the highlight of a list of count entries.
-int MovedTo(std::string_view key, int selected, int count) {
+int MovedTo(platform::Key key, int selected, int count) {
   if (key == keys::kUp) return Wrap(selected - 1, count);
   if (key == keys::kDown) return Wrap(selected + 1, count);
   if (key == keys::kHome || key == keys::kPageUp) return 1;
@@ -181,8 +181,8 @@ void PrintHotLabel(platform::TextScreen& screen, std::string_view label, const M
   }
 }
 
-ListStep StepList(std::string_view hotLetters, int selected, std::string_view typed) {
-  const std::string key = core::Upper(typed);
+ListStep StepList(std::string_view hotLetters, int selected, platform::Key typed) {
+  const platform::Key key = typed.Upper();
   const auto closing = [&](ListResult result) { return ListStep{.selected = selected, .result = result}; };
   if (key == keys::kLeft) return closing({ListExit::kLeft});
   if (key == keys::kRight) return closing({ListExit::kRight});
@@ -191,7 +191,7 @@ ListStep StepList(std::string_view hotLetters, int selected, std::string_view ty
   if (IsMoveKey(key)) {
     return {.selected = MovedTo(key, selected, Length(hotLetters)), .repaint = true};
   }
-  const int match = IsPrintableKey(key) ? LastWithHotLetter(hotLetters, key[0]) : 0;
+  const int match = IsPrintableKey(key) ? LastWithHotLetter(hotLetters, key.Char()) : 0;
   if (match == 0) return {.selected = selected, .error = true};
   return {.selected = match, .repaint = true, .result = ListResult{ListExit::kChosen, match}};
 }
@@ -220,8 +220,8 @@ ListResult PullDownList(platform::TextScreen& screen, platform::Keyboard& keyboa
   }
 }
 
-MenuBarStep StepBar(std::string_view hotLetters, MenuBarState state, std::string_view typed) {
-  const std::string key = core::Upper(typed);
+MenuBarStep StepBar(std::string_view hotLetters, MenuBarState state, platform::Key typed) {
+  const platform::Key key = typed.Upper();
   const int menus = Length(hotLetters);
   if (key == keys::kEsc) return {state, MenuChoice{}};
   if (key == keys::kLeft) {
@@ -234,8 +234,8 @@ MenuBarStep StepBar(std::string_view hotLetters, MenuBarState state, std::string
     state.current = menus;
   } else if (key == keys::kEnter || key == keys::kDown) {
     state.listOpen = true;
-  } else if (key.size() == 1 && key[0] != 0) {
-    const int title = FirstWithHotLetter(hotLetters, key[0]);
+  } else if (key.IsOrdinary() && key.Char() != 0) {
+    const int title = FirstWithHotLetter(hotLetters, key.Char());
     if (title != 0) state = {title, true};
   }
   return {state, std::nullopt};

@@ -82,7 +82,7 @@ struct ListStep {
   bool error = false;                     // the key meant nothing
   std::optional<ListResult> result = {};  // the list closes
 };
-ListStep StepList(std::string_view hotLetters, int selected, std::string_view key);
+ListStep StepList(std::string_view hotLetters, int selected, platform::Key key);
 
 // The bar between keys: the highlighted title, and whether its list is open.
 struct MenuBarState {
@@ -97,7 +97,7 @@ struct MenuBarStep {
 };
 
 // One key on the bar while no list is open.
-MenuBarStep StepBar(std::string_view hotLetters, MenuBarState state, std::string_view key);
+MenuBarStep StepBar(std::string_view hotLetters, MenuBarState state, platform::Key key);
 // The bar once the open list has been left; menus is the number of titles.
 MenuBarStep StepBarAfterList(int menus, MenuBarState state, ListResult result);
 

@@ -103,7 +103,7 @@ int HighlightedTitle(const Harness& h) {
 
 TEST(MainMenuLoop, BarComesBackOnTheRightTitle) {
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     int highlighted;
     int currentMenu;
   };

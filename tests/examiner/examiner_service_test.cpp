@@ -228,8 +228,8 @@ TEST(ExaminerService, MismatchedConfirmationRegistersNothing) {
 
 TEST(ExaminerService, EscOrEmptyPasswordIsNeverRegistered) {
   // Two Esc answers, and two empty answers followed by Esc.
-  for (const std::vector<std::string>& answers :
-       {std::vector<std::string>{kEsc, kEsc}, std::vector<std::string>{kEnter, kEnter, kEsc}}) {
+  for (const std::vector<platform::Key>& answers :
+       {std::vector<platform::Key>{kEsc, kEsc}, std::vector<platform::Key>{kEnter, kEnter, kEsc}}) {
     Harness h;
     h.Type("Ann").Press(kEnter);
     for (const auto& key : answers) h.Press(key);

@@ -40,7 +40,7 @@ struct Editing {
 
   explicit Editing(std::string t, ui::EditTarget to = kTestAnswer)
       : text(std::move(t)), target(std::move(to)) {}
-  Editing& Keys(const std::vector<std::string>& keyList) {
+  Editing& Keys(const std::vector<testing_support::Keystrokes>& keyList) {
     for (const auto& key : keyList) h.Press(key);
     return *this;
   }
@@ -86,8 +86,8 @@ TEST(EditText, EmptyTextShowsOnlyTheMarker) {
 struct KeyCase {
   const char* name;
   std::string start;
-  std::vector<std::string> keys;  // one-character texts are typed keys
-  std::string text;               // afterwards, without the marker
+  std::vector<testing_support::Keystrokes> keys;  // one-character texts are typed keys
+  std::string text;                               // afterwards, without the marker
   int row;
   int col;
 };
@@ -125,7 +125,7 @@ TEST(EditText, KeysEditTheStreamAndMoveTheCursor) {
       {"Left wraps to the row above", sixtyOne, {keys::kDown, keys::kLeft}, sixtyOne, 6, 69},
       {"Down below the text lands on the marker", "ABC", {keys::kDown}, "ABC", 6, 13},
       {"Up on the first row stays", "ABC", {keys::kRight, keys::kUp}, "ABC", 6, 11},
-      {"an unknown extended key is ignored", "AB", {std::string{'\0', ';'}}, "AB", 6, 10},
+      {"an unknown extended key is ignored", "AB", {platform::Key::Extended(';')}, "AB", 6, 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,7 +189,7 @@ TEST(EditText, PagingAndScrollingStayWithinTheText) {
   const std::string text = Rows(2400);
   struct Case {
     const char* name;
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     char firstShown;  // the letter of the text row on screen row 6
     int row;
   };
@@ -197,7 +197,8 @@ TEST(EditText, PagingAndScrollingStayWithinTheText) {
       {"PgDn", {keys::kPageDown}, 'R', 6},
       {"PgDn stops at the last page", {keys::kPageDown, keys::kPageDown, keys::kPageDown}, 'Y', 6},
       {"PgUp stops at the start", {keys::kPageDown, keys::kPageUp, keys::kPageUp}, 'A', 6},
-      {"Down on the last window row scrolls", std::vector<std::string>(17, keys::kDown), 'B', 22},
+      {"Down on the last window row scrolls", std::vector<testing_support::Keystrokes>(17, keys::kDown), 'B',
+       22},
       {"Up on the first window row scrolls back", {keys::kPageDown, keys::kUp}, 'Q', 6},
   };
   for (const auto& c : cases) {
@@ -217,7 +218,7 @@ TEST(EditText, PagingAndScrollingStayWithinTheText) {
 TEST(EditText, TypingPastTheWindowScrollsDown) {
   // 17 full rows: the marker is on a text row below the window.
   Editing e(Rows(1020));
-  std::vector<std::string> moves(16, keys::kDown);
+  std::vector<testing_support::Keystrokes> moves(16, keys::kDown);
   moves.push_back(keys::kEnd);
   e.Keys(moves).Type("x").Run();
   EXPECT_EQ(e.Edited(), Rows(1019) + "X" + Rows(1020).substr(1019));
@@ -230,8 +231,8 @@ TEST(EditText, TypingPastTheWindowScrollsDown) {
 TEST(EditText, BackspaceScrollsUpToTheRowAbove) {
   // The cursor on the first window row while the view shows text row 1.
   Editing e(Rows(2400));
-  std::vector<std::string> moves(17, keys::kDown);  // view from row 1, cursor on row 22
-  moves.insert(moves.end(), 16, keys::kUp);         // back to the first window row
+  std::vector<testing_support::Keystrokes> moves(17, keys::kDown);  // view from row 1, cursor on row 22
+  moves.insert(moves.end(), 16, keys::kUp);                         // back to the first window row
   moves.push_back(keys::kBackspace);
   e.Keys(moves).Run();
   EXPECT_EQ(e.Edited(), Rows(59) + Rows(2400).substr(60));
@@ -244,7 +245,7 @@ TEST(EditText, LargeTextsEditAtBothEnds) {
   std::string text = Rows(50000);
   Editing e(text);
   // The last page, then the marker's row (text row 833, 20 symbols long).
-  std::vector<std::string> moves(60, keys::kPageDown);
+  std::vector<testing_support::Keystrokes> moves(60, keys::kPageDown);
   moves.insert(moves.end(), 16, keys::kDown);
   moves.push_back(keys::kEnd);
   e.Keys(moves).Type("Q").Keys({keys::kBackspace, keys::kBackspace}).Run();
@@ -281,8 +282,8 @@ TEST(EditText, FinishDialogText) {
 struct SaveCase {
   const char* name;
   ui::EditTarget target;
-  std::vector<std::string> keys;  // after Esc, Esc
-  std::string question;           // row 14 from column 11
+  std::vector<testing_support::Keystrokes> keys;  // after Esc, Esc
+  std::string question;                           // row 14 from column 11
   std::optional<std::string> saved;
 };
 

@@ -249,7 +249,7 @@ TEST(SaveResultFile, SmallFilesAreReplacedWithoutAsking) {
 }
 
 TEST(SaveResultFile, EscOrEmptyAtTheExistsQuestionAbandonsTheSave) {
-  for (const std::string& answer : {kEsc, kEnter}) {
+  for (const platform::Key answer : {kEsc, kEnter}) {
     Harness h;
     const std::string old = exams::EncodeResultRecord(Sample());
     h.WriteFile("TEST.MRR", old);

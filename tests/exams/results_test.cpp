@@ -176,7 +176,7 @@ struct Shown {
   Shown(exams::ResultRecord r, const std::string& keys) : record(std::move(r)) {
     for (char c : keys) h.Press(std::string(1, c));
   }
-  Shown& Press(const std::string& key) {
+  Shown& Press(const testing_support::Keystrokes& key) {
     h.Press(key);
     return *this;
   }
@@ -277,7 +277,7 @@ TEST(ShowResults, HundredTwentySymbolsStopAfterRowFifteen) {
 TEST(ShowResults, ScrollsByPairsWithinLimits) {
   const std::string test = Slices(1200);  // 20 slices, 40 display rows
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     char firstSlice;  // the slice shown on row 9
   };
   const Case cases[] = {

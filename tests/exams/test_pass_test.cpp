@@ -126,8 +126,8 @@ struct ConfirmCase {
 };
 
 TEST(TestPassConfirmation, EscapeLeavesOnlyWhenOpen) {
-  const std::string enter = keys::kEnter;
-  const std::string esc = keys::kEsc;
+  const std::string enter = keys::kEnter.Text();
+  const std::string esc = keys::kEsc.Text();
   const ConfirmCase cases[] = {
       {"Esc at Twice, open", false, "n" + esc, true, false},
       {"Esc at Once more, open", false, "n" + enter + esc, true, false},

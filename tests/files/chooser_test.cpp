@@ -95,7 +95,7 @@ TEST(ChooseFile, ListsNamesSixToARowAndChoosesWithTheExtension) {
 
 TEST(ChooseFile, ArrowKeysWrapOverTheList) {
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     int chosen;
   };
   const std::vector<Case> cases = {

@@ -95,8 +95,9 @@ TEST(FileViewService, MissingFileShowsNotFoundAndReturns) {
 }
 
 TEST(FileViewService, LeavesOnEscapeOrAnEmptyName) {
-  for (const std::vector<std::string>& keys :
-       {std::vector<std::string>{kEsc}, std::vector<std::string>{kEnter, " "}}) {
+  for (const std::vector<testing_support::Keystrokes>& keys :
+       {std::vector<testing_support::Keystrokes>{kEsc},
+        std::vector<testing_support::Keystrokes>{kEnter, " "}}) {
     Harness h;
     for (const auto& key : keys) h.Press(key);
     EXPECT_TRUE(View(h));
@@ -156,7 +157,7 @@ TEST(FilePrintService, PrintsNothingWhenDeclinedOrNotReady) {
   struct Case {
     std::string name;
     ErrorNumber failure;
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     std::string question;
   };
   const std::vector<Case> cases = {
@@ -210,7 +211,7 @@ TEST(FilePrintService, EscapeLeaves) {
 
 struct DeleteCase {
   std::string name;
-  std::vector<std::string> keys;
+  std::vector<testing_support::Keystrokes> keys;
   bool removed;
   std::string shown;  // row 22 from column 11
 };
@@ -224,13 +225,7 @@ TEST(FileDeleteService, ReportsWhatHappenedToTheFile) {
   for (const auto& c : cases) {
     Harness h;
     h.WriteFile("LESSON1.MOR", "CQ\r\n");
-    for (const auto& key : c.keys) {
-      if (key.size() > 1 && !platform::keys::IsExtended(key)) {
-        h.Type(key);
-      } else {
-        h.Press(key);
-      }
-    }
+    for (const auto& key : c.keys) h.Press(key);
     EXPECT_TRUE(h.Run([&] { files::FileDeleteService(h.app); })) << c.name;
     EXPECT_EQ(h.FileExists("LESSON1.MOR"), !c.removed) << c.name;
     EXPECT_EQ(h.Text(22, 11, 10 + static_cast<int>(c.shown.size()) + 1), c.shown + " ") << c.name << "\n"

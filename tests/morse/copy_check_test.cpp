@@ -21,7 +21,7 @@ TEST(NormaliseCopy, TurnsTypedFormsIntoSymbolCharacters) {
       {"[ar]", "+"},
       {"\"", "'"},
       {"[SOS]X", "*X"},
-      {kEnter, "!"},
+      {kEnter.Text(), "!"},
       {"[kn][err][as][bt][sk][ka]", "(!$=_%"},
       {"a b", "A B"},
       {"+$=*_%('!", "+$=*_%('!"},

@@ -180,7 +180,7 @@ TEST(TextDuration, MatchesTheSoundsOfTheText) {
 TEST(HeldEscapeAbort, EndsOnlyOnASecondKeyThatIsEscape) {
   using platform::keys::kEsc;
   struct Case {
-    std::vector<std::string> waiting;
+    std::vector<testing_support::Keystrokes> waiting;
     bool aborts;
     std::size_t left;
   };
@@ -194,7 +194,7 @@ TEST(HeldEscapeAbort, EndsOnlyOnASecondKeyThatIsEscape) {
   };
   for (const Case& c : cases) {
     Harness h;
-    for (const std::string& key : c.waiting) h.Press(key);
+    for (const auto& key : c.waiting) h.Press(key);
     EXPECT_EQ(morse::HeldEscapeAbort(h.app), c.aborts) << c.waiting.size() << " keys";
     EXPECT_EQ(h.keyboard.Pending(), c.left) << c.waiting.size() << " keys";
   }
@@ -207,14 +207,14 @@ namespace {
 // Before a practice pass the prompt line leaves the cursor on row 25; keys
 // typed while the first character sounds must not scroll the header away.
 TEST(SendCharacter, KeysTypedWithTheCursorOnTheBottomRowAreCountedButDoNotScroll) {
-  for (const std::string& key : {platform::keys::kEnter, std::string("A")}) {
+  for (const platform::Key key : {platform::keys::kEnter, platform::Key('A')}) {
     Harness h;
     h.screen.Locate(1, 1);
     h.screen.Print("HEADER");
     h.screen.Locate(25, 80);
     h.PressAt(0.01, key);
     morse::SendCharacter(h.app, 'T', DefaultTiming(h), SendMode::kChecked);
-    EXPECT_EQ(h.app.answerText, key);
+    EXPECT_EQ(h.app.answerText, key.Text());
     EXPECT_EQ(h.Text(1, 1, 6), "HEADER") << h.Dump();
   }
 }

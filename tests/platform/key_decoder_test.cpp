@@ -3,7 +3,10 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/keyboard.h"
+#include "support/key_print.h"
 
 namespace {
 
@@ -12,12 +15,12 @@ using platform::DecodeEscapeSequence;
 using platform::DecodeKeyCode;
 namespace keys = platform::keys;
 
-std::string Ext(char scan) { return std::string{'\0', scan}; }
+platform::Key Ext(char scan) { return platform::Key::Extended(scan); }
 
 TEST(KeyDecoder, LibraryKeyCodesBecomeScanLetters) {
   const struct {
     int code;
-    std::string key;
+    std::optional<platform::Key> key;
   } cases[] = {
       {KEY_UP, keys::kUp},
       {KEY_DOWN, keys::kDown},
@@ -38,8 +41,8 @@ TEST(KeyDecoder, LibraryKeyCodesBecomeScanLetters) {
       {KEY_F(12), Ext('\x86')},
       {KEY_F(20), Ext(platform::kUnknownScan)},
       {KEY_PRINT, Ext(platform::kUnknownScan)},
-      {KEY_RESIZE, ""},
-      {KEY_MOUSE, ""},
+      {KEY_RESIZE, std::nullopt},
+      {KEY_MOUSE, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeKeyCode(c.code), c.key) << "key code " << c.code;
 }
@@ -47,25 +50,25 @@ TEST(KeyDecoder, LibraryKeyCodesBecomeScanLetters) {
 TEST(KeyDecoder, CharactersBecomeTheirKeyTexts) {
   const struct {
     char32_t ch;
-    std::string key;
+    std::optional<platform::Key> key;
   } cases[] = {
-      {U'a', "a"},
-      {U'Q', "Q"},
-      {U' ', " "},
+      {U'a', platform::Key('a')},
+      {U'Q', platform::Key('Q')},
+      {U' ', platform::Key(' ')},
       {U'\r', keys::kEnter},
       {U'\n', keys::kEnter},
       {127, keys::kBackspace},
       {8, keys::kBackspace},
       {27, keys::kEsc},
       {9, keys::kTab},
-      {3, "\x03"},
-      {26, "\x1a"},  // Ctrl+C and Ctrl+Z are keys, not signals
-      {0, ""},
-      {U'\u00E9', "\x82"},
-      {U'\u00C7', "\x80"},
-      {U'\u00A0', "\xff"},
-      {U'\u20AC', ""},
-      {U'\U0001F600', ""},  // no code-page byte: no key
+      {3, platform::Key('\x03')},
+      {26, platform::Key('\x1a')},  // Ctrl+C and Ctrl+Z are keys, not signals
+      {0, std::nullopt},
+      {U'\u00E9', platform::Key('\x82')},
+      {U'\u00C7', platform::Key('\x80')},
+      {U'\u00A0', platform::Key('\xff')},
+      {U'\u20AC', std::nullopt},
+      {U'\U0001F600', std::nullopt},  // no code-page byte: no key
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DecodeCharacter(c.ch), c.key) << "character " << static_cast<std::uint32_t>(c.ch);
@@ -75,7 +78,7 @@ TEST(KeyDecoder, CharactersBecomeTheirKeyTexts) {
 TEST(KeyDecoder, EscapeSequencesTheLibraryMissed) {
   const struct {
     const char* afterEsc;
-    std::string key;
+    std::optional<platform::Key> key;
   } cases[] = {
       {"[A", keys::kUp},
       {"OB", keys::kDown},
@@ -102,11 +105,11 @@ TEST(KeyDecoder, EscapeSequencesTheLibraryMissed) {
       {"[Z", Ext(platform::kUnknownScan)},
       {"[99999999999~", Ext(platform::kUnknownScan)},
       // Not (yet) a sequence: the Esc stands alone.
-      {"", ""},
-      {"[", ""},
-      {"[1;", ""},
-      {"x", ""},
-      {"O", ""},
+      {"", std::nullopt},
+      {"[", std::nullopt},
+      {"[1;", std::nullopt},
+      {"x", std::nullopt},
+      {"O", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeEscapeSequence(c.afterEsc), c.key) << c.afterEsc;
 }

@@ -15,14 +15,13 @@ namespace practice_tests {
 class PacedKeys {
  public:
   explicit PacedKeys(testing_support::Harness& h) : h_(h) {}
-  PacedKeys& Type(std::string_view text) {
-    for (const char c : text) Press(std::string(1, c));
-    return *this;
-  }
-  PacedKeys& Press(const std::string& key, int times = 1) {
+  PacedKeys& Type(std::string_view text) { return Press(text); }
+  PacedKeys& Press(const testing_support::Keystrokes& keys, int times = 1) {
     for (int i = 0; i < times; ++i) {
-      due_ += kStepSeconds;
-      h_.PressAt(due_, key);
+      for (const platform::Key key : keys.keys) {
+        due_ += kStepSeconds;
+        h_.PressAt(due_, key);
+      }
     }
     return *this;
   }

@@ -18,7 +18,7 @@ using practice_tests::SentSymbols;
 using testing_support::Harness;
 
 struct SelectionCase {
-  std::vector<std::string> keys;
+  std::vector<testing_support::Keystrokes> keys;
   std::string banner;
 };
 
@@ -77,8 +77,8 @@ TEST(RandomPracticeGroups, Group9ShowsWithoutItsLabelOnceSet) {
 }
 
 TEST(RandomPracticeGroups, GroupSizeIgnoresLettersAndEnterMeansSingleSymbols) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"5", "Sending in groups of 5 symbols. . ."},
+  const std::vector<std::pair<platform::Key, std::string>> cases = {
+      {platform::Key('5'), "Sending in groups of 5 symbols. . ."},
       {kEnter, "Sending in groups of single symbols. . ."},
   };
   for (const auto& [sizeKey, shown] : cases) {
@@ -136,7 +136,7 @@ TEST(RandomPracticeGroups, InsertedSpacesDoubleTheGroup) {
 // The group check's answers, as keys: the first key, then the rest as a line.
 struct CheckCase {
   std::string name;
-  std::vector<std::string> keys;
+  std::vector<testing_support::Keystrokes> keys;
   std::string scoreLine;
   std::string repeatsLine;
 };
@@ -171,15 +171,9 @@ TEST(CheckGroups, ComparesPositionsOverTheAnswer) {
   for (const auto& c : cases) {
     Harness h;
     PacedKeys keys(h);
-    for (const auto& key : c.keys) {
-      if (key.size() > 1) {
-        keys.Type(key);
-      } else {
-        keys.Press(key);
-      }
-    }
+    for (const auto& key : c.keys) keys.Press(key);
     int size = 5;
-    EXPECT_FALSE(h.Run([&] { practice::CheckGroups(h.app, "ABCDEFGHIJK", size, ""); })) << c.name;
+    EXPECT_FALSE(h.Run([&] { practice::CheckGroups(h.app, "ABCDEFGHIJK", size, false); })) << c.name;
     EXPECT_NE(h.RowText(21).find(c.scoreLine), std::string::npos) << c.name << "\n" << h.Dump();
     if (!c.repeatsLine.empty()) {
       EXPECT_NE(h.RowText(22).find(c.repeatsLine), std::string::npos) << c.name;
@@ -193,7 +187,7 @@ TEST(CheckGroups, MarksWrongCharactersInTheNoteColours) {
   PacedKeys keys(h);
   keys.Type("a").Type("bxde").Press(kEnter);
   int size = 5;
-  h.Run([&] { practice::CheckGroups(h.app, "ABCDE", size, ""); });
+  h.Run([&] { practice::CheckGroups(h.app, "ABCDE", size, false); });
   EXPECT_EQ(h.Text(12, 10, 38), "This was your answer:-  ABXDE");
   for (int col = 34; col <= 38; ++col) {
     const bool wrong = col == 36;
@@ -209,7 +203,7 @@ TEST(CheckGroups, ElevenCharactersInFivesSendTwoGroups) {
   PacedKeys keys(h);
   keys.Type("x").Press(kEnter).Type(" ").Type("x").Press(kEnter).Type(" ");
   int size = 5;
-  EXPECT_TRUE(h.Run([&] { practice::CheckGroups(h.app, "ABCDEFGHIJK", size, ""); }));
+  EXPECT_TRUE(h.Run([&] { practice::CheckGroups(h.app, "ABCDEFGHIJK", size, false); }));
   EXPECT_EQ(SentSymbols(h), "ABCDEFGHIJ");
 }
 
@@ -219,7 +213,7 @@ TEST(CheckGroups, SkippedGroupShowsItsOwnCounts) {
   keys.Type("A").Type("BCDE").Press(kEnter).Type(" ");  // first group all right
   keys.Press(kEnter).Press(kEsc);                       // second: one repeat, then skipped
   int size = 5;
-  EXPECT_FALSE(h.Run([&] { practice::CheckGroups(h.app, "ABCDEFGHIJK", size, ""); }));
+  EXPECT_FALSE(h.Run([&] { practice::CheckGroups(h.app, "ABCDEFGHIJK", size, false); }));
   EXPECT_NE(h.RowText(21).find("Out of 5 symbols sent, 0 were correct first time, 0 were wrong."),
             std::string::npos)
       << h.Dump();
@@ -231,7 +225,7 @@ TEST(CheckGroups, InsertedSpacesDoubleTheSizeAndSpaceTheAnswer) {
   PacedKeys keys(h);
   keys.Type("A").Type("B").Press(kEnter);
   int size = 2;
-  h.Run([&] { practice::CheckGroups(h.app, "A B C D", size, "I"); });
+  h.Run([&] { practice::CheckGroups(h.app, "A B C D", size, true); });
   EXPECT_EQ(size, 4);
   EXPECT_EQ(SentSymbols(h), "A B ");
   EXPECT_NE(h.RowText(21).find("Out of 3 symbols sent, 3 were correct first time, 0 were wrong."),

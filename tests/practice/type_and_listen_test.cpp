@@ -40,7 +40,7 @@ TEST(TypeAndListen, IndividualCharactersAreSoundedAndShown) {
       {"a b", "AB", "A B"},   // a space is shown, not sounded
       {"[AR]", "+", "[AR]"},  // the bracket is erased and the prosign takes its place
       {"[ar]B", "+B", "[AR]B"},
-      {"[" + kEnter + "X", "!", "[ERR]"},  // "[]" is refused; not retyping makes it the error sign
+      {"[" + kEnter.Text() + "X", "!", "[ERR]"},  // "[]" is refused; not retyping makes it the error sign
   };
   for (const auto& c : cases) {
     Harness h;

@@ -21,8 +21,8 @@ using testing_support::SoundEvent;
 constexpr const char* kDefaultFile = " 30  550  0 COL\r\n 180  17.19444 OFF\r\n";
 
 // Keys as a list: named keys and typed characters alike.
-void PressAll(Harness& h, const std::vector<std::string>& keys) {
-  for (const std::string& key : keys) h.Press(key);
+void PressAll(Harness& h, const std::vector<testing_support::Keystrokes>& keys) {
+  for (const auto& key : keys) h.Press(key);
 }
 
 // The row whose value is highlighted (7 on 0 in the colour scheme).
@@ -35,7 +35,7 @@ int CurrentRow(const Harness& h) {
 
 TEST(SetupScreen, SpeedTakesOneOrTwoDigits) {
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     int wpm;
   };
   const Case cases[] = {
@@ -63,7 +63,7 @@ TEST(SetupScreen, SpeedEntryShowsTheFirstDigitHighlighted) {
 
 TEST(SetupScreen, FrequencyTakesUpToThreeDigits) {
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     int frequency;
     int wpm;
   };
@@ -108,7 +108,7 @@ TEST(SetupScreen, FrequencyEntryShowsItsDigitsPadded) {
 
 TEST(SetupScreen, CalibrationChangesTheTiming) {
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     int calibration;
   };
   const Case cases[] = {
@@ -129,7 +129,7 @@ TEST(SetupScreen, ArrowsMoveBetweenRowsSkippingRow11) {
   using setup::SetupEntry;
   struct Case {
     std::optional<SetupEntry> entry;  // none: the temporary screen
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     int row;
   };
   const Case cases[] = {
@@ -188,7 +188,7 @@ TEST(SetupScreen, ShowsTheSettingsAndTheHelpOfTheCurrentRow) {
 
 TEST(SetupScreen, HelpLinesFollowTheRow) {
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     int row;
     int col;
     std::string text;
@@ -214,7 +214,7 @@ TEST(SetupScreen, TemporaryScreenShowsItsOwnBanner) {
 
 TEST(SetupScreen, TogglesVideoAndColourWithOrdinaryKeys) {
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     std::string video;
     int codeDisplay;
     std::string colour;

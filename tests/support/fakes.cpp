@@ -16,10 +16,10 @@ std::string FakeClock::TimeText() {
   return buffer;
 }
 
-std::string FakeKeyboard::Inkey() {
+std::optional<platform::Key> FakeKeyboard::Inkey() {
   if (!keys_.empty() && keys_.front().dueAt <= clock_.Now()) {
     idlePolls_ = 0;
-    std::string key = std::move(keys_.front().key);
+    const platform::Key key = keys_.front().key;
     keys_.pop_front();
     return key;
   }
@@ -34,14 +34,14 @@ std::string FakeKeyboard::Inkey() {
     // Nothing else moves the clock: let time pass up to the next key.
     clock_.Advance(keys_.front().dueAt - clock_.Now());
   }
-  return "";
+  return std::nullopt;
 }
 
-std::string FakeKeyboard::WaitKey() {
+platform::Key FakeKeyboard::WaitKey() {
   if (keys_.empty()) throw KeysExhausted{};
   if (keys_.front().dueAt > clock_.Now()) clock_.Advance(keys_.front().dueAt - clock_.Now());
   idlePolls_ = 0;
-  std::string key = std::move(keys_.front().key);
+  const platform::Key key = keys_.front().key;
   keys_.pop_front();
   return key;
 }

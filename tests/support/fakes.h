@@ -2,6 +2,7 @@
 // Fake devices: scripted keys, a fake clock, recorded sound, a captured printer.
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "platform/sound.h"
+#include "support/key_print.h"
 
 namespace testing_support {
 
@@ -40,14 +42,14 @@ class FakeKeyboard : public platform::Keyboard {
   explicit FakeKeyboard(FakeClock& clock) : clock_(clock) {}
 
   // Queues a key, due at once or at a fake-clock time (seconds).
-  void Push(std::string key, double dueAt = 0) { keys_.push_back({std::move(key), dueAt}); }
-  std::string Inkey() override;
-  std::string WaitKey() override;
+  void Push(platform::Key key, double dueAt = 0) { keys_.push_back({key, dueAt}); }
+  std::optional<platform::Key> Inkey() override;
+  platform::Key WaitKey() override;
   std::size_t Pending() const { return keys_.size(); }
 
  private:
   struct Scripted {
-    std::string key;
+    platform::Key key;
     double dueAt;
   };
   FakeClock& clock_;

@@ -40,17 +40,19 @@ Harness::~Harness() {
 }
 
 Harness& Harness::Type(std::string_view text) {
-  for (char c : text) keyboard.Push(std::string(1, c));
+  for (char c : text) keyboard.Push(platform::Key(c));
   return *this;
 }
 
-Harness& Harness::Press(const std::string& key, int times) {
-  for (int i = 0; i < times; ++i) keyboard.Push(key);
+Harness& Harness::Press(const Keystrokes& keys, int times) {
+  for (int i = 0; i < times; ++i) {
+    for (const platform::Key key : keys.keys) keyboard.Push(key);
+  }
   return *this;
 }
 
-Harness& Harness::PressAt(double seconds, const std::string& key) {
-  keyboard.Push(key, seconds);
+Harness& Harness::PressAt(double seconds, const Keystrokes& keys) {
+  for (const platform::Key key : keys.keys) keyboard.Push(key, seconds);
   return *this;
 }
 

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/app.h"
 #include "platform/files.h"
@@ -25,6 +26,25 @@ inline void PrintTo(Colour colour, std::ostream* os) { *os << static_cast<int>(c
 
 namespace testing_support {
 
+// One entry of a key script: a named key, or text typed one key per
+// character, so a table of keys can mix both ({"t", "gone", keys::kEnter}).
+struct Keystrokes {
+  Keystrokes(platform::Key key) : keys{key} {}
+  Keystrokes(std::string_view text) {
+    for (char c : text) keys.emplace_back(c);
+  }
+  Keystrokes(const char* text) : Keystrokes(std::string_view(text)) {}
+  Keystrokes(const std::string& text) : Keystrokes(std::string_view(text)) {}
+
+  std::vector<platform::Key> keys;
+};
+
+// The keys' bytes, for failure messages.
+inline std::ostream& operator<<(std::ostream& os, const Keystrokes& keys) {
+  for (const platform::Key key : keys.keys) os << key.Text();
+  return os;
+}
+
 class Harness {
  public:
   Harness();
@@ -32,11 +52,12 @@ class Harness {
   Harness(const Harness&) = delete;
   Harness& operator=(const Harness&) = delete;
 
-  // Keys: every character of text as one key; a named key (platform::keys).
+  // Keys: every character of text as one key; a named key (platform::keys)
+  // or text, as often as asked.
   Harness& Type(std::string_view text);
-  Harness& Press(const std::string& key, int times = 1);
-  // A key due at a fake-clock time in seconds (for keys pressed while a tone sounds).
-  Harness& PressAt(double seconds, const std::string& key);
+  Harness& Press(const Keystrokes& keys, int times = 1);
+  // Keys due at a fake-clock time in seconds (for keys pressed while a tone sounds).
+  Harness& PressAt(double seconds, const Keystrokes& keys);
 
   // Runs a routine until it returns or the scripted keys run dry. Returns
   // true when it returned by itself.

@@ -27,7 +27,7 @@ struct EntryCase {
   const char* name;
   ui::EntryMode mode;
   int maxLength;
-  std::vector<std::string> keys;  // Enter is appended
+  std::vector<testing_support::Keystrokes> keys;  // Enter is appended
   std::string expected;
 };
 
@@ -44,7 +44,7 @@ TEST_P(EntryModes, ReturnsTheAcceptedKeys) {
   EXPECT_EQ(h.Text(10, 5, 4 + static_cast<int>(c.expected.size())), c.expected);
 }
 
-const std::string kUpKey = platform::keys::kUp;
+const platform::Key kUpKey = platform::keys::kUp;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EntryModes,

@@ -123,7 +123,7 @@ TEST(MenuBar, HotLettersChooseEntriesLaterEntryWinsAndCaseDoesNotMatter) {
 TEST(MenuBar, ArrowsOnTheBarWrapAndEnterOrDownOpen) {
   struct Case {
     int first;
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     int menu, entry;
   };
   const Case cases[] = {
@@ -147,7 +147,7 @@ TEST(MenuBar, ArrowsOnTheBarWrapAndEnterOrDownOpen) {
 
 TEST(PullDownList, ArrowsWrapAndHomeEndPageKeysJump) {
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<testing_support::Keystrokes> keys;
     int entry;
   };
   const Case cases[] = {
@@ -186,8 +186,8 @@ TEST(PullDownList, MovingTheHighlightRepaintsBothEntries) {
 }
 
 TEST(PullDownList, KeysThatMeanNothingPlayTheErrorSoundAndChangeNothing) {
-  for (const std::string& key :
-       {std::string("7"), keys::kTab, keys::kDel, std::string("z"), std::string("\xe9")}) {
+  for (const platform::Key key :
+       {platform::Key('7'), keys::kTab, keys::kDel, platform::Key('z'), platform::Key('\xe9')}) {
     Harness h;
     h.Type("f");
     RunBar(h, 1);
@@ -299,7 +299,7 @@ TEST(StepList, KeysMoveTheHighlightCloseTheListOrMeanNothing) {
   using ui::ListExit;
   struct Case {
     int selected;
-    std::string key;
+    platform::Key key;
     int after;
     bool repaint, error;
     std::optional<ui::ListResult> result;
@@ -318,15 +318,15 @@ TEST(StepList, KeysMoveTheHighlightCloseTheListOrMeanNothing) {
       {2, keys::kLeft, 2, false, false, ui::ListResult{ListExit::kLeft}},
       {2, keys::kRight, 2, false, false, ui::ListResult{ListExit::kRight}},
       {2, keys::kEsc, 2, false, false, ui::ListResult{ListExit::kEscape}},
-      {1, "t", 4, true, false, ui::ListResult{ListExit::kChosen, 4}},  // the later of two wins
-      {1, "T", 4, true, false, ui::ListResult{ListExit::kChosen, 4}},
-      {5, "a", 1, true, false, ui::ListResult{ListExit::kChosen, 1}},
-      {2, "z", 2, false, true, std::nullopt},
-      {2, "7", 2, false, true, std::nullopt},
-      {2, " ", 2, false, true, std::nullopt},
+      {1, platform::Key('t'), 4, true, false, ui::ListResult{ListExit::kChosen, 4}},  // the later of two wins
+      {1, platform::Key('T'), 4, true, false, ui::ListResult{ListExit::kChosen, 4}},
+      {5, platform::Key('a'), 1, true, false, ui::ListResult{ListExit::kChosen, 1}},
+      {2, platform::Key('z'), 2, false, true, std::nullopt},
+      {2, platform::Key('7'), 2, false, true, std::nullopt},
+      {2, platform::Key(' '), 2, false, true, std::nullopt},
       {2, keys::kTab, 2, false, true, std::nullopt},
       {2, keys::kDel, 2, false, true, std::nullopt},
-      {2, "\xe9", 2, false, true, std::nullopt},
+      {2, platform::Key('\xe9'), 2, false, true, std::nullopt},
   };
   for (const auto& c : cases) {
     const ui::ListStep step = ui::StepList(hot, c.selected, c.key);
@@ -342,7 +342,7 @@ TEST(StepBar, KeysMoveAlongTheTitlesOpenAListOrLeave) {
   const std::string hot = "FPTESHQ";
   struct Case {
     ui::MenuBarState state;
-    std::string key;
+    platform::Key key;
     ui::MenuBarState after;
     bool done;
   };
@@ -354,12 +354,12 @@ TEST(StepBar, KeysMoveAlongTheTitlesOpenAListOrLeave) {
       {{3}, keys::kEnd, {7}, false},
       {{3}, keys::kEnter, {3, true}, false},
       {{3}, keys::kDown, {3, true}, false},
-      {{1}, "h", {6, true}, false},
-      {{1}, "H", {6, true}, false},
-      {{6}, "h", {6, true}, false},
+      {{1}, platform::Key('h'), {6, true}, false},
+      {{1}, platform::Key('H'), {6, true}, false},
+      {{6}, platform::Key('h'), {6, true}, false},
       {{2}, keys::kUp, {2}, false},  // keys that mean nothing on the bar
       {{2}, keys::kPageDown, {2}, false},
-      {{2}, "9", {2}, false},
+      {{2}, platform::Key('9'), {2}, false},
       {{2}, keys::kTab, {2}, false},
       {{5}, keys::kEsc, {5}, true},
   };
@@ -374,7 +374,7 @@ TEST(StepBar, KeysMoveAlongTheTitlesOpenAListOrLeave) {
     }
   }
   // Of two titles sharing a letter the first wins.
-  EXPECT_EQ(ui::StepBar("FTT", {1}, "t").state, (ui::MenuBarState{2, true}));
+  EXPECT_EQ(ui::StepBar("FTT", {1}, platform::Key('t')).state, (ui::MenuBarState{2, true}));
 }
 
 TEST(StepBarAfterList, LeftAndRightMoveTheOpenListAnEntryOrEscapeEndTheBar) {
