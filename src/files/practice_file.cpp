@@ -85,7 +85,7 @@ std::string NormaliseFileText(core::App& app, std::string_view text) {
     UnknownSymbols(app, prepared, &cleaned);
     prepared = std::move(cleaned);
   }
-  return morse::NormaliseCopy(app, prepared);
+  return morse::NormaliseCopy(app, prepared).symbols;
 }
 
 }  // namespace files

@@ -79,7 +79,7 @@ bool AskRetype(core::App& app, const std::string& candidate, std::string& retype
 
 }  // namespace
 
-std::string NormaliseCopy(core::App& app, std::string_view typed) {
+Copy NormaliseCopy(core::App& app, std::string_view typed) {
   const std::string text = core::Upper(typed);
   std::string converted;
   std::size_t pos = 0;
@@ -87,9 +87,8 @@ std::string NormaliseCopy(core::App& app, std::string_view typed) {
     std::string candidate = NextCandidate(text, pos);
     for (;;) {
       candidate = MapCandidate(candidate);
-      if (candidate == platform::keys::kBackspace.Text() || candidate == platform::keys::kEsc.Text()) {
-        return candidate;
-      }
+      if (candidate == platform::keys::kBackspace.Text()) return {CopyEnd::kBackspace, candidate};
+      if (candidate == platform::keys::kEsc.Text()) return {CopyEnd::kEscape, candidate};
       if (IsSymbol(app, candidate)) {
         converted += candidate;
         break;
@@ -102,7 +101,7 @@ std::string NormaliseCopy(core::App& app, std::string_view typed) {
       candidate = retyped;
     }
   }
-  return converted;
+  return {CopyEnd::kConverted, converted};
 }
 
 std::string DisplayForm(std::string_view symbols) {

@@ -79,17 +79,17 @@ enum class Answer { kNext, kRepeat, kEndPass };
 Answer JudgeAnswer(core::App& app, char sent, const PassTiming& timing, CopyPosition& pos) {
   const platform::Key key = app.keyboard.WaitKey().Upper();
   const std::string typed = key.Is('[') ? ReadBracketedProsign(app) : key.Text();
-  const std::string answer = NormaliseCopy(app, typed);
-  if (answer == std::string(1, sent)) {
-    AcceptRightAnswer(app, sent, answer, pos);
+  const Copy answer = NormaliseCopy(app, typed);
+  if (answer.symbols == std::string(1, sent)) {
+    AcceptRightAnswer(app, sent, answer.symbols, pos);
     return Answer::kNext;
   }
-  if (answer == platform::keys::kBackspace.Text()) {
+  if (answer.end == CopyEnd::kBackspace) {
     app.repeatCount += 1;
     core::ClearRows(app, 21, 21);
     return Answer::kRepeat;
   }
-  if (answer == platform::keys::kEsc.Text()) {
+  if (answer.end == CopyEnd::kEscape) {
     ShowScore(app, app.correctCount, app.wrongCount, app.repeatCount);
     return Answer::kEndPass;
   }

@@ -217,7 +217,7 @@ void CheckGroups(core::App& app, const std::string& text, int& groupSize, bool s
       const std::string first = key.Upper().Text();
       core::PrintAt(app, 10, 68, first);
       const std::string rest = platform::LineInput(app.screen, app.keyboard);
-      std::string answer = morse::NormaliseCopy(app, first + rest);
+      std::string answer = morse::NormaliseCopy(app, first + rest).symbols;
       if (spaced) answer = morse::SpaceOut(answer);
       CompareGroup(app, morse::DisplayForm(group), morse::DisplayForm(answer));
     }
@@ -241,7 +241,7 @@ void RandomPracticeGroups(core::App& app) {
     if (ChooseGroups(app, selection) == Selection::kLeave) return;
     OfferSettingsChange(app, selection);
     int groupSize = AskGroupSize(app);
-    std::string text = PracticeText(app, morse::NormaliseCopy(app, selection));
+    std::string text = PracticeText(app, morse::NormaliseCopy(app, selection).symbols);
 
     bool spaced = false;
     if (groupSize != 1) {

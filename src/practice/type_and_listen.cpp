@@ -103,7 +103,7 @@ void Individual(core::App& app) {
     const std::string typed = key.Is('[') ? BracketEntry(app, at) : key.Text();
     std::string shown = typed;
     if (typed != " ") {
-      const std::string symbols = morse::NormaliseCopy(app, typed);
+      const std::string symbols = morse::NormaliseCopy(app, typed).symbols;
       morse::SendMorse(app, symbols, morse::SendMode::kSendOnly);
       shown = morse::DisplayForm(symbols);
     }
@@ -190,7 +190,7 @@ void Groups(core::App& app) {
     core::ClearRows(app, 8, 23);
     if (!group.empty()) break;
   }
-  std::string text = morse::NormaliseCopy(app, group);
+  std::string text = morse::NormaliseCopy(app, group).symbols;
 
   morse::SendMode groupMode = morse::SendMode::kChecked;
   core::PrintAt(app, 8, 10, "Pause to type each symbol when sent, or send <C>ontinuous?");

@@ -16,6 +16,7 @@ TEST(NormaliseCopy, TurnsTypedFormsIntoSymbolCharacters) {
   struct Case {
     std::string typed;
     std::string symbols;
+    morse::CopyEnd end = morse::CopyEnd::kConverted;
   };
   const Case cases[] = {
       {"[ar]", "+"},
@@ -25,15 +26,17 @@ TEST(NormaliseCopy, TurnsTypedFormsIntoSymbolCharacters) {
       {"[kn][err][as][bt][sk][ka]", "(!$=_%"},
       {"a b", "A B"},
       {"+$=*_%('!", "+$=*_%('!"},
-      {"AB\b", "\b"},  // a Backspace drops what came before it
+      {"AB\b", "\b", morse::CopyEnd::kBackspace},  // a Backspace drops what came before it
       {"A\x1b"
        "B",
-       "\x1b"},
+       "\x1b", morse::CopyEnd::kEscape},
       {"", ""},
   };
   for (const Case& c : cases) {
     Harness h;
-    EXPECT_EQ(morse::NormaliseCopy(h.app, c.typed), c.symbols) << c.typed;
+    const morse::Copy copy = morse::NormaliseCopy(h.app, c.typed);
+    EXPECT_EQ(copy.symbols, c.symbols) << c.typed;
+    EXPECT_EQ(copy.end, c.end) << c.typed;
     EXPECT_EQ(h.keyboard.Pending(), 0u);
   }
 }
@@ -65,7 +68,8 @@ TEST(NormaliseCopy, TheDialogGivesTheErrorSignOrTheRetypedSymbol) {
     Harness h;
     h.Type(c.keys);
     std::string symbols;
-    ASSERT_TRUE(h.Run([&] { symbols = morse::NormaliseCopy(h.app, c.typed); })) << c.typed << " " << c.keys;
+    ASSERT_TRUE(h.Run([&] { symbols = morse::NormaliseCopy(h.app, c.typed).symbols; }))
+        << c.typed << " " << c.keys;
     EXPECT_EQ(symbols, c.symbols) << c.typed << " " << c.keys;
     for (int row = 20; row <= 22; ++row) EXPECT_EQ(h.RowText(row), std::string(80, ' ')) << "row " << row;
   }
