@@ -25,15 +25,15 @@ TrapAction ShowAndOfferRetry(App& app, std::string_view message) {
   ShowPrompt(app, kRetryQuestion);
   const platform::Key key = app.keyboard.WaitKey();
   ShowPrompt(app, "");
-  if (key.Upper().Is('R')) return TrapAction::Retry;
+  if (key.Upper().Is('R')) return TrapAction::kRetry;
   app.errorState = ErrorState::kBadNameOrNumber;
-  return TrapAction::Continue;
+  return TrapAction::kContinue;
 }
 
 TrapAction AskToGoOn(App& app, platform::ErrorNumber number) {
   ShowPrompt(app, " Error " + std::to_string(platform::Number(number)) +
                       " : <ENTER> to continue, any other key to abort. ");
-  if (app.keyboard.WaitKey() == platform::keys::kEnter) return TrapAction::Continue;
+  if (app.keyboard.WaitKey() == platform::keys::kEnter) return TrapAction::kContinue;
   throw ProgramExit{0};
 }
 
@@ -45,10 +45,10 @@ TrapAction ErrorTrap(App& app, platform::ErrorNumber number) {
   switch (number) {
     case ErrorNumber::kBadFileNameOrNumber:
       app.errorState = ErrorState::kBadNameOrNumber;
-      return TrapAction::Continue;
-    case ErrorNumber::kFileNotFound: app.errorState = ErrorState::kNotFound; return TrapAction::Continue;
-    case ErrorNumber::kFileAlreadyExists: app.errorState = ErrorState::kExists; return TrapAction::Continue;
-    case ErrorNumber::kBadFileName: app.errorState = ErrorState::kBadName; return TrapAction::Continue;
+      return TrapAction::kContinue;
+    case ErrorNumber::kFileNotFound: app.errorState = ErrorState::kNotFound; return TrapAction::kContinue;
+    case ErrorNumber::kFileAlreadyExists: app.errorState = ErrorState::kExists; return TrapAction::kContinue;
+    case ErrorNumber::kBadFileName: app.errorState = ErrorState::kBadName; return TrapAction::kContinue;
     case ErrorNumber::kPathFileAccessError: return ShowAndOfferRetry(app, "D");
     case ErrorNumber::kDeviceIoError: return ShowAndOfferRetry(app, "M");
     case ErrorNumber::kIllegalFunctionCall: ShowMessage(app, "I"); throw ProgramExit{0};
@@ -62,7 +62,7 @@ bool Trapped(App& app, const std::function<platform::ErrorNumber()>& operation) 
   for (;;) {
     const platform::ErrorNumber number = operation();
     if (number == platform::ErrorNumber::kNoError) return true;
-    if (ErrorTrap(app, number) == TrapAction::Continue) return false;
+    if (ErrorTrap(app, number) == TrapAction::kContinue) return false;
   }
 }
 

@@ -17,8 +17,8 @@ struct ProgramExit {
 };
 
 enum class TrapAction {
-  Continue,  // the failing step is abandoned; the service goes on
-  Retry,     // the failing step is tried again
+  kContinue,  // the failing step is abandoned; the service goes on
+  kRetry,     // the failing step is tried again
 };
 
 // Handles a failure: records the expected ones in errorState, shows the
@@ -36,7 +36,7 @@ auto TrappedRead(App& app, Operation operation) -> std::optional<decltype(operat
   for (;;) {
     auto result = operation();
     if (result.Ok()) return std::move(result.value);
-    if (ErrorTrap(app, result.error) == TrapAction::Continue) return std::nullopt;
+    if (ErrorTrap(app, result.error) == TrapAction::kContinue) return std::nullopt;
   }
 }
 

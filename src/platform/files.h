@@ -22,7 +22,7 @@ namespace platform {
 class FileSystem {
  public:
   // Files larger than this are refused as out of memory (7) rather than read.
-  static constexpr std::uintmax_t kMaxReadBytes = 64u * 1024u * 1024u;
+  static constexpr std::uintmax_t kMaxReadBytes = std::uintmax_t{64} * 1024 * 1024;
 
   explicit FileSystem(std::filesystem::path root);
 

@@ -32,8 +32,8 @@ TEST(ErrorTrap, ExpectedFailuresAreRecordedAndTheServiceGoesOn) {
     SCOPED_TRACE(platform::Number(number));
     Harness h;
     core::TrapAction action{};
-    EXPECT_TRUE(h.Run([&] { action = core::ErrorTrap(h.app, number); }));
-    EXPECT_EQ(action, core::TrapAction::Continue);
+    EXPECT_TRUE(h.Run([&, failure = number] { action = core::ErrorTrap(h.app, failure); }));
+    EXPECT_EQ(action, core::TrapAction::kContinue);
     EXPECT_EQ(h.app.errorState, state);
     EXPECT_EQ(Bells(h), 1);
     EXPECT_EQ(h.screen.CursorRow(), 20);
@@ -121,14 +121,15 @@ TEST(ErrorTrap, UnexpectedFailuresAskEnterToContinueOtherKeyEnds) {
     Harness h;
     h.Press(platform::keys::kEnter);
     core::TrapAction action{};
-    EXPECT_TRUE(h.Run([&] { action = core::ErrorTrap(h.app, number); }));
-    EXPECT_EQ(action, core::TrapAction::Continue);
+    EXPECT_TRUE(h.Run([&, failure = number] { action = core::ErrorTrap(h.app, failure); }));
+    EXPECT_EQ(action, core::TrapAction::kContinue);
     EXPECT_EQ(h.Text(25, 10, 9 + static_cast<int>(prompt.size())), prompt);
     EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
 
     Harness abort;
     abort.Press(platform::keys::kEsc);
-    EXPECT_THROW(abort.Run([&] { core::ErrorTrap(abort.app, number); }), core::ProgramExit);
+    EXPECT_THROW(abort.Run([&, failure = number] { core::ErrorTrap(abort.app, failure); }),
+                 core::ProgramExit);
   }
 }
 

@@ -71,7 +71,7 @@ TEST(TypeAndListen, DisplayWrapsAfterColumn70AndStartsAgainAtRow22) {
 
   Harness full;
   PacedKeys more(full);
-  more.Type("NI").Type(std::string(61 * 10, 'T')).Type("E");
+  more.Type("NI").Type(std::string(std::size_t{61} * 10, 'T')).Type("E");
   EXPECT_FALSE(RunTypeAndListen(full));
   EXPECT_EQ(full.Text(12, 10, 11), "E ") << full.Dump();
   EXPECT_EQ(full.RowText(13).find('T'), std::string::npos);

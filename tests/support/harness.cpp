@@ -21,8 +21,8 @@ fs::path MakeTempDir() {
 }  // namespace
 
 Harness::Harness()
-    : dir_(MakeTempDir()),
-      files(dir_),
+    : workDir(MakeTempDir()),
+      files(workDir),
       app(core::Devices{screen, keyboard, sound, clock, random, files, printer,
                         fs::path(MORSE_SOURCE_DATA_DIR)}) {
   core::FillTables(app.tables);
@@ -36,7 +36,7 @@ Harness::Harness()
 
 Harness::~Harness() {
   std::error_code ec;
-  fs::remove_all(dir_, ec);
+  fs::remove_all(workDir, ec);
 }
 
 Harness& Harness::Type(std::string_view text) {
@@ -80,17 +80,17 @@ std::string Harness::Dump() const {
 }
 
 void Harness::WriteFile(const std::string& name, std::string_view bytes) const {
-  std::ofstream out(dir_ / name, std::ios::binary);
+  std::ofstream out(workDir / name, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Harness::ReadFile(const std::string& name) const {
-  std::ifstream in(dir_ / name, std::ios::binary);
+  std::ifstream in(workDir / name, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
-bool Harness::FileExists(const std::string& name) const { return fs::exists(dir_ / name); }
+bool Harness::FileExists(const std::string& name) const { return fs::exists(workDir / name); }
 
 }  // namespace testing_support

@@ -74,12 +74,13 @@ class Harness {
   std::string Dump() const;
 
   // Files in the working directory.
-  std::filesystem::path Dir() const { return dir_; }
+  std::filesystem::path Dir() const { return workDir; }
   void WriteFile(const std::string& name, std::string_view bytes) const;
   std::string ReadFile(const std::string& name) const;
   bool FileExists(const std::string& name) const;
 
-  std::filesystem::path dir_;
+  // First, so that the files below are made in it.
+  std::filesystem::path workDir;
   platform::TextScreen screen;
   FakeClock clock;
   FakeKeyboard keyboard{clock};
