@@ -21,22 +21,12 @@ namespace exams {
 namespace {
 
 constexpr int kPasswordLength = 8;
-constexpr platform::Colour kWindowFore = platform::Colour::kYellow;
-constexpr platform::Colour kWindowBack = platform::Colour::kCyan;
 enum class Next { kChooseAgain, kEnd };
 
 void ShowRequest(core::App& app, const std::string& file) {
   core::ClearRows(app, 5, 23);
-  ui::DrawWindow(app.screen, {.top = 9,
-                              .left = 8,
-                              .bottom = 17,
-                              .right = 72,
-                              .foreground = kWindowFore,
-                              .background = kWindowBack,
-                              .frameStyle = ui::FrameStyle::kDouble,
-                              .shadow = ui::Shadow::kBlack,
-                              .title = " Examiner "});
-  app.screen.SetColour(kWindowFore, kWindowBack);
+  ui::DrawDialog(app.screen, {9, 8, 17, 72}, " Examiner ");
+  app.screen.SetColour(ui::kDialogFore, ui::kDialogBack);
   core::PrintAt(app, 11, 21, "File requested: " + file);
   core::PrintAt(app, 12, 21, "File protected by: " + app.examinerName);
 }
@@ -48,7 +38,7 @@ bool AskExaminer(core::App& app) {
   const std::optional<std::string> password = ui::ReadPassword(
       app.screen, app.keyboard, app.colours.screenBack, {}, ui::EntryMode::kMasked, kPasswordLength);
   if (!password) return false;
-  app.screen.SetColour(kWindowFore, kWindowBack);
+  app.screen.SetColour(ui::kDialogFore, ui::kDialogBack);
   examiner::CheckExaminer(app, *password);
   return true;
 }
@@ -63,16 +53,8 @@ void Review(core::App& app, const std::string& file, exams::ResultRecord& record
   app.screen.SetPrintArea(3, 25);
   core::SetNormalColours(app);
   core::ClearRows(app, 5, 23);
-  ui::DrawWindow(app.screen, {.top = 9,
-                              .left = 15,
-                              .bottom = 13,
-                              .right = 65,
-                              .foreground = kWindowFore,
-                              .background = kWindowBack,
-                              .frameStyle = ui::FrameStyle::kDouble,
-                              .shadow = ui::Shadow::kBlack,
-                              .title = " Examiner "});
-  app.screen.SetColour(kWindowFore, kWindowBack);
+  ui::DrawDialog(app.screen, {9, 15, 13, 65}, " Examiner ");
+  app.screen.SetColour(ui::kDialogFore, ui::kDialogBack);
   core::PrintAt(app, 11, 17, "OPEN the system again? <Y>es_<N>o?");
   if (core::WaitUpperKey(app).Is('N')) return;
   app.systemSecured = false;
@@ -80,7 +62,7 @@ void Review(core::App& app, const std::string& file, exams::ResultRecord& record
 }
 
 Next Refused(core::App& app) {
-  app.screen.SetColour(kWindowFore, kWindowBack);
+  app.screen.SetColour(ui::kDialogFore, ui::kDialogBack);
   core::PrintAt(app, 14, 21, "Examiner must open this File. <ESC> for Menu");
   const platform::Key key = app.keyboard.WaitKey();
   core::SetNormalColours(app);

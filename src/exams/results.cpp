@@ -216,17 +216,7 @@ struct SavedRows {
   std::vector<int> buffer;
 };
 
-void OpenDialog(core::App& app, std::string_view title) {
-  ui::DrawWindow(app.screen, {.top = 9,
-                              .left = 9,
-                              .bottom = 16,
-                              .right = 70,
-                              .foreground = platform::Colour::kYellow,
-                              .background = platform::Colour::kCyan,
-                              .frameStyle = ui::FrameStyle::kDouble,
-                              .shadow = ui::Shadow::kBlack,
-                              .title = title});
-}
+void OpenDialog(core::App& app, std::string_view title) { ui::DrawDialog(app.screen, {9, 9, 16, 70}, title); }
 
 void WaitAnyKey(core::App& app) {
   core::PrintAt(app, 15, 32, "Press <ANY_KEY> to continue . . .");

@@ -43,18 +43,8 @@ void ShowTypingInstructions(core::App& app) {
 // as long as its length in words needs at the set speed. Answering Y changes
 // DitTicks for this pass only; EndTestPass puts the saved value back.
 void AutoSpeed(core::App& app, const std::string& text, TestPassState& state, morse::PassTiming& timing) {
-  constexpr platform::Colour kFore = platform::Colour::kYellow;
-  constexpr platform::Colour kBack = platform::Colour::kCyan;
-  ui::DrawWindow(app.screen, {.top = 7,
-                              .left = 15,
-                              .bottom = 16,
-                              .right = 65,
-                              .foreground = kFore,
-                              .background = kBack,
-                              .frameStyle = ui::FrameStyle::kDouble,
-                              .shadow = ui::Shadow::kBlack,
-                              .title = " AUTO SPEED "});
-  app.screen.SetColour(kFore, kBack);
+  ui::DrawDialog(app.screen, {7, 15, 16, 65}, " AUTO SPEED ");
+  app.screen.SetColour(ui::kDialogFore, ui::kDialogBack);
   core::PrintAt(app, 9, 19, "Please stand by . . .");
 
   const double units = morse::TextDuration(app, text);
@@ -67,7 +57,7 @@ void AutoSpeed(core::App& app, const std::string& text, TestPassState& state, mo
   // An empty text or a zero dit has no estimate to scale by; keep the dit.
   const double adjusted = estimate > 0 ? required * dit / estimate : dit;
 
-  app.screen.SetColour(kFore, kBack);
+  app.screen.SetColour(ui::kDialogFore, ui::kDialogBack);
   core::PrintAt(app, 9, 19, "This test estimated time: " + core::FormatNumber("####.#", estimate));
   core::PrintAt(app, 10, 19,
                 core::FormatNumber("###.#", words) + " at" + core::PlainNumber(wpm) +

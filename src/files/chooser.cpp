@@ -208,15 +208,7 @@ void CaptureFileList(core::App& app) {
 void FileListService(core::App& app) {
   core::ClearRows(app, 3, 23);
   core::ShowBanner(app, "+++++ FILE LIST SERVICE +++++", 4);
-  ui::DrawWindow(app.screen, {.top = 10,
-                              .left = 18,
-                              .bottom = 16,
-                              .right = 62,
-                              .foreground = platform::Colour::kYellow,
-                              .background = platform::Colour::kCyan,
-                              .frameStyle = ui::FrameStyle::kDouble,
-                              .shadow = ui::Shadow::kBlack,
-                              .title = " SELECT "});
+  ui::DrawDialog(app.screen, {10, 18, 16, 62}, " SELECT ");
   core::PrintAt(app, 12, 21, "<E>xam or Test file list");
   core::PrintAt(app, 13, 21, "<ANY_OTHER_KEY> for practice files");
   core::PrintAt(app, 14, 40, "<ESC> for Menu . . .");

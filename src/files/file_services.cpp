@@ -173,15 +173,7 @@ void FilePrintService(core::App& app) {
     return LeavePrintService(app);
   }
 
-  ui::DrawWindow(app.screen, {.top = 9,
-                              .left = 9,
-                              .bottom = 16,
-                              .right = 70,
-                              .foreground = platform::Colour::kYellow,
-                              .background = platform::Colour::kCyan,
-                              .frameStyle = ui::FrameStyle::kDouble,
-                              .shadow = ui::Shadow::kBlack,
-                              .title = " Print File "});
+  ui::DrawDialog(app.screen, {9, 9, 16, 70}, " Print File ");
   core::PrintAt(app, 11, 15, "Printer on line and paper in?  <Y>_<N>?");
   if (!core::WaitYesNo(app) || !core::PrinterReady(app)) return LeavePrintService(app);
 

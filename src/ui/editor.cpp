@@ -268,15 +268,7 @@ void DialogColours(core::App& app) {
 }
 
 void OpenFinishWindow(core::App& app, std::string_view title) {
-  ui::DrawWindow(app.screen, {.top = 10,
-                              .left = 9,
-                              .bottom = 16,
-                              .right = 70,
-                              .foreground = platform::Colour::kYellow,
-                              .background = platform::Colour::kCyan,
-                              .frameStyle = ui::FrameStyle::kDouble,
-                              .shadow = ui::Shadow::kBlack,
-                              .title = title});
+  ui::DrawDialog(app.screen, {10, 9, 16, 70}, title);
 }
 
 // True when the user confirms with Esc.

@@ -28,10 +28,6 @@ constexpr std::array<Frame, 6> kFrames = {{
 
 constexpr std::uint8_t kFullBlock = 219;
 
-struct Box {
-  int top, left, bottom, right;
-};
-
 std::string Repeat(std::uint8_t ch, int count) {
   return std::string(static_cast<std::size_t>(std::max(count, 0)), static_cast<char>(ch));
 }
@@ -235,6 +231,18 @@ void DrawWindow(platform::TextScreen& screen, const WindowSpec& window) {
     screen.Locate(box.top, box.left + 1);
     screen.Print(Chars({frame.titleOpener}) + std::string(title) + Chars({frame.titleCloser}));
   }
+}
+
+void DrawDialog(platform::TextScreen& screen, const Box& box, std::string_view title) {
+  DrawWindow(screen, {.top = box.top,
+                      .left = box.left,
+                      .bottom = box.bottom,
+                      .right = box.right,
+                      .foreground = kDialogFore,
+                      .background = kDialogBack,
+                      .frameStyle = FrameStyle::kDouble,
+                      .shadow = Shadow::kBlack,
+                      .title = title});
 }
 
 }  // namespace ui

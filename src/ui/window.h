@@ -64,4 +64,20 @@ struct WindowSpec {
 // Paints a framed, blank window and leaves its colours set.
 void DrawWindow(platform::TextScreen& screen, const WindowSpec& spec);
 
+// Every dialog of the trainer is yellow on cyan in a double frame with a
+// black shadow; these are its colours, for the text written into it.
+inline constexpr platform::Colour kDialogFore = platform::Colour::kYellow;
+inline constexpr platform::Colour kDialogBack = platform::Colour::kCyan;
+
+// Where a dialog's border stands, in screen rows and columns from 1.
+struct Box {
+  int top;
+  int left;
+  int bottom;
+  int right;
+};
+
+// A dialog window with its title in the top border, its colours left set.
+void DrawDialog(platform::TextScreen& screen, const Box& box, std::string_view title);
+
 }  // namespace ui
