@@ -14,7 +14,10 @@ mapfile -t units < <(git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp')
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! printf '%s\n' "${units[@]}" |
-  xargs -P"$(nproc)" -n4 clang-tidy -p "$build_dir" --quiet >"$log" 2>&1; then
+  # The compile commands are GCC's: clang is told to pass over the warning
+  # options it does not know (GCC's -Wno-restrict).
+  xargs -P"$(nproc)" -n4 clang-tidy -p "$build_dir" --quiet --extra-arg=-Wno-unknown-warning-option \
+    >"$log" 2>&1; then
   grep -E '(error|warning):' "$log" | sort -u >&2 || cat "$log" >&2
   echo "tidy: findings above" >&2
   exit 1
