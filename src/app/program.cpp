@@ -28,8 +28,8 @@ bool DispatchFiles(core::App& app, int item) {
   switch (item) {
     case 1: files::FileListService(app); break;
     case 2: files::FileTypingService(app); break;
-    case 3: files::FileViewService(app, ""); break;
-    case 4: files::FileViewService(app, "Ed"); break;
+    case 3: files::FileViewService(app, files::FileView::kShow); break;
+    case 4: files::FileViewService(app, files::FileView::kEdit); break;
     case 5: files::FilePrintService(app); break;
     case 6:
       app.listening = false;
@@ -59,10 +59,10 @@ void DispatchPractice(core::App& app, int item) {
 
 void DispatchTests(core::App& app, int item) {
   switch (item) {
-    case 1: exams::RunGeneratedTest(app, 1); break;
+    case 1: exams::RunGeneratedTest(app, exams::GeneratedTest::kRandomGroups); break;
     case 2: exams::ExamsFromFiles(app); break;
-    case 3: exams::RunGeneratedTest(app, 2); break;
-    case 4: exams::RunGeneratedTest(app, 3); break;
+    case 3: exams::RunGeneratedTest(app, exams::GeneratedTest::kLongRandomGroups); break;
+    case 4: exams::RunGeneratedTest(app, exams::GeneratedTest::kCanadianAmateur); break;
     default: break;
   }
 }

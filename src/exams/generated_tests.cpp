@@ -21,9 +21,6 @@
 namespace exams {
 namespace {
 
-constexpr int kRandomTest = 1;
-constexpr int kLongTest = 2;
-constexpr int kCanadaTest = 3;
 constexpr int kGroupLength = 6;  // five symbols and a space
 constexpr int kLongBlockGroups = 100;
 constexpr int kCanadaGroups = 36;
@@ -61,15 +58,15 @@ std::string DrawGroups(core::App& app, const std::string& family, int count) {
 }
 
 // Shows the kind's introduction; returns the row of its settings line.
-int Introduction(core::App& app, int kind, bool restarted) {
+int Introduction(core::App& app, GeneratedTest kind, bool restarted) {
   int row = 6;
   switch (kind) {
-    case kRandomTest:
+    case GeneratedTest::kRandomGroups:
       core::ShowBanner(app, "+++++++ RANDOM GROUP CODE TEST +++++++", 4);
       core::ShowHelpSection(app, "32", "33", row);
       app.testText.clear();
       return 15;
-    case kLongTest:
+    case GeneratedTest::kLongRandomGroups:
       core::ShowBanner(app, "+++++++ LONG RANDOM GROUP CODE TEST +++++++", 4);
       if (!restarted) {
         core::ShowHelpSection(app, "29", "30", row);
@@ -150,11 +147,11 @@ void SendTest(core::App& app, const std::string& text, morse::SendMode mode) {
   RunTestPass(app, text, mode);
 }
 
-void RunGroupTest(core::App& app, int kind) {
+void RunGroupTest(core::App& app, GeneratedTest kind) {
   core::SetNormalColours(app);
   char family = 'I';
   int count = kCanadaGroups;
-  if (kind == kRandomTest) {
+  if (kind == GeneratedTest::kRandomGroups) {
     family = AskFamily(app);
     count = AskCount(app);
   }
@@ -190,8 +187,8 @@ std::string LongTestText(core::App& app) {
   return text;
 }
 
-void RunGeneratedTest(core::App& app, int kind) {
-  if (kind < kRandomTest || kind > kCanadaTest) {
+void RunGeneratedTest(core::App& app, GeneratedTest kind) {
+  if (kind < GeneratedTest::kRandomGroups || kind > GeneratedTest::kCanadianAmateur) {
     core::ClearRows(app, 3, 23);
     return;
   }
@@ -213,7 +210,7 @@ void RunGeneratedTest(core::App& app, int kind) {
     core::ClearRows(app, 5, 21);
   }
   ReadCandidateName(app);
-  if (kind == kLongTest) {
+  if (kind == GeneratedTest::kLongRandomGroups) {
     RunLongTest(app);
   } else {
     RunGroupTest(app, kind);

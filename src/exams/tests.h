@@ -5,8 +5,14 @@
 
 namespace exams {
 
-// Kind 1 random groups, 2 long random blocks, 3 Canadian amateur test.
-void RunGeneratedTest(core::App& app, int kind);
+// The tests the program draws itself, numbered as they always were.
+enum class GeneratedTest {
+  kRandomGroups = 1,      // groups of a family and count the candidate chooses
+  kLongRandomGroups = 2,  // three times 100 letter groups, then 100 digit groups
+  kCanadianAmateur = 3,   // groups with prosigns, as the Canadian amateur test sends them
+};
+
+void RunGeneratedTest(core::App& app, GeneratedTest kind);
 void ExamsFromFiles(core::App& app);
 
 // A random group test text: count groups of five symbols of the family

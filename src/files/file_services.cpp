@@ -124,8 +124,8 @@ void FileTypingService(core::App& app) {
   ui::EditText(app, {9, 20, 10, 70}, text, {ui::EditKind::kNewPracticeFile, {}}, PracticeEditorHooks(app));
 }
 
-void FileViewService(core::App& app, std::string_view mode) {
-  const bool edit = mode == "Ed";
+void FileViewService(core::App& app, FileView view) {
+  const bool edit = view == FileView::kEdit;
   for (;;) {
     core::ClearRows(app, 3, 23);
     core::ShowBanner(app, "+++++ FILE VIEW SERVICE +++++", 4);

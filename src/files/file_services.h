@@ -6,8 +6,10 @@
 namespace files {
 
 void FileTypingService(core::App& app);
-// mode "Ed" edits, anything else views.
-void FileViewService(core::App& app, std::string_view mode);
+enum class FileView { kShow, kEdit };
+
+// Files -> View shows a practice file; Files -> Edit contents edits it.
+void FileViewService(core::App& app, FileView view);
 void FilePrintService(core::App& app);
 void FileDeleteService(core::App& app);
 

@@ -123,7 +123,7 @@ TEST(LongTestText, TwoLongTestsDiffer) {
 class GeneratedTest : public ::testing::Test {
  protected:
   bool Run(int kind) {
-    return h.Run([&] { exams::RunGeneratedTest(h.app, kind); });
+    return h.Run([&] { exams::RunGeneratedTest(h.app, static_cast<exams::GeneratedTest>(kind)); });
   }
   Harness h;
 };
@@ -162,7 +162,7 @@ TEST_F(GeneratedTest, EmptyNameConfirmedWithEscape) {
   Harness again;
   again.app.candidateName = "EARLIER";
   again.Type("n").Press(keys::kEnter).Press(keys::kEsc).Type("o").Type("1").Press(keys::kEnter);
-  EXPECT_FALSE(again.Run([&] { exams::RunGeneratedTest(again.app, 1); }));
+  EXPECT_FALSE(again.Run([&] { exams::RunGeneratedTest(again.app, exams::GeneratedTest::kRandomGroups); }));
   EXPECT_EQ(again.app.candidateName, "");
   ExpectGroups(again.app.testText, kLetters, "unnamed test");
 }

@@ -19,7 +19,7 @@ using platform::keys::kEsc;
 using testing_support::Harness;
 
 bool View(Harness& h) {
-  return h.Run([&] { files::FileViewService(h.app, ""); });
+  return h.Run([&] { files::FileViewService(h.app, files::FileView::kShow); });
 }
 
 TEST(FileViewService, LinesOf75OrMoreTakeTwoRows) {
@@ -108,7 +108,7 @@ TEST(FileViewService, EditModeHandsTheLinesToTheEditor) {
   Harness h;
   h.WriteFile("ABC.MOR", "A\rB\rC\r\n");
   h.Press(kEnter);
-  EXPECT_FALSE(h.Run([&] { files::FileViewService(h.app, "Ed"); }));
+  EXPECT_FALSE(h.Run([&] { files::FileViewService(h.app, files::FileView::kEdit); }));
   // The editor shows each line break as its mark; the final one is dropped.
   EXPECT_EQ(h.Text(6, 10, 14),
             "A\x14"
