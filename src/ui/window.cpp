@@ -200,7 +200,7 @@ Enum InRange(Enum value, Enum first, Enum last, Enum fallback) {
 
 }  // namespace
 
-void DrawWindow(platform::TextScreen& screen, const WindowSpec& window) {
+void DrawWindow(platform::TextScreen& screen, const Window& window) {
   Box box{std::clamp(window.top, 1, 22), std::clamp(window.left, 1, 79), std::clamp(window.bottom, 2, 25),
           std::clamp(window.right, 2, 80)};
   // Windows turned inside out are a caller's fault; draw the smallest sane one.

@@ -47,7 +47,7 @@ enum class Effect {
 
 // One window, for designated initialisers: positions are 1-based screen rows
 // and columns of the border; out-of-range values are pulled into range.
-struct WindowSpec {
+struct Window {
   int top = 1;
   int left = 1;
   int bottom = 2;
@@ -62,7 +62,7 @@ struct WindowSpec {
 };
 
 // Paints a framed, blank window and leaves its colours set.
-void DrawWindow(platform::TextScreen& screen, const WindowSpec& spec);
+void DrawWindow(platform::TextScreen& screen, const Window& window);
 
 // Every dialog of the trainer is yellow on cyan in a double frame with a
 // black shadow; these are its colours, for the text written into it.
