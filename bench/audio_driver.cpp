@@ -7,10 +7,11 @@
 // a named back end --chunk-ms and --buffer-ms try other engine timings.
 //   audio_driver send --wpm W [--calibration C] [--freq F] [--text T | --seconds S]
 //                     [--events FILE] [--rest S (silence before the first tone)]
+//                     [--ahead S (queued past the element shown, default 0.5)]
 //   audio_driver render ... --out FILE.raw      the same requests rendered straight
 //                                              from the timeline (the ideal recording)
 //   audio_driver idle [--seconds S]            CPU of an idle open device
-//   audio_driver latency --monitor SOURCE [--trials N] [--rest S] [--freq F]
+//   audio_driver latency --monitor SOURCE [--trials N] [--rest S] [--rest-max S] [--freq F]
 
 #include <pulse/simple.h>
 #include <sys/resource.h>
@@ -184,37 +185,56 @@ int Render(const Options& options) {
   return 0;
 }
 
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+// As the sender does in a continuous pass: the requests are queued up to
+// --ahead seconds past the element being shown, and each tone's screen step
+// waits for its end mark. How far the audio clock had got past the mark when
+// the wait returned is the step's lateness.
 int Send(const Options& options) {
   const MorseEvents morse = BuildEvents(options);
   if (!WriteEventsOption(options, morse)) return 1;
 
   std::unique_ptr<platform::Sound> sound = OpenDevice(options);
   if (sound->IsSilent() && options.Get("--require-sound", "1") == "1") return 3;
-  // Past the engine's idle feeding, so the first tone meets a stopped stream.
   std::this_thread::sleep_for(std::chrono::duration<double>(options.Number("--rest", 0)));
+  const double ahead = options.Number("--ahead", 0.5);
   const double cpuBefore = CpuSeconds();
   const auto start = Clock::now();
-  for (const audio_bench::Event& e : morse.List().events) {
-    if (e.tone) {
-      sound->Tone(e.frequencyHz, e.ticks);
-    } else {
-      sound->Pause(e.ticks);
+  const std::vector<audio_bench::Event>& events = morse.List().events;
+  std::vector<double> marks;
+  std::vector<double> lateness;
+  std::size_t queued = 0;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    while (queued < events.size() && (queued <= i || marks.back() < marks[i] + ahead)) {
+      const audio_bench::Event& e = events[queued++];
+      marks.push_back(e.tone ? sound->QueueTone(e.frequencyHz, e.ticks) : sound->QueuePause(e.ticks));
     }
+    if (!events[i].tone) continue;
+    sound->WaitHeard(marks[i]);
+    lateness.push_back(1000 * (sound->Heard() - marks[i]));
   }
+  sound->WaitHeard(marks.back());
   const double wall = Seconds(Clock::now() - start);
+  const double cpu = CpuSeconds() - cpuBefore;
   if (auto* engine = dynamic_cast<platform::AudioEngine*>(sound.get())) {
+    engine->Flush();
     const platform::AudioEngine::Stats stats = engine->GetStats();
-    std::printf("late requests (gaps): %lld, longest writer cycle %.2f ms, device underflows %d\n",
-                static_cast<long long>(stats.lateRequests), 1000 * stats.longestWriterCycleSeconds,
+    std::printf("fresh starts %lld, longest writer cycle %.2f ms, device underflows %d\n",
+                static_cast<long long>(stats.freshStarts), 1000 * stats.longestWriterCycleSeconds,
                 stats.deviceUnderflows);
   }
-  const double cpu = CpuSeconds() - cpuBefore;
   const double nominal = morse.TotalTicks() / platform::kTicksPerSecond;
-  std::printf("sent %zu requests, dit %.6f ticks: nominal %.3f s, returned after %.3f s\n",
-              morse.List().events.size(), morse.List().ditTicks, nominal, wall);
+  std::printf("sent %zu requests, dit %.6f ticks: nominal %.3f s, heard after %.3f s\n", events.size(),
+              morse.List().ditTicks, nominal, wall);
+  std::printf("screen step after its mark (audio clock): p50 %.2f ms, p99 %.2f ms, max %.2f ms over %zu\n",
+              Percentile(lateness, 0.5), Percentile(lateness, 0.99), Percentile(lateness, 1),
+              lateness.size());
   std::printf("CPU while sending: %.3f s = %.2f %% of one core\n", cpu, 100 * cpu / wall);
-  // Let the tail reach the listener before the stream closes.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   return 0;
 }
 
@@ -223,7 +243,7 @@ int Idle(const Options& options) {
   std::unique_ptr<platform::Sound> sound = OpenDevice(options);
   sound->Tone(750, 1);
   sound->PlayMusic("MB L8 T240 o2 B2>C2E-1.");
-  // Past the music and the writer's idle feeding of silence.
+  // Past the music.
   std::this_thread::sleep_for(std::chrono::milliseconds(5000));
   const double cpuBefore = CpuSeconds();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -290,9 +310,13 @@ class MonitorWatch {
   Clock::time_point heardAt_;
 };
 
+// A key's tone as Type and listen queues it: one whole character (here a
+// dah and its gaps). Two measures per press: in-program, from the request to
+// the audio clock passing the tone's first sample; and at the monitor.
 int Latency(const Options& options) {
   const int trials = static_cast<int>(options.Number("--trials", 20));
-  const double rest = options.Number("--rest", 0.3);
+  const double restMin = options.Number("--rest", 0.3);
+  const double restMax = options.Number("--rest-max", restMin);
   const double frequency = options.Number("--freq", 750);
   MonitorWatch watch(options.Get("--monitor", "test.monitor"));
   if (!watch.Ok()) {
@@ -300,31 +324,39 @@ int Latency(const Options& options) {
     return 1;
   }
   std::unique_ptr<platform::Sound> sound = OpenDevice(options);
-  std::vector<double> latencies;
+  std::vector<double> inProgram;
+  std::vector<double> monitor;
+  std::srand(1);
   for (int i = 0; i < trials; ++i) {
+    const double rest = restMin + (restMax - restMin) * std::rand() / RAND_MAX;
     std::this_thread::sleep_for(std::chrono::duration<double>(rest));
     watch.Arm();
     const auto request = Clock::now();
-    sound->Tone(frequency, 1);
-    sound->Pause(1);
+    const double tone = 1.0;
+    const double end = sound->QueueTone(frequency, tone);
+    sound->QueuePause(0.5);
+    sound->QueuePause(1);
+    const double first = end - tone / platform::kTicksPerSecond + 1.0 / platform::kAudioSampleRate;
+    sound->WaitHeard(first);
+    inProgram.push_back(1000 * Seconds(Clock::now() - request));
     const auto giveUp = Clock::now() + std::chrono::seconds(1);
     while (!watch.Heard() && Clock::now() < giveUp)
       std::this_thread::sleep_for(std::chrono::microseconds(200));
-    if (!watch.Heard()) {
+    if (watch.Heard()) {
+      monitor.push_back(1000 * Seconds(watch.HeardAt() - request));
+    } else {
       std::printf("trial %d: tone not heard at the monitor\n", i);
-      continue;
     }
-    latencies.push_back(1000 * Seconds(watch.HeardAt() - request));
   }
-  if (latencies.empty()) return 1;
-  std::sort(latencies.begin(), latencies.end());
-  double sum = 0;
-  for (double l : latencies) sum += l;
-  std::printf(
-      "latency request -> tone at the monitor, rest %.2f s, %zu trials: "
-      "min %.2f ms, median %.2f ms, mean %.2f ms, max %.2f ms\n",
-      rest, latencies.size(), latencies.front(), latencies[latencies.size() / 2],
-      sum / static_cast<double>(latencies.size()), latencies.back());
+  if (inProgram.empty()) return 1;
+  const auto report = [&](const char* what, const std::vector<double>& values) {
+    if (values.empty()) return;
+    std::printf("%s, rest %.2f-%.2f s, %zu presses: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", what, restMin,
+                restMax, values.size(), Percentile(values, 0.5), Percentile(values, 0.99),
+                Percentile(values, 1));
+  };
+  report("key -> first sample heard (audio clock)", inProgram);
+  report("key -> first sample at the monitor", monitor);
   return 0;
 }
 

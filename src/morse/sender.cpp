@@ -46,34 +46,67 @@ std::optional<platform::Key> CollectTypedKey(core::App& app) {
   return key;
 }
 
-void ShowBlankSpaceNotice(core::App& app) {
+namespace {
+
+bool ShowsSpaceNotice(SendMode mode) { return mode == SendMode::kChecked || mode == SendMode::kSendOnly; }
+
+void PrintBlankSpaceNotice(core::App& app) {
   app.screen.Locate(kBarRow, kBarStartCol);
   app.screen.ShowCursor(false);
   app.screen.SetColour(app.colours.emphasisFore, platform::Colour::kLightGrey);
   app.screen.Print(" BLANK SPACE = PRESS <SPACEBAR> ");
   core::SetNormalColours(app);
-  for (int frequency = 400; frequency <= 7000; frequency += 50) {
-    app.sound.Tone(frequency, 30.0 / frequency);
+}
+
+}  // namespace
+
+double QueueBlankSpaceChirp(platform::Sound& sound) {
+  double mark = 0;
+  for (int frequency = 400; frequency <= 7000; frequency += 50)
+    mark = sound.QueueTone(frequency, 30.0 / frequency);
+  return mark;
+}
+
+void ShowBlankSpaceNotice(core::App& app) {
+  PrintBlankSpaceNotice(app);
+  app.sound.WaitHeard(QueueBlankSpaceChirp(app.sound));
+}
+
+QueuedCharacter QueueCharacter(core::App& app, char c, const PassTiming& timing, SendMode mode) {
+  QueuedCharacter queued;
+  for (const Element& element : CharacterElements(app.tables, c, timing)) {
+    if (!element.IsTone()) {
+      queued.end = app.sound.QueuePause(element.ticks);
+      if (element.kind == ElementKind::kWordSpace && ShowsSpaceNotice(mode)) {
+        queued.steps.push_back({queued.end, QueuedCharacter::Step::kWordSpace, false});
+        queued.end = QueueBlankSpaceChirp(app.sound);
+      }
+    } else {
+      queued.end = app.sound.QueueTone(app.settings.frequency, element.ticks);
+      queued.steps.push_back({queued.end, QueuedCharacter::Step::kTone, element.kind == ElementKind::kDit});
+    }
   }
+  return queued;
+}
+
+void ShowCharacter(core::App& app, const QueuedCharacter& queued, SendMode mode) {
+  int barCol = kBarStartCol;
+  if (app.codeDisplay != 0) core::ClearRows(app, kBarRow, kBarRow);
+  for (const QueuedCharacter::Due& due : queued.steps) {
+    app.sound.WaitHeard(due.mark);
+    if (due.step == QueuedCharacter::Step::kWordSpace) {
+      if (ShowsSpaceNotice(mode)) PrintBlankSpaceNotice(app);
+    } else if (app.codeDisplay == 1) {
+      DrawBar(app, barCol, due.dit);
+    } else {
+      CollectTypedKey(app);
+    }
+  }
+  app.sound.WaitHeard(queued.end);
 }
 
 void SendCharacter(core::App& app, char c, const PassTiming& timing, SendMode mode) {
-  int barCol = kBarStartCol;
-  if (app.codeDisplay != 0) core::ClearRows(app, kBarRow, kBarRow);
-  const bool spaceNotice = mode == SendMode::kChecked || mode == SendMode::kSendOnly;
-  for (const Element& element : CharacterElements(app.tables, c, timing)) {
-    if (!element.IsTone()) {
-      app.sound.Pause(element.ticks);
-      if (element.kind == ElementKind::kWordSpace && spaceNotice) ShowBlankSpaceNotice(app);
-    } else {
-      app.sound.Tone(app.settings.frequency, element.ticks);
-      if (app.codeDisplay == 1) {
-        DrawBar(app, barCol, element.kind == ElementKind::kDit);
-      } else {
-        CollectTypedKey(app);
-      }
-    }
-  }
+  ShowCharacter(app, QueueCharacter(app, c, timing, mode), mode);
 }
 
 double TextDuration(const core::App& app, std::string_view text) {

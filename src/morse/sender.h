@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/app.h"
 #include "morse/elements.h"
@@ -21,7 +22,30 @@ enum class SendMode {
   kListen = 18,     // sent without waiting, each character shown after it sounds
 };
 
-// The mode of the pass decides whether a space shows the blank-space notice.
+// One character queued ahead of the listener, with what the screen does
+// between its elements. Each step is taken when the sound before it has been
+// heard (its mark on the audio clock), not when it was queued.
+struct QueuedCharacter {
+  enum class Step {
+    kTone,       // after a dit or dah: its bar, or the waiting key taken
+    kWordSpace,  // after a word space's silence: the blank-space notice
+  };
+  struct Due {
+    double mark;
+    Step step;
+    bool dit;  // kTone
+  };
+  std::vector<Due> steps;
+  double end = 0;  // its trailing silences heard
+};
+
+// Queues the character's sound and returns at once. The mode of the pass
+// decides whether a space shows the blank-space notice (and its chirp).
+QueuedCharacter QueueCharacter(core::App& app, char c, const PassTiming& timing, SendMode mode);
+// Clears the bar row, takes each step as its mark is heard and returns when
+// the character's trailing silences have been heard.
+void ShowCharacter(core::App& app, const QueuedCharacter& queued, SendMode mode);
+// Both, for a character that nothing is queued behind.
 void SendCharacter(core::App& app, char c, const PassTiming& timing, SendMode mode);
 // The number of dit lengths a text takes when sent.
 double TextDuration(const core::App& app, std::string_view text);
@@ -35,5 +59,7 @@ bool HeldEscapeAbort(core::App& app);
 std::optional<platform::Key> CollectTypedKey(core::App& app);
 // " BLANK SPACE = PRESS <SPACEBAR> " on row 21 and the rising chirp.
 void ShowBlankSpaceNotice(core::App& app);
+// The chirp alone, queued; returns its mark.
+double QueueBlankSpaceChirp(platform::Sound& sound);
 
 }  // namespace morse

@@ -1,5 +1,6 @@
 #include "morse/sending_pass.h"
 
+#include <deque>
 #include <string>
 
 #include "core/prompt.h"
@@ -18,7 +19,50 @@ constexpr int kCopyTopRow = 9;
 constexpr int kCopyBottomRow = 20;
 constexpr int kCopyStartCol = 10;
 
+// Sound queued beyond the end of the character being shown, in the modes
+// that send the text straight through: a stall of this program shorter than
+// this is not heard.
+constexpr double kQueueAheadSeconds = 0.5;
+
 bool IsTestMode(SendMode mode) { return mode == SendMode::kTest || mode == SendMode::kLongTest; }
+
+// Every mode but the checked one sends the text straight through, so what
+// follows a character is known before it sounds.
+bool SendsStraightThrough(SendMode mode) { return mode != SendMode::kChecked; }
+
+// The text's characters queued ahead of the one being shown.
+class SendQueue {
+ public:
+  SendQueue(core::App& app, const std::string& text, SendMode mode, const PassTiming& timing)
+      : app_(app), text_(text), mode_(mode), timing_(timing) {}
+
+  // The next character, queued (with more behind it when the mode allows).
+  QueuedCharacter Next() {
+    if (queued_.empty()) QueueOne();
+    QueuedCharacter current = std::move(queued_.front());
+    queued_.pop_front();
+    if (SendsStraightThrough(mode_)) {
+      while (next_ < text_.size() &&
+             (queued_.empty() || queued_.back().end < current.end + kQueueAheadSeconds)) {
+        QueueOne();
+      }
+    }
+    return current;
+  }
+  // For a repeat: the same character again (nothing is queued behind it).
+  QueuedCharacter Again(char c) { return QueueCharacter(app_, c, timing_, mode_); }
+  const PassTiming& Timing() const { return timing_; }
+
+ private:
+  void QueueOne() { queued_.push_back(QueueCharacter(app_, core::Upper(text_[next_++]), timing_, mode_)); }
+
+  core::App& app_;
+  const std::string& text_;
+  SendMode mode_;
+  const PassTiming& timing_;
+  std::size_t next_ = 0;
+  std::deque<QueuedCharacter> queued_;
+};
 
 // Where the next copied character goes (checked and listening passes).
 struct CopyPosition {
@@ -108,9 +152,9 @@ void ShowListenedCharacter(core::App& app, char sent, CopyPosition& pos) {
 }
 
 // One character of the main loop; kEndPass when the pass ends early.
-Answer HandleCharacter(core::App& app, char c, SendMode mode, const PassTiming& timing, CopyPosition& pos) {
-  for (;;) {
-    SendCharacter(app, c, timing, mode);
+Answer HandleCharacter(core::App& app, char c, SendMode mode, SendQueue& queue, CopyPosition& pos) {
+  for (QueuedCharacter queued = queue.Next();; queued = queue.Again(c)) {
+    ShowCharacter(app, queued, mode);
     if (IsTestMode(mode)) return Answer::kNext;
     const bool listen = mode == SendMode::kListen;
     if ((mode == SendMode::kChecked || listen) && HeldEscapeAbort(app)) return Answer::kEndPass;
@@ -119,7 +163,7 @@ Answer HandleCharacter(core::App& app, char c, SendMode mode, const PassTiming& 
       return Answer::kNext;
     }
     if (mode != SendMode::kChecked) return Answer::kNext;
-    const Answer answer = JudgeAnswer(app, c, timing, pos);
+    const Answer answer = JudgeAnswer(app, c, queue.Timing(), pos);
     if (answer != Answer::kRepeat) return answer;
   }
 }
@@ -148,9 +192,13 @@ PassResult SendMorse(core::App& app, const std::string& text, SendMode mode, con
   PassTiming timing;
   if (!StartPass(app, mode, timing, test)) return PassResult::kStopped;
   CopyPosition pos;
+  SendQueue queue(app, text, mode, timing);
   for (const char raw : text) {
-    const char c = core::Upper(raw);
-    if (HandleCharacter(app, c, mode, timing, pos) == Answer::kEndPass) return PassResult::kStopped;
+    if (HandleCharacter(app, core::Upper(raw), mode, queue, pos) == Answer::kEndPass) {
+      // What was queued behind the last character must not go on sounding.
+      app.sound.Stop();
+      return PassResult::kStopped;
+    }
   }
   if (IsTestMode(mode)) {
     if (test.end) test.end();

@@ -6,6 +6,8 @@
 namespace platform {
 
 std::unique_ptr<Sound> OpenAudio() {
+  // Any thread the sound libraries start while opening inherits this mask.
+  const SignalsBlocked blocked;
   const AudioTiming timing;
   std::unique_ptr<PcmSink> sink = OpenPulseSink(kAudioSampleRate, timing.bufferSeconds);
   if (!sink) sink = OpenAlsaSink(kAudioSampleRate, timing.bufferSeconds);

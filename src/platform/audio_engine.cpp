@@ -3,7 +3,6 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -11,6 +10,8 @@
 
 namespace platform {
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
 
 constexpr double kMorseAmplitude = 0.5;
 constexpr double kMusicAmplitude = 0.35;
@@ -20,11 +21,17 @@ constexpr double kBellSeconds = 0.25;
 // Background effects beyond this much queued are dropped, as a full PC music
 // buffer would, so a key held down cannot queue minutes of error sounds.
 constexpr double kMaxMusicAheadSeconds = 6;
+// A wait for a mark ends at the latest this long after the mark is due by the
+// real clock, so a device that stops answering slows the program, never
+// hangs it.
+constexpr double kWaitGraceSeconds = 2;
+// A device still reporting sound pending this long after it should have
+// played it out has played it (some report their own latency for ever).
+constexpr double kDrainGraceSeconds = 0.2;
 
-// The writer must not be kept from the device longer than its few
-// milliseconds of buffer, even while the machine is busy. Real-time priority
-// is what audio programs ask for; where it is not permitted the writer runs at
-// normal priority.
+// The writer must reach the device whenever it has room, even while the
+// machine is busy. Real-time priority is what audio programs ask for; where
+// it is not permitted the writer runs at normal priority.
 void RaiseWriterPriority() {
   sched_param param{};
   param.sched_priority = std::min(10, sched_get_priority_max(SCHED_FIFO));
@@ -34,6 +41,8 @@ void RaiseWriterPriority() {
 std::int64_t Samples(double seconds) {
   return std::max<std::int64_t>(1, std::llround(seconds * kAudioSampleRate));
 }
+
+double Seconds(std::int64_t samples) { return static_cast<double>(samples) / kAudioSampleRate; }
 
 }  // namespace
 
@@ -55,8 +64,10 @@ AudioEngine::AudioEngine(std::unique_ptr<PcmSink> sink, AudioTiming timing)
     : sink_(std::move(sink)),
       timing_(timing),
       chunkSamples_(Samples(timing.chunkSeconds)),
-      returnLeadSamples_(Samples(timing.returnLeadSeconds)),
+      mix_(static_cast<std::size_t>(chunkSamples_)),
+      pcm_(static_cast<std::size_t>(chunkSamples_)),
       silent_(sink_->IsSilent()) {
+  const SignalsBlocked blocked;
   writer_ = std::thread([this] { WriterLoop(); });
 }
 
@@ -70,36 +81,64 @@ AudioEngine::~AudioEngine() {
 }
 
 template <typename Append>
-void AudioEngine::Request(Append append) {
-  std::unique_lock lock(mutex_);
-  if (morse_.Position() > morse_.End() &&
-      std::chrono::steady_clock::now() - lastReturn_ < std::chrono::seconds(1)) {
-    ++stats_.lateRequests;
+double AudioEngine::Queue(Append append) {
+  std::int64_t end = 0;
+  {
+    const std::lock_guard lock(mutex_);
+    if (morse_.Idle() && heardSamples_ >= morse_.Position()) ++stats_.freshStarts;
+    append();
+    end = morse_.End();
+    wake_ = true;
   }
-  append();
   work_.notify_one();
-  if (morse_.Ahead() > returnLeadSamples_) {
-    lock.unlock();
-    BeforeWait();
-    lock.lock();
-    rendered_.wait(lock, [this] { return stop_ || morse_.Ahead() <= returnLeadSamples_; });
-  }
-  lastReturn_ = std::chrono::steady_clock::now();
+  return Seconds(end);
 }
 
-AudioEngine::Stats AudioEngine::GetStats() {
+double AudioEngine::QueueTone(double frequencyHz, double ticks) {
+  return Queue([&] { morse_.Tone(frequencyHz, ticks, kMorseAmplitude); });
+}
+
+double AudioEngine::QueuePause(double ticks) {
+  return Queue([&] { morse_.Pause(ticks); });
+}
+
+void AudioEngine::WaitHeard(double mark) {
+  Lock lock(mutex_);
+  // A mark past everything queued (its sound was dropped) is reached when
+  // the rest is heard.
+  const auto target = [&] {
+    return std::min<std::int64_t>(std::llround(mark * kAudioSampleRate), morse_.End());
+  };
+  if (heardSamples_ >= target()) return;
+  lock.unlock();
+  BeforeWait();
+  lock.lock();
+  const auto due = SteadyClock::now() +
+                   std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(
+                       Seconds(std::max<std::int64_t>(0, target() - heardSamples_)) + kWaitGraceSeconds));
+  heard_.wait_until(lock, due, [&] { return stop_ || heardSamples_ >= target(); });
+}
+
+double AudioEngine::Heard() {
   const std::lock_guard lock(mutex_);
-  Stats stats = stats_;
-  stats.deviceUnderflows = sink_->Underflows();
-  return stats;
+  return Seconds(heardSamples_);
 }
 
-void AudioEngine::Tone(double frequencyHz, double ticks) {
-  Request([&] { morse_.Tone(frequencyHz, ticks, kMorseAmplitude); });
+void AudioEngine::Stop() {
+  {
+    const std::lock_guard lock(mutex_);
+    morse_.Drop();
+    heardSamples_ = std::max(heardSamples_, morse_.Position());
+    drop_ = true;
+    wake_ = true;
+  }
+  work_.notify_one();
+  heard_.notify_all();
 }
 
-void AudioEngine::Pause(double ticks) {
-  Request([&] { morse_.Pause(ticks); });
+bool AudioEngine::IsSilent() const {
+  const std::lock_guard lock(mutex_);
+  return silent_;
 }
 
 void AudioEngine::PlayMusic(std::string_view macro) {
@@ -115,6 +154,7 @@ void AudioEngine::PlayMusic(std::string_view macro) {
       }
       if (rest > 0) music_.Pause(rest * kTicksPerSecond);
     }
+    wake_ = true;
   }
   work_.notify_one();
 }
@@ -125,58 +165,114 @@ void AudioEngine::Bell() {
     if (music_.Ahead() < Samples(kMaxMusicAheadSeconds)) {
       music_.Tone(kBellHz, kBellSeconds * kTicksPerSecond, kMusicAmplitude);
     }
+    wake_ = true;
   }
   work_.notify_one();
 }
 
 void AudioEngine::Flush() {
-  std::unique_lock lock(mutex_);
-  rendered_.wait(lock, [this] { return stop_ || !HasWork(); });
+  Lock lock(mutex_);
+  heard_.wait(lock, [this] { return stop_ || (!HasWork() && heardSamples_ >= morse_.Position()); });
 }
 
-void AudioEngine::RenderChunk(std::span<std::int16_t> out) {
-  std::vector<float> mix(out.size(), 0.0f);
+AudioEngine::Stats AudioEngine::GetStats() {
+  const std::lock_guard lock(mutex_);
+  Stats stats = stats_;
+  stats.deviceUnderflows += sink_->Underflows();
+  return stats;
+}
+
+std::span<std::int16_t> AudioEngine::Render(std::int64_t samples) {
+  const auto n = static_cast<std::size_t>(samples);
+  const std::span<float> mix(mix_.data(), n);
+  std::fill(mix.begin(), mix.end(), 0.0f);
   morse_.MixInto(mix);
   music_.MixInto(mix);
+  const std::span<std::int16_t> out(pcm_.data(), n);
   std::transform(mix.begin(), mix.end(), out.begin(), [](float s) {
     return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
   });
+  return out;
+}
+
+// Writes everything queued that the device takes now. Never past the end of
+// the queued sound, so a Morse timeline written out exactly to its end
+// continues its run (and its fraction of a sample) with the next request.
+bool AudioEngine::WriteAvailable(Lock& lock) {
+  bool wrote = false;
+  for (;;) {
+    if (drop_) {
+      drop_ = false;
+      sink_->Drop();
+    }
+    const std::int64_t room = sink_->Room();
+    if (room < 0) {
+      ReplaceLostSink(lock);
+      continue;
+    }
+    const std::int64_t n = std::min({room, chunkSamples_, std::max(morse_.Ahead(), music_.Ahead())});
+    if (n <= 0) return wrote;
+    const std::span<const std::int16_t> out = Render(n);
+    lock.unlock();
+    const bool written = sink_->Write(out);
+    lock.lock();
+    if (!written) ReplaceLostSink(lock);
+    wrote = true;
+  }
+}
+
+void AudioEngine::UpdateHeard() {
+  const std::int64_t written = morse_.Position();
+  std::int64_t pending = std::clamp<std::int64_t>(sink_->Pending(), 0, written - heardSamples_);
+  const double sinceWrite = std::chrono::duration<double>(SteadyClock::now() - lastWrite_).count();
+  if (!HasWork() && sinceWrite > Seconds(pendingAtLastWrite_) + kDrainGraceSeconds) pending = 0;
+  heardSamples_ = std::max(heardSamples_, written - pending);
+}
+
+// The server or device went away: keep the pace without sound. The swap is
+// made under the lock (GetStats reads the sink); the lost device is closed
+// outside it.
+void AudioEngine::ReplaceLostSink(Lock& lock) {
+  const std::int64_t pending = std::max<std::int64_t>(0, morse_.Position() - heardSamples_);
+  lock.unlock();
+  std::unique_ptr<PcmSink> replacement = MakeSilentSink(kAudioSampleRate, timing_.bufferSeconds, pending);
+  lock.lock();
+  stats_.deviceUnderflows += sink_->Underflows();
+  std::swap(sink_, replacement);
+  silent_ = true;
+  lock.unlock();
+  replacement.reset();
+  lock.lock();
 }
 
 void AudioEngine::WriterLoop() {
-  using Clock = std::chrono::steady_clock;
   RaiseWriterPriority();
-  std::vector<std::int16_t> chunk(static_cast<std::size_t>(chunkSamples_));
-  const auto idleLimit = std::chrono::duration<double>(timing_.idleSeconds);
-  auto lastWork = Clock::now();
-  auto lastWrite = lastWork;
-  std::unique_lock lock(mutex_);
+  const auto cycle =
+      std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(timing_.cycleSeconds));
+  Lock lock(mutex_);
+  auto lastLook = SteadyClock::now();
   while (!stop_) {
-    if (HasWork()) {
-      lastWork = Clock::now();
-    } else if (Clock::now() - lastWork > idleLimit) {
-      rendered_.notify_all();
-      work_.wait(lock, [this] { return stop_ || HasWork(); });
-      if (stop_) break;
-      sink_->Resume();
-      lastWork = Clock::now();
-      lastWrite = lastWork;
+    wake_ = false;
+    if (WriteAvailable(lock)) {
+      lastWrite_ = SteadyClock::now();
+      pendingAtLastWrite_ = sink_->Pending();
     }
-    RenderChunk(chunk);
-    lock.unlock();
-    rendered_.notify_all();
-    const double cycle = std::chrono::duration<double>(Clock::now() - lastWrite).count();
-    const bool written = sink_->Write(chunk);
-    lastWrite = Clock::now();
-    if (!written) {
-      // The server or device went away: keep the pace without sound.
-      sink_ = MakeSilentSink(kAudioSampleRate, timing_.bufferSeconds);
-      silent_ = true;
+    UpdateHeard();
+    heard_.notify_all();
+    const auto now = SteadyClock::now();
+    const bool pending = heardSamples_ < morse_.Position() || HasWork();
+    if (pending) {
+      stats_.longestWriterCycleSeconds =
+          std::max(stats_.longestWriterCycleSeconds, std::chrono::duration<double>(now - lastLook).count());
     }
-    lock.lock();
-    stats_.longestWriterCycleSeconds = std::max(stats_.longestWriterCycleSeconds, cycle);
+    if (pending) {
+      work_.wait_for(lock, cycle, [this] { return stop_ || wake_; });
+    } else {
+      work_.wait(lock, [this] { return stop_ || wake_; });
+    }
+    lastLook = SteadyClock::now();
   }
-  rendered_.notify_all();
+  heard_.notify_all();
 }
 
 }  // namespace platform

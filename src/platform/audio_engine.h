@@ -1,20 +1,17 @@
 #pragma once
-// The Sound device over a PcmSink: one Morse timeline the caller waits on and
-// one background timeline for music strings and the bell, mixed by a writer
-// thread that feeds the sink in small chunks.
+// The Sound device over a PcmSink: one Morse timeline and one background
+// timeline for music strings and the bell, mixed by a writer thread.
 //
-// A tone or pause request returns once only `returnLeadSeconds` of it is still
-// unrendered; with the chunk being written and the sink's buffer that keeps a
-// few tens of milliseconds queued ahead of the listener, so the next request
-// is always in before the device runs dry and keys are polled between
-// elements. While nothing plays the writer feeds silence for `idleSeconds`
-// (so a pass's first element meets a running device), then stops writing so
-// that an idle program costs no CPU; the devices hold the next start until
-// their buffer is full again, so the first tone is never clipped.
+// The writer hands over everything queued as soon as the device takes it, up
+// to `bufferSeconds` ahead of the listener, so the sound is in the device (or
+// the sound server) before it is due and a stall of this program is not
+// heard. It never writes silence of its own: a new tone after a quiet spell
+// is the first thing in the device and starts at once. While sound is
+// pending the writer reads the device's clock every `cycleSeconds` and
+// publishes how far the listener has heard; callers wait on that.
 
 #include <pthread.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -22,6 +19,7 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/audio_sinks.h"
 #include "platform/audio_timeline.h"
@@ -47,10 +45,9 @@ class InheritingMutex {
 };
 
 struct AudioTiming {
-  double chunkSeconds = 0.0025;
-  double bufferSeconds = 0.025;  // the sink's target
-  double returnLeadSeconds = 0.020;
-  double idleSeconds = 2.0;
+  double chunkSeconds = 0.005;  // rendered and written at a time
+  double bufferSeconds = 0.5;   // written ahead of the listener at most
+  double cycleSeconds = 0.002;  // the writer's look at the device's clock
 };
 
 class AudioEngine : public Sound {
@@ -60,47 +57,62 @@ class AudioEngine : public Sound {
   AudioEngine(const AudioEngine&) = delete;
   AudioEngine& operator=(const AudioEngine&) = delete;
 
-  void Tone(double frequencyHz, double ticks) override;
-  void Pause(double ticks) override;
+  double QueueTone(double frequencyHz, double ticks) override;
+  double QueuePause(double ticks) override;
+  void WaitHeard(double mark) override;
+  double Heard() override;
+  void Stop() override;
   void PlayMusic(std::string_view macro) override;
   void Bell() override;
-  bool IsSilent() const override { return silent_; }
+  bool IsSilent() const override;
 
-  // Blocks until everything queued, music included, has been rendered.
+  // Blocks until everything queued, music included, has been heard.
   void Flush();
 
-  // Counts for the benchmarks: requests that found the Morse timeline already
-  // run dry less than a second after the previous one returned (the caller
-  // was late and a gap went out), the longest the writer was away from the
-  // device between two chunks, and the dropouts the device reported.
+  // Counts for the benchmarks: requests that found the device run dry (a
+  // fresh start; in continuous sending only the first should), the longest
+  // the writer was away from the device while sound was pending, and the
+  // times the device itself ran out.
   struct Stats {
-    std::int64_t lateRequests = 0;
+    std::int64_t freshStarts = 0;
     double longestWriterCycleSeconds = 0;
     int deviceUnderflows = 0;
   };
   Stats GetStats();
 
  private:
+  using Lock = std::unique_lock<InheritingMutex>;
   template <typename Append>
-  void Request(Append append);
+  double Queue(Append append);
   void WriterLoop();
   bool HasWork() const { return !morse_.Idle() || !music_.Idle(); }
-  void RenderChunk(std::span<std::int16_t> out);
+  bool WriteAvailable(Lock& lock);
+  void UpdateHeard();
+  void ReplaceLostSink(Lock& lock);
+  std::span<std::int16_t> Render(std::int64_t samples);
 
   std::unique_ptr<PcmSink> sink_;
   AudioTiming timing_;
   std::int64_t chunkSamples_;
-  std::int64_t returnLeadSamples_;
-  std::atomic<bool> silent_;
+  // Preallocated, so the writer allocates nothing while it plays.
+  std::vector<float> mix_;
+  std::vector<std::int16_t> pcm_;
 
-  InheritingMutex mutex_;
-  std::condition_variable_any work_;      // the writer waits here while idle
-  std::condition_variable_any rendered_;  // callers wait here for their request
+  mutable InheritingMutex mutex_;
+  std::condition_variable_any work_;   // the writer waits here
+  std::condition_variable_any heard_;  // callers wait here for a mark
   SampleTimeline morse_;
   SampleTimeline music_;
+  std::int64_t heardSamples_ = 0;  // on the Morse timeline
+  bool wake_ = false;
+  bool drop_ = false;
   bool stop_ = false;
+  bool silent_;
+  // When the last samples went out and how many were pending then: a device
+  // that keeps reporting some pending long after that has played them.
+  std::chrono::steady_clock::time_point lastWrite_;
+  std::int64_t pendingAtLastWrite_ = 0;
   Stats stats_;
-  std::chrono::steady_clock::time_point lastReturn_;
   std::thread writer_;
 };
 

@@ -1,22 +1,23 @@
 #include "platform/audio_sinks.h"
 
 #include <alsa/asoundlib.h>
+#include <pthread.h>
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 
 namespace platform {
 namespace {
 
 constexpr char kAppName[] = "morse-trainer";
+constexpr std::int64_t kBytesPerSample = 2;
 
 // PulseAudio through its plain (not threaded) main loop, iterated only by the
 // thread that writes, so the whole path from our samples to the server's
-// socket runs in the engine's writer thread and a busy machine cannot hold
-// it up behind a library thread of normal priority.
+// socket runs in the engine's writer thread and no library thread of its own
+// sits in between.
 class PulseSink : public PcmSink {
  public:
   PulseSink() : loop_(pa_mainloop_new()) {}
@@ -35,6 +36,7 @@ class PulseSink : public PcmSink {
   PulseSink& operator=(const PulseSink&) = delete;
 
   bool Open(int sampleRate, double bufferSeconds) {
+    rate_ = sampleRate;
     if (loop_ == nullptr) return false;
     context_ = pa_context_new(pa_mainloop_get_api(loop_), kAppName);
     if (context_ == nullptr || pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
@@ -44,46 +46,74 @@ class PulseSink : public PcmSink {
     const pa_sample_spec sampleSpec{PA_SAMPLE_S16LE, static_cast<std::uint32_t>(sampleRate), 1};
     stream_ = pa_stream_new(context_, "Morse code", &sampleSpec, nullptr);
     if (stream_ == nullptr) return false;
+    // The server holds up to `bufferSeconds` of our sound, so a stall of
+    // this program is not heard. Playback starts with the first few
+    // milliseconds: the engine writes all it has at once, so a fresh tone
+    // starts at once, and after a real underrun the stream waits for that
+    // much again rather than skipping, so nothing is cut.
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(bufferSeconds * sampleRate) * 2;
-    // The default start threshold, the whole target: after an idle stretch
-    // the stream starts again only with a full buffer, so nothing is clipped.
-    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.tlength = static_cast<std::uint32_t>(bufferSeconds * sampleRate) * kBytesPerSample;
+    attr.prebuf = static_cast<std::uint32_t>(sampleRate / 200) * kBytesPerSample;
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     pa_stream_set_underflow_callback(stream_, CountUnderflow, this);
-    return pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) ==
-               0 &&
-           WaitFor([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; });
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    return pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) == 0 &&
+           WaitFor([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }) && UpdateTiming();
   }
 
   int Underflows() const override { return underflows_.load(); }
 
+  std::int64_t Room() override {
+    Pump();
+    if (!Healthy()) return -1;
+    const std::size_t room = pa_stream_writable_size(stream_);
+    if (room == static_cast<std::size_t>(-1)) return -1;
+    return static_cast<std::int64_t>(room) / kBytesPerSample;
+  }
+
   bool Write(std::span<const std::int16_t> samples) override {
-    const auto* data = reinterpret_cast<const std::uint8_t*>(samples.data());
-    std::size_t bytes = samples.size_bytes();
-    while (bytes > 0) {
-      const std::size_t room = pa_stream_writable_size(stream_);
-      if (room == static_cast<std::size_t>(-1)) return false;
-      if (room == 0) {
-        if (!WaitFor([this] { return pa_stream_writable_size(stream_) != 0; })) return false;
-        continue;
-      }
-      const std::size_t n = std::min(room, bytes);
-      if (pa_stream_write(stream_, data, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) return false;
-      data += n;
-      bytes -= n;
+    if (pa_stream_write(stream_, samples.data(), samples.size_bytes(), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+      return false;
     }
     // Send it now rather than at the next wait.
-    while (pa_mainloop_iterate(loop_, 0, nullptr) > 0) {
-    }
-    writing_ = true;
+    Pump();
     return Healthy();
   }
-  void Resume() override { writing_ = false; }
+
+  std::int64_t Pending() override {
+    pa_usec_t usec = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(stream_, &usec, &negative) < 0 || negative != 0) return 0;
+    return static_cast<std::int64_t>(usec) * rate_ / 1000000;
+  }
+
+  void Drop() override {
+    pa_operation* flush = pa_stream_flush(stream_, nullptr, nullptr);
+    if (flush != nullptr) {
+      WaitFor([flush] { return pa_operation_get_state(flush) != PA_OPERATION_RUNNING; });
+      pa_operation_unref(flush);
+    }
+    UpdateTiming();
+  }
 
  private:
+  void Pump() {
+    while (pa_mainloop_iterate(loop_, 0, nullptr) > 0) {
+    }
+  }
+
+  // Fresh timing from the server, so the latency is interpolated from now.
+  bool UpdateTiming() {
+    pa_operation* update = pa_stream_update_timing_info(stream_, nullptr, nullptr);
+    if (update == nullptr) return false;
+    const bool done = WaitFor([update] { return pa_operation_get_state(update) != PA_OPERATION_RUNNING; });
+    pa_operation_unref(update);
+    return done;
+  }
+
   bool Healthy() const {
     return pa_context_get_state(context_) == PA_CONTEXT_READY &&
            (stream_ == nullptr || pa_stream_get_state(stream_) == PA_STREAM_READY ||
@@ -108,16 +138,11 @@ class PulseSink : public PcmSink {
     return true;
   }
 
-  // An underflow while the engine keeps writing is a dropout; the ones after
-  // an idle stretch, when the engine stopped writing on purpose, are not.
-  static void CountUnderflow(pa_stream*, void* self) {
-    auto* sink = static_cast<PulseSink*>(self);
-    if (sink->writing_) ++sink->underflows_;
-  }
+  static void CountUnderflow(pa_stream*, void* self) { ++static_cast<PulseSink*>(self)->underflows_; }
 
   pa_mainloop* loop_;
+  int rate_ = 0;
   std::atomic<int> underflows_{0};
-  bool writing_ = false;
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
 };
@@ -129,13 +154,24 @@ class AlsaSink : public PcmSink {
   AlsaSink(const AlsaSink&) = delete;
   AlsaSink& operator=(const AlsaSink&) = delete;
 
+  std::int64_t Room() override {
+    snd_pcm_sframes_t avail = snd_pcm_avail_update(pcm_);
+    if (avail < 0) {
+      // The device ran dry (at the end of every stretch of sound, or in a
+      // stall): prepare it again; the first write starts it.
+      if (avail == -EPIPE) ++underflows_;
+      if (snd_pcm_recover(pcm_, static_cast<int>(avail), 1) < 0) return -1;
+      avail = snd_pcm_avail_update(pcm_);
+      if (avail < 0) return -1;
+    }
+    return avail;
+  }
+
   bool Write(std::span<const std::int16_t> samples) override {
     while (!samples.empty()) {
       const snd_pcm_sframes_t written = snd_pcm_writei(pcm_, samples.data(), samples.size());
       if (written < 0) {
-        // An underrun after an idle stretch is expected: prepare and go on.
-        // The start threshold holds playback until the buffer is full, so the
-        // first tone after it is not clipped.
+        if (written == -EPIPE) ++underflows_;
         if (snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0) return false;
         continue;
       }
@@ -144,32 +180,68 @@ class AlsaSink : public PcmSink {
     return true;
   }
 
+  std::int64_t Pending() override {
+    if (snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING) return 0;
+    snd_pcm_sframes_t delay = 0;
+    if (snd_pcm_delay(pcm_, &delay) < 0 || delay < 0) return 0;
+    return delay;
+  }
+
+  void Drop() override {
+    snd_pcm_drop(pcm_);
+    snd_pcm_prepare(pcm_);
+  }
+
+  int Underflows() const override { return underflows_.load(); }
+
  private:
   snd_pcm_t* pcm_;
+  std::atomic<int> underflows_{0};
 };
 
+// A device that plays each written sample at the rate, starting when it is
+// written to an empty buffer: what is still pending follows from the clock.
 class SilentSink : public PcmSink {
  public:
-  SilentSink(int sampleRate, double bufferSeconds) : rate_(sampleRate), buffer_(bufferSeconds) { Resume(); }
+  SilentSink(int sampleRate, double bufferSeconds, std::int64_t pending)
+      : rate_(sampleRate), capacity_(static_cast<std::int64_t>(bufferSeconds * sampleRate)) {
+    written_ = pending;
+    runStart_ = Clock::now();
+  }
+
+  std::int64_t Room() override { return std::max<std::int64_t>(0, capacity_ - Pending()); }
 
   bool Write(std::span<const std::int16_t> samples) override {
+    const auto now = Clock::now();
+    if (Played(now) >= written_) {
+      runStart_ = now;
+      runFrom_ = written_;
+    }
     written_ += static_cast<std::int64_t>(samples.size());
-    const auto playedUpTo = std::chrono::duration<double>(static_cast<double>(written_) / rate_ - buffer_);
-    std::this_thread::sleep_until(start_ + std::chrono::duration_cast<Clock::duration>(playedUpTo));
     return true;
   }
-  void Resume() override {
-    start_ = Clock::now();
-    written_ = 0;
+
+  std::int64_t Pending() override { return written_ - Played(Clock::now()); }
+
+  void Drop() override {
+    runFrom_ = written_;
+    runStart_ = Clock::now() - std::chrono::hours(1);
   }
+
   bool IsSilent() const override { return true; }
 
  private:
   using Clock = std::chrono::steady_clock;
+  std::int64_t Played(Clock::time_point now) const {
+    const double seconds = std::chrono::duration<double>(now - runStart_).count();
+    return std::min(written_, runFrom_ + static_cast<std::int64_t>(seconds * rate_));
+  }
+
   int rate_;
-  double buffer_;
-  Clock::time_point start_;
+  std::int64_t capacity_;
   std::int64_t written_ = 0;
+  std::int64_t runFrom_ = 0;
+  Clock::time_point runStart_;
 };
 
 // ALSA reports configuration problems on stderr, which is the terminal the
@@ -178,6 +250,14 @@ void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
 
+SignalsBlocked::SignalsBlocked() {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &saved_);
+}
+
+SignalsBlocked::~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+
 std::unique_ptr<PcmSink> OpenPulseSink(int sampleRate, double bufferSeconds) {
   auto sink = std::make_unique<PulseSink>();
   if (!sink->Open(sampleRate, bufferSeconds)) return nullptr;
@@ -185,20 +265,29 @@ std::unique_ptr<PcmSink> OpenPulseSink(int sampleRate, double bufferSeconds) {
 }
 
 std::unique_ptr<PcmSink> OpenAlsaSink(int sampleRate, double bufferSeconds) {
+  // The pulse plugin starts a thread of its own in snd_pcm_open.
+  const SignalsBlocked blocked;
   snd_lib_error_set_handler(QuietAlsa);
   snd_pcm_t* pcm = nullptr;
   if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
-  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-                         static_cast<unsigned>(sampleRate), 1,
-                         static_cast<unsigned>(bufferSeconds * 1e6)) < 0) {
+  snd_pcm_sw_params_t* sw = nullptr;
+  // A start threshold of one sample: a fresh tone starts as soon as it is
+  // written, and the engine writes all it has at once.
+  const bool ok = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                                     static_cast<unsigned>(sampleRate), 1,
+                                     static_cast<unsigned>(bufferSeconds * 1e6)) >= 0 &&
+                  snd_pcm_sw_params_malloc(&sw) >= 0 && snd_pcm_sw_params_current(pcm, sw) >= 0 &&
+                  snd_pcm_sw_params_set_start_threshold(pcm, sw, 1) >= 0 && snd_pcm_sw_params(pcm, sw) >= 0;
+  if (sw != nullptr) snd_pcm_sw_params_free(sw);
+  if (!ok) {
     snd_pcm_close(pcm);
     return nullptr;
   }
   return std::make_unique<AlsaSink>(pcm);
 }
 
-std::unique_ptr<PcmSink> MakeSilentSink(int sampleRate, double bufferSeconds) {
-  return std::make_unique<SilentSink>(sampleRate, bufferSeconds);
+std::unique_ptr<PcmSink> MakeSilentSink(int sampleRate, double bufferSeconds, std::int64_t pending) {
+  return std::make_unique<SilentSink>(sampleRate, bufferSeconds, pending);
 }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 #pragma once
-// Where the rendered samples go: 48 kHz mono signed 16-bit, written in small
-// chunks by the audio engine's writer thread.
+// Where the rendered samples go: 48 kHz mono signed 16-bit, written ahead of
+// the listener into the device's (or sound server's) own buffer by the audio
+// engine's writer thread. Every call but Underflows() comes from that thread.
 
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -11,23 +13,43 @@ namespace platform {
 class PcmSink {
  public:
   virtual ~PcmSink() = default;
-  // Blocks until the device has taken the samples, keeping only about the
-  // sink's buffer target queued ahead of the listener. False when the device
-  // failed for good.
+  // Samples the device takes now without blocking; negative when it failed
+  // for good.
+  virtual std::int64_t Room() = 0;
+  // Hands over at most Room() samples; false when the device failed for good.
   virtual bool Write(std::span<const std::int16_t> samples) = 0;
-  // Called when writing starts again after the engine let the device run dry
-  // while nothing was to be played.
-  virtual void Resume() {}
+  // Samples written and not yet heard: the device's own clock, so a stall of
+  // the device or the server holds back what the screen shows with it.
+  virtual std::int64_t Pending() = 0;
+  // Drops everything written and not yet heard.
+  virtual void Drop() = 0;
   virtual bool IsSilent() const { return false; }
-  // Times the device ran out of samples while it was being fed (as far as
-  // the device says), for the benchmarks.
+  // Times the device ran out of samples (as far as it says), for the
+  // benchmarks; the end of every stretch of sound counts too. Safe from any
+  // thread.
   virtual int Underflows() const { return 0; }
 };
 
-// nullptr when no server answers or no device opens.
+// nullptr when no server answers or no device opens. `bufferSeconds` is how
+// far ahead of the listener the engine may write.
 std::unique_ptr<PcmSink> OpenPulseSink(int sampleRate, double bufferSeconds);
 std::unique_ptr<PcmSink> OpenAlsaSink(int sampleRate, double bufferSeconds);
-// Plays nothing but takes the samples at the pace a device would.
-std::unique_ptr<PcmSink> MakeSilentSink(int sampleRate, double bufferSeconds);
+// Plays nothing but takes the samples at the pace a device would; `pending`
+// samples count as already written (when it takes over from a lost device).
+std::unique_ptr<PcmSink> MakeSilentSink(int sampleRate, double bufferSeconds, std::int64_t pending = 0);
+
+// Blocks every signal in the calling thread while it lives. Threads started
+// meanwhile (the engine's writer, the sound libraries' own) inherit the mask,
+// so a handler such as the terminal restore on SIGTERM never runs on them.
+class SignalsBlocked {
+ public:
+  SignalsBlocked();
+  ~SignalsBlocked();
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t saved_;
+};
 
 }  // namespace platform

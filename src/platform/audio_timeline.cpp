@@ -79,4 +79,11 @@ void SampleTimeline::Skip(std::int64_t samples) {
   while (!segments_.empty() && segments_.front().end <= position_) segments_.pop_front();
 }
 
+void SampleTimeline::Drop() {
+  segments_.clear();
+  end_ = position_;
+  runOrigin_ = position_;
+  runTicks_ = 0;
+}
+
 }  // namespace platform

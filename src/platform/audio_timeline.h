@@ -31,6 +31,9 @@ class SampleTimeline {
   void MixInto(std::span<float> out);
   // Moves the render position without producing samples.
   void Skip(std::int64_t samples);
+  // Forgets everything not yet rendered; the next request starts a new run
+  // at the render position.
+  void Drop();
 
   std::int64_t Position() const { return position_; }
   std::int64_t End() const { return end_; }

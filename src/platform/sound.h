@@ -1,9 +1,13 @@
 #pragma once
 // The sound device: tones and pauses measured in clock ticks of the PC timer
 // (18.2 per second), real-valued because a dit at 40 words per minute is only
-// 0.43 ticks long. Requests play one after another without overlap; each call
-// returns when its request is (nearly) played, so keys can be polled between
-// Morse elements.
+// 0.43 ticks long. Requests play one after another without overlap.
+//
+// Sound is queued ahead of the listener so that a busy machine cannot open a
+// gap in it: a queued request returns at once with its mark, the point on the
+// audio clock where it will have been heard in full, and whatever the screen
+// shows "after" a sound waits for that mark. The audio clock counts seconds
+// of queued sound heard; it stands still while nothing plays.
 
 #include <functional>
 #include <string_view>
@@ -16,15 +20,27 @@ inline constexpr double kTicksPerSecond = 18.2;
 class Sound {
  public:
   virtual ~Sound() = default;
-  virtual void Tone(double frequencyHz, double ticks) = 0;
-  virtual void Pause(double ticks) = 0;
+  virtual double QueueTone(double frequencyHz, double ticks) = 0;
+  virtual double QueuePause(double ticks) = 0;
+  // Blocks until the audio clock has reached `mark` (or all queued sound was
+  // dropped or heard).
+  virtual void WaitHeard(double mark) = 0;
+  // The audio clock now.
+  virtual double Heard() = 0;
+  // Drops every queued sound not yet heard, so a stop is heard at once.
+  virtual void Stop() = 0;
   // Short effects in PC music-macro notation ("MB L8 T240 o2 B2>C2E-1."),
   // played in the background: the call does not wait for them.
   virtual void PlayMusic(std::string_view macro) = 0;
   // The bell, also in the background.
   virtual void Bell() = 0;
-  // True when no audio device could be opened and sound only paces itself.
+  // True when no audio device could be opened (or it was lost) and sound
+  // only paces itself by the clock.
   virtual bool IsSilent() const { return false; }
+
+  // One request, returning once it has been heard.
+  void Tone(double frequencyHz, double ticks) { WaitHeard(QueueTone(frequencyHz, ticks)); }
+  void Pause(double ticks) { WaitHeard(QueuePause(ticks)); }
 
   // Called before the device blocks, so the screen is shown before a wait.
   void SetBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }

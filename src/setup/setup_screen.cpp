@@ -94,14 +94,16 @@ int RowAbove(int row) {
 void PlayDemo(core::App& app) {
   const double dit = app.ditTicks;
   const double frequency = app.settings.frequency;
+  double end = 0;
   for (int i = 0; i < 4; ++i) {
-    app.sound.Tone(frequency, 3 * dit);
-    app.sound.Pause(dit);
-    app.sound.Tone(frequency, dit);
-    app.sound.Pause(dit);
-    app.sound.Tone(frequency, 3 * dit);
-    app.sound.Pause(3 * dit);
+    app.sound.QueueTone(frequency, 3 * dit);
+    app.sound.QueuePause(dit);
+    app.sound.QueueTone(frequency, dit);
+    app.sound.QueuePause(dit);
+    app.sound.QueueTone(frequency, 3 * dit);
+    end = app.sound.QueuePause(3 * dit);
   }
+  app.sound.WaitHeard(end);
 }
 
 // Two keys: a digit, then Enter or a second digit.

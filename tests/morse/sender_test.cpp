@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -112,6 +113,31 @@ TEST(SendCharacter, DrawsABarPerElementWhenTheDisplayIsOn) {
     EXPECT_EQ(h.RowText(21), std::string(80, ' ')) << "character " << c.c;
     EXPECT_EQ(h.Fore(21, 10), c.c == ' ' ? 7 : static_cast<int>(h.app.colours.accentFore));
   }
+}
+
+TEST(SendCharacter, EachBarIsDrawnWhenItsToneHasBeenHeard) {
+  Harness h;
+  h.app.codeDisplay = 1;
+  const auto barCells = [&] {
+    int cells = 0;
+    for (int col = 10; col <= 30; ++col) cells += h.Back(21, col) == 7 ? 1 : 0;
+    return cells;
+  };
+  // Before each wait for the sound: the time and the bar cells drawn by then.
+  std::vector<std::pair<double, int>> seen;
+  h.sound.SetBeforeWait([&] { seen.emplace_back(h.clock.Now(), barCells()); });
+  morse::SendCharacter(h.app, 'A', DefaultTiming(h), SendMode::kGroupCheck);
+  const double dit = h.app.ditTicks / platform::kTicksPerSecond;
+  // The whole character is queued at once; the dit's bar follows its tone,
+  // the dah's bar its tone after the gap.
+  EXPECT_EQ(h.sound.events.size(), 5u);
+  const std::vector<std::pair<double, int>> expected{{0, 0}, {dit, 3}, {5 * dit, 12}};
+  ASSERT_EQ(seen.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(seen[i].first, expected[i].first, 1e-9) << i;
+    EXPECT_EQ(seen[i].second, expected[i].second) << i;
+  }
+  EXPECT_NEAR(h.clock.Now(), 8 * dit, 1e-9);
 }
 
 TEST(SendCharacter, TakesOneKeyPerElementWhileTheDisplayIsOff) {

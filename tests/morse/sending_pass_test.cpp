@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "support/harness.h"
@@ -16,10 +17,18 @@ using platform::keys::kEsc;
 using testing_support::Harness;
 using testing_support::SoundEvent;
 
-int TonesAt(const Harness& h, double frequency) {
+int TonesQueuedAt(const Harness& h, double frequency) {
   return static_cast<int>(std::count_if(
       h.sound.events.begin(), h.sound.events.end(),
       [&](const SoundEvent& e) { return e.kind == SoundEvent::kTone && e.frequency == frequency; }));
+}
+
+// Tones heard: queued ones a stop dropped before they began do not count.
+int TonesAt(const Harness& h, double frequency) {
+  const std::vector<SoundEvent> heard = h.sound.HeardEvents();
+  return static_cast<int>(std::count_if(heard.begin(), heard.end(), [&](const SoundEvent& e) {
+    return e.kind == SoundEvent::kTone && e.frequency == frequency;
+  }));
 }
 
 std::string Padded(std::string_view text) {
@@ -193,7 +202,58 @@ TEST(CopyingPasses, HeldEscapeEndsThePassWithoutScore) {
     EXPECT_EQ(TonesAt(h, 550), 1) << "mode " << static_cast<int>(mode);
     EXPECT_EQ(h.RowText(21), std::string(80, ' ')) << "mode " << static_cast<int>(mode);
     EXPECT_EQ(h.app.answerText, "") << "mode " << static_cast<int>(mode);
+    // The pass ends with a stop; in the listening pass the next characters
+    // were already queued and the stop drops them unheard.
+    ASSERT_EQ(h.sound.stops.size(), 1u) << "mode " << static_cast<int>(mode);
+    if (mode == SendMode::kListen) {
+      EXPECT_GT(TonesQueuedAt(h, 550), 1);
+      EXPECT_GT(h.sound.stops[0], 0);
+    }
+    EXPECT_LE(h.sound.QueuedUntil(), h.clock.Now()) << "mode " << static_cast<int>(mode);
   }
+}
+
+TEST(TestPass, EscapeIsATypedKeyAndStopsNothing) {
+  for (const SendMode mode : {SendMode::kTest, SendMode::kLongTest}) {
+    Harness h;
+    h.PressAt(0.05, kEsc).PressAt(0.05, kEsc);
+    ASSERT_TRUE(RunPass(h, "EEE", mode));
+    EXPECT_EQ(TonesAt(h, 550), 3) << "mode " << static_cast<int>(mode);
+    EXPECT_TRUE(h.sound.stops.empty()) << "mode " << static_cast<int>(mode);
+    EXPECT_EQ(h.app.answerText, "\x1b\x1b") << "mode " << static_cast<int>(mode);
+  }
+}
+
+// What the screen showed each time the pass began to wait for the sound.
+struct Snapshot {
+  double now;
+  std::string copy;    // row 9, columns 10 to 12
+  std::size_t queued;  // requests queued so far
+};
+
+TEST(ListenPass, TheTextIsQueuedAheadAndEachCharacterShownWhenHeard) {
+  Harness h;
+  std::vector<Snapshot> seen;
+  h.sound.SetBeforeWait([&] { seen.push_back({h.clock.Now(), h.Text(9, 10, 12), h.sound.events.size()}); });
+  ASSERT_TRUE(RunPass(h, "ETE", SendMode::kListen));
+  ASSERT_FALSE(seen.empty());
+  // Before the first tone has been heard, the characters after it are queued.
+  EXPECT_EQ(seen.front().now, 0);
+  EXPECT_GE(seen.front().queued, 3u + 2u);
+  EXPECT_EQ(seen.front().copy, "   ");
+  // Each character appears at the moment its trailing silences are heard:
+  // E is four dits long and T six.
+  const double dit = h.app.ditTicks / platform::kTicksPerSecond;
+  const double shown[] = {4 * dit, 10 * dit};
+  const std::string copies[] = {"E  ", "ET "};
+  for (int i = 0; i < 2; ++i) {
+    const auto first =
+        std::find_if(seen.begin(), seen.end(), [&](const Snapshot& s) { return s.copy == copies[i]; });
+    ASSERT_NE(first, seen.end()) << copies[i];
+    EXPECT_NEAR(first->now, shown[i], 1e-9) << copies[i];
+  }
+  EXPECT_EQ(h.Text(9, 10, 12), "ETE");
+  EXPECT_TRUE(h.sound.stops.empty());
 }
 
 TEST(ListenPass, ListeningToAFileShowsTheAbortHint) {

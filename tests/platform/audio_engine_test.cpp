@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/audio_sinks.h"
@@ -15,53 +19,82 @@
 namespace platform {
 namespace {
 
-// What a sink was given, shared with the test because the engine owns the sink.
-struct Capture {
+using namespace std::chrono_literals;
+
+// The device as the test sees it, shared because the engine owns the sink.
+// It plays only when the test says so (`Play`), or at the real pace.
+struct Device {
   std::mutex mutex;
-  std::vector<std::int16_t> samples;
-  std::size_t Size() {
+  std::vector<std::int16_t> samples;  // everything written
+  std::int64_t played = 0;
+  std::int64_t capacity = 10 * kAudioSampleRate;
+  int drops = 0;
+  bool fails = false;
+
+  std::int64_t Written() {
     const std::lock_guard lock(mutex);
-    return samples.size();
+    return static_cast<std::int64_t>(samples.size());
   }
+  void Play(std::int64_t upTo) {
+    const std::lock_guard lock(mutex);
+    played = std::min<std::int64_t>(upTo, static_cast<std::int64_t>(samples.size()));
+  }
+  void PlayAll() { Play(Written()); }
 };
 
-// Keeps every sample and takes them at a real device's pace.
-class CapturingSink : public PcmSink {
+class FakeSink : public PcmSink {
  public:
-  CapturingSink(std::shared_ptr<Capture> capture, bool fails)
-      : capture_(std::move(capture)), fails_(fails), pacer_(MakeSilentSink(kAudioSampleRate, 0.015)) {}
-  bool Write(std::span<const std::int16_t> samples) override {
-    if (fails_) return false;
-    {
-      const std::lock_guard lock(capture_->mutex);
-      capture_->samples.insert(capture_->samples.end(), samples.begin(), samples.end());
-    }
-    return pacer_->Write(samples);
+  FakeSink(std::shared_ptr<Device> device, bool realTime)
+      : device_(std::move(device)), pacer_(realTime ? MakeSilentSink(kAudioSampleRate, 0.05) : nullptr) {}
+  std::int64_t Room() override {
+    const std::lock_guard lock(device_->mutex);
+    if (device_->fails) return -1;
+    if (pacer_) return pacer_->Room();
+    return device_->capacity - PendingLocked();
   }
-  void Resume() override { pacer_->Resume(); }
+  bool Write(std::span<const std::int16_t> samples) override {
+    const std::lock_guard lock(device_->mutex);
+    device_->samples.insert(device_->samples.end(), samples.begin(), samples.end());
+    return !pacer_ || pacer_->Write(samples);
+  }
+  std::int64_t Pending() override {
+    const std::lock_guard lock(device_->mutex);
+    return pacer_ ? pacer_->Pending() : PendingLocked();
+  }
+  void Drop() override {
+    const std::lock_guard lock(device_->mutex);
+    ++device_->drops;
+    device_->played = static_cast<std::int64_t>(device_->samples.size());
+    if (pacer_) pacer_->Drop();
+  }
 
  private:
-  std::shared_ptr<Capture> capture_;
-  bool fails_;
+  std::int64_t PendingLocked() const {
+    return static_cast<std::int64_t>(device_->samples.size()) - device_->played;
+  }
+  std::shared_ptr<Device> device_;
   std::unique_ptr<PcmSink> pacer_;
 };
 
-// A long lead, so that a test thread slowed by sanitizers is never late with
-// its next request.
-AudioTiming TestTiming() {
-  AudioTiming timing;
-  timing.returnLeadSeconds = 0.25;
-  timing.idleSeconds = 0.5;
-  return timing;
-}
-
 struct Engine {
-  explicit Engine(bool fails = false)
-      : capture(std::make_shared<Capture>()),
-        sound(std::make_unique<CapturingSink>(capture, fails), TestTiming()) {}
-  std::shared_ptr<Capture> capture;
+  explicit Engine(bool realTime = false)
+      : device(std::make_shared<Device>()), sound(std::make_unique<FakeSink>(device, realTime)) {}
+  std::shared_ptr<Device> device;
   AudioEngine sound;
 };
+
+// Waits (a long while, for sanitizer builds) until `done`; false if it never was.
+template <typename Done>
+bool Eventually(Done done) {
+  const auto giveUp = std::chrono::steady_clock::now() + 10s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+std::int64_t SamplesOf(double mark) { return std::llround(mark * kAudioSampleRate); }
 
 struct Request {
   double hz;  // 0 for a pause
@@ -80,92 +113,166 @@ std::size_t FirstSound(const std::vector<std::int16_t>& s) {
   return s.size();
 }
 
+int Peak(const std::vector<std::int16_t>& s, std::int64_t from, std::int64_t to) {
+  int peak = 0;
+  for (std::int64_t i = std::max<std::int64_t>(from, 0); i < to && i < static_cast<std::int64_t>(s.size());
+       ++i) {
+    peak = std::max(peak, std::abs(int{s[static_cast<std::size_t>(i)]}));
+  }
+  return peak;
+}
+
 TEST(AudioEngine, TheDeviceGetsTheTimelineWithoutGapsOrShifts) {
   Engine engine;
   SampleTimeline ideal;
+  // Queued a request at a time, the way the sender goes on while the
+  // device plays what it has.
   for (const Request& r : kRequests) {
     if (r.hz > 0) {
-      engine.sound.Tone(r.hz, r.ticks);
+      engine.sound.QueueTone(r.hz, r.ticks);
       ideal.Tone(r.hz, r.ticks, 0.5);
     } else {
-      engine.sound.Pause(r.ticks);
+      engine.sound.QueuePause(r.ticks);
       ideal.Pause(r.ticks);
     }
+    std::this_thread::sleep_for(1ms);
   }
+  ASSERT_TRUE(Eventually([&] { return engine.device->Written() >= ideal.End(); }));
+  engine.device->PlayAll();
   engine.sound.Flush();
   std::vector<float> rendered(static_cast<std::size_t>(ideal.End()), 0.0f);
   ideal.MixInto(rendered);
   std::vector<std::int16_t> expected;
   for (float f : rendered) expected.push_back(static_cast<std::int16_t>(std::lround(f * 32767.0f)));
 
-  const std::lock_guard lock(engine.capture->mutex);
-  const std::vector<std::int16_t>& got = engine.capture->samples;
-  // Align the first audible samples; everything after must match.
-  const std::size_t lead = FirstSound(expected);
-  const std::size_t start = FirstSound(got);
-  ASSERT_GE(start, lead);
-  ASSERT_GE(got.size(), start - lead + expected.size());
+  const std::lock_guard lock(engine.device->mutex);
+  // Nothing but the requests was written: no lead-in or trailing silence.
+  EXPECT_EQ(engine.device->samples.size(), expected.size());
   int mismatches = 0;
   std::size_t first = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    if (std::abs(got[start - lead + i] - expected[i]) > 1 && mismatches++ == 0) first = i;
+  for (std::size_t i = 0; i < std::min(expected.size(), engine.device->samples.size()); ++i) {
+    if (std::abs(engine.device->samples[i] - expected[i]) > 1 && mismatches++ == 0) first = i;
   }
   EXPECT_EQ(mismatches, 0) << "first at sample " << first << " of " << expected.size();
 }
 
-TEST(AudioEngine, ARequestReturnsWhenOnlyTheLeadIsLeft) {
+TEST(AudioEngine, QueuedSoundIsWrittenAheadAndAWaitEndsWhenItIsHeard) {
   Engine engine;
-  const std::size_t before = engine.capture->Size();
-  engine.sound.Tone(600, 18.2);  // one second
-  // At least a second less the lead and the chunk in flight has gone out.
-  const auto minimum = static_cast<std::size_t>((1.0 - 0.25 - 0.0025 - 0.015) * kAudioSampleRate);
-  EXPECT_GE(engine.capture->Size() - before, minimum);
+  const double mark = engine.sound.QueueTone(600, 18.2);  // one second
+  EXPECT_EQ(SamplesOf(mark), kAudioSampleRate);
+  // All of it goes to the device before a sample is heard.
+  ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate; }));
+  EXPECT_EQ(engine.sound.Heard(), 0);
+
+  std::atomic<bool> returned{false};
+  std::thread waiter([&] {
+    engine.sound.WaitHeard(mark);
+    returned = true;
+  });
+  engine.device->Play(kAudioSampleRate / 2);
+  ASSERT_TRUE(Eventually([&] { return engine.sound.Heard() == 0.5; }));
+  EXPECT_FALSE(returned);
+  engine.device->PlayAll();
+  EXPECT_TRUE(Eventually([&] { return returned.load(); }));
+  waiter.join();
+  EXPECT_EQ(engine.sound.Heard(), 1.0);
 }
 
-TEST(AudioEngine, BeforeWaitRunsOnlyWhenARequestBlocks) {
+TEST(AudioEngine, NoMoreThanTheDeviceBufferIsWrittenAhead) {
   Engine engine;
+  engine.device->capacity = kAudioSampleRate / 10;
+  engine.sound.QueueTone(600, 18.2);
+  ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate / 10; }));
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(engine.device->Written(), kAudioSampleRate / 10);
+  engine.device->Play(kAudioSampleRate / 20);
+  EXPECT_TRUE(Eventually([&] { return engine.device->Written() == 3 * kAudioSampleRate / 20; }));
+}
+
+TEST(AudioEngine, AStopDropsQueuedSoundAndTheNextToneFollowsAtOnce) {
+  Engine engine;
+  engine.device->capacity = kAudioSampleRate / 4;
+  const double dropped = engine.sound.QueueTone(600, 18.2);
+  ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate / 4; }));
+  engine.sound.Stop();
+  ASSERT_TRUE(Eventually([&] { return engine.device->drops == 1; }));
+  // The rest of the tone is never written, and a wait for it ends at once.
+  engine.sound.WaitHeard(dropped);
+  EXPECT_EQ(engine.device->Written(), kAudioSampleRate / 4);
+  const double next = engine.sound.QueueTone(600, 1.82);
+  EXPECT_EQ(SamplesOf(next), kAudioSampleRate / 4 + kAudioSampleRate / 10);
+  ASSERT_TRUE(Eventually([&] { return engine.device->Written() == SamplesOf(next); }));
+  const std::lock_guard lock(engine.device->mutex);
+  EXPECT_GT(Peak(engine.device->samples, kAudioSampleRate / 4 + 480, SamplesOf(next) - 480), 5000);
+}
+
+TEST(AudioEngine, ToneAfterAQuietSpellIsWrittenWithNoSilenceBeforeIt) {
+  Engine engine;
+  engine.sound.QueueTone(600, 1.82);
+  ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate / 10; }));
+  engine.device->PlayAll();
+  ASSERT_TRUE(Eventually([&] { return engine.sound.Heard() == 0.1; }));
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(engine.device->Written(), kAudioSampleRate / 10);
+  engine.sound.QueueTone(600, 1.82);
+  ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate / 5; }));
+  const std::lock_guard lock(engine.device->mutex);
+  // The new tone's attack begins on the first new sample.
+  EXPECT_GT(Peak(engine.device->samples, kAudioSampleRate / 10, kAudioSampleRate / 10 + 200), 1000);
+}
+
+TEST(AudioEngine, BeforeWaitRunsOnlyWhenAWaitBlocks) {
+  Engine engine(/*realTime=*/true);
   int calls = 0;
   engine.sound.SetBeforeWait([&] { ++calls; });
   engine.sound.Pause(0);
   engine.sound.Tone(600, -1);
   engine.sound.Pause(std::nan(""));
   EXPECT_EQ(calls, 0);
-  engine.sound.Pause(18.2);
+  engine.sound.Pause(1.82);
   EXPECT_EQ(calls, 1);
+  EXPECT_GE(engine.sound.Heard(), 0.1);
 }
 
 TEST(AudioEngine, MusicAndTheBellPlayInTheBackground) {
-  Engine engine;
+  Engine engine(/*realTime=*/true);
   engine.sound.PlayMusic("MB L8 T240 o2 B2>C2E-1.");
   engine.sound.Bell();
   // 2.5 s of music and the bell are queued, the caller did not wait for them.
-  EXPECT_LT(engine.capture->Size(), static_cast<std::size_t>(2 * kAudioSampleRate));
+  EXPECT_LT(engine.device->Written(), 2 * kAudioSampleRate);
   engine.sound.Flush();
-  const std::lock_guard lock(engine.capture->mutex);
-  const std::vector<std::int16_t>& got = engine.capture->samples;
+  const std::lock_guard lock(engine.device->mutex);
+  const std::vector<std::int16_t>& got = engine.device->samples;
   const std::size_t start = FirstSound(got);
   ASSERT_LT(start, got.size());
   // B2 sounds 7/8 of its half second, then a rest until C3 begins.
   const auto at = [&](double seconds) {
-    return start + static_cast<std::size_t>(seconds * kAudioSampleRate);
+    return static_cast<std::int64_t>(start) + static_cast<std::int64_t>(seconds * kAudioSampleRate);
   };
-  auto loud = [&](std::size_t from, std::size_t to) {
-    int peak = 0;
-    for (std::size_t i = from; i < to && i < got.size(); ++i) peak = std::max(peak, std::abs(int{got[i]}));
-    return peak;
-  };
-  EXPECT_GT(loud(at(0.1), at(0.4)), 5000);
-  EXPECT_EQ(loud(at(0.44), at(0.49)), 0);
-  EXPECT_GT(loud(at(0.6), at(0.9)), 5000);
-  EXPECT_GT(loud(at(1.1), at(2.2)), 5000);
+  EXPECT_GT(Peak(got, at(0.1), at(0.4)), 5000);
+  EXPECT_EQ(Peak(got, at(0.44), at(0.49)), 0);
+  EXPECT_GT(Peak(got, at(0.6), at(0.9)), 5000);
+  EXPECT_GT(Peak(got, at(1.1), at(2.2)), 5000);
   // The bell follows the music.
-  EXPECT_GT(loud(at(2.55), at(2.7)), 5000);
+  EXPECT_GT(Peak(got, at(2.55), at(2.7)), 5000);
 }
 
-TEST(AudioEngine, ADeviceThatFailsFallsBackToSilentPacing) {
-  Engine engine(/*fails=*/true);
-  engine.sound.Tone(600, 18.2);
+TEST(AudioEngine, ADeviceLostMidToneFallsBackToSilentPacing) {
+  Engine engine;
+  const double first = engine.sound.QueueTone(600, 1.82);
+  ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate / 10; }));
+  {
+    const std::lock_guard lock(engine.device->mutex);
+    engine.device->fails = true;
+  }
+  const double second = engine.sound.QueueTone(600, 1.82);
+  EXPECT_DOUBLE_EQ(second, first + 0.1);
+  const auto start = std::chrono::steady_clock::now();
+  engine.sound.WaitHeard(second);
+  // What the lost device still held and the new tone are paced by the clock.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
   EXPECT_TRUE(engine.sound.IsSilent());
+  EXPECT_EQ(engine.sound.Heard(), second);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/fakes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -46,21 +47,62 @@ platform::Key FakeKeyboard::WaitKey() {
   return key;
 }
 
-void RecordingSound::Tone(double frequencyHz, double ticks) {
-  events.push_back({SoundEvent::kTone, frequencyHz, ticks, {}});
-  clock_.Advance(ticks / platform::kTicksPerSecond);
+double RecordingSound::Append(double ticks) {
+  const double seconds = ticks > 0 && std::isfinite(ticks) ? ticks / platform::kTicksPerSecond : 0;
+  queuedUntil_ = std::max(queuedUntil_, clock_.Now());
+  starts_.push_back(queuedUntil_);
+  dropped_.push_back(false);
+  queuedUntil_ += seconds;
+  return queuedUntil_;
 }
 
-void RecordingSound::Pause(double ticks) {
+std::vector<SoundEvent> RecordingSound::HeardEvents() const {
+  std::vector<SoundEvent> heard;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (!dropped_[i]) heard.push_back(events[i]);
+  }
+  return heard;
+}
+
+double RecordingSound::QueueTone(double frequencyHz, double ticks) {
+  events.push_back({SoundEvent::kTone, frequencyHz, ticks, {}});
+  return Append(ticks);
+}
+
+double RecordingSound::QueuePause(double ticks) {
   events.push_back({SoundEvent::kPause, 0, ticks, {}});
-  clock_.Advance(ticks / platform::kTicksPerSecond);
+  return Append(ticks);
+}
+
+void RecordingSound::WaitHeard(double mark) {
+  const double until = std::min(mark, queuedUntil_);
+  if (until <= clock_.Now()) return;
+  BeforeWait();
+  clock_.Advance(until - clock_.Now());
+}
+
+double RecordingSound::Heard() { return std::min(clock_.Now(), queuedUntil_); }
+
+void RecordingSound::Stop() {
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const bool queued = events[i].kind == SoundEvent::kTone || events[i].kind == SoundEvent::kPause;
+    if (queued && starts_[i] >= clock_.Now()) dropped_[i] = true;
+  }
+  stops.push_back(std::max(0.0, queuedUntil_ - clock_.Now()));
+  queuedUntil_ = std::min(queuedUntil_, clock_.Now());
 }
 
 void RecordingSound::PlayMusic(std::string_view macro) {
   events.push_back({SoundEvent::kMusic, 0, 0, std::string(macro)});
+  starts_.push_back(clock_.Now());
+  dropped_.push_back(false);
 }
 
-void RecordingSound::Bell() { events.push_back({SoundEvent::kBell, 0, 0, {}}); }
+void RecordingSound::Bell() {
+  events.push_back({SoundEvent::kBell, 0, 0, {}});
+  starts_.push_back(clock_.Now());
+  dropped_.push_back(false);
+}
 
 platform::ErrorNumber CapturePrinter::Submit(std::string_view job) {
   if (failure != platform::ErrorNumber::kNoError) return failure;

@@ -66,19 +66,37 @@ struct SoundEvent {
   bool operator==(const SoundEvent&) const = default;
 };
 
-// Records every request and advances the fake clock by its length.
+// Records every request and models a device that plays what is queued one
+// request after another on the fake clock: a queued request returns at once
+// with its mark, and a wait for a mark moves the clock on to it.
 class RecordingSound : public platform::Sound {
  public:
   explicit RecordingSound(FakeClock& clock) : clock_(clock) {}
-  void Tone(double frequencyHz, double ticks) override;
-  void Pause(double ticks) override;
+  double QueueTone(double frequencyHz, double ticks) override;
+  double QueuePause(double ticks) override;
+  void WaitHeard(double mark) override;
+  double Heard() override;
+  void Stop() override;
   void PlayMusic(std::string_view macro) override;
   void Bell() override;
 
+  // The fake-clock time the queued sound runs out.
+  double QueuedUntil() const { return queuedUntil_; }
+  // The requests that began to sound: all but those a stop dropped before
+  // they started.
+  std::vector<SoundEvent> HeardEvents() const;
+
+  // Every request, as queued.
   std::vector<SoundEvent> events;
+  // Each stop and how much queued sound (seconds) it dropped.
+  std::vector<double> stops;
 
  private:
+  double Append(double ticks);
   FakeClock& clock_;
+  double queuedUntil_ = 0;
+  std::vector<double> starts_;  // per event, on the fake clock
+  std::vector<bool> dropped_;   // per event
 };
 
 class CapturePrinter : public platform::Printer {
