@@ -4,7 +4,8 @@
 # and the end-to-end tests against a real terminal (tmux), a private
 # PulseAudio server and a CUPS queue with a file device. Before the tests,
 # the house style: clang-format and clang-tidy over the whole tree (the layer
-# order is one of the tests).
+# order is one of the tests). Last, the audio engine's tests again under
+# ThreadSanitizer, against the fake device (only the platform layer is built).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,3 +14,7 @@ cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$(nproc)"
 scripts/check-style.sh build/debug
 ctest --preset debug -j"$(nproc)"
+
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j"$(nproc)" --target test_platform
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/test_platform --gtest_filter='AudioEngine.*'

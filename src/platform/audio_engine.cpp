@@ -265,12 +265,13 @@ void AudioEngine::WriterLoop() {
       stats_.longestWriterCycleSeconds =
           std::max(stats_.longestWriterCycleSeconds, std::chrono::duration<double>(now - lastLook).count());
     }
+    lastLook = now;
     if (pending) {
       work_.wait_for(lock, cycle, [this] { return stop_ || wake_; });
     } else {
       work_.wait(lock, [this] { return stop_ || wake_; });
+      lastLook = SteadyClock::now();
     }
-    lastLook = SteadyClock::now();
   }
   heard_.notify_all();
 }

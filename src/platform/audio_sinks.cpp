@@ -22,6 +22,10 @@ class PulseSink : public PcmSink {
  public:
   PulseSink() : loop_(pa_mainloop_new()) {}
   ~PulseSink() override {
+    if (timing_ != nullptr) {
+      pa_operation_cancel(timing_);
+      pa_operation_unref(timing_);
+    }
     if (stream_ != nullptr) {
       pa_stream_disconnect(stream_);
       pa_stream_unref(stream_);
@@ -58,9 +62,8 @@ class PulseSink : public PcmSink {
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     pa_stream_set_underflow_callback(stream_, CountUnderflow, this);
-    const auto flags =
-        static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
-    return pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) == 0 &&
+    return pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_INTERPOLATE_TIMING, nullptr,
+                                      nullptr) == 0 &&
            WaitFor([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }) && UpdateTiming();
   }
 
@@ -78,12 +81,22 @@ class PulseSink : public PcmSink {
     if (pa_stream_write(stream_, samples.data(), samples.size_bytes(), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
       return false;
     }
+    dry_ = false;
     // Send it now rather than at the next wait.
     Pump();
     return Healthy();
   }
 
+  // The server's latency for our stream, interpolated from its last timing
+  // report (asked for every few milliseconds while sound is pending). Once
+  // the stream has run dry and nothing was written since, all of it has
+  // played (the report would go on counting the device's own latency).
   std::int64_t Pending() override {
+    if (dry_) return 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (timing_ == nullptr && now - lastTiming_ > kTimingInterval) {
+      timing_ = pa_stream_update_timing_info(stream_, TimingArrived, this);
+    }
     pa_usec_t usec = 0;
     int negative = 0;
     if (pa_stream_get_latency(stream_, &usec, &negative) < 0 || negative != 0) return 0;
@@ -105,13 +118,20 @@ class PulseSink : public PcmSink {
     }
   }
 
-  // Fresh timing from the server, so the latency is interpolated from now.
+  // Fresh timing from the server before going on.
   bool UpdateTiming() {
-    pa_operation* update = pa_stream_update_timing_info(stream_, nullptr, nullptr);
-    if (update == nullptr) return false;
-    const bool done = WaitFor([update] { return pa_operation_get_state(update) != PA_OPERATION_RUNNING; });
-    pa_operation_unref(update);
-    return done;
+    if (timing_ == nullptr) timing_ = pa_stream_update_timing_info(stream_, TimingArrived, this);
+    if (timing_ == nullptr) return false;
+    return WaitFor([this] { return timing_ == nullptr; });
+  }
+
+  static void TimingArrived(pa_stream*, int, void* self) {
+    auto* sink = static_cast<PulseSink*>(self);
+    sink->lastTiming_ = std::chrono::steady_clock::now();
+    if (sink->timing_ != nullptr) {
+      pa_operation_unref(sink->timing_);
+      sink->timing_ = nullptr;
+    }
   }
 
   bool Healthy() const {
@@ -138,10 +158,19 @@ class PulseSink : public PcmSink {
     return true;
   }
 
-  static void CountUnderflow(pa_stream*, void* self) { ++static_cast<PulseSink*>(self)->underflows_; }
+  static void CountUnderflow(pa_stream*, void* self) {
+    auto* sink = static_cast<PulseSink*>(self);
+    ++sink->underflows_;
+    sink->dry_ = true;
+  }
+
+  static constexpr std::chrono::milliseconds kTimingInterval{10};
 
   pa_mainloop* loop_;
   int rate_ = 0;
+  pa_operation* timing_ = nullptr;  // a timing report asked for
+  std::chrono::steady_clock::time_point lastTiming_;
+  bool dry_ = true;  // ran dry since the last write
   std::atomic<int> underflows_{0};
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;

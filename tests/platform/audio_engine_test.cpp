@@ -40,6 +40,10 @@ struct Device {
     played = std::min<std::int64_t>(upTo, static_cast<std::int64_t>(samples.size()));
   }
   void PlayAll() { Play(Written()); }
+  int Drops() {
+    const std::lock_guard lock(mutex);
+    return drops;
+  }
 };
 
 class FakeSink : public PcmSink {
@@ -76,9 +80,15 @@ class FakeSink : public PcmSink {
   std::unique_ptr<PcmSink> pacer_;
 };
 
+std::shared_ptr<Device> MakeDevice(std::int64_t capacity) {
+  auto device = std::make_shared<Device>();
+  device->capacity = capacity;
+  return device;
+}
+
 struct Engine {
-  explicit Engine(bool realTime = false)
-      : device(std::make_shared<Device>()), sound(std::make_unique<FakeSink>(device, realTime)) {}
+  explicit Engine(bool realTime = false, std::int64_t capacity = 10 * kAudioSampleRate)
+      : device(MakeDevice(capacity)), sound(std::make_unique<FakeSink>(device, realTime)) {}
   std::shared_ptr<Device> device;
   AudioEngine sound;
 };
@@ -179,8 +189,7 @@ TEST(AudioEngine, QueuedSoundIsWrittenAheadAndAWaitEndsWhenItIsHeard) {
 }
 
 TEST(AudioEngine, NoMoreThanTheDeviceBufferIsWrittenAhead) {
-  Engine engine;
-  engine.device->capacity = kAudioSampleRate / 10;
+  Engine engine(/*realTime=*/false, kAudioSampleRate / 10);
   engine.sound.QueueTone(600, 18.2);
   ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate / 10; }));
   std::this_thread::sleep_for(20ms);
@@ -190,12 +199,11 @@ TEST(AudioEngine, NoMoreThanTheDeviceBufferIsWrittenAhead) {
 }
 
 TEST(AudioEngine, AStopDropsQueuedSoundAndTheNextToneFollowsAtOnce) {
-  Engine engine;
-  engine.device->capacity = kAudioSampleRate / 4;
+  Engine engine(/*realTime=*/false, kAudioSampleRate / 4);
   const double dropped = engine.sound.QueueTone(600, 18.2);
   ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate / 4; }));
   engine.sound.Stop();
-  ASSERT_TRUE(Eventually([&] { return engine.device->drops == 1; }));
+  ASSERT_TRUE(Eventually([&] { return engine.device->Drops() == 1; }));
   // The rest of the tone is never written, and a wait for it ends at once.
   engine.sound.WaitHeard(dropped);
   EXPECT_EQ(engine.device->Written(), kAudioSampleRate / 4);
@@ -267,8 +275,15 @@ TEST(AudioEngine, ADeviceLostMidToneFallsBackToSilentPacing) {
   }
   const double second = engine.sound.QueueTone(600, 1.82);
   EXPECT_DOUBLE_EQ(second, first + 0.1);
+  // The benchmarks read the counts while the writer replaces the device.
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done) engine.sound.GetStats();
+  });
   const auto start = std::chrono::steady_clock::now();
   engine.sound.WaitHeard(second);
+  done = true;
+  reader.join();
   // What the lost device still held and the new tone are paced by the clock.
   EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
   EXPECT_TRUE(engine.sound.IsSilent());
