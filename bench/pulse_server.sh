@@ -36,8 +36,10 @@ pulse_start() {
   return 1
 }
 
+# A large recording buffer: a busy machine must not make the recorder itself
+# drop samples, which would look like gaps in what was played.
 pulse_record() {
-  parec --device=test.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=20 \
+  parec --device=test.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=250 \
     >"$1" 2>/dev/null &
   PULSE_RECORD_PID=$!
   # Let the recording stream connect before anything plays.

@@ -82,6 +82,13 @@ class PulseSink : public PcmSink {
       return false;
     }
     dry_ = false;
+    // After a quiet spell the last timing report is long out of date and
+    // would be interpolated over the whole spell: until a fresh one
+    // arrives, everything written since counts as pending.
+    if (std::chrono::steady_clock::now() - lastTiming_ > kStaleTiming) {
+      unsettled_ += static_cast<std::int64_t>(samples.size());
+      if (timing_ == nullptr) timing_ = pa_stream_update_timing_info(stream_, TimingArrived, this);
+    }
     // Send it now rather than at the next wait.
     Pump();
     return Healthy();
@@ -89,18 +96,30 @@ class PulseSink : public PcmSink {
 
   // The server's latency for our stream, interpolated from its last timing
   // report (asked for every few milliseconds while sound is pending). Once
-  // the stream has run dry and nothing was written since, all of it has
-  // played (the report would go on counting the device's own latency).
+  // the stream has run dry and nothing was written since, the last few
+  // milliseconds it reports are the device's own latency, counted for ever:
+  // all of it has played.
   std::int64_t Pending() override {
-    if (dry_) return 0;
+    if (unsettled_ > 0) return unsettled_;
     const auto now = std::chrono::steady_clock::now();
     if (timing_ == nullptr && now - lastTiming_ > kTimingInterval) {
       timing_ = pa_stream_update_timing_info(stream_, TimingArrived, this);
     }
     pa_usec_t usec = 0;
     int negative = 0;
-    if (pa_stream_get_latency(stream_, &usec, &negative) < 0 || negative != 0) return 0;
-    return static_cast<std::int64_t>(usec) * rate_ / 1000000;
+    std::int64_t pending = 0;
+    const pa_timing_info* info = pa_stream_get_timing_info(stream_);
+    if (info != nullptr && info->playing == 0 && info->write_index_corrupt == 0 &&
+        info->read_index_corrupt == 0) {
+      // Not started yet (or run dry): nothing moves until it plays.
+      pending = std::max<std::int64_t>(0, (info->write_index - info->read_index) / kBytesPerSample) +
+                static_cast<std::int64_t>(info->sink_usec) * rate_ / 1000000;
+    } else {
+      if (pa_stream_get_latency(stream_, &usec, &negative) < 0 || negative != 0) return 0;
+      pending = static_cast<std::int64_t>(usec) * rate_ / 1000000;
+    }
+    // An underflow reported early (while much is still to play) is not the end.
+    return dry_ && pending < rate_ / 50 ? 0 : pending;
   }
 
   void Drop() override {
@@ -128,6 +147,7 @@ class PulseSink : public PcmSink {
   static void TimingArrived(pa_stream*, int, void* self) {
     auto* sink = static_cast<PulseSink*>(self);
     sink->lastTiming_ = std::chrono::steady_clock::now();
+    sink->unsettled_ = 0;
     if (sink->timing_ != nullptr) {
       pa_operation_unref(sink->timing_);
       sink->timing_ = nullptr;
@@ -165,12 +185,14 @@ class PulseSink : public PcmSink {
   }
 
   static constexpr std::chrono::milliseconds kTimingInterval{10};
+  static constexpr std::chrono::milliseconds kStaleTiming{50};
 
   pa_mainloop* loop_;
   int rate_ = 0;
   pa_operation* timing_ = nullptr;  // a timing report asked for
   std::chrono::steady_clock::time_point lastTiming_;
-  bool dry_ = true;  // ran dry since the last write
+  bool dry_ = true;             // ran dry since the last write
+  std::int64_t unsettled_ = 0;  // written since a stale timing report
   std::atomic<int> underflows_{0};
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;

@@ -8,9 +8,9 @@
 # Arguments (from ctest): the morse-trainer binary and the source dir. The
 # driver and the analyser are built beside the binary, in bench/.
 #
-# A recording is tried up to three times: on a machine loaded far beyond its
-# cores the test's own audio server can be starved and drop a few
-# milliseconds. Every attempt is shown; a fault of the program fails them all.
+# The sound must hold on a busy machine: two busy loops keep both cores
+# loaded for the whole test, and every recording counts, with no second try.
+# (CTest runs this test on its own, so it does not starve the others.)
 set -uo pipefail
 
 bin_dir=$(dirname "$(realpath "$1")")
@@ -33,12 +33,19 @@ done
 
 source "$src_dir/bench/pulse_server.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/morse-audio-e2e.XXXXXX")
+busy=()
 cleanup() {
+  local pid
+  for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null; done
   pulse_stop
   [[ -n ${KEEP_AUDIO_E2E:-} ]] || rm -rf "$work"
 }
 trap cleanup EXIT
 pulse_start "$work" || exit 1
+for core in 1 2; do
+  bash -c 'while :; do :; done' &
+  busy+=($!)
+done
 
 # One recording: name, then driver options.
 attempt() {
@@ -52,18 +59,13 @@ attempt() {
     return 1
   fi
   pulse_stop_record
-  grep -h "late requests" "$work/$name.log"
+  grep -h "fresh starts\|screen step" "$work/$name.log"
   "$analyse" "$work/$name.raw" "$work/$name.txt"
 }
 
 measure() {
-  local name=$1 try
-  shift
-  for try in 1 2 3; do
-    echo "== $name, attempt $try"
-    if attempt "$name" "$@"; then return 0; fi
-  done
-  return 1
+  echo "== $1"
+  attempt "$@"
 }
 
 text="PARIS CQ DE VE3ABC 73 ?"
@@ -74,7 +76,7 @@ measure 30wpm --wpm 30 --text "$text" || failures=$((failures + 1))
 measure 13wpm-cal200 --wpm 13 --calibration 200 --text "$text" || failures=$((failures + 1))
 measure 40wpm --wpm 40 --text "$text" || failures=$((failures + 1))
 measure 5wpm --wpm 5 --text "PARIS E" || failures=$((failures + 1))
-# The first tone after the engine stopped feeding an idle stream.
+# The first tone after a quiet spell, when the stream has long run dry.
 measure 20wpm-after-idle --wpm 20 --rest 3 --text "EISH5 T" || failures=$((failures + 1))
 
 if ((failures > 0)); then
