@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Audio benchmarks through a private PulseAudio server (see README.md):
-#   bench/audio_bench.sh BUILD_DIR [GAP_MINUTES] [LOADED_GAP_MINUTES]
-# Prints timing per element class at 5, 20 and 40 wpm and at a speed whose
-# dit is no whole number of samples, the long no-dropout runs at 40 wpm (idle
-# machine, then both cores loaded by busy loops), latency and CPU use.
+# Audio benchmarks through a private PulseAudio server at normal priority
+# (see README.md):
+#   bench/audio_bench.sh BUILD_DIR [MINUTES] [BUSY_RUNS] [PRESSES]
+# A quiet run of MINUTES (default 3) at 40 and at 5 wpm, continuous; then,
+# with two busy loops keeping both cores loaded, BUSY_RUNS (default 3) runs
+# of each. Every recording is checked edge by edge against the exact request
+# times. Key -> first sample over PRESSES (default 200) presses 0.3-2 s
+# apart, quiet and busy; CPU at a prompt over 60 s.
 set -uo pipefail
 build=$(realpath "$1")
-gap_minutes=${2:-10}
-# (TIMING_SECONDS_5WPM=1 still sends one whole copy at 5 wpm.)
-loaded_minutes=${3:-$gap_minutes}
+minutes=${2:-3}
+busy_runs=${3:-3}
+presses=${4:-200}
 here=$(dirname "$(realpath "$0")")
 driver=$build/bench/audio_driver
 analyse=$build/bench/audio_analyse
@@ -22,35 +25,40 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The server at normal priority, as a desktop server without real-time
+# rights would run.
+PULSE_PRIORITY_ARGS="--high-priority=no --realtime=no"
+export PULSE_PRIORITY_ARGS
 pulse_start "$work" || exit 1
 
 run() {
   local name=$1
   shift
-  echo "=== $name: audio_driver send $*"
+  echo "=== $name: audio_driver send $*  (load: $(cut -d' ' -f1-3 /proc/loadavg))"
   pulse_record "$work/$name.raw"
   "$driver" send --freq 750 --events "$work/$name.txt" "$@" 2>&1 | grep -v "device is"
   pulse_stop_record
-  "$analyse" "$work/$name.raw" "$work/$name.txt"
+  "$analyse" "$work/$name.raw" "$work/$name.txt" | grep -E "recording|edge positions|PASS|FAIL"
   rm -f "$work/$name.raw"
 }
 
-# Each runs the whole sample text once or more (5 wpm: 218 s, 20 wpm: 55 s,
-# 40 wpm: 27 s per copy).
-run timing-5wpm --wpm 5 --seconds ${TIMING_SECONDS_5WPM:-100}
-run timing-20wpm --wpm 20 --seconds 50
-run timing-40wpm --wpm 40 --seconds 50
-run timing-13wpm-cal200 --wpm 13 --calibration 200 --seconds 50
+latency() {
+  echo "=== latency, $1 (load: $(cut -d' ' -f1-3 /proc/loadavg))"
+  "$driver" latency --trials "$presses" --rest 0.3 --rest-max 2 2>/dev/null
+}
 
-echo "=== latency"
-"$driver" latency --trials 40 --rest 0.3 2>/dev/null
-"$driver" latency --trials 10 --rest 2.5 2>/dev/null
-echo "=== idle CPU"
-"$driver" idle --seconds 20 2>/dev/null
+run "quiet-40wpm" --wpm 40 --seconds $((minutes * 60))
+run "quiet-5wpm" --wpm 5 --seconds $((minutes * 60))
+latency quiet
+echo "=== CPU at a prompt (load: $(cut -d' ' -f1-3 /proc/loadavg))"
+"$driver" idle --seconds 60 2>/dev/null
 
-run "gaps-40wpm-${gap_minutes}min" --wpm 40 --seconds $((gap_minutes * 60))
 for core in 1 2; do
   bash -c 'while :; do :; done' &
   busy+=($!)
 done
-run "gaps-40wpm-${loaded_minutes}min-cores-busy" --wpm 40 --seconds $((loaded_minutes * 60))
+for ((i = 1; i <= busy_runs; i++)); do
+  run "busy-40wpm-$i" --wpm 40 --seconds $((minutes * 60))
+  run "busy-5wpm-$i" --wpm 5 --seconds $((minutes * 60))
+done
+latency "both cores busy"

@@ -13,9 +13,10 @@ pulse_start() {
   local dir=$1
   mkdir -p "$dir/runtime/pulse" "$dir/home"
   # --high-priority/--realtime: the server's own threads get the priority a
-  # desktop server has, where the system permits it.
+  # desktop server has, where the system permits it (PULSE_PRIORITY_ARGS
+  # replaces them).
   local args=(-n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no
-    --log-target=stderr ${PULSE_VERBOSE:-} --high-priority=yes --realtime=yes
+    --log-target=stderr ${PULSE_VERBOSE:-} ${PULSE_PRIORITY_ARGS:---high-priority=yes --realtime=yes}
     -L "module-null-sink sink_name=test rate=48000 channels=1 format=s16le norewinds=1"
     -L "module-native-protocol-unix auth-anonymous=1 socket=$dir/runtime/pulse.sock")
   # A root user (a CI container) must say that this is no system-wide server.
