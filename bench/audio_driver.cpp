@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,7 +189,7 @@ int Render(const Options& options) {
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
-  return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
+  return values[static_cast<std::size_t>(std::llround(p * static_cast<double>(values.size() - 1)))];
 }
 
 // As the sender does in a continuous pass: the requests are queued up to
@@ -326,9 +327,10 @@ int Latency(const Options& options) {
   std::unique_ptr<platform::Sound> sound = OpenDevice(options);
   std::vector<double> inProgram;
   std::vector<double> monitor;
-  std::srand(1);
+  std::mt19937 random(1);
+  std::uniform_real_distribution<double> restBetween(restMin, restMax);
   for (int i = 0; i < trials; ++i) {
-    const double rest = restMin + (restMax - restMin) * std::rand() / RAND_MAX;
+    const double rest = restBetween(random);
     std::this_thread::sleep_for(std::chrono::duration<double>(rest));
     watch.Arm();
     const auto request = Clock::now();

@@ -27,7 +27,7 @@ struct Device {
   std::mutex mutex;
   std::vector<std::int16_t> samples;  // everything written
   std::int64_t played = 0;
-  std::int64_t capacity = 10 * kAudioSampleRate;
+  std::int64_t capacity = std::int64_t{10} * kAudioSampleRate;
   int drops = 0;
   bool fails = false;
 
@@ -87,7 +87,7 @@ std::shared_ptr<Device> MakeDevice(std::int64_t capacity) {
 }
 
 struct Engine {
-  explicit Engine(bool realTime = false, std::int64_t capacity = 10 * kAudioSampleRate)
+  explicit Engine(bool realTime = false, std::int64_t capacity = std::int64_t{10} * kAudioSampleRate)
       : device(MakeDevice(capacity)), sound(std::make_unique<FakeSink>(device, realTime)) {}
   std::shared_ptr<Device> device;
   AudioEngine sound;
