@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/music.h"
@@ -113,6 +114,9 @@ void AudioEngine::WaitHeard(double mark) {
   lock.unlock();
   BeforeWait();
   lock.lock();
+  awaited_ = target();
+  wake_ = true;
+  work_.notify_one();
   const auto due = SteadyClock::now() +
                    std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(
                        Seconds(std::max<std::int64_t>(0, target() - heardSamples_)) + kWaitGraceSeconds));
@@ -247,11 +251,17 @@ void AudioEngine::ReplaceLostSink(Lock& lock) {
 
 void AudioEngine::WriterLoop() {
   RaiseWriterPriority();
-  const auto cycle =
-      std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(timing_.cycleSeconds));
+  const auto toDuration = [](double seconds) {
+    return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+  };
   Lock lock(mutex_);
-  auto lastLook = SteadyClock::now();
+  // When the writer meant to be back; how late it was is the longest cycle.
+  std::optional<SteadyClock::time_point> due;
   while (!stop_) {
+    if (due) {
+      stats_.longestWriterCycleSeconds = std::max(
+          stats_.longestWriterCycleSeconds, std::chrono::duration<double>(SteadyClock::now() - *due).count());
+    }
     wake_ = false;
     if (WriteAvailable(lock)) {
       lastWrite_ = SteadyClock::now();
@@ -259,19 +269,19 @@ void AudioEngine::WriterLoop() {
     }
     UpdateHeard();
     heard_.notify_all();
-    const auto now = SteadyClock::now();
-    const bool pending = heardSamples_ < morse_.Position() || HasWork();
-    if (pending) {
-      stats_.longestWriterCycleSeconds =
-          std::max(stats_.longestWriterCycleSeconds, std::chrono::duration<double>(now - lastLook).count());
-    }
-    lastLook = now;
-    if (pending) {
-      work_.wait_for(lock, cycle, [this] { return stop_ || wake_; });
-    } else {
+    if (heardSamples_ >= morse_.Position() && !HasWork()) {
+      due.reset();
       work_.wait(lock, [this] { return stop_ || wake_; });
-      lastLook = SteadyClock::now();
+      continue;
     }
+    // Sleep until the device needs topping up or the awaited mark is due;
+    // near the mark, look again every few milliseconds.
+    double sleep = timing_.refillSeconds;
+    if (awaited_ > heardSamples_) {
+      sleep = std::min(sleep, std::max(timing_.checkSeconds, Seconds(awaited_ - heardSamples_)));
+    }
+    due = SteadyClock::now() + toDuration(sleep);
+    if (work_.wait_until(lock, *due, [this] { return stop_ || wake_; })) due.reset();
   }
   heard_.notify_all();
 }

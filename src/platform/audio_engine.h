@@ -7,8 +7,9 @@
 // the sound server) before it is due and a stall of this program is not
 // heard. It never writes silence of its own: a new tone after a quiet spell
 // is the first thing in the device and starts at once. While sound is
-// pending the writer reads the device's clock every `cycleSeconds` and
-// publishes how far the listener has heard; callers wait on that.
+// pending the writer wakes to top the device up every `refillSeconds`, and
+// when the mark a caller waits for is due by the device's clock; it
+// publishes how far the listener has heard, and callers wait on that.
 
 #include <pthread.h>
 
@@ -47,7 +48,8 @@ class InheritingMutex {
 struct AudioTiming {
   double chunkSeconds = 0.005;  // rendered and written at a time
   double bufferSeconds = 0.5;   // written ahead of the listener at most
-  double cycleSeconds = 0.002;  // the writer's look at the device's clock
+  double refillSeconds = 0.05;  // the writer tops the device up this often
+  double checkSeconds = 0.002;  // its look at the clock when a mark is near
 };
 
 class AudioEngine : public Sound {
@@ -70,9 +72,9 @@ class AudioEngine : public Sound {
   void Flush();
 
   // Counts for the benchmarks: requests that found the device run dry (a
-  // fresh start; in continuous sending only the first should), the longest
-  // the writer was away from the device while sound was pending, and the
-  // times the device itself ran out.
+  // fresh start; in continuous sending only the first should), the most
+  // the writer came back later than it meant to while sound was pending,
+  // and the times the device itself ran out.
   struct Stats {
     std::int64_t freshStarts = 0;
     double longestWriterCycleSeconds = 0;
@@ -104,6 +106,7 @@ class AudioEngine : public Sound {
   SampleTimeline morse_;
   SampleTimeline music_;
   std::int64_t heardSamples_ = 0;  // on the Morse timeline
+  std::int64_t awaited_ = 0;       // the mark a caller waits for
   bool wake_ = false;
   bool drop_ = false;
   bool stop_ = false;

@@ -82,13 +82,6 @@ class PulseSink : public PcmSink {
       return false;
     }
     dry_ = false;
-    // After a quiet spell the last timing report is long out of date and
-    // would be interpolated over the whole spell: until a fresh one
-    // arrives, everything written since counts as pending.
-    if (std::chrono::steady_clock::now() - lastTiming_ > kStaleTiming) {
-      unsettled_ += static_cast<std::int64_t>(samples.size());
-      if (timing_ == nullptr) timing_ = pa_stream_update_timing_info(stream_, TimingArrived, this);
-    }
     // Send it now rather than at the next wait.
     Pump();
     return Healthy();
@@ -100,7 +93,6 @@ class PulseSink : public PcmSink {
   // milliseconds it reports are the device's own latency, counted for ever:
   // all of it has played.
   std::int64_t Pending() override {
-    if (unsettled_ > 0) return unsettled_;
     const auto now = std::chrono::steady_clock::now();
     if (timing_ == nullptr && now - lastTiming_ > kTimingInterval) {
       timing_ = pa_stream_update_timing_info(stream_, TimingArrived, this);
@@ -147,7 +139,6 @@ class PulseSink : public PcmSink {
   static void TimingArrived(pa_stream*, int, void* self) {
     auto* sink = static_cast<PulseSink*>(self);
     sink->lastTiming_ = std::chrono::steady_clock::now();
-    sink->unsettled_ = 0;
     if (sink->timing_ != nullptr) {
       pa_operation_unref(sink->timing_);
       sink->timing_ = nullptr;
@@ -185,14 +176,12 @@ class PulseSink : public PcmSink {
   }
 
   static constexpr std::chrono::milliseconds kTimingInterval{10};
-  static constexpr std::chrono::milliseconds kStaleTiming{50};
 
   pa_mainloop* loop_;
   int rate_ = 0;
   pa_operation* timing_ = nullptr;  // a timing report asked for
   std::chrono::steady_clock::time_point lastTiming_;
-  bool dry_ = true;             // ran dry since the last write
-  std::int64_t unsettled_ = 0;  // written since a stale timing report
+  bool dry_ = true;  // ran dry since the last write
   std::atomic<int> underflows_{0};
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
