@@ -6,7 +6,7 @@
 # with two busy loops keeping both cores loaded, BUSY_RUNS (default 3) runs
 # of each. Every recording is checked edge by edge against the exact request
 # times. Key -> first sample over PRESSES (default 200) presses 0.3-2 s
-# apart, quiet and busy; CPU at a prompt over 60 s.
+# apart with both cores busy (half as many quiet); CPU at a prompt over 60 s.
 set -uo pipefail
 build=$(realpath "$1")
 minutes=${2:-3}
@@ -49,7 +49,7 @@ latency() {
 
 run "quiet-40wpm" --wpm 40 --seconds $((minutes * 60))
 run "quiet-5wpm" --wpm 5 --seconds $((minutes * 60))
-latency quiet
+presses=$((presses / 2)) latency quiet
 echo "=== CPU at a prompt (load: $(cut -d' ' -f1-3 /proc/loadavg))"
 "$driver" idle --seconds 60 2>/dev/null
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <vector>
 
 #include "platform/music.h"
@@ -256,11 +255,12 @@ void AudioEngine::WriterLoop() {
   };
   Lock lock(mutex_);
   // When the writer meant to be back; how late it was is the longest cycle.
-  std::optional<SteadyClock::time_point> due;
+  SteadyClock::time_point due{};
+  bool timed = false;  // came back from a sleep that ran its course
   while (!stop_) {
-    if (due) {
+    if (timed) {
       stats_.longestWriterCycleSeconds = std::max(
-          stats_.longestWriterCycleSeconds, std::chrono::duration<double>(SteadyClock::now() - *due).count());
+          stats_.longestWriterCycleSeconds, std::chrono::duration<double>(SteadyClock::now() - due).count());
     }
     wake_ = false;
     if (WriteAvailable(lock)) {
@@ -270,7 +270,7 @@ void AudioEngine::WriterLoop() {
     UpdateHeard();
     heard_.notify_all();
     if (heardSamples_ >= morse_.Position() && !HasWork()) {
-      due.reset();
+      timed = false;
       work_.wait(lock, [this] { return stop_ || wake_; });
       continue;
     }
@@ -281,7 +281,7 @@ void AudioEngine::WriterLoop() {
       sleep = std::min(sleep, std::max(timing_.checkSeconds, Seconds(awaited_ - heardSamples_)));
     }
     due = SteadyClock::now() + toDuration(sleep);
-    if (work_.wait_until(lock, *due, [this] { return stop_ || wake_; })) due.reset();
+    timed = !work_.wait_until(lock, due, [this] { return stop_ || wake_; });
   }
   heard_.notify_all();
 }
