@@ -1,5 +1,7 @@
 #include "morse/sender.h"
 
+#include <vector>
+
 #include "core/screen_layout.h"
 #include "core/text.h"
 #include "platform/keyboard.h"
@@ -52,9 +54,11 @@ void ShowBlankSpaceNotice(core::App& app) {
   app.screen.SetColour(app.colours.emphasisFore, platform::Colour::kLightGrey);
   app.screen.Print(" BLANK SPACE = PRESS <SPACEBAR> ");
   core::SetNormalColours(app);
+  std::vector<platform::SweepStep> chirp;
   for (int frequency = 400; frequency <= 7000; frequency += 50) {
-    app.sound.Tone(frequency, 30.0 / frequency);
+    chirp.push_back({static_cast<double>(frequency), 30.0 / frequency});
   }
+  app.sound.Sweep(chirp);
 }
 
 void SendCharacter(core::App& app, char c, const PassTiming& timing, SendMode mode) {

@@ -102,6 +102,10 @@ void AudioEngine::Pause(double ticks) {
   Request([&] { morse_.Pause(ticks); });
 }
 
+void AudioEngine::Sweep(std::span<const SweepStep> steps) {
+  Request([&] { morse_.Sweep(steps, kMorseAmplitude); });
+}
+
 void AudioEngine::PlayMusic(std::string_view macro) {
   const std::vector<MusicNote> notes = ParseMusic(macro);
   {

@@ -62,6 +62,7 @@ class AudioEngine : public Sound {
 
   void Tone(double frequencyHz, double ticks) override;
   void Pause(double ticks) override;
+  void Sweep(std::span<const SweepStep> steps) override;
   void PlayMusic(std::string_view macro) override;
   void Bell() override;
   bool IsSilent() const override { return silent_; }

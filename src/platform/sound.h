@@ -6,6 +6,7 @@
 // Morse elements.
 
 #include <functional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -13,11 +14,22 @@ namespace platform {
 
 inline constexpr double kTicksPerSecond = 18.2;
 
+struct SweepStep {
+  double frequencyHz;
+  double ticks;
+};
+
 class Sound {
  public:
   virtual ~Sound() = default;
   virtual void Tone(double frequencyHz, double ticks) = 0;
   virtual void Pause(double ticks) = 0;
+  // Tones played back to back as one sound: the wave runs on from step to
+  // step without a break and only the sweep's first and last edges are
+  // shaped, so a rising chirp is heard as a glide, not a train of clicks.
+  virtual void Sweep(std::span<const SweepStep> steps) {
+    for (const SweepStep& step : steps) Tone(step.frequencyHz, step.ticks);
+  }
   // Short effects in PC music-macro notation ("MB L8 T240 o2 B2>C2E-1."),
   // played in the background: the call does not wait for them.
   virtual void PlayMusic(std::string_view macro) = 0;
@@ -25,6 +37,10 @@ class Sound {
   virtual void Bell() = 0;
   // True when no audio device could be opened and sound only paces itself.
   virtual bool IsSilent() const { return false; }
+  // Tries to get sound back after the device was missing or lost; true when
+  // sound plays. Cheap to call often: a device that is not back yet is not
+  // asked again for a few seconds.
+  virtual bool Reconnect() { return !IsSilent(); }
 
   // Called before the device blocks, so the screen is shown before a wait.
   void SetBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }

@@ -160,6 +160,25 @@ TEST(AudioEngine, MusicAndTheBellPlayInTheBackground) {
   EXPECT_GT(loud(at(1.1), at(2.2)), 5000);
   // The bell follows the music.
   EXPECT_GT(loud(at(2.55), at(2.7)), 5000);
+
+  // Every note and the bell swell in and fade out: no sound starts or stops
+  // at full strength, which would click.
+  constexpr std::size_t kQuiet = kAudioSampleRate / 1000;  // a millisecond of zeros ends a sound
+  constexpr std::size_t kEdge = kAudioSampleRate / 2000;
+  int sounds = 0;
+  for (std::size_t from = start; from < got.size();) {
+    std::size_t to = from;
+    std::size_t zeros = 0;
+    for (; to < got.size() && zeros < kQuiet; ++to) zeros = got[to] == 0 ? zeros + 1 : 0;
+    const std::size_t end = to - zeros;
+    const int peak = loud(from, end);
+    EXPECT_LT(loud(from, from + kEdge), peak / 3) << "sound " << sounds << " starts hard";
+    EXPECT_LT(loud(end - kEdge, end), peak / 3) << "sound " << sounds << " stops hard";
+    ++sounds;
+    from = to;
+    while (from < got.size() && got[from] == 0) ++from;
+  }
+  EXPECT_EQ(sounds, 4);  // B2, C3, E-flat 3 and the bell
 }
 
 TEST(AudioEngine, ADeviceThatFailsFallsBackToSilentPacing) {
