@@ -111,6 +111,7 @@ void ShowListenedCharacter(core::App& app, char sent, CopyPosition& pos) {
 Answer HandleCharacter(core::App& app, char c, SendMode mode, const PassTiming& timing, CopyPosition& pos) {
   for (;;) {
     SendCharacter(app, c, timing, mode);
+    core::ShowSoundNote(app);  // sound lost in the middle of a pass shows at once
     if (IsTestMode(mode)) return Answer::kNext;
     const bool listen = mode == SendMode::kListen;
     if ((mode == SendMode::kChecked || listen) && HeldEscapeAbort(app)) return Answer::kEndPass;
@@ -127,6 +128,7 @@ Answer HandleCharacter(core::App& app, char c, SendMode mode, const PassTiming& 
 // The start of a pass; false when a test was left before sending.
 bool StartPass(core::App& app, SendMode mode, PassTiming& timing, const TestSteps& test) {
   if (VideoIsOn(app)) app.codeDisplay = 1;
+  core::CheckSound(app);
   timing.dit = app.ditTicks;
   timing.dah = 3.0 * timing.dit;
   app.screen.ShowCursor(false);

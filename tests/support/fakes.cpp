@@ -47,6 +47,8 @@ platform::Key FakeKeyboard::WaitKey() {
 }
 
 void RecordingSound::Tone(double frequencyHz, double ticks) {
+  if (loseAfterTones == 0) silent = true;
+  if (loseAfterTones >= 0) --loseAfterTones;
   events.push_back({SoundEvent::kTone, frequencyHz, ticks, {}});
   clock_.Advance(ticks / platform::kTicksPerSecond);
 }
@@ -58,6 +60,12 @@ void RecordingSound::Pause(double ticks) {
 
 void RecordingSound::PlayMusic(std::string_view macro) {
   events.push_back({SoundEvent::kMusic, 0, 0, std::string(macro)});
+}
+
+bool RecordingSound::Reconnect() {
+  ++reconnects;
+  if (backOnReconnect) silent = false;
+  return !silent;
 }
 
 void RecordingSound::Bell() { events.push_back({SoundEvent::kBell, 0, 0, {}}); }

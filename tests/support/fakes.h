@@ -74,8 +74,16 @@ class RecordingSound : public platform::Sound {
   void Pause(double ticks) override;
   void PlayMusic(std::string_view macro) override;
   void Bell() override;
+  bool IsSilent() const override { return silent; }
+  bool Reconnect() override;
 
   std::vector<SoundEvent> events;
+  // A device that is missing (silent), goes away after this many more tones
+  // (loseAfterTones, negative for never), or comes back when asked.
+  bool silent = false;
+  int loseAfterTones = -1;
+  bool backOnReconnect = false;
+  int reconnects = 0;
 
  private:
   FakeClock& clock_;
