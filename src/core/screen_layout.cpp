@@ -9,6 +9,10 @@ namespace {
 constexpr std::string_view kHeader = "++++ Quorvel's MORSE CODE Software Program ++++";
 constexpr std::string_view kVersionText = "Version 3.0 for Linux";
 constexpr std::string_view kSilentNote = "Sound is off: no audio device found";
+// Right-aligned in columns 66 to 79 of row 1, which the header text never reaches.
+constexpr std::string_view kSoundOffNote = "Sound off";
+constexpr int kSoundNoteEndCol = 79;
+constexpr int kSoundNoteCol = kSoundNoteEndCol + 1 - static_cast<int>(kSoundOffNote.size());
 
 using platform::Colour;
 
@@ -96,6 +100,7 @@ void ShowBanner(App& app, std::string_view title, int row) {
     PrintAt(app, 1, 13, kHeader);
     if (!title.empty()) PrintAt(app, 2, 18, title);
     SetNormalColours(app);
+    ShowSoundNote(app);
     return;
   }
   ClearRows(app, row, row + 1);
@@ -111,6 +116,27 @@ void ShowBanner(App& app, std::string_view title, int row) {
     PrintAt(app, row + 1, restCol, rest);
   }
   SetNormalColours(app);
+}
+
+void ShowSoundNote(App& app) {
+  platform::TextScreen& screen = app.screen;
+  if (screen.Cols() != 80) return;  // the title screen has a note of its own
+  bool shown = true;
+  for (std::size_t i = 0; i < kSoundOffNote.size(); ++i) {
+    shown = shown && screen.CellAt(1, kSoundNoteCol + static_cast<int>(i)).ch == kSoundOffNote[i];
+  }
+  const bool silent = app.sound.IsSilent();
+  if (silent == shown) return;
+  const std::uint8_t attr = platform::MakeAttr(Colour::kWhite, app.colours.promptBack);
+  for (std::size_t i = 0; i < kSoundOffNote.size(); ++i) {
+    const auto ch = static_cast<std::uint8_t>(silent ? kSoundOffNote[i] : ' ');
+    screen.SetCell(1, kSoundNoteCol + static_cast<int>(i), {ch, attr});
+  }
+}
+
+void CheckSound(App& app) {
+  if (app.sound.IsSilent()) app.sound.Reconnect();
+  ShowSoundNote(app);
 }
 
 void ShowTitleScreen(App& app) {

@@ -19,6 +19,13 @@ void ApplyColourScheme(App& app, std::string& colourName);
 void ClearRows(App& app, int first, int last);
 // The header (empty title or kDefaultBanner) or a centred service title.
 void ShowBanner(App& app, std::string_view title, int row);
+// While sound is off, "Sound off" at the right end of the header row (clear
+// of the header text); cleared again once sound is back. Leaves the cursor
+// and colours as they were, so it can be called in the middle of a pass.
+void ShowSoundNote(App& app);
+// At the start of a pass: tries to get sound back if it is off, and shows or
+// clears the note to match.
+void CheckSound(App& app);
 // The 40-column start-up title screen; waits for a key.
 void ShowTitleScreen(App& app);
 // The normal colours, 7 on screenBack, that every routine leaves behind.

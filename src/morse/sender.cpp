@@ -1,5 +1,7 @@
 #include "morse/sender.h"
 
+#include <vector>
+
 #include "core/screen_layout.h"
 #include "core/text.h"
 #include "platform/keyboard.h"
@@ -61,10 +63,11 @@ void PrintBlankSpaceNotice(core::App& app) {
 }  // namespace
 
 double QueueBlankSpaceChirp(platform::Sound& sound) {
-  double mark = 0;
-  for (int frequency = 400; frequency <= 7000; frequency += 50)
-    mark = sound.QueueTone(frequency, 30.0 / frequency);
-  return mark;
+  std::vector<platform::SweepStep> chirp;
+  for (int frequency = 400; frequency <= 7000; frequency += 50) {
+    chirp.push_back({static_cast<double>(frequency), 30.0 / frequency});
+  }
+  return sound.QueueSweep(chirp);
 }
 
 void ShowBlankSpaceNotice(core::App& app) {

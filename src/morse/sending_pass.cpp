@@ -155,6 +155,7 @@ void ShowListenedCharacter(core::App& app, char sent, CopyPosition& pos) {
 Answer HandleCharacter(core::App& app, char c, SendMode mode, SendQueue& queue, CopyPosition& pos) {
   for (QueuedCharacter queued = queue.Next();; queued = queue.Again(c)) {
     ShowCharacter(app, queued, mode);
+    core::ShowSoundNote(app);  // sound lost in the middle of a pass shows at once
     if (IsTestMode(mode)) return Answer::kNext;
     const bool listen = mode == SendMode::kListen;
     if ((mode == SendMode::kChecked || listen) && HeldEscapeAbort(app)) return Answer::kEndPass;
@@ -171,6 +172,7 @@ Answer HandleCharacter(core::App& app, char c, SendMode mode, SendQueue& queue, 
 // The start of a pass; false when a test was left before sending.
 bool StartPass(core::App& app, SendMode mode, PassTiming& timing, const TestSteps& test) {
   if (VideoIsOn(app)) app.codeDisplay = 1;
+  core::CheckSound(app);
   timing.dit = app.ditTicks;
   timing.dah = 3.0 * timing.dit;
   app.screen.ShowCursor(false);

@@ -144,6 +144,10 @@ bool AudioEngine::IsSilent() const {
   return silent_;
 }
 
+double AudioEngine::QueueSweep(std::span<const SweepStep> steps) {
+  return Queue([&] { morse_.Sweep(steps, kMorseAmplitude); });
+}
+
 void AudioEngine::PlayMusic(std::string_view macro) {
   const std::vector<MusicNote> notes = ParseMusic(macro);
   {

@@ -64,6 +64,7 @@ class AudioEngine : public Sound {
   void WaitHeard(double mark) override;
   double Heard() override;
   void Stop() override;
+  double QueueSweep(std::span<const SweepStep> steps) override;
   void PlayMusic(std::string_view macro) override;
   void Bell() override;
   bool IsSilent() const override;

@@ -31,30 +31,51 @@ std::pair<std::int64_t, std::int64_t> SampleTimeline::Append(double ticks) {
 
 void SampleTimeline::Tone(double frequencyHz, double ticks, double amplitude) {
   const auto [start, end] = Append(ticks);
-  if (end > start) segments_.push_back({start, end, frequencyHz, amplitude});
+  if (end > start) segments_.push_back({start, end, frequencyHz, amplitude, start, end});
 }
 
 void SampleTimeline::Pause(double ticks) {
   const auto [start, end] = Append(ticks);
-  if (end > start) segments_.push_back({start, end, 0, 0});
+  if (end > start) segments_.push_back({start, end, 0, 0, start, end});
+}
+
+void SampleTimeline::Sweep(std::span<const SweepStep> steps, double amplitude) {
+  const std::size_t first = segments_.size();
+  double phase = 0;
+  for (const SweepStep& step : steps) {
+    const auto [start, end] = Append(step.ticks);
+    if (end <= start) continue;
+    segments_.push_back({start, end, step.frequencyHz, amplitude, 0, 0, phase});
+    phase =
+        std::fmod(phase + 2 * std::numbers::pi * step.frequencyHz * static_cast<double>(end - start) / rate_,
+                  2 * std::numbers::pi);
+  }
+  if (segments_.size() == first) return;
+  const std::int64_t sweepStart = segments_[first].start;
+  for (std::size_t i = first; i < segments_.size(); ++i) {
+    segments_[i].envelopeStart = sweepStart;
+    segments_[i].envelopeEnd = end_;
+  }
 }
 
 float SampleTimeline::SampleAt(const Segment& segment, std::int64_t n) const {
   if (segment.frequencyHz <= 0) return 0;
-  const std::int64_t length = segment.end - segment.start;
-  const std::int64_t i = n - segment.start;
+  const std::int64_t length = segment.envelopeEnd - segment.envelopeStart;
+  const std::int64_t fromStart = n - segment.envelopeStart;
   const std::int64_t edge = EdgeSamples(length, rate_);
   double gain = 1;
   if (edge > 0) {
-    const std::int64_t fromEdge = std::min(i, length - 1 - i);
+    const std::int64_t fromEdge = std::min(fromStart, length - 1 - fromStart);
     if (fromEdge < edge) {
       gain = 0.5 - 0.5 * std::cos(std::numbers::pi * (static_cast<double>(fromEdge) + 0.5) /
                                   static_cast<double>(edge));
     }
   }
-  // The phase counts from the tone's own start, so it is continuous within a
-  // tone whatever chunks it is rendered in.
-  const double phase = 2 * std::numbers::pi * segment.frequencyHz * static_cast<double>(i) / rate_;
+  // The phase counts from the segment's own start, so it is continuous within
+  // a tone whatever chunks it is rendered in.
+  const std::int64_t i = n - segment.start;
+  const double phase =
+      segment.startPhase + 2 * std::numbers::pi * segment.frequencyHz * static_cast<double>(i) / rate_;
   return static_cast<float>(segment.amplitude * gain * std::sin(phase));
 }
 

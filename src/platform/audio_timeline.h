@@ -14,6 +14,8 @@
 #include <deque>
 #include <span>
 
+#include "platform/sound.h"
+
 namespace platform {
 
 inline constexpr int kAudioSampleRate = 48000;
@@ -25,6 +27,9 @@ class SampleTimeline {
   // Appends a tone of `amplitude` (0..1 of full scale) lasting `ticks`.
   void Tone(double frequencyHz, double ticks, double amplitude);
   void Pause(double ticks);
+  // Steps of one continuous wave: each step is placed on the timeline like a
+  // tone, but the phase carries over and the envelope spans the whole sweep.
+  void Sweep(std::span<const SweepStep> steps, double amplitude);
 
   // Adds the next out.size() samples into out (so several timelines can be
   // mixed); silence where nothing is queued. Advances the render position.
@@ -54,6 +59,11 @@ class SampleTimeline {
     std::int64_t end;
     double frequencyHz;  // 0 for silence
     double amplitude;
+    // The stretch the raised-cosine edges belong to (the tone itself, or the
+    // whole sweep the tone is a step of) and the phase the wave has at start.
+    std::int64_t envelopeStart;
+    std::int64_t envelopeEnd;
+    double startPhase = 0;
   };
 
   // Advances the run by `ticks` and returns [start, end) of the new request.

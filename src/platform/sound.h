@@ -10,12 +10,18 @@
 // of queued sound heard; it stands still while nothing plays.
 
 #include <functional>
+#include <span>
 #include <string_view>
 #include <utility>
 
 namespace platform {
 
 inline constexpr double kTicksPerSecond = 18.2;
+
+struct SweepStep {
+  double frequencyHz;
+  double ticks;
+};
 
 class Sound {
  public:
@@ -29,6 +35,15 @@ class Sound {
   virtual double Heard() = 0;
   // Drops every queued sound not yet heard, so a stop is heard at once.
   virtual void Stop() = 0;
+  // Tones played back to back as one sound: the wave runs on from step to
+  // step without a break and only the sweep's first and last edges are
+  // shaped, so a rising chirp is heard as a glide, not a train of clicks.
+  // Returns the mark of its end.
+  virtual double QueueSweep(std::span<const SweepStep> steps) {
+    double mark = Heard();
+    for (const SweepStep& step : steps) mark = QueueTone(step.frequencyHz, step.ticks);
+    return mark;
+  }
   // Short effects in PC music-macro notation ("MB L8 T240 o2 B2>C2E-1."),
   // played in the background: the call does not wait for them.
   virtual void PlayMusic(std::string_view macro) = 0;
@@ -37,6 +52,10 @@ class Sound {
   // True when no audio device could be opened (or it was lost) and sound
   // only paces itself by the clock.
   virtual bool IsSilent() const { return false; }
+  // Tries to get sound back after the device was missing or lost; true when
+  // sound plays. Cheap to call often: a device that is not back yet is not
+  // asked again for a few seconds.
+  virtual bool Reconnect() { return !IsSilent(); }
 
   // One request, returning once it has been heard.
   void Tone(double frequencyHz, double ticks) { WaitHeard(QueueTone(frequencyHz, ticks)); }

@@ -182,3 +182,28 @@ TEST(ShowTitleScreen, SaysOnceThatSoundIsOffWhenNoAudioDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The note is drawn in the middle of passes, between a character's echo and
+// the next: the cursor and colours must be left exactly as they were.
+TEST(ShowSoundNote, LeavesCursorAndColoursAndSkipsTheTitleScreen) {
+  Harness h;
+  core::ShowBanner(h.app, core::kDefaultBanner, 1);
+  h.sound.silent = true;
+  h.app.screen.Locate(12, 33);
+  h.app.screen.SetColour(Colour::kYellow, Colour::kRed);
+  core::ShowSoundNote(h.app);
+  EXPECT_EQ(h.Text(1, 66, 80), "     Sound off ");
+  EXPECT_EQ(h.app.screen.CellAt(1, 71).attr, h.app.screen.CellAt(1, 10).attr);  // the header's colours
+  EXPECT_EQ(h.app.screen.CursorRow(), 12);
+  EXPECT_EQ(h.app.screen.CursorCol(), 33);
+  EXPECT_EQ(h.app.screen.Fore(), Colour::kYellow);
+  EXPECT_EQ(h.app.screen.Back(), Colour::kRed);
+
+  h.app.screen.SetWidth(40);
+  core::ShowSoundNote(h.app);
+  EXPECT_EQ(h.RowText(1), std::string(40, ' '));
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/screen_layout.h"
 #include "platform/keyboard.h"
 #include "support/harness.h"
 
@@ -329,6 +330,39 @@ TEST(UncheckedPasses, TheVideoSettingTurnsTheBarsOn) {
   EXPECT_EQ(h.app.codeDisplay, 1);
   EXPECT_EQ(h.Back(21, 10), 7);
   EXPECT_EQ(h.Back(21, 19), static_cast<int>(h.app.colours.screenBack) % 8);
+}
+
+// Sound that is missing or lost: a note at the right end of the header row,
+// tried again at the start of every pass and cleared once sound is back.
+TEST(SoundOffNote, FollowsTheDeviceFromPassToPass) {
+  struct Case {
+    const char* name;
+    bool silentAtStart;
+    bool backOnReconnect;
+    int loseAfterTones;
+    const char* note;
+    int reconnects;
+  };
+  const Case cases[] = {
+      {"sound throughout", false, false, -1, "         ", 0},
+      {"missing and still missing", true, false, -1, "Sound off", 1},
+      {"missing, back at the pass start", true, true, -1, "         ", 1},
+      {"lost after the first tone", false, false, 1, "Sound off", 0},
+  };
+  Harness reference;
+  ASSERT_TRUE(RunPass(reference, "EE", SendMode::kSendOnly));
+  for (const Case& c : cases) {
+    Harness h;
+    h.sound.silent = c.silentAtStart;
+    h.sound.backOnReconnect = c.backOnReconnect;
+    h.sound.loseAfterTones = c.loseAfterTones;
+    core::ShowBanner(h.app, core::kDefaultBanner, 1);
+    ASSERT_TRUE(RunPass(h, "EE", SendMode::kSendOnly)) << c.name;
+    EXPECT_EQ(h.Text(1, 71, 79), c.note) << c.name;
+    EXPECT_EQ(h.Text(1, 13, 59), "++++ Quorvel's MORSE CODE Software Program ++++") << c.name;
+    EXPECT_EQ(h.sound.reconnects, c.reconnects) << c.name;
+    EXPECT_EQ(h.sound.events, reference.sound.events) << c.name << ": pacing goes on without sound";
+  }
 }
 
 }  // namespace

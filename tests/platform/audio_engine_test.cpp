@@ -263,6 +263,27 @@ TEST(AudioEngine, MusicAndTheBellPlayInTheBackground) {
   EXPECT_GT(Peak(got, at(1.1), at(2.2)), 5000);
   // The bell follows the music.
   EXPECT_GT(Peak(got, at(2.55), at(2.7)), 5000);
+
+  // Every note and the bell swell in and fade out: no sound starts or stops
+  // at full strength, which would click.
+  constexpr std::int64_t kQuiet = kAudioSampleRate / 1000;  // a millisecond of zeros ends a sound
+  constexpr std::int64_t kEdge = kAudioSampleRate / 2000;
+  const auto size = static_cast<std::int64_t>(got.size());
+  const auto silentAt = [&](std::int64_t i) { return got[static_cast<std::size_t>(i)] == 0; };
+  int sounds = 0;
+  for (std::int64_t from = static_cast<std::int64_t>(start); from < size;) {
+    std::int64_t to = from;
+    std::int64_t zeros = 0;
+    for (; to < size && zeros < kQuiet; ++to) zeros = silentAt(to) ? zeros + 1 : 0;
+    const std::int64_t end = to - zeros;
+    const int peak = Peak(got, from, end);
+    EXPECT_LT(Peak(got, from, from + kEdge), peak / 3) << "sound " << sounds << " starts hard";
+    EXPECT_LT(Peak(got, end - kEdge, end), peak / 3) << "sound " << sounds << " stops hard";
+    ++sounds;
+    from = to;
+    while (from < size && silentAt(from)) ++from;
+  }
+  EXPECT_EQ(sounds, 4);  // B2, C3, E-flat 3 and the bell
 }
 
 TEST(AudioEngine, ADeviceLostMidToneFallsBackToSilentPacing) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 namespace platform {
@@ -119,6 +120,49 @@ TEST(SampleTimeline, TheEnvelopeLiesInsideTheTone) {
       EXPECT_GT(PeakOf(out, end - c.edge - 64, end - c.edge), 0.99f) << c.length;
     }
   }
+}
+
+// The blank-space chirp's steps: as long as tones back to back would be, but
+// one wave: the phase runs on across every step (checked against a wave built
+// sample by sample) and the envelope is full strength between the two ends.
+TEST(SampleTimeline, ASweepIsOneContinuousWaveWithEdgesOnlyAtItsEnds) {
+  std::vector<SweepStep> steps;
+  for (int f = 400; f <= 7000; f += 50) steps.push_back({static_cast<double>(f), 30.0 / f});
+  SampleTimeline asTones;
+  for (const SweepStep& step : steps) asTones.Tone(step.frequencyHz, step.ticks, 0.5);
+
+  SampleTimeline sweep;
+  constexpr double kLeadTicks = 0.1;
+  sweep.Pause(kLeadTicks);
+  const std::int64_t start = sweep.End();
+  sweep.Sweep(steps, 0.5);
+  const std::int64_t end = sweep.End();
+  ASSERT_EQ(end - start, asTones.End());
+  std::vector<float> out(static_cast<std::size_t>(end + 100), 0.0f);
+  sweep.MixInto(out);
+
+  const std::int64_t edge = SampleTimeline::EdgeSamples(end - start);
+  long double exactTicks = kLeadTicks;
+  double phase = 0;
+  double worst = 0;
+  std::int64_t n = start;
+  for (const SweepStep& step : steps) {
+    exactTicks += step.ticks;
+    const std::int64_t stepEnd = std::llround(exactTicks * kSamplesPerTick);
+    for (; n < stepEnd; ++n) {
+      const std::int64_t fromEdge = std::min(n - start, end - 1 - n);
+      const double gain =
+          fromEdge < edge ? 0.5 - 0.5 * std::cos(std::numbers::pi * (static_cast<double>(fromEdge) + 0.5) /
+                                                 static_cast<double>(edge))
+                          : 1.0;
+      worst = std::max(worst, std::fabs(out[static_cast<std::size_t>(n)] - 0.5 * gain * std::sin(phase)));
+      phase += 2 * std::numbers::pi * step.frequencyHz / kAudioSampleRate;
+    }
+  }
+  EXPECT_EQ(n, end);
+  EXPECT_LT(worst, 1e-3);
+  EXPECT_EQ(PeakOf(out, 0, start), 0.0f);
+  EXPECT_EQ(PeakOf(out, end, end + 100), 0.0f);
 }
 
 TEST(SampleTimeline, ChunkSizeDoesNotChangeTheSamples) {

@@ -65,6 +65,8 @@ std::vector<SoundEvent> RecordingSound::HeardEvents() const {
 }
 
 double RecordingSound::QueueTone(double frequencyHz, double ticks) {
+  if (loseAfterTones == 0) silent = true;
+  if (loseAfterTones >= 0) --loseAfterTones;
   events.push_back({SoundEvent::kTone, frequencyHz, ticks, {}});
   return Append(ticks);
 }
@@ -102,6 +104,12 @@ void RecordingSound::Bell() {
   events.push_back({SoundEvent::kBell, 0, 0, {}});
   starts_.push_back(clock_.Now());
   dropped_.push_back(false);
+}
+
+bool RecordingSound::Reconnect() {
+  ++reconnects;
+  if (backOnReconnect) silent = false;
+  return !silent;
 }
 
 platform::ErrorNumber CapturePrinter::Submit(std::string_view job) {

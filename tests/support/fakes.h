@@ -79,6 +79,8 @@ class RecordingSound : public platform::Sound {
   void Stop() override;
   void PlayMusic(std::string_view macro) override;
   void Bell() override;
+  bool IsSilent() const override { return silent; }
+  bool Reconnect() override;
 
   // The fake-clock time the queued sound runs out.
   double QueuedUntil() const { return queuedUntil_; }
@@ -90,6 +92,12 @@ class RecordingSound : public platform::Sound {
   std::vector<SoundEvent> events;
   // Each stop and how much queued sound (seconds) it dropped.
   std::vector<double> stops;
+  // A device that is missing (silent), goes away after this many more tones
+  // (loseAfterTones, negative for never), or comes back when asked.
+  bool silent = false;
+  int loseAfterTones = -1;
+  bool backOnReconnect = false;
+  int reconnects = 0;
 
  private:
   double Append(double ticks);
