@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/music.h"
 
 namespace platform {
 namespace {
+
+constexpr int kReconnectEverySeconds = 3;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -60,13 +63,14 @@ void InheritingMutex::lock() { pthread_mutex_lock(&mutex_); }
 
 void InheritingMutex::unlock() { pthread_mutex_unlock(&mutex_); }
 
-AudioEngine::AudioEngine(std::unique_ptr<PcmSink> sink, AudioTiming timing)
+AudioEngine::AudioEngine(std::unique_ptr<PcmSink> sink, AudioTiming timing, Opener reopen)
     : sink_(std::move(sink)),
       timing_(timing),
       chunkSamples_(Samples(timing.chunkSeconds)),
       mix_(static_cast<std::size_t>(chunkSamples_)),
       pcm_(static_cast<std::size_t>(chunkSamples_)),
-      silent_(sink_->IsSilent()) {
+      silent_(sink_->IsSilent()),
+      reopen_(std::move(reopen)) {
   const SignalsBlocked blocked;
   writer_ = std::thread([this] { WriterLoop(); });
 }
@@ -142,6 +146,32 @@ void AudioEngine::Stop() {
 bool AudioEngine::IsSilent() const {
   const std::lock_guard lock(mutex_);
   return silent_;
+}
+
+// Only while nothing is queued or sounding, so the new device starts with
+// the audio clock where the old one left it; a device that is still away is
+// asked again a few seconds later, not at every call.
+bool AudioEngine::Reconnect() {
+  {
+    const std::lock_guard lock(mutex_);
+    if (!silent_) return true;
+    const auto now = SteadyClock::now();
+    if (!reopen_ || now < nextReconnect_ || HasWork() || heardSamples_ < morse_.Position()) return false;
+    nextReconnect_ = now + std::chrono::seconds(kReconnectEverySeconds);
+  }
+  std::unique_ptr<PcmSink> device = reopen_();  // connecting may take a while: not under the lock
+  if (!device || device->IsSilent()) return false;
+  {
+    const std::lock_guard lock(mutex_);
+    if (HasWork() || heardSamples_ < morse_.Position()) return false;  // a request came in meanwhile
+    // The writer puts it in place before it writes again: it may be inside
+    // a write to the stand-in right now.
+    reopened_ = std::move(device);
+    silent_ = false;
+    wake_ = true;
+  }
+  work_.notify_one();
+  return true;
 }
 
 double AudioEngine::QueueSweep(std::span<const SweepStep> steps) {
@@ -252,6 +282,14 @@ void AudioEngine::ReplaceLostSink(Lock& lock) {
   lock.lock();
 }
 
+void AudioEngine::TakeReopenedSink(Lock& lock) {
+  stats_.deviceUnderflows += sink_->Underflows();
+  std::unique_ptr<PcmSink> standIn = std::exchange(sink_, std::move(reopened_));
+  lock.unlock();
+  standIn.reset();
+  lock.lock();
+}
+
 void AudioEngine::WriterLoop() {
   RaiseWriterPriority();
   const auto toDuration = [](double seconds) {
@@ -267,6 +305,7 @@ void AudioEngine::WriterLoop() {
           stats_.longestWriterCycleSeconds, std::chrono::duration<double>(SteadyClock::now() - due).count());
     }
     wake_ = false;
+    if (reopened_) TakeReopenedSink(lock);
     if (WriteAvailable(lock)) {
       lastWrite_ = SteadyClock::now();
       pendingAtLastWrite_ = sink_->Pending();

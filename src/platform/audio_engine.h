@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -54,7 +55,10 @@ struct AudioTiming {
 
 class AudioEngine : public Sound {
  public:
-  explicit AudioEngine(std::unique_ptr<PcmSink> sink, AudioTiming timing = {});
+  // `reopen` opens the device again when sound was missing or lost; none
+  // means the engine stays silent once it is.
+  using Opener = std::function<std::unique_ptr<PcmSink>()>;
+  explicit AudioEngine(std::unique_ptr<PcmSink> sink, AudioTiming timing = {}, Opener reopen = {});
   ~AudioEngine() override;
   AudioEngine(const AudioEngine&) = delete;
   AudioEngine& operator=(const AudioEngine&) = delete;
@@ -68,6 +72,7 @@ class AudioEngine : public Sound {
   void PlayMusic(std::string_view macro) override;
   void Bell() override;
   bool IsSilent() const override;
+  bool Reconnect() override;
 
   // Blocks until everything queued, music included, has been heard.
   void Flush();
@@ -92,6 +97,7 @@ class AudioEngine : public Sound {
   bool WriteAvailable(Lock& lock);
   void UpdateHeard();
   void ReplaceLostSink(Lock& lock);
+  void TakeReopenedSink(Lock& lock);
   std::span<std::int16_t> Render(std::int64_t samples);
 
   std::unique_ptr<PcmSink> sink_;
@@ -117,6 +123,9 @@ class AudioEngine : public Sound {
   std::chrono::steady_clock::time_point lastWrite_;
   std::int64_t pendingAtLastWrite_ = 0;
   Stats stats_;
+  Opener reopen_;
+  std::unique_ptr<PcmSink> reopened_;  // handed to the writer by Reconnect
+  std::chrono::steady_clock::time_point nextReconnect_{};
   std::thread writer_;
 };
 

@@ -311,5 +311,34 @@ TEST(AudioEngine, ADeviceLostMidToneFallsBackToSilentPacing) {
   EXPECT_EQ(engine.sound.Heard(), second);
 }
 
+// Sound missing at the start: the engine paces itself silently until a
+// device answers; one that does not is asked again only a while later.
+TEST(AudioEngine, ReconnectBringsADeviceBackBetweenPasses) {
+  const auto device = MakeDevice(std::int64_t{10} * kAudioSampleRate);
+  int opened = 0;
+  bool answers = false;
+  AudioEngine sound(MakeSilentSink(kAudioSampleRate, 0.05), AudioTiming{}, [&]() -> std::unique_ptr<PcmSink> {
+    ++opened;
+    if (!answers) return nullptr;
+    return std::make_unique<FakeSink>(device, false);
+  });
+  ASSERT_TRUE(sound.IsSilent());
+  EXPECT_FALSE(sound.Reconnect());
+  EXPECT_FALSE(sound.Reconnect());
+  EXPECT_EQ(opened, 1) << "a missing device is not asked at every pass";
+  sound.WaitHeard(sound.QueueTone(600, 0.5));  // paced by the clock meanwhile
+
+  AudioEngine again(MakeSilentSink(kAudioSampleRate, 0.05), AudioTiming{},
+                    [&] { return std::make_unique<FakeSink>(device, false); });
+  EXPECT_TRUE(again.Reconnect());
+  EXPECT_FALSE(again.IsSilent());
+  const double mark = again.QueueTone(600, 1.82);
+  ASSERT_TRUE(Eventually([&] { return device->Written() == SamplesOf(mark) - SamplesOf(again.Heard()); }));
+  device->PlayAll();
+  again.WaitHeard(mark);
+  const std::lock_guard lock(device->mutex);
+  EXPECT_GT(Peak(device->samples, 0, SamplesOf(mark)), 5000);
+}
+
 }  // namespace
 }  // namespace platform
