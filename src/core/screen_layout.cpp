@@ -7,7 +7,7 @@ namespace core {
 namespace {
 
 constexpr std::string_view kHeader = "++++ Quorvel's MORSE CODE Software Program ++++";
-constexpr std::string_view kVersionText = "Version 3.0 for Linux";
+constexpr std::string_view kVersionText = "Version " MORSE_VERSION " for Linux";
 constexpr std::string_view kSilentNote = "Sound is off: no audio device found";
 
 using platform::Colour;
@@ -134,5 +134,7 @@ void ShowTitleScreen(App& app) {
   app.screen.Cls();
   app.screen.ResetPrintArea();
 }
+
+std::string_view ProgramVersion() { return MORSE_VERSION; }
 
 }  // namespace core
