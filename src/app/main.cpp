@@ -88,8 +88,10 @@ int RunOnTerminal(const Machine& machine) {
 bool EnterFolder(const trainer::CommandLine& options, const std::filesystem::path& dataDir) {
   std::filesystem::path folder = options.folder;
   if (options.userFolder) {
-    folder = trainer::UserFolderPath(std::getenv("XDG_DATA_HOME"),
-                                     std::getenv("HOME"));  // NOLINT(concurrency-mt-unsafe)
+    // Read before any other thread exists.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");  // NOLINT(concurrency-mt-unsafe)
+    const char* home = std::getenv("HOME");               // NOLINT(concurrency-mt-unsafe)
+    folder = trainer::UserFolderPath(dataHome, home);
     if (folder.empty()) {
       ReportFailure("--user-folder needs HOME or XDG_DATA_HOME set to an absolute path");
       return false;
