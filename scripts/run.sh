@@ -10,7 +10,8 @@ scripts/install-deps.sh
 mkdir -p build
 log=build/run.log
 echo "Building the trainer (log: $log)"
-if ! { cmake --preset release && cmake --build --preset release --target morse-trainer -j"$(nproc)"; } >"$log" 2>&1; then
+# The tests are not built here, so their libraries need not be installed.
+if ! { cmake --preset release -DBUILD_TESTING=OFF && cmake --build --preset release --target morse-trainer -j"$(nproc)"; } >"$log" 2>&1; then
   echo "failed: the build (the last lines of $log follow)" >&2
   tail -n 30 "$log" >&2
   exit 1
