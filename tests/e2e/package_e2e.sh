@@ -43,6 +43,14 @@ done
 root="$E2E_DIR/root"
 dpkg -x "$deb" "$root" || e2e_fail "dpkg -x could not unpack the package"
 installed="$root/usr/bin/morse-trainer"
+desktop="$root/usr/share/applications/morse-trainer.desktop"
+for line in "Exec=morse-trainer --user-folder" "Terminal=true" "Categories=Education;"; do
+  grep -qxF "$line" "$desktop" || e2e_fail "the desktop entry lacks \"$line\""
+done
+if command -v groff >/dev/null; then
+  warnings=$(groff -man -Tutf8 -ww -z "$root/usr/share/man/man1/morse-trainer.1" 2>&1)
+  [[ -z $warnings ]] || e2e_fail "the manual page does not format cleanly: $warnings"
+fi
 
 # Options, without a terminal.
 version=$("$installed" --version) || e2e_fail "--version failed"
