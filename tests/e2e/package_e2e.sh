@@ -27,9 +27,9 @@ echo "$contents"
 for path in ./usr/bin/morse-trainer \
   ./usr/share/morse-trainer/MORSECOM.TXT ./usr/share/morse-trainer/DRILL1.MOR \
   ./usr/share/morse-trainer/EXAM1.MOR ./usr/share/morse-trainer/QSO1.MOR \
-  ./usr/share/man/man1/morse-trainer.1 ./usr/share/applications/morse-trainer.desktop \
+  ./usr/share/man/man1/morse-trainer.1.gz ./usr/share/applications/morse-trainer.desktop \
   ./usr/share/doc/morse-trainer/README.md ./usr/share/doc/morse-trainer/CHANGELOG.md; do
-  grep -qE " ${path//./\\.}(\.gz)?\$" <<<"$contents" || e2e_fail "the package lacks $path"
+  grep -qE " ${path//./\\.}\$" <<<"$contents" || e2e_fail "the package lacks $path"
 done
 files=$(grep '^-' <<<"$contents" | awk '{print $NF}')
 strays=$(grep -vE '^\./usr/(bin|share/(morse-trainer|man/man1|applications|doc/morse-trainer))/[^/]+$' <<<"$files")
@@ -48,7 +48,7 @@ for line in "Exec=morse-trainer --user-folder" "Terminal=true" "Categories=Educa
   grep -qxF "$line" "$desktop" || e2e_fail "the desktop entry lacks \"$line\""
 done
 if command -v groff >/dev/null; then
-  warnings=$(groff -man -Tutf8 -ww -z "$root/usr/share/man/man1/morse-trainer.1" 2>&1)
+  warnings=$(zcat "$root/usr/share/man/man1/morse-trainer.1.gz" | groff -man -Tutf8 -ww -z 2>&1)
   [[ -z $warnings ]] || e2e_fail "the manual page does not format cleanly: $warnings"
 fi
 
