@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$(nproc)"
 scripts/check-style.sh build/debug

@@ -1,11 +1,15 @@
 // Builds the real devices and runs the trainer.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <system_error>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "core/app.h"
 #include "core/error_trap.h"
@@ -21,10 +25,9 @@
 namespace {
 
 std::filesystem::path DataDir() {
-  const std::filesystem::path installed{MORSE_DATA_DIR};
   std::error_code error;
-  if (std::filesystem::is_regular_file(installed / "MORSECOM.TXT", error)) return installed;
-  return std::filesystem::path{MORSE_SOURCE_DATA_DIR};
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return trainer::FindDataDir(executable, MORSE_DATA_DIR);
 }
 
 std::uint64_t Seed(platform::Clock& clock) {
@@ -43,6 +46,7 @@ struct Machine {
   platform::Random& random;
   platform::FileSystem& files;
   platform::Printer& printer;
+  std::filesystem::path dataDir;
 };
 
 // Runs the program on the terminal; the terminal is given back before
@@ -57,7 +61,7 @@ int RunOnTerminal(const Machine& machine) {
 
   platform::TerminalKeyboard keyboard(terminal);
   core::App app(core::Devices{machine.screen, keyboard, machine.sound, machine.clock, machine.random,
-                              machine.files, machine.printer, DataDir()});
+                              machine.files, machine.printer, machine.dataDir});
   int code = 0;
   try {
     trainer::RunProgram(app);
@@ -79,9 +83,52 @@ int RunOnTerminal(const Machine& machine) {
   return code;
 }
 
+// Moves into the folder the options name, so that every file the trainer
+// touches is there; false after telling why it cannot.
+bool EnterFolder(const trainer::CommandLine& options, const std::filesystem::path& dataDir) {
+  std::filesystem::path folder = options.folder;
+  if (options.userFolder) {
+    // Read before any other thread exists.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");  // NOLINT(concurrency-mt-unsafe)
+    const char* home = std::getenv("HOME");               // NOLINT(concurrency-mt-unsafe)
+    folder = trainer::UserFolderPath(dataHome, home);
+    if (folder.empty()) {
+      ReportFailure("--user-folder needs HOME or XDG_DATA_HOME set to an absolute path");
+      return false;
+    }
+    try {
+      trainer::PrepareUserFolder(folder, dataDir);
+    } catch (const std::filesystem::filesystem_error& failure) {
+      ReportFailure(
+          ("cannot create the folder " + folder.string() + ": " + failure.code().message()).c_str());
+      return false;
+    }
+  }
+  if (folder.empty()) return true;
+  std::error_code error;
+  std::filesystem::current_path(folder, error);
+  if (error) {
+    ReportFailure(("cannot work in " + folder.string() + ": " + error.message()).c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const trainer::CommandLine options = trainer::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+  switch (options.action) {
+    case trainer::CommandLine::Action::kShowText:
+      std::fputs(options.text.c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case trainer::CommandLine::Action::kRefuse:
+      std::fprintf(stderr, "%s\n", options.text.c_str());
+      return trainer::kExitBadOption;
+    case trainer::CommandLine::Action::kRun: break;
+  }
+  const std::filesystem::path dataDir = DataDir();
+  if (!EnterFolder(options, dataDir)) return 1;
   if (!platform::StdioIsTerminal()) {
     ReportFailure("needs a terminal: start it in a terminal window, without redirecting its input or output");
     return 1;
@@ -95,7 +142,7 @@ int main() {
     // Audio is opened before the terminal is taken over, so that whatever the
     // sound libraries print lands on the normal screen, not over the trainer's.
     std::unique_ptr<platform::Sound> sound = platform::OpenAudio();
-    return RunOnTerminal(Machine{screen, *sound, clock, random, files, *printer});
+    return RunOnTerminal(Machine{screen, *sound, clock, random, files, *printer, dataDir});
   } catch (const std::exception& failure) {
     ReportFailure(failure.what());
     return 1;

@@ -7,7 +7,7 @@ namespace core {
 namespace {
 
 constexpr std::string_view kHeader = "++++ Quorvel's MORSE CODE Software Program ++++";
-constexpr std::string_view kVersionText = "Version 3.0 for Linux";
+constexpr std::string_view kVersionText = "Version " MORSE_VERSION " for Linux";
 constexpr std::string_view kSilentNote = "Sound is off: no audio device found";
 // Right-aligned in columns 66 to 79 of row 1, which the header text never reaches.
 constexpr std::string_view kSoundOffNote = "Sound off";
@@ -160,5 +160,7 @@ void ShowTitleScreen(App& app) {
   app.screen.Cls();
   app.screen.ResetPrintArea();
 }
+
+std::string_view ProgramVersion() { return MORSE_VERSION; }
 
 }  // namespace core

@@ -30,6 +30,8 @@ void CheckSound(App& app);
 void ShowTitleScreen(App& app);
 // The normal colours, 7 on screenBack, that every routine leaves behind.
 void SetNormalColours(App& app);
+// The version the title screen shows ("3.0").
+std::string_view ProgramVersion();
 // Positions the cursor and prints (row, column from 1).
 void PrintAt(App& app, int row, int col, std::string_view text);
 

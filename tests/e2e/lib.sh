@@ -4,6 +4,7 @@
 #   source "$(dirname "$0")/lib.sh"
 #   e2e_init "$@"                  # program path and source dir from ctest
 #   e2e_start                      # or: e2e_start PULSE_SERVER=... (extra env)
+#                                  #   e2e_start VAR=value -- --user-folder (options)
 #   e2e_pass_title                 # title screen, a key, the header
 #   e2e_wait_for "Files"
 #   e2e_keys Enter                 # named keys: Enter Escape Up Down Left Right
@@ -64,14 +65,20 @@ e2e_cleanup() {
 }
 
 # Starts the program in the practice folder; arguments are extra VAR=value
-# settings for its environment. A shell stays in the pane after the program
-# ends and prints its exit code, so the terminal state left behind can be read.
+# settings for its environment, then after "--" the program's options. A
+# shell stays in the pane after the program ends and prints its exit code, so
+# the terminal state left behind can be read.
 E2E_EXIT_MARK="[morse-trainer exited"
 e2e_start() {
-  local env_args=() arg
-  for arg in "$@"; do env_args+=("$(printf '%q' "$arg")"); done
+  local env_args=() options=() arg
+  while (($#)) && [[ $1 != -- ]]; do
+    env_args+=("$(printf '%q' "$1")")
+    shift
+  done
+  if (($#)); then shift; fi
+  for arg in "$@"; do options+=("$(printf '%q' "$arg")"); done
   e2e_tmux new-session -d -x 80 -y 25 -c "$E2E_DIR/practice" \
-    "env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ${env_args[*]} $(printf '%q' "$E2E_BIN"); \
+    "env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 ${env_args[*]} $(printf '%q' "$E2E_BIN") ${options[*]}; \
 echo \"$E2E_EXIT_MARK \$?]\"; exec sleep 100000" ||
     e2e_fail "tmux could not start the program"
 }

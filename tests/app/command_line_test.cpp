@@ -1,0 +1,181 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using trainer::CommandLine;
+using trainer::ParseCommandLine;
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempFolder : public testing::Test {
+ protected:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "morse-cli-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) root = pattern;
+  }
+  ~TempFolder() override {
+    std::error_code error;
+    if (!root.empty()) fs::remove_all(root, error);
+  }
+  static void Write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  static std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path root;
+};
+
+using CommandLineTest = TempFolder;
+
+TEST_F(CommandLineTest, OptionsThatRun) {
+  ASSERT_FALSE(root.empty());
+  const std::string dir = root.string();
+  struct Case {
+    std::vector<std::string> args;
+    fs::path folder;
+    bool userFolder;
+  };
+  const Case cases[] = {
+      {{}, {}, false},
+      {{"-C", dir}, dir, false},
+      {{"-C" + dir}, dir, false},
+      {{"--user-folder"}, {}, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"morse-trainer"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CommandLine result = ParseCommandLine(args);
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    EXPECT_EQ(result.action, CommandLine::Action::kRun) << result.text;
+    EXPECT_EQ(result.folder, c.folder);
+    EXPECT_EQ(result.userFolder, c.userFolder);
+  }
+}
+
+TEST_F(CommandLineTest, HelpAndVersionAreTextForStandardOutput) {
+  const CommandLine help = ParseCommandLine({"morse-trainer", "--help"});
+  EXPECT_EQ(help.action, CommandLine::Action::kShowText);
+  EXPECT_NE(help.text.find("-C DIR"), std::string::npos) << help.text;
+  EXPECT_NE(help.text.find("--user-folder"), std::string::npos) << help.text;
+  EXPECT_NE(help.text.find("--version"), std::string::npos) << help.text;
+  EXPECT_EQ(ParseCommandLine({"morse-trainer", "-h"}).text, help.text);
+
+  // Help wins over a mistake after it, as the user asked for it first.
+  EXPECT_EQ(ParseCommandLine({"morse-trainer", "--help", "-C", "/nowhere"}).action,
+            CommandLine::Action::kShowText);
+
+  const CommandLine version = ParseCommandLine({"morse-trainer", "--version"});
+  EXPECT_EQ(version.action, CommandLine::Action::kShowText);
+  EXPECT_EQ(version.text, "morse-trainer 3.0\n");  // the title screen's "Version 3.0"
+}
+
+TEST_F(CommandLineTest, BadOptionsAreRefusedInOneLine) {
+  ASSERT_FALSE(root.empty());
+  const std::string dir = root.string();
+  Write(root / "plain-file", "x");
+  struct Case {
+    std::vector<std::string> args;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"-x"}, "-x"},
+      {{"practice"}, "practice"},
+      {{"-C"}, "-C"},
+      {{"-C", ""}, "\"\""},
+      {{"-C", dir + "/missing"}, dir + "/missing"},
+      {{"-C", dir + "/plain-file"}, "plain-file"},
+      {{"-C", dir, "--user-folder"}, "--user-folder"},
+      {{"--user-folder", "-C", dir}, "-C"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"morse-trainer"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CommandLine result = ParseCommandLine(args);
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    EXPECT_EQ(result.action, CommandLine::Action::kRefuse);
+    EXPECT_EQ(result.text.rfind("morse-trainer: ", 0), 0U) << result.text;
+    EXPECT_NE(result.text.find(c.mentions), std::string::npos) << result.text;
+    EXPECT_EQ(result.text.find('\n'), std::string::npos) << result.text;
+  }
+}
+
+TEST(UserFolderPath, FollowsTheDataHomeConvention) {
+  struct Case {
+    const char* xdgDataHome;
+    const char* home;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {"/data", "/home/ann", "/data/morse-trainer"},
+      {nullptr, "/home/ann", "/home/ann/.local/share/morse-trainer"},
+      {"", "/home/ann", "/home/ann/.local/share/morse-trainer"},
+      {"relative/data", "/home/ann", "/home/ann/.local/share/morse-trainer"},
+      {nullptr, nullptr, {}},
+      {nullptr, "home/ann", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.xdgDataHome ? c.xdgDataHome : "(unset)") + " " +
+                 (c.home ? c.home : "(unset)"));
+    EXPECT_EQ(trainer::UserFolderPath(c.xdgDataHome, c.home), c.expected);
+  }
+}
+
+using PrepareUserFolderTest = TempFolder;
+
+TEST_F(PrepareUserFolderTest, FirstUseGetsCopiesOfTheData) {
+  ASSERT_FALSE(root.empty());
+  Write(root / "data/MORSECOM.TXT", "help");
+  Write(root / "data/DRILL1.MOR", "drill");
+  const fs::path folder = root / "home/.local/share/morse-trainer";
+
+  trainer::PrepareUserFolder(folder, root / "data");
+  EXPECT_EQ(Read(folder / "MORSECOM.TXT"), "help");
+  EXPECT_EQ(Read(folder / "DRILL1.MOR"), "drill");
+
+  // Later starts leave the student's folder alone: a deleted sample stays
+  // deleted and an edited one keeps its edits.
+  fs::remove(folder / "DRILL1.MOR");
+  Write(folder / "MORSECOM.TXT", "mine");
+  trainer::PrepareUserFolder(folder, root / "data");
+  EXPECT_FALSE(fs::exists(folder / "DRILL1.MOR"));
+  EXPECT_EQ(Read(folder / "MORSECOM.TXT"), "mine");
+}
+
+TEST_F(PrepareUserFolderTest, NoDataStillGivesAFolder) {
+  ASSERT_FALSE(root.empty());
+  trainer::PrepareUserFolder(root / "user", root / "no-data");
+  EXPECT_TRUE(fs::is_directory(root / "user"));
+}
+
+TEST_F(PrepareUserFolderTest, AFolderThatCannotBeMadeThrows) {
+  ASSERT_FALSE(root.empty());
+  Write(root / "file", "x");
+  EXPECT_THROW(trainer::PrepareUserFolder(root / "file/user", root), fs::filesystem_error);
+}
+
+using FindDataDirTest = TempFolder;
+
+TEST_F(FindDataDirTest, BesideTheExecutableFirstThenTheCompiledFolder) {
+  ASSERT_FALSE(root.empty());
+  const fs::path compiled = "/usr/local/share/morse-trainer";
+  const fs::path executable = root / "usr/bin/morse-trainer";
+  EXPECT_EQ(trainer::FindDataDir(executable, compiled), compiled);  // nothing installed beside it
+  EXPECT_EQ(trainer::FindDataDir({}, compiled), compiled);          // /proc could not be read
+
+  Write(root / "usr/share/morse-trainer/MORSECOM.TXT", "help");
+  EXPECT_EQ(trainer::FindDataDir(executable, compiled), root / "usr/share/morse-trainer");
+}
+
+}  // namespace
