@@ -49,6 +49,11 @@ extern "C" void RestoreAndReraise(int signalNumber) {
   std::raise(signalNumber);
 }
 
+bool HasCapability(const char* name) {
+  const char* cap = tigetstr(const_cast<char*>(name));
+  return cap != nullptr && cap != reinterpret_cast<char*>(-1);
+}
+
 void AppendCapability(const char* name) {
   char* cap = tigetstr(const_cast<char*>(name));
   if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
@@ -90,6 +95,15 @@ Terminal::Terminal(const TextScreen& screen) : screen_(screen) {
   term_ = newterm(nullptr, stdout, stdin);
   if (term_ == nullptr) throw std::runtime_error("this terminal type is not known (check TERM)");
   set_term(term_);
+  if (!HasCapability("cup")) {
+    // Without cursor addressing nothing can be drawn where it belongs: the
+    // screen would stay blank and unusable.
+    endwin();
+    delscreen(term_);
+    term_ = nullptr;
+    throw std::runtime_error(
+        "this terminal type cannot place the cursor, so nothing can be drawn (check TERM)");
+  }
   active_ = true;
   raw();
   noecho();
@@ -314,6 +328,11 @@ std::optional<Key> Terminal::ReadKey(bool wait) {
       key = ReadEscape();
     } else {
       key = DecodeCharacter(static_cast<char32_t>(ch));
+    }
+    // Keys typed while the enlarge notice hides the screen would act unseen.
+    if (key && tooSmall_) {
+      if (!wait) return std::nullopt;
+      continue;
     }
     if (key) return key;
   }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The terminal front end: keys decoded from a real terminal, the notice on a
 # small terminal and the recovery after a resize, the plain-ASCII look in a
-# locale without UTF-8, and the refusal to run without a terminal.
+# locale without UTF-8, and the refusal to run without a terminal or on one
+# that cannot place the cursor.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -11,10 +12,21 @@ status=$?
 e2e_assert_eq "$status" 1 "exit code without a terminal"
 [[ $message == *"needs a terminal"* ]] || e2e_fail "no clear message without a terminal: \"$message\""
 
+# A terminal that cannot place the cursor is refused the same way.
+e2e_start TERM=dumb
+e2e_assert_eq "$(e2e_wait_exit)" 1 "exit code on a dumb terminal"
+e2e_assert_screen_has "cannot place the cursor"
+e2e_tmux kill-server
+E2E_SOCKET="morse-e2e-$$-$RANDOM"
+
 # Too small at first, then enlarged: the notice, then the title screen whole.
+# Keys typed under the notice are dropped: the title is still waiting.
 e2e_start
 e2e_tmux resize-window -t 0 -x 60 -y 20
 e2e_wait_for "Please enlarge the terminal to at least 80 x 25"
+e2e_keys Down Enter
+e2e_type x
+sleep 0.5
 e2e_tmux resize-window -t 0 -x 80 -y 25
 e2e_wait_for "$(e2e_wide "Press <ANY_KEY> to continue")"
 e2e_assert_screen_lacks "Please enlarge"
@@ -49,10 +61,13 @@ e2e_wait_gone "Exams and Tests"
 # Shrinking while the menu shows, and growing back, redraws it all.
 e2e_tmux resize-window -t 0 -x 70 -y 25
 e2e_wait_for "Please enlarge the terminal"
+e2e_keys Down
+sleep 0.5
 e2e_tmux resize-window -t 0 -x 80 -y 25
 e2e_wait_for "++++ Quorvel's MORSE CODE Software Program ++++"
 e2e_assert_row 2 "Files   Practice   Tests"
 e2e_assert_screen_lacks "Please enlarge"
+e2e_assert_screen_lacks "View contents"
 e2e_type qq
 e2e_assert_eq "$(e2e_wait_exit)" 0 "exit code"
 e2e_tmux kill-server
