@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "morse/copy_check.h"
 #include "platform/text_items.h"
+#include "platform/utf8_text.h"
 
 namespace files {
 namespace {
@@ -62,7 +63,8 @@ bool CountAllAsErrors(core::App& app, int unknown) {
 std::optional<std::vector<std::string>> ReadPracticeLines(core::App& app, const std::string& name) {
   for (;;) {
     const platform::Result<std::string> read = app.files.ReadFile(name);
-    if (read.Ok()) return platform::SplitLines(read.value);
+    // Decoded before the lines are split, so a UTF-8 file cannot hide a line end.
+    if (read.Ok()) return platform::SplitLines(platform::Utf8ToCp437(read.value));
     // The read cap is not a failure to retry or to ask about: the file is
     // simply too large, and the caller says so.
     if (read.error == platform::ErrorNumber::kOutOfMemory) {

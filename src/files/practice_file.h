@@ -10,7 +10,8 @@
 
 namespace files {
 
-// The file's lines: CR, CR LF and a bare LF each end a line; a last line
+// The file's lines, in code page 437 (a UTF-8 file is converted, see
+// platform::Utf8ToCp437): CR, CR LF and a bare LF each end a line; a last line
 // without a line end still counts; an empty file has no lines. Nothing when
 // the file could not be read: the error trap has then set app.errorState (7
 // not found, 10 bad name or number, 18 bad name, 19 too large) or handled
