@@ -188,6 +188,15 @@ void Terminal::PutGlyph(int y, int x, std::uint8_t byte, std::uint8_t attr) {
   const int pair = PairFor(fore, back);
   wchar_t text[2] = {
       utf8_ ? static_cast<wchar_t>(Cp437ToUnicode(byte)) : static_cast<wchar_t>(Cp437ToAscii(byte)), L'\0'};
+  // Without UTF-8, lines and blocks come from the terminal's own line-drawing
+  // set where its description has them (the library's map says which).
+  if (const char key = utf8_ ? 0 : Cp437ToAcsKey(byte); key != 0) {
+    const chtype drawn = acs_map[static_cast<unsigned char>(key)];
+    if ((drawn & A_ALTCHARSET) != 0) {
+      text[0] = static_cast<wchar_t>(drawn & A_CHARTEXT);
+      attrs |= A_ALTCHARSET;
+    }
+  }
   cchar_t cell;
   setcchar(&cell, text, attrs, static_cast<short>(pair), nullptr);
   // The bottom-right cell reports an error (no room to move on) but is drawn.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The terminal front end: keys decoded from a real terminal, the notice on a
-# small terminal and the recovery after a resize, the plain-ASCII look in a
+# small terminal and the recovery after a resize, the line-drawing look in a
 # locale without UTF-8, and the refusal to run without a terminal or on one
 # that cannot place the cursor.
 source "$(dirname "$0")/lib.sh"
@@ -72,13 +72,15 @@ e2e_type qq
 e2e_assert_eq "$(e2e_wait_exit)" 0 "exit code"
 e2e_tmux kill-server
 
-# A locale without UTF-8 and an 8-colour terminal: frames in ASCII.
+# A locale without UTF-8 and an 8-colour terminal: frames in the terminal's
+# own line-drawing set (the pane holds their keys, drawn after a shift-out),
+# everything else in ASCII.
 E2E_SOCKET="morse-e2e-$$-$RANDOM"
 e2e_start LANG=C LC_ALL=C TERM=screen
 e2e_pass_title
 e2e_keys Down
-e2e_wait_for "| View contents |"
-e2e_assert_screen_has "+---------------+"
+e2e_wait_for "x View contents x"
+e2e_screen_ansi | grep -qF $'\x0elqqqqqqqqqqqqqqqk' || e2e_fail "the frame is not in the line-drawing set"
 screen=$(e2e_screen)
 if LC_ALL=C grep -q '[^ -~]' <<<"$screen"; then e2e_fail "bytes other than printable ASCII on the screen"; fi
 e2e_keys Escape

@@ -124,7 +124,7 @@ TEST(TerminalFrame, ScreenAsTextKeepsOnlyTheRowsInUse) {
   screen.Print(std::string{'\xDA', '\xC4', '\x14'});
   EXPECT_EQ(platform::ScreenAsText(screen, true),
             std::string(18, ' ') + "Address\n\n\xE2\x94\x8C\xE2\x94\x80\xC2\xB6\n");
-  EXPECT_EQ(platform::ScreenAsText(screen, false), std::string(18, ' ') + "Address\n\n+-P\n");
+  EXPECT_EQ(platform::ScreenAsText(screen, false), std::string(18, ' ') + "Address\n\n+-~\n");
   EXPECT_EQ(platform::ScreenAsText(TextScreen{}, true), "");
 }
 
