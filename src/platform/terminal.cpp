@@ -145,7 +145,7 @@ void Terminal::Restore() {
 
 void Terminal::SetUpColours() {
   if (has_colors()) start_color();
-  depth_ = ChooseColourDepth(COLORS, COLOR_PAIRS, has_colors(), can_change_color());
+  depth_ = ChooseColourDepth(COLORS, COLOR_PAIRS, has_colors(), can_change_color(), HasCapability("oc"));
   if (depth_ == ColourDepth::kNone) return;
   if (depth_ == ColourDepth::kRedefined) {
     for (int c = 0; c < 16; ++c) {

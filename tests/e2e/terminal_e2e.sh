@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The terminal front end: keys decoded from a real terminal, the notice on a
 # small terminal and the recovery after a resize, the line-drawing look in a
-# locale without UTF-8, and the refusal to run without a terminal or on one
-# that cannot place the cursor.
+# locale without UTF-8, the refusal to run without a terminal or on one that
+# cannot place the cursor, and palette changes only where they can be undone.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -86,5 +86,25 @@ if LC_ALL=C grep -q '[^ -~]' <<<"$screen"; then e2e_fail "bytes other than print
 e2e_keys Escape
 e2e_type qq
 e2e_assert_eq "$(e2e_wait_exit)" 0 "exit code"
+e2e_tmux kill-server
+
+# Palette entries are redefined only where the terminal can give them back:
+# xterm has a reset ("oc"), rxvt-unicode has none and keeps its own colours.
+for term in xterm-256color rxvt-unicode-256color; do
+  E2E_SOCKET="morse-e2e-$$-$RANDOM"
+  # The short wait lets the output capture start before the first byte.
+  e2e_tmux new-session -d -x 80 -y 25 -c "$E2E_DIR/practice" \
+    "sleep 0.5; env TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 $(printf '%q' "$E2E_BIN"); \
+echo \"$E2E_EXIT_MARK \$?]\"; exec sleep 100000" || e2e_fail "tmux could not start the program"
+  e2e_tmux pipe-pane -t 0 -o "cat > $(printf '%q' "$E2E_DIR/output-$term")"
+  e2e_pass_title
+  e2e_type qq
+  e2e_assert_eq "$(e2e_wait_exit)" 0 "exit code on $term"
+  e2e_tmux kill-server
+done
+grep -qF $'\e]4;' "$E2E_DIR/output-xterm-256color" || e2e_fail "the palette was not set on xterm"
+if grep -qF $'\e]4;' "$E2E_DIR/output-rxvt-unicode-256color"; then
+  e2e_fail "the palette was changed on rxvt-unicode, which cannot reset it"
+fi
 
 echo "PASS"
