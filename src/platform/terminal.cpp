@@ -338,12 +338,9 @@ std::optional<Key> Terminal::ReadKey(bool wait) {
     } else {
       key = DecodeCharacter(static_cast<char32_t>(ch));
     }
-    // Keys typed while the enlarge notice hides the screen would act unseen.
-    if (key && tooSmall_) {
-      if (!wait) return std::nullopt;
-      continue;
-    }
-    if (key) return key;
+    // Keys typed while the enlarge notice hides the screen would act unseen:
+    // they are dropped (without waiting, the next read finds nothing).
+    if (key && !tooSmall_) return key;
   }
 }
 

@@ -106,7 +106,7 @@ TEST(PracticeFileServices, FileOverTheReadCapIsCalledTooLargeNotMissing) {
     h.WriteFile("HUGE.MOR", "");
     std::filesystem::resize_file(h.Dir() / "HUGE.MOR", platform::FileSystem::kMaxReadBytes + 1);
     h.Press(kEnter).Press(" ");  // the file, then the message's key
-    EXPECT_TRUE(h.Run([&] { service(h.app); })) << name;
+    EXPECT_TRUE(h.Run([&, &run = service] { run(h.app); })) << name;
     EXPECT_EQ(h.Text(25, 10, 35), " File is too large to open") << name << "\n" << h.Dump();
     EXPECT_EQ(h.app.errorState, core::ErrorState::kNone) << name;
     EXPECT_TRUE(h.printer.jobs.empty()) << name;
