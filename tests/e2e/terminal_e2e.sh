@@ -83,7 +83,20 @@ e2e_wait_for "x View contents x"
 e2e_screen_ansi | grep -qF $'\x0elqqqqqqqqqqqqqqqk' || e2e_fail "the frame is not in the line-drawing set"
 screen=$(e2e_screen)
 if LC_ALL=C grep -q '[^ -~]' <<<"$screen"; then e2e_fail "bytes other than printable ASCII on the screen"; fi
+# The editor's line-end mark is the set's diamond, not a letter.
+e2e_keys Down Enter
+e2e_wait_for "Type in your text."
+e2e_type "cq"
+e2e_keys Enter
+e2e_type "k"
+e2e_wait_for 'CQ`K'
+e2e_screen_ansi | grep -qF $'\x0e`' || e2e_fail "the line-end mark is not the line-drawing set's diamond"
 e2e_keys Escape
+e2e_wait_for "Press <ESC> again if you have really finished"
+e2e_keys Escape
+e2e_wait_for "Save file as:"
+e2e_keys Escape
+e2e_wait_for "Use <UP/DOWN>, <LEFT/RIGHT> or Hi-Lighted letter, then <ENTER>"
 e2e_type qq
 e2e_assert_eq "$(e2e_wait_exit)" 0 "exit code"
 e2e_tmux kill-server
