@@ -28,6 +28,7 @@ enum class ErrorState {
   kBadNameOrNumber = 10,
   kNameRefused = 11,  // a typed or chosen file name was refused, after its message
   kBadName = 18,
+  kTooLarge = 19,  // a file over the read cap, which would not fit in memory
 };
 
 struct Devices {

@@ -10,8 +10,8 @@ namespace {
 
 const std::string kTail = "ress <ANY KEY> to continue . . . ";
 
-const std::array<std::pair<std::string_view, std::string>, 15>& Catalogue() {
-  static const std::array<std::pair<std::string_view, std::string>, 15> catalogue = {{
+const std::array<std::pair<std::string_view, std::string>, 16>& Catalogue() {
+  static const std::array<std::pair<std::string_view, std::string>, 16> catalogue = {{
       {"", " P" + kTail},
       {"More", " More to come. P" + kTail},
       {"B", " Bad Filename. P" + kTail},
@@ -27,6 +27,7 @@ const std::array<std::pair<std::string_view, std::string>, 15>& Catalogue() {
       {"O", " Oddball character, p" + kTail},
       {"Q", " QuickKeys to come. P" + kTail},
       {"R", " Ready to go? P" + kTail},
+      {"T", " File is too large to open, p" + kTail},
   }};
   return catalogue;
 }

@@ -31,6 +31,9 @@ enum class PrinterError {
 // every other failure is another error.
 PrinterError PrinterErrorFor(platform::ErrorNumber number);
 
+// What a print dialog says after "Printing . . ." when the job was refused.
+inline constexpr std::string_view kNotPrinted = "Printer error: not printed";
+
 // The heading both printouts start with: the blank left by the printer check,
 // the double-width maker's line and the title, each followed by a blank line.
 std::string PrintoutHeading();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/messages.h"
 #include "core/screen_layout.h"
 #include "core/text.h"
 #include "examiner/examiner.h"
@@ -77,7 +78,14 @@ Next ChooseAndReview(core::App& app) {
   if (!chosen) return Next::kEnd;
   const std::string file = chosen->FileName();
   std::optional<exams::ResultRecord> read = exams::ReadResultFile(app, file);
-  if (!read) return Next::kEnd;
+  if (!read) {
+    // A typed name the chooser does not check: say so and let the examiner
+    // pick again, instead of leaving without a word.
+    if (app.errorState != core::ErrorState::kNotFound) return Next::kEnd;
+    app.errorState = core::ErrorState::kNone;
+    core::ShowMessage(app, "N");
+    return Next::kChooseAgain;
+  }
   exams::ResultRecord& record = *read;
   app.candidateName = record.candidate;
   app.examinerName = record.examiner;

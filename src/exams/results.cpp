@@ -254,8 +254,8 @@ void PrintDialog(View& view) {
   // The report goes out as one job, so a failure loses all of it: say so
   // rather than claim it was printed.
   const platform::ErrorNumber failure = app.printer.Submit(report);
-  app.screen.Print(failure == platform::ErrorNumber::kNoError ? "Done                    "
-                                                              : "Printer error: not printed");
+  app.screen.Print(failure == platform::ErrorNumber::kNoError ? std::string_view("Done                    ")
+                                                              : core::kNotPrinted);
   WaitAnyKey(app);
   saved.Restore();
 }

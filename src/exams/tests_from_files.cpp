@@ -46,8 +46,8 @@ Chosen ChooseAndRead(core::App& app, std::string& name) {
   const std::optional<std::vector<std::string>> lines = files::ReadPracticeLines(app, name);
   if (!lines) {
     core::ClearRows(app, 8, 8);
-    core::PrintAt(app, 8, 10, name + " not found.");
-    core::ShowMessage(app, "");
+    if (app.errorState != core::ErrorState::kTooLarge) core::PrintAt(app, 8, 10, name + " not found.");
+    core::ShowMessage(app, files::UnreadableMessage(app, ""));
     return Chosen::kLeave;
   }
   core::ClearRows(app, 7, 8);

@@ -78,19 +78,46 @@ std::vector<std::string> NamesFromListing(std::string_view listing, std::string_
   return names;
 }
 
+struct FileList {
+  std::vector<std::string> names;
+  int unlisted = 0;  // files of the kind whose names cannot be DOS names
+};
+
 // Runs the listing into DIR.DIR and reads it back. A directory that cannot
 // take DIR.DIR (read-only, full) still gets its list, from the text itself.
-std::vector<std::string> CaptureList(core::App& app, std::string_view ext) {
+FileList CaptureList(core::App& app, std::string_view ext) {
   const std::string listing = DirectoryListing(app.files, ext);
   std::string bytes = listing;
   if (app.files.WriteFile("DIR.DIR", listing) == platform::ErrorNumber::kNoError) {
     platform::Result<std::string> back = app.files.ReadFile("DIR.DIR");
     if (back.Ok()) bytes = std::move(back.value);
   }
-  return NamesFromListing(bytes, ext);
+  FileList list{NamesFromListing(bytes, ext), 0};
+  for (const std::string& name : app.files.ListNames(ext)) {
+    if (DosBase(name, ext).empty()) ++list.unlisted;
+  }
+  return list;
 }
 
-void ShowPage(core::App& app, const std::vector<std::string>& names, int selection, int page) {
+std::string Files(int count) { return core::BareNumber(count) + (count == 1 ? " file" : " files"); }
+
+// The note row: which page is shown, and how many files were left out
+// because their names cannot be DOS names (so a missing file is explained).
+std::string NoteText(int page, int pages, int unlisted) {
+  if (pages > 1 && unlisted > 0) {
+    return "Page" + core::PlainNumber(page + 1) + "of" + core::PlainNumber(pages) +
+           "- past the first or last name for more; " + Files(unlisted) + " unlisted";
+  }
+  if (pages > 1) {
+    return "Page" + core::PlainNumber(page + 1) + "of" + core::PlainNumber(pages) +
+           "- move past the first or last name for the other pages";
+  }
+  if (unlisted > 0) return Files(unlisted) + " not listed: a name here must be a DOS name (8.3, no blanks)";
+  return "";
+}
+
+void ShowPage(core::App& app, const FileList& list, int selection, int page) {
+  const std::vector<std::string>& names = list.names;
   const int count = static_cast<int>(names.size());
   const int pages = (count + kPerPage - 1) / kPerPage;
   core::SetNormalColours(app);
@@ -105,20 +132,17 @@ void ShowPage(core::App& app, const std::vector<std::string>& names, int selecti
     core::SetNormalColours(app);
     app.screen.Print("    ");
   }
-  if (pages > 1) {
-    core::PrintAt(app, kPageNoteRow, 4,
-                  "Page" + core::PlainNumber(page + 1) + "of" + core::PlainNumber(pages) +
-                      "- move past the first or last name for the other pages");
-  }
+  const std::string note = NoteText(page, pages, list.unlisted);
+  if (!note.empty()) core::PrintAt(app, kPageNoteRow, 4, note);
 }
 
 int PageOf(int selection) { return selection > 0 ? (selection - 1) / kPerPage : 0; }
 
 // A listing shows every page, waiting for a key between pages.
-void ListOnly(core::App& app, const std::vector<std::string>& names) {
-  const int pages = std::max(1, static_cast<int>((names.size() + kPerPage - 1) / kPerPage));
+void ListOnly(core::App& app, const FileList& list) {
+  const int pages = std::max(1, static_cast<int>((list.names.size() + kPerPage - 1) / kPerPage));
   for (int page = 0; page < pages; ++page) {
-    ShowPage(app, names, 0, page);
+    ShowPage(app, list, 0, page);
     if (page + 1 < pages) core::ShowMessage(app, "More");
   }
 }
@@ -141,12 +165,12 @@ int MovedSelection(int selection, platform::Key key, int count) {
   return selection;
 }
 
-std::optional<ChosenFile> Choose(core::App& app, const std::vector<std::string>& names,
-                                 const std::string& ext) {
+std::optional<ChosenFile> Choose(core::App& app, const FileList& list, const std::string& ext) {
+  const std::vector<std::string>& names = list.names;
   const int count = static_cast<int>(names.size());
   int selection = 1;
   for (;;) {
-    ShowPage(app, names, selection, PageOf(selection));
+    ShowPage(app, list, selection, PageOf(selection));
     const platform::Key key = app.keyboard.WaitKey();
     if (key.IsExtended()) {
       selection = MovedSelection(selection, key, count);
@@ -187,9 +211,9 @@ std::string DirectoryListing(const platform::FileSystem& fs, std::string_view ex
 
 std::optional<ChosenFile> ChooseFile(core::App& app, FileChoice choice) {
   const std::string ext = choice == FileChoice::kResultFile ? "MRR" : "MOR";
-  const std::vector<std::string> names = CaptureList(app, ext);
+  const FileList list = CaptureList(app, ext);
   core::ShowPrompt(app, "A+B");
-  std::optional<ChosenFile> chosen = Choose(app, names, ext);
+  std::optional<ChosenFile> chosen = Choose(app, list, ext);
   core::SetNormalColours(app);
   return chosen;
 }

@@ -9,7 +9,6 @@
 
 #include "core/error_trap.h"
 #include "core/messages.h"
-#include "core/numbers.h"
 #include "core/printing.h"
 #include "core/prompt.h"
 #include "core/screen_layout.h"
@@ -139,8 +138,9 @@ void FileViewService(core::App& app, FileView view) {
 
     const std::optional<std::vector<std::string>> lines = ReadPracticeLines(app, name);
     if (!lines) {
+      const std::string_view message = UnreadableMessage(app, "N");
       app.errorState = core::ErrorState::kNone;
-      core::ShowMessage(app, "N");
+      core::ShowMessage(app, message);
       return;
     }
     if (edit) {
@@ -168,8 +168,9 @@ void FilePrintService(core::App& app) {
   const std::string name = chosen->FileName();
   const std::optional<std::vector<std::string>> lines = ReadPracticeLines(app, name);
   if (!lines) {
+    const std::string_view message = UnreadableMessage(app, "F");
     app.errorState = core::ErrorState::kNone;
-    core::ShowMessage(app, "F");
+    core::ShowMessage(app, message);
     return LeavePrintService(app);
   }
 
@@ -180,9 +181,8 @@ void FilePrintService(core::App& app) {
   core::PrintAt(app, 13, 15, "Printing . . .");
   const platform::ErrorNumber error = app.printer.Submit(Printout(name, *lines));
   // A job the printer refused is not reported as printed.
-  app.screen.Print(error == platform::ErrorNumber::kNoError
-                       ? "Done" + std::string(20, ' ')
-                       : "Not printed: printer error" + core::PlainNumber(platform::Number(error)));
+  app.screen.Print(error == platform::ErrorNumber::kNoError ? "Done" + std::string(20, ' ')
+                                                            : std::string(core::kNotPrinted));
   core::PrintAt(app, 15, 32, "Press <ANY_KEY> to continue . . .");
   app.keyboard.WaitKey();
   LeavePrintService(app);

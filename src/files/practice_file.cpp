@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "morse/copy_check.h"
 #include "platform/text_items.h"
+#include "platform/utf8_text.h"
 
 namespace files {
 namespace {
@@ -60,9 +61,22 @@ bool CountAllAsErrors(core::App& app, int unknown) {
 }  // namespace
 
 std::optional<std::vector<std::string>> ReadPracticeLines(core::App& app, const std::string& name) {
-  const auto bytes = core::TrappedRead(app, [&] { return app.files.ReadFile(name); });
-  if (!bytes) return std::nullopt;
-  return platform::SplitLines(*bytes);
+  for (;;) {
+    const platform::Result<std::string> read = app.files.ReadFile(name);
+    // Decoded before the lines are split, so a UTF-8 file cannot hide a line end.
+    if (read.Ok()) return platform::SplitLines(platform::Utf8ToCp437(read.value));
+    // The read cap is not a failure to retry or to ask about: the file is
+    // simply too large, and the caller says so.
+    if (read.error == platform::ErrorNumber::kOutOfMemory) {
+      app.errorState = core::ErrorState::kTooLarge;
+      return std::nullopt;
+    }
+    if (core::ErrorTrap(app, read.error) == core::TrapAction::kContinue) return std::nullopt;
+  }
+}
+
+std::string_view UnreadableMessage(const core::App& app, std::string_view notFound) {
+  return app.errorState == core::ErrorState::kTooLarge ? "T" : notFound;
 }
 
 std::string JoinForSending(const std::vector<std::string>& lines) {

@@ -3,17 +3,24 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/app.h"
 
 namespace files {
 
-// The file's lines: CR, CR LF and a bare LF each end a line; a last line
+// The file's lines, in code page 437 (a UTF-8 file is converted, see
+// platform::Utf8ToCp437): CR, CR LF and a bare LF each end a line; a last line
 // without a line end still counts; an empty file has no lines. Nothing when
 // the file could not be read: the error trap has then set app.errorState (7
-// not found, 10 bad name or number, 18 bad name) or handled the failure itself.
+// not found, 10 bad name or number, 18 bad name, 19 too large) or handled
+// the failure itself.
 std::optional<std::vector<std::string>> ReadPracticeLines(core::App& app, const std::string& name);
+
+// The message code for a file ReadPracticeLines could not read: the one for
+// a file too large to open, else the caller's own notFound.
+std::string_view UnreadableMessage(const core::App& app, std::string_view notFound);
 
 // Each line upper-cased and followed by one blank, the blank after the last
 // line dropped: a line break counts as one word space when the text is sent.

@@ -49,6 +49,11 @@ extern "C" void RestoreAndReraise(int signalNumber) {
   std::raise(signalNumber);
 }
 
+bool HasCapability(const char* name) {
+  const char* cap = tigetstr(const_cast<char*>(name));
+  return cap != nullptr && cap != reinterpret_cast<char*>(-1);
+}
+
 void AppendCapability(const char* name) {
   char* cap = tigetstr(const_cast<char*>(name));
   if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
@@ -90,6 +95,15 @@ Terminal::Terminal(const TextScreen& screen) : screen_(screen) {
   term_ = newterm(nullptr, stdout, stdin);
   if (term_ == nullptr) throw std::runtime_error("this terminal type is not known (check TERM)");
   set_term(term_);
+  if (!HasCapability("cup")) {
+    // Without cursor addressing nothing can be drawn where it belongs: the
+    // screen would stay blank and unusable.
+    endwin();
+    delscreen(term_);
+    term_ = nullptr;
+    throw std::runtime_error(
+        "this terminal type cannot place the cursor, so nothing can be drawn (check TERM)");
+  }
   active_ = true;
   raw();
   noecho();
@@ -131,7 +145,7 @@ void Terminal::Restore() {
 
 void Terminal::SetUpColours() {
   if (has_colors()) start_color();
-  depth_ = ChooseColourDepth(COLORS, COLOR_PAIRS, has_colors(), can_change_color());
+  depth_ = ChooseColourDepth(COLORS, COLOR_PAIRS, has_colors(), can_change_color(), HasCapability("oc"));
   if (depth_ == ColourDepth::kNone) return;
   if (depth_ == ColourDepth::kRedefined) {
     for (int c = 0; c < 16; ++c) {
@@ -174,6 +188,15 @@ void Terminal::PutGlyph(int y, int x, std::uint8_t byte, std::uint8_t attr) {
   const int pair = PairFor(fore, back);
   wchar_t text[2] = {
       utf8_ ? static_cast<wchar_t>(Cp437ToUnicode(byte)) : static_cast<wchar_t>(Cp437ToAscii(byte)), L'\0'};
+  // Without UTF-8, lines and blocks come from the terminal's own line-drawing
+  // set where its description has them (the library's map says which).
+  if (const char key = utf8_ ? 0 : Cp437ToAcsKey(byte); key != 0) {
+    const chtype drawn = acs_map[static_cast<unsigned char>(key)];
+    if ((drawn & A_ALTCHARSET) != 0) {
+      text[0] = static_cast<wchar_t>(drawn & A_CHARTEXT);
+      attrs |= A_ALTCHARSET;
+    }
+  }
   cchar_t cell;
   setcchar(&cell, text, attrs, static_cast<short>(pair), nullptr);
   // The bottom-right cell reports an error (no room to move on) but is drawn.
@@ -315,7 +338,9 @@ std::optional<Key> Terminal::ReadKey(bool wait) {
     } else {
       key = DecodeCharacter(static_cast<char32_t>(ch));
     }
-    if (key) return key;
+    // Keys typed while the enlarge notice hides the screen would act unseen:
+    // they are dropped (without waiting, the next read finds nothing).
+    if (key && !tooSmall_) return key;
   }
 }
 

@@ -30,11 +30,13 @@ std::vector<CellPosition> ChangedCells(const Frame& shown, const Frame& next) {
   return changed;
 }
 
-ColourDepth ChooseColourDepth(int colours, int pairs, bool hasColours, bool canChange) {
+ColourDepth ChooseColourDepth(int colours, int pairs, bool hasColours, bool canChange, bool canReset) {
   if (!hasColours || colours < 8) return ColourDepth::kNone;
   // Every foreground/background combination needs a pair of its own.
   if (colours >= 0x1000000 && pairs >= 129) return ColourDepth::kDirect;
-  if (canChange && colours >= kFirstRedefinedColour + 16 && pairs >= 129) return ColourDepth::kRedefined;
+  if (canChange && canReset && colours >= kFirstRedefinedColour + 16 && pairs >= 129) {
+    return ColourDepth::kRedefined;
+  }
   if (colours >= 256 && pairs >= 129) return ColourDepth::kPalette;
   if (colours >= 16 && pairs >= 129) return ColourDepth::kSixteen;
   return pairs >= 64 ? ColourDepth::kEight : ColourDepth::kNone;

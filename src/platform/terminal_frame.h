@@ -48,7 +48,11 @@ enum class ColourDepth {
   kDirect,     // direct RGB colour: the exact values
 };
 
-ColourDepth ChooseColourDepth(int colours, int pairs, bool hasColours, bool canChange);
+// canChange: the palette can be redefined; canReset: the terminal can give
+// the original palette back (its description has "oc"). Redefined entries
+// would outlive the trainer where it cannot, so those terminals get the
+// nearest of their own colours instead.
+ColourDepth ChooseColourDepth(int colours, int pairs, bool hasColours, bool canChange, bool canReset);
 
 // The first palette entry that kRedefined sets; entries 0-15 are left alone
 // because the user's shell keeps using them.

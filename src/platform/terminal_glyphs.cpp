@@ -152,7 +152,8 @@ constexpr std::array<char32_t, 128> kHighGlyphs = {
     U' ',
 };
 
-constexpr std::string_view kControlAscii = " oo****.#o#oo***><|!PS-|^v><L-^v";
+// The line-end mark (20) is "~": a "P" would read as part of the text.
+constexpr std::string_view kControlAscii = " oo****.#o#oo***><|!~S-|^v><L-^v";
 constexpr std::string_view kHighAscii =
     "CueaaaaceeeiiiAA"
     "EaAooouuyOUcLYPf"
@@ -164,7 +165,20 @@ constexpr std::string_view kHighAscii =
     "=+><()/~o..vn2# ";
 static_assert(kControlAscii.size() == 32 && kHighAscii.size() == 128);
 
+// Bytes 176 to 223: shades, box lines and corners, blocks.
+constexpr std::string_view kAcsKeys =
+    "aaaxuuukkuxkjjjk"
+    "mvwtqnttmlvwtqnv"
+    "vwwmmllnnjl00000";
+static_assert(kAcsKeys.size() == 48);
+
 }  // namespace
+
+char Cp437ToAcsKey(std::uint8_t byte) {
+  if (byte == 20) return '`';
+  if (byte >= 176 && byte <= 223) return kAcsKeys[byte - 176u];
+  return 0;
+}
 
 char32_t Cp437ToUnicode(std::uint8_t byte) {
   if (byte < 32) return kControlGlyphs[byte];

@@ -16,6 +16,13 @@ char32_t Cp437ToUnicode(std::uint8_t byte);
 // "+", "-", "|" and "=", blocks and shades "#", accented letters their base.
 char Cp437ToAscii(std::uint8_t byte);
 
+// Where a terminal has no UTF-8, the key in its own line-drawing set (the
+// VT100 alternate characters ncurses knows as ACS) that draws a box line,
+// corner, block or shade byte, or 0 for bytes it has nothing for. Double
+// lines draw as single ones; the line-end mark (20) is the diamond, which
+// cannot be read as a letter.
+char Cp437ToAcsKey(std::uint8_t byte);
+
 // The glyph of a byte as text: UTF-8 of its Unicode character, or the ASCII
 // look-alike when the terminal has no UTF-8.
 std::string GlyphText(std::uint8_t byte, bool utf8);

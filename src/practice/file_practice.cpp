@@ -89,7 +89,7 @@ bool PracticeOnce(core::App& app) {
     // a file that is not there.
     const bool badName =
         app.errorState == core::ErrorState::kBadNameOrNumber || app.errorState == core::ErrorState::kBadName;
-    core::ShowMessage(app, badName ? "B" : "F");
+    core::ShowMessage(app, files::UnreadableMessage(app, badName ? "B" : "F"));
     core::ClearRows(app, 22, 22);
     app.errorState = core::ErrorState::kNone;
     return true;

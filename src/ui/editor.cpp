@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/error_trap.h"
 #include "core/messages.h"
@@ -18,6 +19,7 @@
 #include "core/screen_layout.h"
 #include "core/text.h"
 #include "ui/entry_field.h"
+#include "ui/screen_save.h"
 #include "ui/window.h"
 
 namespace ui {
@@ -322,6 +324,24 @@ std::optional<std::string> AskSaveName(core::App& app, const EditTarget& target)
                       kNameLength);
 }
 
+// A new file must not silently take the place of one already there: true
+// when the name is free or the user answers Y to replacing it. The question
+// stands on the window's bottom line, which is given back afterwards.
+bool MayReplace(core::App& app, const std::string& name) {
+  if (!app.files.Exists(name)) return true;
+  constexpr int kRow = 16;
+  constexpr int kLeft = 11;
+  const std::string question = " " + name + " exists: replace it? <Y>_<N>";
+  const int right = kLeft + static_cast<int>(question.size()) - 1;
+  std::vector<int> under;
+  SaveScreenRect(app.screen, kLeft, right, kRow, kRow, under);
+  DialogColours(app);
+  core::PrintAt(app, kRow, kLeft, question);
+  const bool replace = core::WaitUpperKey(app).Is('Y');
+  RestoreScreenRect(app.screen, kLeft, right, kRow, kRow, under);
+  return replace;
+}
+
 // The save questions: the file written, or nothing.
 std::optional<std::string> SaveStep(core::App& app, const std::string& text, const EditTarget& target,
                                     const EditorHooks& hooks) {
@@ -339,7 +359,11 @@ std::optional<std::string> SaveStep(core::App& app, const std::string& text, con
     if (target.kind == EditKind::kExistingFile) return WritePracticeFile(app, target.fileName, text);
     core::ValidateFileName(app, *answer);
     if (app.errorState == core::ErrorState::kNameRefused) continue;
-    if (target.kind == EditKind::kNewPracticeFile) return WritePracticeFile(app, *answer + ".MOR", text);
+    if (target.kind == EditKind::kNewPracticeFile) {
+      const std::string name = *answer + ".MOR";
+      if (!MayReplace(app, name)) continue;
+      return WritePracticeFile(app, name, text);
+    }
     return hooks.saveAnswer(*answer + ".MRR", text);
   }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The terminal front end: keys decoded from a real terminal, the notice on a
-# small terminal and the recovery after a resize, the plain-ASCII look in a
-# locale without UTF-8, and the refusal to run without a terminal.
+# small terminal and the recovery after a resize, the line-drawing look in a
+# locale without UTF-8, the refusal to run without a terminal or on one that
+# cannot place the cursor, and palette changes only where they can be undone.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
 
@@ -11,10 +12,21 @@ status=$?
 e2e_assert_eq "$status" 1 "exit code without a terminal"
 [[ $message == *"needs a terminal"* ]] || e2e_fail "no clear message without a terminal: \"$message\""
 
+# A terminal that cannot place the cursor is refused the same way.
+e2e_start TERM=dumb
+e2e_assert_eq "$(e2e_wait_exit)" 1 "exit code on a dumb terminal"
+e2e_assert_screen_has "cannot place the cursor"
+e2e_tmux kill-server
+E2E_SOCKET="morse-e2e-$$-$RANDOM"
+
 # Too small at first, then enlarged: the notice, then the title screen whole.
+# Keys typed under the notice are dropped: the title is still waiting.
 e2e_start
 e2e_tmux resize-window -t 0 -x 60 -y 20
 e2e_wait_for "Please enlarge the terminal to at least 80 x 25"
+e2e_keys Down Enter
+e2e_type x
+sleep 0.5
 e2e_tmux resize-window -t 0 -x 80 -y 25
 e2e_wait_for "$(e2e_wide "Press <ANY_KEY> to continue")"
 e2e_assert_screen_lacks "Please enlarge"
@@ -49,25 +61,63 @@ e2e_wait_gone "Exams and Tests"
 # Shrinking while the menu shows, and growing back, redraws it all.
 e2e_tmux resize-window -t 0 -x 70 -y 25
 e2e_wait_for "Please enlarge the terminal"
+e2e_keys Down
+sleep 0.5
 e2e_tmux resize-window -t 0 -x 80 -y 25
 e2e_wait_for "++++ Quorvel's MORSE CODE Software Program ++++"
 e2e_assert_row 2 "Files   Practice   Tests"
 e2e_assert_screen_lacks "Please enlarge"
+e2e_assert_screen_lacks "View contents"
 e2e_type qq
 e2e_assert_eq "$(e2e_wait_exit)" 0 "exit code"
 e2e_tmux kill-server
 
-# A locale without UTF-8 and an 8-colour terminal: frames in ASCII.
+# A locale without UTF-8 and an 8-colour terminal: frames in the terminal's
+# own line-drawing set (the pane holds their keys, drawn after a shift-out),
+# everything else in ASCII.
 E2E_SOCKET="morse-e2e-$$-$RANDOM"
 e2e_start LANG=C LC_ALL=C TERM=screen
 e2e_pass_title
 e2e_keys Down
-e2e_wait_for "| View contents |"
-e2e_assert_screen_has "+---------------+"
+e2e_wait_for "x View contents x"
+e2e_screen_ansi | grep -qF $'\x0elqqqqqqqqqqqqqqqk' || e2e_fail "the frame is not in the line-drawing set"
 screen=$(e2e_screen)
 if LC_ALL=C grep -q '[^ -~]' <<<"$screen"; then e2e_fail "bytes other than printable ASCII on the screen"; fi
+# The editor's line-end mark is the set's diamond, not a letter.
+e2e_keys Down Enter
+e2e_wait_for "Type in your text."
+e2e_type "cq"
+e2e_keys Enter
+e2e_type "k"
+e2e_wait_for 'CQ`K'
+e2e_screen_ansi | grep -qF $'\x0e`' || e2e_fail "the line-end mark is not the line-drawing set's diamond"
 e2e_keys Escape
+e2e_wait_for "Press <ESC> again if you have really finished"
+e2e_keys Escape
+e2e_wait_for "Save file as:"
+e2e_keys Escape
+e2e_wait_for "Use <UP/DOWN>, <LEFT/RIGHT> or Hi-Lighted letter, then <ENTER>"
 e2e_type qq
 e2e_assert_eq "$(e2e_wait_exit)" 0 "exit code"
+e2e_tmux kill-server
+
+# Palette entries are redefined only where the terminal can give them back:
+# xterm has a reset ("oc"), rxvt-unicode has none and keeps its own colours.
+for term in xterm-256color rxvt-unicode-256color; do
+  E2E_SOCKET="morse-e2e-$$-$RANDOM"
+  # The short wait lets the output capture start before the first byte.
+  e2e_tmux new-session -d -x 80 -y 25 -c "$E2E_DIR/practice" \
+    "sleep 0.5; env TERM=$term LANG=C.UTF-8 LC_ALL=C.UTF-8 $(printf '%q' "$E2E_BIN"); \
+echo \"$E2E_EXIT_MARK \$?]\"; exec sleep 100000" || e2e_fail "tmux could not start the program"
+  e2e_tmux pipe-pane -t 0 -o "cat > $(printf '%q' "$E2E_DIR/output-$term")"
+  e2e_pass_title
+  e2e_type qq
+  e2e_assert_eq "$(e2e_wait_exit)" 0 "exit code on $term"
+  e2e_tmux kill-server
+done
+grep -qF $'\e]4;' "$E2E_DIR/output-xterm-256color" || e2e_fail "the palette was not set on xterm"
+if grep -qF $'\e]4;' "$E2E_DIR/output-rxvt-unicode-256color"; then
+  e2e_fail "the palette was changed on rxvt-unicode, which cannot reset it"
+fi
 
 echo "PASS"

@@ -361,6 +361,47 @@ TEST(EditText, RefusedNameIsAskedAgain) {
   EXPECT_EQ(e.h.ReadFile("OK.MOR"), "AB\r\n");
 }
 
+TEST(EditText, NewFileUnderAnExistingNameIsReplacedOnlyOnY) {
+  struct Case {
+    std::string name;
+    std::vector<testing_support::Keystrokes> answer;  // after the question
+    std::optional<std::string> saved;
+    std::string qso1;  // QSO1.MOR afterwards
+  };
+  const std::string old = "OLD TEXT\r\n";
+  const Case cases[] = {
+      {"Y replaces it", {"y"}, "QSO1.MOR", "AB\r\n"},
+      {"N asks for the name again", {"n", "o", "t", "h", "e", "r", keys::kEnter}, "OTHER.MOR", old},
+      {"another key asks again, Esc saves nothing", {"x", keys::kEsc}, std::nullopt, old},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editing e("AB", kNewPracticeFile);
+    e.h.WriteFile("QSO1.MOR", old);
+    e.h.Press(keys::kEsc, 2);
+    e.Type("qso1").Keys({keys::kEnter});
+    e.Run();
+    ASSERT_FALSE(e.returned);  // waits at the question
+    EXPECT_EQ(e.h.Text(16, 11, 47), " QSO1.MOR exists: replace it? <Y>_<N>");
+    EXPECT_EQ(e.h.Fore(16, 11), 14);
+    EXPECT_EQ(e.h.CellAt(16, 11).attr, e.h.CellAt(14, 11).attr);  // the save question's colours
+    EXPECT_EQ(e.h.ReadFile("QSO1.MOR"), old);
+
+    Editing again("AB", kNewPracticeFile);
+    again.h.WriteFile("QSO1.MOR", old);
+    again.h.Press(keys::kEsc, 2);
+    again.Type("qso1").Keys({keys::kEnter}).Keys(c.answer).Run();
+    EXPECT_TRUE(again.returned) << again.h.Dump();
+    EXPECT_EQ(again.saved, c.saved);
+    EXPECT_EQ(again.h.ReadFile("QSO1.MOR"), c.qso1);
+    if (c.saved && *c.saved != "QSO1.MOR") {
+      EXPECT_EQ(again.h.ReadFile(*c.saved), "AB\r\n");
+    }
+    // The window's bottom line is whole again.
+    EXPECT_EQ(again.h.RowText(16).find("exists"), std::string::npos);
+  }
+}
+
 TEST(EditText, TestAnswerIsSavedAsAResultFile) {
   Editing e("CQ DE", kTestAnswer);
   e.h.app.candidateName = "CAND";

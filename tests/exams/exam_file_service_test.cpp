@@ -123,6 +123,20 @@ TEST_F(ExamFiles, AnyOtherKeyAfterARefusalChoosesAgain) {
   EXPECT_FALSE(h.app.systemSecured);
 }
 
+TEST_F(ExamFiles, TypedNameOfNoFileSaysNotFound) {
+  h.Type("tnofile").Press(kEnter);
+  ASSERT_FALSE(Run());  // waits at the message
+  EXPECT_TRUE(Shows(h, 25, 10, " File not found"));
+}
+
+TEST_F(ExamFiles, AfterNotFoundTheChooserComesBack) {
+  h.Type("tnofile").Press(kEnter).Press(" ");  // the name, then the message's key
+  h.Type("tr1").Press(kEnter);                 // then the file that is there
+  ASSERT_FALSE(Run());
+  EXPECT_TRUE(Shows(h, 11, 21, "File requested: R1.MRR"));
+  EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
+}
+
 TEST_F(ExamFiles, EscAtThePasswordEndsTheService) {
   h.Press(kEnter).Press(kEsc);
   ASSERT_TRUE(Run());

@@ -191,6 +191,30 @@ TEST(ChooseFile, LongListIsPagedSoEveryNameCanBeChosen) {
   EXPECT_NE(first.RowText(21).find("Page 1 of 2"), std::string::npos);
 }
 
+TEST(ChooseFile, NoteRowCountsTheFilesLeftOutForTheirNames) {
+  struct Case {
+    int dosNames;
+    std::vector<std::string> others;
+    std::string note;  // row 21 from column 4
+  };
+  const Case cases[] = {
+      {2,
+       {"TOOLONGNAME.MOR", "my lesson.mor"},
+       "2 files not listed: a name here must be a DOS name (8.3, no blanks)"},
+      {2, {"A B.MOR"}, "1 file not listed: a name here must be a DOS name (8.3, no blanks)"},
+      {100, {"A B.MOR"}, "Page 1 of 2 - past the first or last name for more; 1 file unlisted"},
+      {2, {"NOTE.TXT", "LESSON.MRR"}, ""},  // other kinds are not missing
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    MakeFiles(h, c.dosNames);
+    for (const std::string& name : c.others) h.WriteFile(name, "");
+    h.Press(kEsc);
+    EXPECT_FALSE(Choose(h, FileChoice::kPracticeFile).has_value());
+    EXPECT_EQ(h.Text(21, 4, 80), c.note + std::string(77 - c.note.size(), ' ')) << c.note;
+  }
+}
+
 TEST(ChooseFile, LongListingShowsEveryPage) {
   Harness h;
   MakeFiles(h, 90);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,24 @@ TEST(FileViewService, MissingFileShowsNotFoundAndReturns) {
   EXPECT_TRUE(View(h));
   EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
   EXPECT_EQ(h.RowText(22).substr(10, 11), "NOFILE.MOR ");
+}
+
+TEST(PracticeFileServices, FileOverTheReadCapIsCalledTooLargeNotMissing) {
+  const std::vector<std::pair<std::string, std::function<void(core::App&)>>> services = {
+      {"view", [](core::App& app) { files::FileViewService(app, files::FileView::kShow); }},
+      {"edit", [](core::App& app) { files::FileViewService(app, files::FileView::kEdit); }},
+      {"print", [](core::App& app) { files::FilePrintService(app); }},
+  };
+  for (const auto& [name, service] : services) {
+    Harness h;
+    h.WriteFile("HUGE.MOR", "");
+    std::filesystem::resize_file(h.Dir() / "HUGE.MOR", platform::FileSystem::kMaxReadBytes + 1);
+    h.Press(kEnter).Press(" ");  // the file, then the message's key
+    EXPECT_TRUE(h.Run([&, &run = service] { run(h.app); })) << name;
+    EXPECT_EQ(h.Text(25, 10, 35), " File is too large to open") << name << "\n" << h.Dump();
+    EXPECT_EQ(h.app.errorState, core::ErrorState::kNone) << name;
+    EXPECT_TRUE(h.printer.jobs.empty()) << name;
+  }
 }
 
 TEST(FileViewService, LeavesOnEscapeOrAnEmptyName) {
@@ -182,6 +201,24 @@ TEST(FilePrintService, PrintsNothingWhenDeclinedOrNotReady) {
       EXPECT_EQ(h.Text(13, 15, 55), c.question) << c.name;
     }
   }
+}
+
+TEST(FilePrintService, RefusedJobSaysPrinterErrorNotPrinted) {
+  // The check print passes, the job itself is refused.
+  class RefusingPrinter : public platform::Printer {
+   public:
+    ErrorNumber Check() override { return ErrorNumber::kNoError; }
+    ErrorNumber Submit(std::string_view) override { return ErrorNumber::kDeviceFault; }
+  };
+  Harness h;
+  RefusingPrinter printer;
+  core::App app(core::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, printer, h.Dir()});
+  app.tables = h.app.tables;
+  app.colours = h.app.colours;
+  h.WriteFile("LESSON1.MOR", "CQ\r\n");
+  h.Press(kEnter).Type("y").Press(" ");
+  EXPECT_TRUE(h.Run([&] { files::FilePrintService(app); }));
+  EXPECT_EQ(h.Text(13, 15, 54), "Printing . . .Printer error: not printed");
 }
 
 TEST(FilePrintService, MissingFileIsReportedAndNotPrinted) {

@@ -26,6 +26,26 @@ TEST(ReadPracticeLines, EveryLineEndEndsALine) {
   }
 }
 
+TEST(ReadPracticeLines, Utf8FileIsReadInThePcCharacterSet) {
+  Harness h;
+  // "Café – it’s “QRV” €5", with a byte-order mark, as a desktop editor saves it.
+  h.WriteFile("U.MOR",
+              "\xEF\xBB\xBF"
+              "Caf\xC3\xA9 \xE2\x80\x93 it\xE2\x80\x99s\r\n\xE2\x80\x9CQRV\xE2\x80\x9D \xE2\x82\xAC"
+              "5\r\n");
+  EXPECT_EQ(files::ReadPracticeLines(h.app, "U.MOR"), (Lines{"Caf\x82 - it's",
+                                                             "\"QRV\" \xFE"
+                                                             "5"}));
+}
+
+TEST(NormaliseFileText, TheBlockForAnUnknownCharacterIsAnUnknownSymbol) {
+  Harness h;
+  // Six of them: the question whether to count them all as errors waits.
+  EXPECT_FALSE(h.Run([&] { files::NormaliseFileText(h.app, "\xFE\xFE\xFE\xFE\xFE\xFE E"); }));
+  EXPECT_NE(h.RowText(20).find("6 characters of this file are not Morse symbols."), std::string::npos)
+      << h.Dump();
+}
+
 TEST(ReadPracticeLines, FindsTheFileWhateverItsCase) {
   Harness h;
   h.WriteFile("lesson1.mor", "CQ\r\n");

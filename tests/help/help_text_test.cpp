@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "support/harness.h"
 
 namespace {
@@ -47,6 +50,19 @@ TEST(HelpText, GroupAnswerColumnStaysFreeInTheGroupCheckHelp) {
     core::ShowHelpSection(h.app, section, std::to_string(std::stoi(section) + 1), row);
     EXPECT_EQ(h.Text(10, 68, 80), std::string(13, ' ')) << "section " << section;
   }
+}
+
+TEST(HelpText, SpacedGroupHelpDoesNotAskForTheSpacesTheCheckAddsItself) {
+  // The check spaces the answer out itself: typed spaces would shift every
+  // symbol after the first and score a perfect copy as half wrong.
+  testing_support::Harness h;
+  int row = 10;
+  core::ShowHelpSection(h.app, "14", "15", row);
+  std::string text;
+  for (int r = 10; r < row; ++r) text += h.RowText(r) + "\n";
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(text.find("type a space"), std::string::npos) << text;
+  EXPECT_NE(text.find("put in for you"), std::string::npos) << text;
 }
 
 }  // namespace

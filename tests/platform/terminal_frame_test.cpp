@@ -63,6 +63,7 @@ TEST(TerminalFrame, ColourDepthFollowsWhatTheTerminalOffers) {
     int colours, pairs;
     bool has, canChange;
     ColourDepth depth;
+    bool canReset = true;
   } cases[] = {
       {0, 0, false, false, ColourDepth::kNone},
       {8, 64, true, false, ColourDepth::kEight},
@@ -73,9 +74,13 @@ TEST(TerminalFrame, ColourDepthFollowsWhatTheTerminalOffers) {
       {256, 65536, true, true, ColourDepth::kRedefined},
       {16, 256, true, true, ColourDepth::kSixteen},  // no spare entries to set
       {0x1000000, 65536, true, false, ColourDepth::kDirect},
+      // Without a reset the changed palette would stay after the trainer
+      // ends (rxvt-unicode): the nearest of the terminal's own colours.
+      {256, 65536, true, true, ColourDepth::kPalette, false},
+      {88, 65536, true, true, ColourDepth::kSixteen, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(platform::ChooseColourDepth(c.colours, c.pairs, c.has, c.canChange), c.depth)
+    EXPECT_EQ(platform::ChooseColourDepth(c.colours, c.pairs, c.has, c.canChange, c.canReset), c.depth)
         << c.colours << " colours, " << c.pairs << " pairs";
   }
 }
@@ -124,7 +129,7 @@ TEST(TerminalFrame, ScreenAsTextKeepsOnlyTheRowsInUse) {
   screen.Print(std::string{'\xDA', '\xC4', '\x14'});
   EXPECT_EQ(platform::ScreenAsText(screen, true),
             std::string(18, ' ') + "Address\n\n\xE2\x94\x8C\xE2\x94\x80\xC2\xB6\n");
-  EXPECT_EQ(platform::ScreenAsText(screen, false), std::string(18, ' ') + "Address\n\n+-P\n");
+  EXPECT_EQ(platform::ScreenAsText(screen, false), std::string(18, ' ') + "Address\n\n+-~\n");
   EXPECT_EQ(platform::ScreenAsText(TextScreen{}, true), "");
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 
 namespace {
@@ -15,7 +16,7 @@ TEST(TerminalGlyphs, CodePageCharactersTheProgramDrawsWith) {
     char32_t unicode;
     char ascii;
   } cases[] = {
-      {'A', U'A', 'A'},      {' ', U' ', ' '},      {0, U' ', ' '},        {20, U'\u00B6', 'P'},
+      {'A', U'A', 'A'},      {' ', U' ', ' '},      {0, U' ', ' '},        {20, U'\u00B6', '~'},
       {174, U'\u00AB', '<'}, {175, U'\u00BB', '>'}, {176, U'\u2591', '#'}, {219, U'\u2588', '#'},
       {1, U'\u263A', 'o'},   {7, U'\u2022', '.'},   {31, U'\u25BC', 'v'},  {127, U'\u2302', '^'},
       {179, U'\u2502', '|'}, {196, U'\u2500', '-'}, {218, U'\u250C', '+'}, {201, U'\u2554', '+'},
@@ -27,6 +28,25 @@ TEST(TerminalGlyphs, CodePageCharactersTheProgramDrawsWith) {
     EXPECT_EQ(Cp437ToUnicode(byte), c.unicode) << c.byte;
     EXPECT_EQ(Cp437ToAscii(byte), c.ascii) << c.byte;
   }
+}
+
+TEST(TerminalGlyphs, LinesCornersAndBlocksUseTheTerminalsLineDrawingSet) {
+  const struct {
+    int byte;
+    char key;
+  } cases[] = {
+      {218, 'l'}, {191, 'k'}, {192, 'm'}, {217, 'j'}, {196, 'q'}, {179, 'x'},  // single frame
+      {201, 'l'}, {187, 'k'}, {200, 'm'}, {188, 'j'}, {205, 'q'}, {186, 'x'},  // double frame as single
+      {195, 't'}, {180, 'u'}, {194, 'w'}, {193, 'v'}, {197, 'n'}, {206, 'n'},  // tees and crosses
+      {219, '0'}, {223, '0'}, {176, 'a'}, {178, 'a'},                          // blocks and shades
+      {20, '`'},                                                               // line-end mark
+      {'A', 0},   {'+', 0},   {174, 0},   {175, 0},   {224, 0},   {254, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::Cp437ToAcsKey(static_cast<std::uint8_t>(c.byte)), c.key) << c.byte;
+  }
+  // Without the set, the line-end mark still cannot be read as a letter.
+  EXPECT_FALSE(std::isalnum(static_cast<unsigned char>(Cp437ToAscii(20))));
 }
 
 TEST(TerminalGlyphs, EveryByteHasAPrintableGlyph) {

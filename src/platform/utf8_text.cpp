@@ -1,0 +1,89 @@
+#include "platform/utf8_text.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "platform/terminal_glyphs.h"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr char kUnknown = static_cast<char>(254);
+
+// The characters of a valid UTF-8 text, or nothing: overlong forms,
+// surrogates, code points past U+10FFFF and cut-off sequences are all
+// invalid, as the standard says.
+std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view bytes) {
+  std::vector<char32_t> chars;
+  chars.reserve(bytes.size());
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[pos]);
+    int more = 0;
+    char32_t cp = 0;
+    char32_t least = 0;
+    if (lead < 0x80) {
+      cp = lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      more = 1;
+      cp = lead & 0x1Fu;
+      least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      more = 2;
+      cp = lead & 0x0Fu;
+      least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      more = 3;
+      cp = lead & 0x07u;
+      least = 0x10000;
+    } else {
+      return std::nullopt;
+    }
+    if (bytes.size() - pos <= static_cast<std::size_t>(more)) return std::nullopt;
+    for (int i = 1; i <= more; ++i) {
+      const auto next = static_cast<unsigned char>(bytes[pos + static_cast<std::size_t>(i)]);
+      if ((next & 0xC0u) != 0x80u) return std::nullopt;
+      cp = (cp << 6) | (next & 0x3Fu);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+    chars.push_back(cp);
+    pos += static_cast<std::size_t>(more) + 1;
+  }
+  return chars;
+}
+
+char Cp437Of(char32_t ch) {
+  if (ch < 0x80) return static_cast<char>(ch);
+  switch (ch) {
+    case U'\u2018':  // ‘
+    case U'\u2019': return '\'';
+    case U'\u201C':  // “ ”
+    case U'\u201D': return '"';
+    case U'\u2013':  // – —
+    case U'\u2014': return '-';
+    default: break;
+  }
+  // Only the printable upper half: the PC glyphs of the control bytes (♪ is
+  // a CR) would cut lines or reach the sender as control keys.
+  const int byte = UnicodeToCp437(ch);
+  return byte >= 128 ? static_cast<char>(byte) : kUnknown;
+}
+
+}  // namespace
+
+std::string Utf8ToCp437(std::string_view bytes) {
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+  if (ascii) return std::string(bytes);
+  std::optional<std::vector<char32_t>> chars = DecodeUtf8(bytes);
+  if (!chars) return std::string(bytes);
+  std::string text;
+  text.reserve(chars->size());
+  auto it = chars->begin();
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) ++it;
+  for (; it != chars->end(); ++it) text.push_back(Cp437Of(*it));
+  return text;
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#include "platform/utf8_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(Utf8ToCp437, DecodesValidUtf8AndLeavesEverythingElseAlone) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string cp437;
+  } cases[] = {
+      {"plain ASCII unchanged", "CQ DE G4ABC\r\n", "CQ DE G4ABC\r\n"},
+      {"accented letters", "caf\xC3\xA9 \xC3\xBC\xC3\x9F \xC3\x89", "caf\x82 \x81\xE1 \x90"},
+      {"single quotes and apostrophes", "\xE2\x80\x98it\xE2\x80\x99s\xE2\x80\x99", "'it's'"},
+      {"double quotes", "\xE2\x80\x9CQRZ?\xE2\x80\x9D", "\"QRZ?\""},
+      {"en and em dashes",
+       "5\xE2\x80\x93"
+       "9 \xE2\x80\x94 end",
+       "5-9 - end"},
+      {"byte-order mark skipped", "\xEF\xBB\xBFTEST", "TEST"},
+      {"byte-order mark only inside: a character without a PC form", "A\xEF\xBB\xBF", "A\xFE"},
+      {"characters without a PC form become the block", "\xE2\x82\xAC 5 \xF0\x9F\x98\x80", "\xFE 5 \xFE"},
+      {"PC glyphs of control bytes are not control bytes", "\xE2\x99\xAA\xC2\xB6", "\xFE\xFE"},
+      {"box drawing and Greek", "\xE2\x95\x94\xCE\xB1", "\xC9\xE0"},
+      {"invalid sequence read as code page 437", "caf\xE9 \xC3\xA9", "caf\xE9 \xC3\xA9"},
+      {"cut-off sequence at the end", "OK \xC3", "OK \xC3"},
+      {"overlong form", "\xC0\xAF", "\xC0\xAF"},
+      {"encoded surrogate", "\xED\xA0\x80", "\xED\xA0\x80"},
+      {"empty file", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::Utf8ToCp437(c.bytes), c.cp437) << c.name;
+  }
+}
+
+}  // namespace
