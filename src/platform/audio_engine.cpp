@@ -12,7 +12,6 @@
 namespace platform {
 namespace {
 
-constexpr double kMorseAmplitude = 0.5;
 constexpr double kMusicAmplitude = 0.35;
 // The PC's BEEP: 800 Hz for a quarter second.
 constexpr double kBellHz = 800;
