@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
-layers=(platform core ui morse help setup examiner files practice exams app)
+layers=(platform core ui morse help setup examiner files practice exams cli app)
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 

@@ -18,6 +18,7 @@ cd "$(dirname "$0")/.."
 build_packages=(
   build-essential cmake pkg-config
   libncurses-dev libpulse-dev libasound2-dev libcups2-dev libsodium-dev libcli11-dev
+  libsndfile1-dev
 )
 test_packages=(
   ccache libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy

@@ -29,30 +29,30 @@ constexpr int kCanadaWpm = 12;
 // could otherwise ask for billions of groups.
 constexpr int kMaxGroups = 999;
 // The symbols of CodeTable rows first..last, in table order.
-std::string CodeRows(const core::App& app, int first, int last) {
+std::string CodeRows(const core::Tables& tables, int first, int last) {
   std::string symbols;
   for (int row = first; row <= last; ++row)
-    symbols.push_back(app.tables.codeTable[static_cast<std::size_t>(row)].symbol);
+    symbols.push_back(tables.codeTable[static_cast<std::size_t>(row)].symbol);
   return symbols;
 }
 
-std::string FamilySymbols(const core::App& app, char family) {
+std::string FamilySymbols(const core::Tables& tables, char family) {
   switch (family) {
-    case 'A': return CodeRows(app, 1, 36);
-    case 'O': return CodeRows(app, 1, 26);
-    case 'N': return CodeRows(app, 27, 36);
-    case 'I': return CodeRows(app, 1, 47);
+    case 'A': return CodeRows(tables, 1, 36);
+    case 'O': return CodeRows(tables, 1, 26);
+    case 'N': return CodeRows(tables, 27, 36);
+    case 'I': return CodeRows(tables, 1, 47);
     default: return "";
   }
 }
 
 // Whole copies of the family, so every symbol is equally likely, until the
 // pool is longer than the text needs; drawn, then a space every sixth place.
-std::string DrawGroups(core::App& app, const std::string& family, int count) {
+std::string DrawGroups(platform::Random& random, const std::string& family, int count) {
   const std::size_t length = static_cast<std::size_t>(count) * kGroupLength;
   std::string pool;
   while (pool.size() <= length) pool += family;
-  std::string drawn = morse::RandomDraw(app, pool);
+  std::string drawn = morse::RandomDraw(random, pool);
   for (std::size_t i = kGroupLength; i <= drawn.size(); i += kGroupLength) drawn[i - 1] = ' ';
   return drawn.substr(0, length);
 }
@@ -170,19 +170,19 @@ void RunLongTest(core::App& app) {
 
 }  // namespace
 
-std::string GroupTestText(core::App& app, char family, int count) {
-  const std::string symbols = FamilySymbols(app, family);
+std::string GroupTestText(const core::Tables& tables, platform::Random& random, char family, int count) {
+  const std::string symbols = FamilySymbols(tables, family);
   if (symbols.empty() || count < 1) return "";
-  return DrawGroups(app, symbols, count);
+  return DrawGroups(random, symbols, count);
 }
 
 std::string LongTestText(core::App& app) {
-  const std::string letters = FamilySymbols(app, 'O');
-  const std::string digits = FamilySymbols(app, 'N');
+  const std::string letters = FamilySymbols(app.tables, 'O');
+  const std::string digits = FamilySymbols(app.tables, 'N');
   std::string text;
   for (int pair = 0; pair < 3; ++pair) {
-    text += DrawGroups(app, letters, kLongBlockGroups);
-    text += DrawGroups(app, digits, kLongBlockGroups);
+    text += DrawGroups(app.random, letters, kLongBlockGroups);
+    text += DrawGroups(app.random, digits, kLongBlockGroups);
   }
   return text;
 }

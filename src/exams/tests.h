@@ -18,7 +18,10 @@ void ExamsFromFiles(core::App& app);
 // A random group test text: count groups of five symbols of the family
 // ('A' alphanumeric, 'O' letters, 'N' digits, 'I' with prosigns), each
 // followed by a space. Empty for an unknown family or a count below 1.
-std::string GroupTestText(core::App& app, char family, int count);
+std::string GroupTestText(const core::Tables& tables, platform::Random& random, char family, int count);
+inline std::string GroupTestText(core::App& app, char family, int count) {
+  return GroupTestText(app.tables, app.random, family, count);
+}
 // The long test text: three times 100 letter groups, then 100 digit groups.
 std::string LongTestText(core::App& app);
 

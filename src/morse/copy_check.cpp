@@ -46,10 +46,8 @@ std::string NextCandidate(const std::string& text, std::size_t& pos) {
 
 std::string MapCandidate(const std::string& candidate) {
   if (candidate == platform::keys::kEnter.Text()) return "!";
-  for (const auto& [bracket, symbol] : kBracketForms) {
-    if (candidate == bracket) return std::string(1, symbol);
-  }
-  return candidate;
+  const char symbol = ProsignSymbol(candidate);
+  return symbol != 0 ? std::string(1, symbol) : candidate;
 }
 
 bool IsSymbol(const core::App& app, const std::string& candidate) {
@@ -78,6 +76,13 @@ bool AskRetype(core::App& app, const std::string& candidate, std::string& retype
 }
 
 }  // namespace
+
+char ProsignSymbol(std::string_view bracketForm) {
+  for (const auto& [bracket, symbol] : kBracketForms) {
+    if (bracketForm == bracket) return symbol;
+  }
+  return 0;
+}
 
 Copy NormaliseCopy(core::App& app, std::string_view typed) {
   const std::string text = core::Upper(typed);

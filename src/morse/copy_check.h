@@ -20,6 +20,9 @@ struct Copy {
 // Typed copy to symbol characters ([AR] -> "+", the double quote -> "'",
 // Enter -> "!"); unknown symbols go through the invalid-symbol dialog.
 Copy NormaliseCopy(core::App& app, std::string_view typed);
+// The symbol character of a prosign's bracket form ("[AR]" -> '+'); 0 for
+// anything else.
+char ProsignSymbol(std::string_view bracketForm);
 // Symbol characters to their display form ("+" -> "[AR]", "'" -> '"').
 std::string DisplayForm(std::string_view symbols);
 // The two score lines on rows 21 and 22. correct may be changed (0 -> 0.000001).

@@ -4,7 +4,7 @@
 
 namespace morse {
 
-std::string RandomDraw(core::App& app, std::string_view text) {
+std::string RandomDraw(platform::Random& random, std::string_view text) {
   // The generator was seeded once at start-up: seeding it again from the
   // clock at every draw would repeat the draws made within one clock tick.
   std::string drawn;
@@ -12,7 +12,7 @@ std::string RandomDraw(core::App& app, std::string_view text) {
   drawn.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     std::size_t p = n;
-    while (p >= n) p = static_cast<std::size_t>(static_cast<double>(n) * app.random.Next());
+    while (p >= n) p = static_cast<std::size_t>(static_cast<double>(n) * random.Next());
     drawn.push_back(text[p]);
   }
   return drawn;

@@ -16,7 +16,6 @@ constexpr int kReconnectEverySeconds = 3;
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr double kMorseAmplitude = 0.5;
 constexpr double kMusicAmplitude = 0.35;
 // The PC's BEEP: 800 Hz for a quarter second.
 constexpr double kBellHz = 800;

@@ -19,6 +19,8 @@
 namespace platform {
 
 inline constexpr int kAudioSampleRate = 48000;
+// Morse tones at half of full scale leave room for the music mixed over them.
+inline constexpr double kMorseAmplitude = 0.5;
 
 class SampleTimeline {
  public:

@@ -65,4 +65,37 @@ TEST(MorseElements, ACharacterIsTakenAsItIsCased) {
   EXPECT_EQ(morse::CharacterElements(tables, ' ', kTiming), Written(" |"));
 }
 
+// Farnsworth spacing: tones and the gaps inside a character keep the fast
+// dit; a character ends after 3 gap units and a word after 9, so "PARIS "
+// lasts exactly as long as at the slow speed.
+TEST(MorseElements, FarnsworthStretchesOnlyTheGapsBetweenCharactersAndWords) {
+  const core::Tables tables = FilledTables();
+  const double dit = 0.5;
+  const double slowDit = 0.9;
+  const double unit = morse::FarnsworthGapUnit(dit, slowDit);
+  const morse::PassTiming stretched{dit, 3 * dit, unit};
+
+  const std::vector<Element> a = morse::TextElements(tables, "A ", stretched);
+  const std::vector<Element> expected = {
+      {ElementKind::kDit, dit},
+      {ElementKind::kGap, dit},
+      {ElementKind::kDah, 3 * dit},
+      {ElementKind::kGap, dit},
+      {ElementKind::kCharacterGap, 3 * unit - dit},
+      {ElementKind::kWordSpace, 4 * unit},
+      {ElementKind::kCharacterGap, 2 * unit},
+  };
+  EXPECT_EQ(a, expected);
+
+  const auto length = [&](const morse::PassTiming& timing) {
+    double ticks = 0;
+    for (const Element& e : morse::TextElements(tables, "PARIS ", timing)) ticks += e.ticks;
+    return ticks;
+  };
+  EXPECT_NEAR(length(stretched), 52 * slowDit, 1e-9);
+  EXPECT_NEAR(length({slowDit, 3 * slowDit}), 52 * slowDit, 1e-9);
+  // Without stretching, the trainer's own gaps to the last bit.
+  EXPECT_EQ(morse::FarnsworthGapUnit(dit, dit), dit);
+}
+
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// Random group tests for a class: the groups the trainer's own random group
+// test would draw, and the examiner's key to score the copies by.
+
+#include <cstdint>
+#include <string>
+
+#include "core/tables.h"
+#include "platform/random.h"
+
+namespace cli {
+
+// `count` groups of five symbols of the family ('A', 'O', 'N' or 'I'), each
+// followed by a space, exactly as the trainer draws them.
+std::string DrawClassTest(const core::Tables& tables, platform::Random& random, char family, int count);
+
+// The key file: the groups in display form ("[AR]" for prosigns) separated by
+// single blanks, no trailing blank, one line ended by CR LF.
+std::string KeyFileText(std::string_view drawn);
+
+}  // namespace cli

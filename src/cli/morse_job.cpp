@@ -1,0 +1,184 @@
+#include "cli/morse_job.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <random>
+#include <vector>
+
+#include "cli/class_test.h"
+#include "cli/sending_text.h"
+#include "core/settings.h"
+#include "core/text.h"
+#include "platform/audio_timeline.h"
+#include "platform/files.h"
+#include "platform/random.h"
+#include "setup/settings_file.h"
+
+namespace cli {
+namespace {
+
+constexpr std::size_t kRenderPiece = 4096;
+
+bool InRange(const std::optional<int>& value, int low, int high) {
+  return !value || (*value >= low && *value <= high);
+}
+
+core::Settings StoredSettings(const std::filesystem::path& folder) {
+  std::ifstream file(folder / setup::kSettingsFileName, std::ios::binary);
+  if (!file) return {};
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return setup::ParseSettingsFile(bytes).settings;
+}
+
+// The trainer keeps its timing in single precision; so does this, so that a
+// dit here is the trainer's dit to the last bit.
+double DitTicks(int calibration, int wpm) {
+  const float factor = 3095.0f / static_cast<float>(calibration);
+  return factor / static_cast<float>(wpm);
+}
+
+// Reads at most the trainer's own limit for a practice file, and one byte
+// more to tell a longer input.
+std::optional<std::string> ReadLimited(std::istream& in, std::string& error) {
+  std::string bytes;
+  std::vector<char> piece(1 << 16);
+  while (in) {
+    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+    bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > platform::FileSystem::kMaxReadBytes) {
+      error = "the text is larger than 64 MiB";
+      return std::nullopt;
+    }
+  }
+  if (in.bad()) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::optional<std::string> ReadInput(const MorseOptions& options, std::string& error) {
+  if (options.text) return *options.text;
+  if (options.input == "-") return ReadLimited(std::cin, error);
+  std::ifstream file(options.input, std::ios::binary);
+  if (!file) {
+    error = "cannot read " + options.input + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  std::optional<std::string> bytes = ReadLimited(file, error);
+  if (!bytes) error = "cannot read " + options.input + ": " + error;
+  return bytes;
+}
+
+std::uint64_t FreshSeed() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^
+         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+template <typename Visit>
+void ForEachElement(const core::Tables& tables, std::string_view symbols, const MorseSetup& setup,
+                    Visit visit) {
+  for (const char c : symbols) {
+    for (const morse::Element& element : morse::CharacterElements(tables, c, setup.timing)) visit(element);
+  }
+}
+
+}  // namespace
+
+std::string OptionProblem(const MorseOptions& options) {
+  if (!InRange(options.wpm, 5, 40)) return "the speed must be 5 to 40 words per minute";
+  if (!InRange(options.toneHz, 300, 999)) return "the tone must be 300 to 999 Hz";
+  if (!InRange(options.calibration, 100, 300)) return "the calibration must be 100 to 300";
+  if (!InRange(options.farnsworthWpm, 5, 40)) return "the Farnsworth speed must be 5 to 40 words per minute";
+  if (!InRange(options.groups, 1, 999)) return "the number of groups must be 1 to 999";
+  if (options.sampleRate < 8000 || options.sampleRate > 192000) return "the rate must be 8000 to 192000 Hz";
+  if (std::string_view("AONI").find(options.family) == std::string_view::npos) {
+    return "the family must be A, O, N or I";
+  }
+  const int sources = (options.text ? 1 : 0) + (options.input.empty() ? 0 : 1) + (options.groups ? 1 : 0);
+  if (sources == 0) return "give a text: -t TEXT, a file, - for standard input, or --groups N";
+  if (sources > 1) return "give one text only: -t TEXT, a file, - or --groups N";
+  if (!options.keyFile.empty() && !options.groups) return "--key needs --groups";
+  return "";
+}
+
+MorseSetup SetupFor(const MorseOptions& options, const std::filesystem::path& folder) {
+  const core::Settings stored = StoredSettings(folder);
+  const int wpm = options.wpm.value_or(stored.wpm);
+  const int calibration = options.calibration.value_or(stored.calibration);
+  MorseSetup setup;
+  setup.toneHz = options.toneHz.value_or(stored.frequency);
+  setup.timing.dit = DitTicks(calibration, wpm);
+  setup.timing.dah = 3.0 * setup.timing.dit;
+  if (options.farnsworthWpm) {
+    setup.timing.gapUnit =
+        morse::FarnsworthGapUnit(setup.timing.dit, DitTicks(calibration, *options.farnsworthWpm));
+  }
+  return setup;
+}
+
+std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tables& tables,
+                                   std::string& error) {
+  JobText job;
+  if (options.groups) {
+    platform::Random random(options.seed.value_or(FreshSeed()));
+    job.symbols = DrawClassTest(tables, random, options.family, *options.groups);
+    job.key = KeyFileText(job.symbols);
+    return job;
+  }
+  const std::optional<std::string> bytes = ReadInput(options, error);
+  if (!bytes) return std::nullopt;
+  SendingText prepared = PrepareSendingText(tables, *bytes);
+  job.symbols = std::move(prepared.symbols);
+  job.leftOut = std::move(prepared.leftOut);
+  return job;
+}
+
+std::int64_t MorseSampleCount(const core::Tables& tables, std::string_view symbols, const MorseSetup& setup,
+                              int sampleRate) {
+  long double ticks = 0;
+  ForEachElement(tables, symbols, setup, [&](const morse::Element& element) { ticks += element.ticks; });
+  return std::llround(ticks * sampleRate / platform::kTicksPerSecond);
+}
+
+bool RenderMorse(const core::Tables& tables, std::string_view symbols, const MorseSetup& setup,
+                 int sampleRate, const std::function<bool(std::span<const float>)>& write,
+                 const std::function<void(double)>& progress) {
+  platform::SampleTimeline timeline(sampleRate);
+  std::vector<float> piece(kRenderPiece);
+  const auto drain = [&](std::int64_t keep) {
+    while (timeline.Ahead() > keep) {
+      const auto length = static_cast<std::size_t>(std::min<std::int64_t>(timeline.Ahead(), kRenderPiece));
+      std::fill_n(piece.begin(), length, 0.0f);
+      timeline.MixInto(std::span(piece).first(length));
+      if (!write(std::span<const float>(piece).first(length))) return false;
+    }
+    return true;
+  };
+  std::size_t done = 0;
+  for (const char c : symbols) {
+    for (const morse::Element& element : morse::CharacterElements(tables, c, setup.timing)) {
+      if (element.IsTone()) {
+        timeline.Tone(setup.toneHz, element.ticks, platform::kMorseAmplitude);
+      } else {
+        timeline.Pause(element.ticks);
+      }
+    }
+    // Whole pieces while the text goes on, the rest at its end.
+    if (!drain(static_cast<std::int64_t>(kRenderPiece))) return false;
+    if (progress && ++done % 256 == 0)
+      progress(static_cast<double>(done) / static_cast<double>(symbols.size()));
+  }
+  if (!drain(0)) return false;
+  if (progress) progress(1.0);
+  return true;
+}
+
+}  // namespace cli

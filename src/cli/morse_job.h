@@ -1,0 +1,76 @@
+#pragma once
+// What the render and send commands share: their options, the trainer's
+// timing for them, the text to send, and the samples of its Morse.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/tables.h"
+#include "morse/elements.h"
+
+namespace cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitBadUse = 2;
+inline constexpr int kExitInterrupted = 130;
+
+struct MorseOptions {
+  // Unset values come from MORSE.DTA in the working folder, else the
+  // trainer's defaults.
+  std::optional<int> wpm;          // 5..40
+  std::optional<int> toneHz;       // 300..999
+  std::optional<int> calibration;  // 100..300
+  std::optional<int> farnsworthWpm;
+  int sampleRate = 48000;
+  // The text: -t TEXT, else a file name, "-" for standard input.
+  std::optional<std::string> text;
+  std::string input;
+  // A class test instead of a text: this many groups of the family.
+  std::optional<int> groups;
+  char family = 'I';  // as the trainer's random group test starts
+  std::optional<std::uint64_t> seed;
+  std::filesystem::path keyFile;  // empty: no key written
+  std::filesystem::path output;   // render only
+};
+
+// Why the options cannot be used together or are out of range; empty when
+// they can.
+std::string OptionProblem(const MorseOptions& options);
+
+struct MorseSetup {
+  morse::PassTiming timing;
+  double toneHz = 0;
+};
+// The settings in force (options over MORSE.DTA over defaults) as the
+// trainer times them: the dit from speed and calibration in the trainer's
+// own single precision, dahs of three dits, and with --farnsworth the gap
+// unit that keeps a standard word as long as at the slower speed.
+MorseSetup SetupFor(const MorseOptions& options, const std::filesystem::path& folder);
+
+// Reads the text the options name, or draws the class test (and gives its
+// key). Nothing, with `error` set, when the input cannot be read.
+struct JobText {
+  std::string symbols;
+  std::string leftOut;
+  std::string key;  // the key file's text, for a class test
+};
+std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tables& tables,
+                                   std::string& error);
+
+// The whole timeline of the text in samples, its trailing silences included.
+std::int64_t MorseSampleCount(const core::Tables& tables, std::string_view symbols, const MorseSetup& setup,
+                              int sampleRate);
+
+// Renders the text's Morse a piece at a time, so memory stays small for any
+// length. `write` gets each piece; rendering stops when it returns false.
+// `progress` gets the fraction done now and then.
+bool RenderMorse(const core::Tables& tables, std::string_view symbols, const MorseSetup& setup,
+                 int sampleRate, const std::function<bool(std::span<const float>)>& write,
+                 const std::function<void(double)>& progress = {});
+
+}  // namespace cli

@@ -1,0 +1,116 @@
+#include "cli/render.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "cli/sending_text.h"
+#include "core/tables.h"
+#include "platform/audio_file.h"
+#include "platform/temporary_file.h"
+
+namespace cli {
+namespace {
+
+constexpr std::int64_t kWavLimitBytes = 0xFFFFFFFFLL;
+constexpr std::int64_t kWavHeaderBytes = 44;
+constexpr auto kQuietFor = std::chrono::seconds(2);
+constexpr int kBarWidth = 40;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void OnInterrupt(int /*signal*/) { interrupted = 1; }
+
+// A bar on standard error, once a render has taken longer than a moment and
+// only where someone watches it.
+class ProgressBar {
+ public:
+  explicit ProgressBar(std::ostream& err) : err_(err), shown_(isatty(STDERR_FILENO) == 1) {}
+  ~ProgressBar() {
+    if (drawn_) err_ << '\n';
+  }
+  ProgressBar(const ProgressBar&) = delete;
+  ProgressBar& operator=(const ProgressBar&) = delete;
+
+  void Update(double fraction) {
+    if (!shown_ || std::chrono::steady_clock::now() - start_ < kQuietFor) return;
+    const int filled = static_cast<int>(fraction * kBarWidth);
+    err_ << "\rrendering [" << std::string(static_cast<std::size_t>(filled), '#')
+         << std::string(static_cast<std::size_t>(kBarWidth - filled), '.') << "] "
+         << static_cast<int>(fraction * 100) << " %" << std::flush;
+    drawn_ = true;
+  }
+
+ private:
+  std::ostream& err_;
+  bool shown_;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+int Refuse(std::ostream& err, const std::string& why) {
+  err << "morse-trainer render: " << why << '\n';
+  return kExitBadUse;
+}
+
+}  // namespace
+
+int RunRender(const MorseOptions& options, const std::filesystem::path& folder, std::ostream& err) {
+  if (const std::string problem = OptionProblem(options); !problem.empty()) return Refuse(err, problem);
+  if (options.output.empty()) return Refuse(err, "give the file to write with -o FILE");
+  const std::optional<platform::AudioFileFormat> format = platform::AudioFormatFor(options.output);
+  if (!format) return Refuse(err, "the output name must end in .wav, .flac, .ogg, .opus or .mp3");
+  if (const std::string problem = platform::AudioFormatProblem(*format, options.sampleRate);
+      !problem.empty()) {
+    return Refuse(err, problem);
+  }
+
+  core::Tables tables;
+  core::FillTables(tables);
+  std::string error;
+  const std::optional<JobText> job = ReadJobText(options, tables, error);
+  if (!job) return Refuse(err, error);
+  if (!job->leftOut.empty()) {
+    err << "morse-trainer render: left out, no Morse for: " << LeftOutList(job->leftOut) << '\n';
+  }
+  const MorseSetup setup = SetupFor(options, folder);
+  if (*format == platform::AudioFileFormat::kWav &&
+      MorseSampleCount(tables, job->symbols, setup, options.sampleRate) * 2 + kWavHeaderBytes >
+          kWavLimitBytes) {
+    return Refuse(err, "the text is too long for a WAV file (over 4 GiB): write .flac or .ogg instead");
+  }
+
+  std::unique_ptr<platform::AudioFileWriter> writer =
+      platform::AudioFileWriter::Create(options.output, *format, options.sampleRate, error);
+  if (!writer) return Refuse(err, "cannot write " + options.output.string() + ": " + error);
+  std::unique_ptr<platform::PendingFile> key;
+  if (!options.keyFile.empty()) {
+    key = platform::PendingFile::Create(options.keyFile, job->key, error);
+    if (!key) return Refuse(err, "cannot write " + options.keyFile.string() + ": " + error);
+  }
+
+  interrupted = 0;
+  const auto previous = std::signal(SIGINT, OnInterrupt);
+  bool written = false;
+  {
+    ProgressBar bar(err);
+    written = RenderMorse(
+        tables, job->symbols, setup, options.sampleRate,
+        [&](std::span<const float> samples) { return interrupted == 0 && writer->Write(samples); },
+        [&](double fraction) { bar.Update(fraction); });
+  }
+  std::signal(SIGINT, previous);
+  if (interrupted != 0) return kExitInterrupted;
+  if (!written || !writer->Commit()) {
+    return Refuse(err, "cannot write " + options.output.string() + ": " + writer->Error());
+  }
+  if (key && !key->Commit(error))
+    return Refuse(err, "cannot write " + options.keyFile.string() + ": " + error);
+  return kExitOk;
+}
+
+}  // namespace cli

@@ -1,0 +1,25 @@
+#pragma once
+// Text given on the command line, in a file or on standard input, made ready
+// to send: lines joined by word spaces, prosigns in brackets turned into
+// their symbols, and every character without Morse left out (named once, so
+// the user can tell what was dropped).
+
+#include <string>
+#include <string_view>
+
+#include "core/tables.h"
+
+namespace cli {
+
+struct SendingText {
+  std::string symbols;  // upper-cased symbol characters and spaces
+  std::string leftOut;  // each character left out, once, in the order first met
+};
+
+// `text` is in code page 437, as the trainer reads practice files.
+SendingText PrepareSendingText(const core::Tables& tables, std::string_view text);
+
+// "# and é" style list of the characters left out, in UTF-8 for the terminal.
+std::string LeftOutList(std::string_view leftOut);
+
+}  // namespace cli

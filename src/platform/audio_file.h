@@ -1,0 +1,62 @@
+#pragma once
+// Sound files written and read through libsndfile: mono, 16-bit where the
+// format has sample sizes, the encoding chosen by the name's extension.
+//
+// A file is written to a fresh temporary name beside its target and renamed
+// over it only once complete, so a failed or interrupted render never leaves
+// a half-written file, nor harms one that was there before.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class AudioFileFormat { kWav, kFlac, kOgg, kOpus, kMp3 };
+
+// The format an output name asks for (".wav", ".flac", ".ogg", ".opus",
+// ".mp3", in any case); nothing for any other extension.
+std::optional<AudioFileFormat> AudioFormatFor(const std::filesystem::path& name);
+// Empty when this libsndfile can write the format at the rate, else why not.
+std::string AudioFormatProblem(AudioFileFormat format, int sampleRate);
+
+class AudioFileWriter {
+ public:
+  // Nothing, with `error` set, when the temporary file cannot be made.
+  static std::unique_ptr<AudioFileWriter> Create(const std::filesystem::path& target, AudioFileFormat format,
+                                                 int sampleRate, std::string& error);
+  ~AudioFileWriter();  // removes the temporary file unless committed
+  AudioFileWriter(const AudioFileWriter&) = delete;
+  AudioFileWriter& operator=(const AudioFileWriter&) = delete;
+
+  // Samples in -1..1. False when the disk refused them (see Error()).
+  bool Write(std::span<const float> samples);
+  // Finishes the file and puts it in place of the target.
+  bool Commit();
+  const std::string& Error() const { return error_; }
+
+ private:
+  struct Handle;
+  AudioFileWriter(std::filesystem::path target, std::filesystem::path temporary,
+                  std::unique_ptr<Handle> handle);
+
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  std::unique_ptr<Handle> handle_;
+  bool committed_ = false;
+  std::string error_;
+};
+
+struct AudioFileContents {
+  int sampleRate = 0;
+  int channels = 0;
+  std::vector<float> samples;  // the first channel
+};
+// Decodes a whole file; nothing when libsndfile cannot read it.
+std::optional<AudioFileContents> ReadAudioFile(const std::filesystem::path& name);
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#include "platform/temporary_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+namespace platform {
+
+int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string suffix = ".part-" + std::to_string(random() % 1000000000u);
+    temporary = target.parent_path() / ("." + target.filename().string() + suffix);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+std::unique_ptr<PendingFile> PendingFile::Create(const std::filesystem::path& target, std::string_view bytes,
+                                                 std::string& error) {
+  std::filesystem::path temporary;
+  const int fd = CreateTemporaryBeside(target, temporary);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
+  std::unique_ptr<PendingFile> file(new PendingFile(target, temporary));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    done += static_cast<std::size_t>(wrote);
+  }
+  const bool complete = done == bytes.size() && ::fsync(fd) == 0;
+  const int saved = errno;
+  ::close(fd);
+  if (!complete) {
+    error = std::strerror(saved);
+    return nullptr;
+  }
+  return file;
+}
+
+PendingFile::~PendingFile() {
+  if (!committed_) ::unlink(temporary_.c_str());
+}
+
+bool PendingFile::Commit(std::string& error) {
+  std::error_code renameError;
+  std::filesystem::rename(temporary_, target_, renameError);
+  if (renameError) {
+    error = renameError.message();
+    return false;
+  }
+  committed_ = true;
+  return true;
+}
+
+}  // namespace platform
