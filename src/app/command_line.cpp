@@ -1,6 +1,9 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
+#include <cstdint>
+#include <optional>
 #include <system_error>
 
 #include "core/screen_layout.h"
@@ -14,6 +17,8 @@ constexpr std::string_view kProgram = "morse-trainer";
 constexpr std::string_view kHelpFile = "MORSECOM.TXT";
 constexpr std::string_view kHelp =
     "Usage: morse-trainer [-C DIR | --user-folder]\n"
+    "       morse-trainer render [OPTIONS] (-t TEXT | FILE | - | --groups N) -o OUT\n"
+    "       morse-trainer send [OPTIONS] (-t TEXT | FILE | - | --groups N)\n"
     "       morse-trainer --help | --version\n"
     "\n"
     "A full-screen Morse code trainer and receiving-test program for a terminal of\n"
@@ -27,8 +32,85 @@ constexpr std::string_view kHelp =
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
-    "Exit status: 0 when ended from the menus; 1 after an abort, or when the\n"
-    "terminal cannot be used; 2 for a bad option. See morse-trainer(1).\n";
+    "render writes the Morse of a text to OUT: .wav, .flac, .ogg, .opus or .mp3.\n"
+    "send plays it through the sound server. The text is -t TEXT, a practice\n"
+    "file (code page 437 or UTF-8), or - for standard input; prosigns as [AR] or\n"
+    "by their keys; characters without Morse are left out with a warning.\n"
+    "  -w, --wpm N            speed, 5-40 words per minute\n"
+    "  -f, --tone HZ          tone, 300-999 Hz\n"
+    "  --calibration N        the trainer's calibration, 100-300\n"
+    "  --farnsworth N         space characters and words as at N wpm (below -w)\n"
+    "  --rate HZ              render only: samples per second (48000)\n"
+    "  --groups N             instead of a text, N random groups of five (1-999)\n"
+    "  --family A|O|N|I       their symbols: alphanumeric, letters, figures, or\n"
+    "                         all with prosigns (I, the default)\n"
+    "  --seed S               draw the same groups again\n"
+    "  --key FILE             write the groups sent, to score the copies by\n"
+    "Unset values come from MORSE.DTA in the folder, else the trainer's defaults.\n"
+    "\n"
+    "Exit status: 0 when ended from the menus or when done; 1 after an abort,\n"
+    "when the terminal cannot be used, or without a sound device for send;\n"
+    "2 for a bad option; 130 when send or render is stopped by Ctrl+C.\n"
+    "See morse-trainer(1).\n";
+
+// The options render and send share, as given on the command line.
+struct MorseFlags {
+  int wpm = 0;
+  int tone = 0;
+  int calibration = 0;
+  int farnsworth = 0;
+  int groups = 0;
+  std::uint64_t seed = 0;
+  std::string family;
+  std::string text;
+  std::string input;
+  std::string key;
+  CLI::Option* wpmOption = nullptr;
+  CLI::Option* toneOption = nullptr;
+  CLI::Option* calibrationOption = nullptr;
+  CLI::Option* farnsworthOption = nullptr;
+  CLI::Option* groupsOption = nullptr;
+  CLI::Option* seedOption = nullptr;
+  CLI::Option* familyOption = nullptr;
+  CLI::Option* textOption = nullptr;
+};
+
+void AddMorseOptions(CLI::App& command, MorseFlags& flags) {
+  command.fallthrough();  // -C and --user-folder may come after the command too
+  flags.wpmOption = command.add_option("-w,--wpm", flags.wpm);
+  flags.toneOption = command.add_option("-f,--tone", flags.tone);
+  flags.calibrationOption = command.add_option("--calibration", flags.calibration);
+  flags.farnsworthOption = command.add_option("--farnsworth", flags.farnsworth);
+  flags.groupsOption = command.add_option("--groups", flags.groups);
+  flags.seedOption = command.add_option("--seed", flags.seed);
+  flags.familyOption = command.add_option("--family", flags.family);
+  flags.textOption = command.add_option("-t,--text", flags.text);
+  command.add_option("--key", flags.key);
+  command.add_option("input", flags.input);
+}
+
+std::optional<int> Given(const CLI::Option* option, int value) {
+  return option->count() > 0 ? std::optional<int>(value) : std::nullopt;
+}
+
+// The values of the options that were given; their ranges are checked where
+// the commands run, in the same words however they are called.
+cli::MorseOptions MorseOptionsFrom(const MorseFlags& flags) {
+  cli::MorseOptions morse;
+  morse.wpm = Given(flags.wpmOption, flags.wpm);
+  morse.toneHz = Given(flags.toneOption, flags.tone);
+  morse.calibration = Given(flags.calibrationOption, flags.calibration);
+  morse.farnsworthWpm = Given(flags.farnsworthOption, flags.farnsworth);
+  morse.groups = Given(flags.groupsOption, flags.groups);
+  if (flags.seedOption->count() > 0) morse.seed = flags.seed;
+  if (flags.familyOption->count() > 0) {
+    morse.family = flags.family.size() == 1 ? static_cast<char>(std::toupper(flags.family[0])) : '?';
+  }
+  if (flags.textOption->count() > 0) morse.text = flags.text;
+  morse.keyFile = flags.key;
+  morse.input = flags.input;
+  return morse;
+}
 
 CommandLine Refuse(const std::string& why) {
   CommandLine result;
@@ -54,6 +136,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CLI::Option* folderOption = cli.add_option("-C", folder)->type_name("DIR");
   CLI::Option* userOption = cli.add_flag("--user-folder", userFolder);
   folderOption->excludes(userOption);
+  cli.require_subcommand(0, 1);
+  MorseFlags renderFlags;
+  MorseFlags sendFlags;
+  CLI::App* render = cli.add_subcommand("render");
+  AddMorseOptions(*render, renderFlags);
+  std::string output;
+  render->add_option("-o,--output", output);
+  int rate = 48000;
+  render->add_option("--rate", rate);
+  CLI::App* send = cli.add_subcommand("send");
+  AddMorseOptions(*send, sendFlags);
 
   std::vector<const char*> argv;
   argv.reserve(args.size());
@@ -61,9 +154,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   try {
     cli.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::CallForHelp&) {
-    return CommandLine{CommandLine::Action::kShowText, std::string(kHelp), {}, false};
+    return CommandLine{CommandLine::Action::kShowText, std::string(kHelp), {}, false, {}, {}};
   } catch (const CLI::CallForVersion& version) {
-    return CommandLine{CommandLine::Action::kShowText, std::string(version.what()) + "\n", {}, false};
+    return CommandLine{CommandLine::Action::kShowText, std::string(version.what()) + "\n", {}, false, {}, {}};
   } catch (const CLI::ParseError& error) {
     return Refuse(error.what());
   }
@@ -72,7 +165,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     std::error_code error;
     if (folder.empty() || !fs::is_directory(folder, error)) return Refuse("no folder \"" + folder + "\"");
   }
-  return CommandLine{CommandLine::Action::kRun, {}, fs::path(folder), userFolder};
+  CommandLine result{CommandLine::Action::kRun, {}, fs::path(folder), userFolder, {}, {}};
+  if (render->parsed()) {
+    result.command = CommandLine::Command::kRender;
+    result.morse = MorseOptionsFrom(renderFlags);
+    result.morse.output = output;
+    result.morse.sampleRate = rate;
+  } else if (send->parsed()) {
+    result.command = CommandLine::Command::kSend;
+    result.morse = MorseOptionsFrom(sendFlags);
+  }
+  return result;
 }
 
 fs::path UserFolderPath(const char* xdgDataHome, const char* home) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/morse_job.h"
+
 namespace trainer {
 
 inline constexpr int kExitBadOption = 2;
@@ -19,6 +21,10 @@ struct CommandLine {
   // Where to work; empty for the current folder.
   std::filesystem::path folder;
   bool userFolder = false;
+  // The full-screen trainer, or one of the commands that work without it.
+  enum class Command { kTrainer, kRender, kSend };
+  Command command = Command::kTrainer;
+  cli::MorseOptions morse;
 };
 
 // args[0] is the program's name.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "cli/render.h"
+#include "cli/send.h"
 #include "core/app.h"
 #include "core/error_trap.h"
 #include "platform/audio.h"
@@ -129,6 +132,13 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path dataDir = DataDir();
   if (!EnterFolder(options, dataDir)) return 1;
+  if (options.command == trainer::CommandLine::Command::kRender) {
+    return cli::RunRender(options.morse, std::filesystem::current_path(), std::cerr);
+  }
+  if (options.command == trainer::CommandLine::Command::kSend) {
+    const std::unique_ptr<platform::Sound> sound = platform::OpenAudio();
+    return cli::RunSend(options.morse, std::filesystem::current_path(), *sound, std::cerr);
+  }
   if (!platform::StdioIsTerminal()) {
     ReportFailure("needs a terminal: start it in a terminal window, without redirecting its input or output");
     return 1;

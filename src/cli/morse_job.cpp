@@ -18,6 +18,7 @@
 #include "platform/audio_timeline.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "platform/utf8_text.h"
 #include "setup/settings_file.h"
 
 namespace cli {
@@ -135,7 +136,8 @@ std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tabl
   }
   const std::optional<std::string> bytes = ReadInput(options, error);
   if (!bytes) return std::nullopt;
-  SendingText prepared = PrepareSendingText(tables, *bytes);
+  // Read as the trainer reads a practice file: UTF-8 when it is, else code page 437.
+  SendingText prepared = PrepareSendingText(tables, platform::Utf8ToCp437(*bytes));
   job.symbols = std::move(prepared.symbols);
   job.leftOut = std::move(prepared.leftOut);
   return job;

@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "cli/interrupt.h"
 #include "cli/sending_text.h"
 #include "core/tables.h"
 #include "platform/audio_file.h"
@@ -20,10 +20,6 @@ constexpr std::int64_t kWavLimitBytes = 0xFFFFFFFFLL;
 constexpr std::int64_t kWavHeaderBytes = 44;
 constexpr auto kQuietFor = std::chrono::seconds(2);
 constexpr int kBarWidth = 40;
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void OnInterrupt(int /*signal*/) { interrupted = 1; }
 
 // A bar on standard error, once a render has taken longer than a moment and
 // only where someone watches it.
@@ -93,18 +89,20 @@ int RunRender(const MorseOptions& options, const std::filesystem::path& folder, 
     if (!key) return Refuse(err, "cannot write " + options.keyFile.string() + ": " + error);
   }
 
-  interrupted = 0;
-  const auto previous = std::signal(SIGINT, OnInterrupt);
   bool written = false;
+  bool interrupted = false;
   {
+    const InterruptWatch watch;
     ProgressBar bar(err);
     written = RenderMorse(
         tables, job->symbols, setup, options.sampleRate,
-        [&](std::span<const float> samples) { return interrupted == 0 && writer->Write(samples); },
+        [&](std::span<const float> samples) {
+          return !InterruptWatch::Interrupted() && writer->Write(samples);
+        },
         [&](double fraction) { bar.Update(fraction); });
+    interrupted = InterruptWatch::Interrupted();
   }
-  std::signal(SIGINT, previous);
-  if (interrupted != 0) return kExitInterrupted;
+  if (interrupted) return kExitInterrupted;  // the unfinished file goes with the writer
   if (!written || !writer->Commit()) {
     return Refuse(err, "cannot write " + options.output.string() + ": " + writer->Error());
   }

@@ -16,7 +16,8 @@ struct SendingText {
   std::string leftOut;  // each character left out, once, in the order first met
 };
 
-// `text` is in code page 437, as the trainer reads practice files.
+// `text` is in code page 437 (a UTF-8 input converted first, as the trainer
+// converts practice files).
 SendingText PrepareSendingText(const core::Tables& tables, std::string_view text);
 
 // "# and é" style list of the characters left out, in UTF-8 for the terminal.

@@ -111,6 +111,51 @@ TEST_F(CommandLineTest, BadOptionsAreRefusedInOneLine) {
   }
 }
 
+// The sub-commands take the Morse options; -C works before or after them, and
+// values are passed on as given (their ranges are checked where they run).
+TEST_F(CommandLineTest, RenderAndSendTakeTheirOptions) {
+  ASSERT_FALSE(root.empty());
+  const std::string dir = root.string();
+  const CommandLine render = ParseCommandLine({"morse-trainer", "render", "-w", "25", "--farnsworth", "12",
+                                               "-f", "700", "--calibration", "142", "--rate", "44100", "-t",
+                                               "cq de", "-o", "out.flac", "-C", dir});
+  ASSERT_EQ(render.action, CommandLine::Action::kRun) << render.text;
+  EXPECT_EQ(render.command, CommandLine::Command::kRender);
+  EXPECT_EQ(render.folder, dir);
+  EXPECT_EQ(render.morse.wpm, 25);
+  EXPECT_EQ(render.morse.farnsworthWpm, 12);
+  EXPECT_EQ(render.morse.toneHz, 700);
+  EXPECT_EQ(render.morse.calibration, 142);
+  EXPECT_EQ(render.morse.sampleRate, 44100);
+  EXPECT_EQ(render.morse.text, "cq de");
+  EXPECT_EQ(render.morse.output, "out.flac");
+  EXPECT_TRUE(render.morse.input.empty());
+
+  const CommandLine send = ParseCommandLine({"morse-trainer", "-C", dir, "send", "--groups", "20", "--family",
+                                             "o", "--seed", "99", "--key", "k.txt"});
+  ASSERT_EQ(send.action, CommandLine::Action::kRun) << send.text;
+  EXPECT_EQ(send.command, CommandLine::Command::kSend);
+  EXPECT_EQ(send.folder, dir);
+  EXPECT_EQ(send.morse.groups, 20);
+  EXPECT_EQ(send.morse.family, 'O');
+  EXPECT_EQ(send.morse.seed, 99u);
+  EXPECT_EQ(send.morse.keyFile, "k.txt");
+  EXPECT_FALSE(send.morse.wpm.has_value()) << "unset: from MORSE.DTA or the defaults";
+
+  const CommandLine stdinText = ParseCommandLine({"morse-trainer", "send", "-"});
+  EXPECT_EQ(stdinText.morse.input, "-");
+  EXPECT_EQ(ParseCommandLine({"morse-trainer"}).command, CommandLine::Command::kTrainer);
+
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"morse-trainer", "send", "-o", "x.wav", "-t", "e"},  // send writes no file
+           {"morse-trainer", "render", "--wpm", "fast"},
+           {"morse-trainer", "render", "a.txt", "b.txt"},
+           {"morse-trainer", "play"},
+       }) {
+    EXPECT_EQ(ParseCommandLine(bad).action, CommandLine::Action::kRefuse) << testing::PrintToString(bad);
+  }
+}
+
 TEST(UserFolderPath, FollowsTheDataHomeConvention) {
   struct Case {
     const char* xdgDataHome;
