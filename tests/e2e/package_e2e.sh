@@ -66,6 +66,12 @@ for bad in "--bogus" "-C $E2E_DIR/missing" "-C $E2E_DIR --user-folder" "extra"; 
   e2e_assert_eq "$(wc -l <"$E2E_DIR/err.txt")" 1 "lines on standard error for: $bad"
 done
 
+# The render command of the unpacked program, and the practice file it carries.
+mkdir -p "$E2E_DIR/render"
+"$installed" render -C "$E2E_DIR/render" -w 20 "$root/usr/share/morse-trainer/QSO1.MOR" -o qso.flac \
+  2>"$E2E_DIR/render.txt" || e2e_fail "render of a sample practice file failed: $(cat "$E2E_DIR/render.txt")"
+[[ -s $E2E_DIR/render/qso.flac ]] || e2e_fail "render wrote no qso.flac"
+
 # From an empty folder the unpacked program reads the help text it carries.
 E2E_BIN=$installed
 find "$(e2e_folder)" -mindepth 1 -delete

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The render and send commands of the built program, without the terminal:
+# a file from a practice file and from standard input, send through a private
+# PulseAudio server (heard on its monitor), Ctrl+C, a server that goes away
+# while playing, and no server at all.
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@"
+for tool in pulseaudio parec pactl; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed" >&2
+    exit 77
+  fi
+done
+source "$E2E_SRC/bench/pulse_server.sh"
+trap 'pulse_stop; e2e_cleanup' EXIT
+cd "$(e2e_folder)" || e2e_fail "no practice folder"
+
+# The loudest sample of a raw recording (signed 16-bit).
+loudest() { od -An -v -t d2 "$1" | tr -s ' ' '\n' | awk '$1 < 0 {$1 = -$1} $1 > m {m = $1} END {print m + 0}'; }
+
+"$E2E_BIN" render -w 25 QSO1.MOR -o qso.wav 2>err.txt || e2e_fail "render of QSO1.MOR: $(cat err.txt)"
+[[ -s qso.wav ]] || e2e_fail "render wrote no qso.wav"
+printf 'cq cq de test\n' | "$E2E_BIN" render - -o stdin.flac || e2e_fail "render from standard input failed"
+"$E2E_BIN" render -t "e" -o bad.xyz 2>err.txt
+e2e_assert_eq "$?" 2 "render to an unknown format"
+[[ ! -e bad.xyz ]] || e2e_fail "a refused render left a file"
+
+PULSE_SERVER=unix:$E2E_DIR/no-such-server "$E2E_BIN" send -t "e" 2>err.txt
+e2e_assert_eq "$?" 1 "send without a sound server"
+grep -q "no sound device" err.txt || e2e_fail "send without a server said: $(cat err.txt)"
+
+pulse_start "$E2E_DIR/pulse" || e2e_fail "the private PulseAudio server did not start"
+pulse_record "$E2E_DIR/send.raw"
+"$E2E_BIN" send -w 30 -f 700 -t "test" || e2e_fail "send did not exit 0"
+pulse_stop_record
+(($(loudest "$E2E_DIR/send.raw") > 8000)) || e2e_fail "send was not heard on the server's monitor"
+
+"$E2E_BIN" send -w 10 -t "paris paris paris paris" &
+sender=$!
+sleep 1
+kill -INT "$sender"
+wait "$sender"
+e2e_assert_eq "$?" 130 "send stopped by Ctrl+C"
+
+"$E2E_BIN" send -w 10 -t "paris paris paris paris" 2>err.txt &
+sender=$!
+sleep 1
+pulse_stop
+wait "$sender"
+e2e_assert_eq "$?" 1 "send whose server went away"
+grep -q "lost" err.txt || e2e_fail "a lost server was reported as: $(cat err.txt)"
+echo "PASS: render and send"
