@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <random>
+#include <system_error>
 #include <vector>
 
 #include "cli/class_test.h"
@@ -58,7 +58,7 @@ std::optional<std::string> ReadLimited(std::istream& in, std::string& error) {
     }
   }
   if (in.bad()) {
-    error = std::strerror(errno);
+    error = std::generic_category().message(errno);
     return std::nullopt;
   }
   return bytes;
@@ -69,7 +69,7 @@ std::optional<std::string> ReadInput(const MorseOptions& options, std::string& e
   if (options.input == "-") return ReadLimited(std::cin, error);
   std::ifstream file(options.input, std::ios::binary);
   if (!file) {
-    error = "cannot read " + options.input + ": " + std::strerror(errno);
+    error = "cannot read " + options.input + ": " + std::generic_category().message(errno);
     return std::nullopt;
   }
   std::optional<std::string> bytes = ReadLimited(file, error);

@@ -123,7 +123,8 @@ void ShowSoundNote(App& app) {
   if (screen.Cols() != 80) return;  // the title screen has a note of its own
   bool shown = true;
   for (std::size_t i = 0; i < kSoundOffNote.size(); ++i) {
-    shown = shown && screen.CellAt(1, kSoundNoteCol + static_cast<int>(i)).ch == kSoundOffNote[i];
+    shown = shown && screen.CellAt(1, kSoundNoteCol + static_cast<int>(i)).ch ==
+                         static_cast<unsigned char>(kSoundOffNote[i]);
   }
   const bool silent = app.sound.IsSilent();
   if (silent == shown) return;

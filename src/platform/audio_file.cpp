@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #include "platform/temporary_file.h"
@@ -68,7 +67,7 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::Create(const std::filesystem::
   std::filesystem::path temporary;
   const int fd = CreateTemporaryBeside(target, temporary);
   if (fd < 0) {
-    error = std::string(std::strerror(errno));
+    error = std::generic_category().message(errno);
     return nullptr;
   }
   SF_INFO info = Info(format, sampleRate);
@@ -116,7 +115,7 @@ bool AudioFileWriter::Commit() {
   const bool released = ::close(handle_->fd) == 0;
   handle_->fd = -1;
   if (!synced || !released) {
-    error_ = std::strerror(errno);
+    error_ = std::generic_category().message(errno);
     return false;
   }
   std::error_code renameError;

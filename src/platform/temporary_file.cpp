@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 #include <system_error>
 
@@ -26,7 +25,7 @@ std::unique_ptr<PendingFile> PendingFile::Create(const std::filesystem::path& ta
   std::filesystem::path temporary;
   const int fd = CreateTemporaryBeside(target, temporary);
   if (fd < 0) {
-    error = std::strerror(errno);
+    error = std::generic_category().message(errno);
     return nullptr;
   }
   std::unique_ptr<PendingFile> file(new PendingFile(target, temporary));
@@ -41,7 +40,7 @@ std::unique_ptr<PendingFile> PendingFile::Create(const std::filesystem::path& ta
   const int saved = errno;
   ::close(fd);
   if (!complete) {
-    error = std::strerror(saved);
+    error = std::generic_category().message(saved);
     return nullptr;
   }
   return file;

@@ -23,7 +23,7 @@ class Folder {
  public:
   Folder()
       : path_(fs::temp_directory_path() /
-              ("render-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
+              ("render-test-" + std::to_string(::getpid()) + "-" + std::to_string(nextNumber++))) {
     fs::create_directories(path_);
   }
   ~Folder() { fs::remove_all(path_); }
@@ -38,7 +38,7 @@ class Folder {
   }
 
  private:
-  static inline int counter_ = 0;
+  static inline int nextNumber = 0;
   fs::path path_;
 };
 
