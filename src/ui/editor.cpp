@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/error_trap.h"
 #include "core/messages.h"
@@ -322,25 +323,63 @@ std::optional<std::string> AskSaveName(core::App& app, const EditTarget& target)
                       kNameLength);
 }
 
-// The save questions: the file written, or nothing.
+// Asked when the user would leave after a save failed: only Y lets the text
+// go. The question sits on the dialog's bottom frame, which comes back after.
+bool AgreeToLoseText(core::App& app) {
+  constexpr int kRow = 16;
+  constexpr int kCol = 11;
+  constexpr std::string_view kQuestion = " The answer will be lost. Leave anyway? <Y>_<N>";
+  std::vector<platform::Cell> frame;
+  for (int col = kCol; col < kCol + static_cast<int>(kQuestion.size()); ++col)
+    frame.push_back(app.screen.CellAt(kRow, col));
+  DialogColours(app);
+  core::PrintAt(app, kRow, kCol, kQuestion);
+  const bool leave = app.keyboard.WaitKey().Upper().Is('Y');
+  for (std::size_t i = 0; i < frame.size(); ++i)
+    app.screen.SetCell(kRow, kCol + static_cast<int>(i), frame[i]);
+  return leave;
+}
+
+// The question after a save that failed: a file that could not be written
+// back is offered a new name of its own.
+EditTarget AfterFailedSave(const EditTarget& target) {
+  if (target.kind == EditKind::kExistingFile) return {EditKind::kNewPracticeFile, {}};
+  return target;
+}
+
+// The save questions: the file written, or nothing. Once a save has failed,
+// the text is not given up without the user's word.
 std::optional<std::string> SaveStep(core::App& app, const std::string& text, const EditTarget& target,
                                     const EditorHooks& hooks) {
+  EditTarget asked = target;
+  bool failed = false;
+  const auto leave = [&] { return !failed || AgreeToLoseText(app); };
   for (;;) {
-    std::optional<std::string> answer = AskSaveName(app, target);
-    if (!answer) return std::nullopt;
+    std::optional<std::string> answer = AskSaveName(app, asked);
+    if (!answer) {
+      if (leave()) return std::nullopt;
+      continue;
+    }
     if (answer->empty() || *answer == " ") {
       DialogColours(app);
       core::PrintAt(app, 14, 11, "<ESC> to continue without saving . . .               ");
-      if (app.keyboard.WaitKey() == platform::keys::kEsc) return std::nullopt;
+      if (app.keyboard.WaitKey() == platform::keys::kEsc && leave()) return std::nullopt;
       DialogColours(app);
       core::PrintAt(app, 12, 11, std::string("Done: Thankyou") + std::string(kBlanks36));
       continue;
     }
-    if (target.kind == EditKind::kExistingFile) return WritePracticeFile(app, target.fileName, text);
-    core::ValidateFileName(app, *answer);
-    if (app.errorState == core::ErrorState::kNameRefused) continue;
-    if (target.kind == EditKind::kNewPracticeFile) return WritePracticeFile(app, *answer + ".MOR", text);
-    return hooks.saveAnswer(*answer + ".MRR", text);
+    std::optional<std::string> saved;
+    if (asked.kind == EditKind::kExistingFile) {
+      saved = WritePracticeFile(app, asked.fileName, text);
+    } else {
+      core::ValidateFileName(app, *answer);
+      if (app.errorState == core::ErrorState::kNameRefused) continue;
+      saved = asked.kind == EditKind::kNewPracticeFile ? WritePracticeFile(app, *answer + ".MOR", text)
+                                                       : hooks.saveAnswer(*answer + ".MRR", text);
+    }
+    if (saved) return saved;
+    failed = true;
+    asked = AfterFailedSave(asked);
   }
 }
 
