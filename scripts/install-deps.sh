@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ccache
   libncurses-dev libpulse-dev libasound2-dev libcups2-dev libsodium-dev
-  libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
+  libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy clang
   tmux pulseaudio pulseaudio-utils cups cups-client cups-bsd locales
 )
 

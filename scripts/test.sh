@@ -4,7 +4,8 @@
 # and the end-to-end tests against a real terminal (tmux), a private
 # PulseAudio server and a CUPS queue with a file device. Before the tests,
 # the house style: clang-format and clang-tidy over the whole tree (the layer
-# order is one of the tests).
+# order is one of the tests). Last, the fuzz targets (clang, libFuzzer): each
+# replays its seed corpus and makes a short run from a fixed seed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,3 +14,6 @@ cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$(nproc)"
 scripts/check-style.sh build/debug
 ctest --preset debug -j"$(nproc)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
+ctest --preset fuzz -j"$(nproc)"

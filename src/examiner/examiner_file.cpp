@@ -90,12 +90,16 @@ bool FromBase64(std::string_view text, std::array<unsigned char, N>& bytes) {
   return length == N && end == text.data() + text.size();
 }
 
+PasswordHashCost hashCost = PasswordHashCost::kInteractive;
+
 bool DeriveKey(const std::string& password, const std::array<unsigned char, 16>& salt,
                std::array<unsigned char, 32>& key) {
   static_assert(sizeof(PasswordHash::salt) == crypto_pwhash_SALTBYTES);
   if (!SodiumReady()) return false;
+  const bool cheap = hashCost == PasswordHashCost::kCheap;
   return crypto_pwhash(key.data(), key.size(), password.data(), password.size(), salt.data(),
-                       crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                       cheap ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                       cheap ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE,
                        crypto_pwhash_ALG_ARGON2ID13) == 0;
 }
 
@@ -114,6 +118,8 @@ bool ReadExaminerFile(core::App& app, std::string& bytes) {
 }
 
 }  // namespace
+
+void SetPasswordHashCost(PasswordHashCost cost) { hashCost = cost; }
 
 std::optional<std::string> BuildExaminerRecord(core::App& app, const std::string& name,
                                                const std::string& password) {
