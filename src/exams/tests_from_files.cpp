@@ -43,7 +43,7 @@ Chosen ChooseAndRead(core::App& app, std::string& name) {
   if (chosen->refused) return Chosen::kChooseAgain;
 
   app.errorState = core::ErrorState::kNone;
-  const std::optional<std::vector<std::string>> lines = files::ReadPracticeLines(app, name);
+  const std::optional<platform::TextLines> lines = files::ReadPracticeLines(app, name);
   if (!lines) {
     core::ClearRows(app, 8, 8);
     core::PrintAt(app, 8, 10, name + " not found.");

@@ -33,8 +33,8 @@ constexpr std::size_t kViewWidth = 75;
 // The rows a line takes in the view: its first 75 characters, then the rest
 // in pieces of 75 from column 5 of the following rows (a line of exactly 75
 // leaves an empty second row).
-std::vector<std::string> ViewRows(const std::string& line) {
-  std::vector<std::string> rows{line.substr(0, kViewWidth)};
+std::vector<std::string_view> ViewRows(std::string_view line) {
+  std::vector<std::string_view> rows{line.substr(0, kViewWidth)};
   if (line.size() < kViewWidth) return rows;
   std::size_t pos = kViewWidth;
   do {
@@ -57,11 +57,10 @@ bool MoreOrStop(core::App& app) {
 }
 
 // Shows the lines from row 9, a screenful at a time.
-void ViewLines(core::App& app, const std::vector<std::string>& lines) {
+void ViewLines(core::App& app, const platform::TextLines& lines) {
   int row = kViewTop;
-  for (const std::string& line : lines) {
-    const std::vector<std::string> rows = ViewRows(line);
-    for (const std::string& part : rows) {
+  for (const std::string_view line : lines) {
+    for (const std::string_view part : ViewRows(line)) {
       if (row > kViewBottom) {
         if (!MoreOrStop(app)) return;
         core::ClearRows(app, kViewTop, kViewBottom);
@@ -72,16 +71,19 @@ void ViewLines(core::App& app, const std::vector<std::string>& lines) {
   }
 }
 
-std::string EditTextOf(const std::vector<std::string>& lines) {
+std::string EditTextOf(const platform::TextLines& lines) {
   std::string text;
-  for (const std::string& line : lines) text += line + "\r";
+  for (const std::string_view line : lines) {
+    text += line;
+    text += '\r';
+  }
   if (!text.empty()) text.pop_back();
   return text;
 }
 
 // The printout's bytes, from the blank left over by the printer check to the
 // form feed.
-std::string Printout(const std::string& fileName, const std::vector<std::string>& lines) {
+std::string Printout(const std::string& fileName, const platform::TextLines& lines) {
   using namespace core::printer;
   std::string job = core::PrintoutHeading();
   job += "      File:- ";
@@ -91,8 +93,9 @@ std::string Printout(const std::string& fileName, const std::vector<std::string>
   job += kCrLf;
   job += kLf;
   job += kCrLf;
-  for (const std::string& line : lines) {
-    job += "   " + line;
+  for (const std::string_view line : lines) {
+    job += "   ";
+    job += line;
     job += kCrLf;
   }
   job += kFf;
@@ -137,7 +140,7 @@ void FileViewService(core::App& app, FileView view) {
     const std::string name = chosen->FileName();
     core::PrintAt(app, 22, 11, name);
 
-    const std::optional<std::vector<std::string>> lines = ReadPracticeLines(app, name);
+    const std::optional<platform::TextLines> lines = ReadPracticeLines(app, name);
     if (!lines) {
       app.errorState = core::ErrorState::kNone;
       core::ShowMessage(app, "N");
@@ -166,7 +169,7 @@ void FilePrintService(core::App& app) {
   // reported before the printer is bothered.
   if (!chosen || chosen->refused) return LeavePrintService(app);
   const std::string name = chosen->FileName();
-  const std::optional<std::vector<std::string>> lines = ReadPracticeLines(app, name);
+  const std::optional<platform::TextLines> lines = ReadPracticeLines(app, name);
   if (!lines) {
     app.errorState = core::ErrorState::kNone;
     core::ShowMessage(app, "F");

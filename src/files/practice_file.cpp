@@ -59,16 +59,16 @@ bool CountAllAsErrors(core::App& app, int unknown) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> ReadPracticeLines(core::App& app, const std::string& name) {
-  const auto bytes = core::TrappedRead(app, [&] { return app.files.ReadFile(name); });
+std::optional<platform::TextLines> ReadPracticeLines(core::App& app, const std::string& name) {
+  auto bytes = core::TrappedRead(app, [&] { return app.files.ReadFile(name); });
   if (!bytes) return std::nullopt;
-  return platform::SplitLines(*bytes);
+  return platform::TextLines(std::move(*bytes));
 }
 
-std::string JoinForSending(const std::vector<std::string>& lines) {
+std::string JoinForSending(const platform::TextLines& lines) {
   std::string text;
-  for (const std::string& line : lines) {
-    text += core::Upper(line);
+  for (const std::string_view line : lines) {
+    for (const char c : line) text.push_back(core::Upper(c));
     text.push_back(' ');
   }
   if (!text.empty()) text.pop_back();

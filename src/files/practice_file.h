@@ -3,9 +3,9 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/app.h"
+#include "platform/text_items.h"
 
 namespace files {
 
@@ -13,11 +13,12 @@ namespace files {
 // without a line end still counts; an empty file has no lines. Nothing when
 // the file could not be read: the error trap has then set app.errorState (7
 // not found, 10 bad name or number, 18 bad name) or handled the failure itself.
-std::optional<std::vector<std::string>> ReadPracticeLines(core::App& app, const std::string& name);
+// The one place where a practice file's bytes become its text.
+std::optional<platform::TextLines> ReadPracticeLines(core::App& app, const std::string& name);
 
 // Each line upper-cased and followed by one blank, the blank after the last
 // line dropped: a line break counts as one word space when the text is sent.
-std::string JoinForSending(const std::vector<std::string>& lines);
+std::string JoinForSending(const platform::TextLines& lines);
 
 // A practice file's text in symbol characters (as NormaliseCopy gives it).
 // A file with many symbols outside the code (a binary or foreign file) first

@@ -24,10 +24,10 @@ namespace {
 bool Listening(const core::App& app) { return app.listening; }
 
 // The file's lines as they are, from row 7, scrolling inside rows 7 to 20.
-void DisplayLines(core::App& app, const std::vector<std::string>& lines) {
+void DisplayLines(core::App& app, const platform::TextLines& lines) {
   app.screen.SetPrintArea(7, 20);
   bool first = true;
-  for (const std::string& line : lines) {
+  for (const std::string_view line : lines) {
     if (!first) app.screen.NewLine();
     first = false;
     app.screen.Locate(app.screen.CursorRow(), 10);
@@ -83,7 +83,7 @@ bool PracticeOnce(core::App& app) {
   app.testText.clear();
   app.screen.Locate(7, 10);
   app.screen.ShowCursor(false);
-  const std::optional<std::vector<std::string>> lines = files::ReadPracticeLines(app, name);
+  const std::optional<platform::TextLines> lines = files::ReadPracticeLines(app, name);
   if (!lines) {
     // A refused name (10 or 18) is a bad file name; anything else counts as
     // a file that is not there.
