@@ -82,26 +82,54 @@ std::string EditTextOf(const platform::TextLines& lines) {
 }
 
 // The printout's bytes, from the blank left over by the printer check to the
-// form feed.
-std::string Printout(const std::string& fileName, const platform::TextLines& lines) {
-  using namespace core::printer;
-  std::string job = core::PrintoutHeading();
-  job += "      File:- ";
-  job += kBoldOn;
-  job += fileName;
-  job += kBoldOff;
-  job += kCrLf;
-  job += kLf;
-  job += kCrLf;
-  for (const std::string_view line : lines) {
-    job += "   ";
-    job += line;
-    job += kCrLf;
+// form feed, a piece at a time: a long file's printout (five bytes for each
+// empty line) is never held whole.
+class Printout {
+ public:
+  Printout(const std::string& fileName, const platform::TextLines& lines)
+      : fileName_(fileName), line_(lines.begin()), end_(lines.end()) {}
+
+  bool Next(std::string& piece) {
+    using namespace core::printer;
+    constexpr std::size_t kPieceBytes = 64 * 1024;
+    piece.clear();
+    if (stage_ == Stage::kHeading) {
+      piece = core::PrintoutHeading();
+      piece += "      File:- ";
+      piece += kBoldOn;
+      piece += fileName_;
+      piece += kBoldOff;
+      piece += kCrLf;
+      piece += kLf;
+      piece += kCrLf;
+      stage_ = Stage::kLines;
+      return true;
+    }
+    if (stage_ == Stage::kLines) {
+      while (line_ != end_ && piece.size() < kPieceBytes) {
+        piece += "   ";
+        piece += *line_++;
+        piece += kCrLf;
+      }
+      if (line_ == end_) stage_ = Stage::kEnd;
+      return true;
+    }
+    if (stage_ == Stage::kEnd) {
+      piece += kFf;
+      piece += kCrLf;
+      stage_ = Stage::kDone;
+      return true;
+    }
+    return false;
   }
-  job += kFf;
-  job += kCrLf;
-  return job;
-}
+
+ private:
+  enum class Stage { kHeading, kLines, kEnd, kDone };
+  const std::string& fileName_;
+  platform::TextLines::Iterator line_;
+  platform::TextLines::Iterator end_;
+  Stage stage_ = Stage::kHeading;
+};
 
 // Practice texts save themselves; only a secured system needs the examiner.
 ui::EditorHooks PracticeEditorHooks(core::App& app) {
@@ -181,7 +209,9 @@ void FilePrintService(core::App& app) {
   if (!core::WaitYesNo(app) || !core::PrinterReady(app)) return LeavePrintService(app);
 
   core::PrintAt(app, 13, 15, "Printing . . .");
-  const platform::ErrorNumber error = app.printer.Submit(Printout(name, *lines));
+  Printout printout(name, *lines);
+  const platform::ErrorNumber error =
+      app.printer.SubmitPieces([&printout](std::string& piece) { return printout.Next(piece); });
   // A job the printer refused is not reported as printed.
   app.screen.Print(error == platform::ErrorNumber::kNoError
                        ? "Done" + std::string(20, ' ')

@@ -67,6 +67,7 @@ std::optional<platform::TextLines> ReadPracticeLines(core::App& app, const std::
 
 std::string JoinForSending(const platform::TextLines& lines) {
   std::string text;
+  text.reserve(lines.Size());  // a line end becomes at most one blank
   for (const std::string_view line : lines) {
     for (const char c : line) text.push_back(core::Upper(c));
     text.push_back(' ');
@@ -75,13 +76,14 @@ std::string JoinForSending(const platform::TextLines& lines) {
   return text;
 }
 
-std::string NormaliseFileText(core::App& app, std::string_view text) {
-  std::string prepared;
-  prepared.reserve(text.size());
-  for (const char c : text) prepared.push_back(c == '\b' || c == '\x1b' ? '!' : core::Upper(c));
+std::string NormaliseFileText(core::App& app, std::string text) {
+  // Prepared in place: a practice text may be tens of megabytes.
+  std::string prepared = std::move(text);
+  for (char& c : prepared) c = c == '\b' || c == '\x1b' ? '!' : core::Upper(c);
   const int unknown = UnknownSymbols(app, prepared, nullptr);
   if (unknown > kAskEachLimit && CountAllAsErrors(app, unknown)) {
     std::string cleaned;
+    cleaned.reserve(prepared.size());
     UnknownSymbols(app, prepared, &cleaned);
     prepared = std::move(cleaned);
   }

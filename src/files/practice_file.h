@@ -24,6 +24,6 @@ std::string JoinForSending(const platform::TextLines& lines);
 // A file with many symbols outside the code (a binary or foreign file) first
 // offers to count them all as the error symbol instead of asking about each;
 // Backspace and Esc bytes always count as errors, so they cannot cut the text.
-std::string NormaliseFileText(core::App& app, std::string_view text);
+std::string NormaliseFileText(core::App& app, std::string text);
 
 }  // namespace files

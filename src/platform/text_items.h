@@ -51,6 +51,8 @@ class TextLines {
   Iterator begin() const { return {bytes_, 0}; }
   Iterator end() const { return {bytes_, bytes_.size()}; }
   bool Empty() const { return bytes_.empty(); }
+  // The bytes the lines were cut from, line ends included.
+  std::size_t Size() const { return bytes_.size(); }
   std::size_t Count() const;
 
  private:

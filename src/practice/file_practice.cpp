@@ -83,7 +83,7 @@ bool PracticeOnce(core::App& app) {
   app.testText.clear();
   app.screen.Locate(7, 10);
   app.screen.ShowCursor(false);
-  const std::optional<platform::TextLines> lines = files::ReadPracticeLines(app, name);
+  std::optional<platform::TextLines> lines = files::ReadPracticeLines(app, name);
   if (!lines) {
     // A refused name (10 or 18) is a bad file name; anything else counts as
     // a file that is not there.
@@ -95,7 +95,9 @@ bool PracticeOnce(core::App& app) {
     return true;
   }
   if (display) DisplayLines(app, *lines);
-  app.testText = files::NormaliseFileText(app, files::JoinForSending(*lines));
+  std::string text = files::JoinForSending(*lines);
+  lines.reset();  // only the text to send is kept
+  app.testText = files::NormaliseFileText(app, std::move(text));
   if (display) core::ShowMessage(app, "");
   // An empty file has nothing to send.
   if (app.testText.empty()) return true;
