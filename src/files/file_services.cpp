@@ -91,7 +91,7 @@ class Printout {
 
   bool Next(std::string& piece) {
     using namespace core::printer;
-    constexpr std::size_t kPieceBytes = 64 * 1024;
+    constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
     piece.clear();
     if (stage_ == Stage::kHeading) {
       piece = core::PrintoutHeading();

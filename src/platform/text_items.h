@@ -48,8 +48,9 @@ class TextLines {
   TextLines() = default;
   explicit TextLines(std::string bytes) : bytes_(std::move(bytes)) {}
 
-  Iterator begin() const { return {bytes_, 0}; }
-  Iterator end() const { return {bytes_, bytes_.size()}; }
+  // Lower case, as a range-for needs them.
+  Iterator begin() const { return {bytes_, 0}; }            // NOLINT(readability-identifier-naming)
+  Iterator end() const { return {bytes_, bytes_.size()}; }  // NOLINT(readability-identifier-naming)
   bool Empty() const { return bytes_.empty(); }
   // The bytes the lines were cut from, line ends included.
   std::size_t Size() const { return bytes_.size(); }

@@ -29,16 +29,16 @@ class FolderWithOutside : public ::testing::Test {
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "morse-files-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    base_ = pattern;
-    work_ = base_ / "work";
-    fs::create_directory(work_);
-    outside_ = base_ / "secret.txt";
-    Put(outside_, kSecret);
-    fs::permissions(outside_, fs::perms(0644));
+    base = pattern;
+    work = base / "work";
+    fs::create_directory(work);
+    outside = base / "secret.txt";
+    Put(outside, kSecret);
+    fs::permissions(outside, fs::perms(0644));
   }
   void TearDown() override {
     std::error_code ec;
-    fs::remove_all(base_, ec);
+    fs::remove_all(base, ec);
   }
 
   static void Put(const fs::path& path, const std::string& bytes) {
@@ -59,7 +59,7 @@ class FolderWithOutside : public ::testing::Test {
   // The names in the folder that are none of the given ones.
   std::vector<std::string> Others(const std::vector<std::string>& known) const {
     std::vector<std::string> others;
-    for (const auto& entry : fs::directory_iterator(work_)) {
+    for (const auto& entry : fs::directory_iterator(work)) {
       const std::string name = entry.path().filename().string();
       if (std::find(known.begin(), known.end(), name) == known.end()) others.push_back(name);
     }
@@ -67,9 +67,9 @@ class FolderWithOutside : public ::testing::Test {
   }
 
   static constexpr const char* kSecret = "not yours\n";
-  fs::path base_;
-  fs::path work_;
-  fs::path outside_;
+  fs::path base;
+  fs::path work;
+  fs::path outside;
 };
 
 using FileWrites = FolderWithOutside;
@@ -100,16 +100,16 @@ TEST_F(FileWrites, ReplaceWhateverSitsAtTheTargetWithARegularFileOfTheIntendedMo
   for (const auto& p : planted) {
     for (const auto& s : sharings) {
       SCOPED_TRACE(std::string(p.what) + " / mode " + std::to_string(s.mode));
-      FileSystem files(work_);
-      for (const auto& entry : fs::directory_iterator(work_)) fs::remove(entry.path());
-      p.plant(work_ / "MORSE.DAT", outside_);
+      FileSystem files(work);
+      for (const auto& entry : fs::directory_iterator(work)) fs::remove(entry.path());
+      p.plant(work / "MORSE.DAT", outside);
       ASSERT_EQ(files.WriteFile("MORSE.DAT", "new bytes", s.sharing), ErrorNumber::kNoError);
-      EXPECT_EQ(Get(outside_), kSecret);
-      EXPECT_EQ(ModeOf(outside_) & 07777, 0644u);
-      const mode_t mode = ModeOf(work_ / "MORSE.DAT");
+      EXPECT_EQ(Get(outside), kSecret);
+      EXPECT_EQ(ModeOf(outside) & 07777, 0644u);
+      const mode_t mode = ModeOf(work / "MORSE.DAT");
       EXPECT_TRUE(S_ISREG(mode));
       EXPECT_EQ(mode & 07777, s.mode);
-      EXPECT_EQ(Get(work_ / "MORSE.DAT"), "new bytes");
+      EXPECT_EQ(Get(work / "MORSE.DAT"), "new bytes");
       for (const std::string& other : Others({"MORSE.DAT", "MORSE.DAT.tmp~"}))
         ADD_FAILURE() << "left " << other;
     }
@@ -117,25 +117,25 @@ TEST_F(FileWrites, ReplaceWhateverSitsAtTheTargetWithARegularFileOfTheIntendedMo
 }
 
 TEST_F(FileWrites, AFailedWriteLeavesTheTargetAndNoTemporaryFile) {
-  FileSystem files(work_);
-  Put(work_ / "LESSON.MOR", "kept");
+  FileSystem files(work);
+  Put(work / "LESSON.MOR", "kept");
   for (const ErrorNumber fault : {ErrorNumber::kDiskFull, ErrorNumber::kPermissionDenied}) {
     files.InjectWriteFault([fault](std::string_view) { return fault; });
     EXPECT_EQ(files.WriteFile("LESSON.MOR", "lost"), fault);
     EXPECT_EQ(files.WriteFile("NEW.MOR", "lost"), fault);
-    EXPECT_EQ(Get(work_ / "LESSON.MOR"), "kept");
+    EXPECT_EQ(Get(work / "LESSON.MOR"), "kept");
     EXPECT_EQ(Others({"LESSON.MOR"}), std::vector<std::string>{});
   }
   files.InjectWriteFault(nullptr);
   EXPECT_EQ(files.WriteFile("LESSON.MOR", "again"), ErrorNumber::kNoError);
-  EXPECT_EQ(Get(work_ / "LESSON.MOR"), "again");
+  EXPECT_EQ(Get(work / "LESSON.MOR"), "again");
 }
 
 TEST_F(FileWrites, AppendNeverFollowsASymlink) {
-  FileSystem files(work_);
-  fs::create_symlink(outside_, work_ / "LOG.TXT");
+  FileSystem files(work);
+  fs::create_symlink(outside, work / "LOG.TXT");
   EXPECT_NE(files.AppendFile("LOG.TXT", "more"), ErrorNumber::kNoError);
-  EXPECT_EQ(Get(outside_), kSecret);
+  EXPECT_EQ(Get(outside), kSecret);
 }
 
 using FileReads = FolderWithOutside;
@@ -188,9 +188,9 @@ TEST_F(FileReads, OddFilesCountAsNotFoundWithoutBlocking) {
   };
   for (const auto& c : odd) {
     SCOPED_TRACE(c.what);
-    for (const auto& entry : fs::directory_iterator(work_)) fs::remove_all(entry.path());
-    if (!c.plant(work_ / "SHADOW.MOR", outside_)) continue;
-    FileSystem files(work_);
+    for (const auto& entry : fs::directory_iterator(work)) fs::remove_all(entry.path());
+    if (!c.plant(work / "SHADOW.MOR", outside)) continue;
+    FileSystem files(work);
     EXPECT_EQ(files.ReadFile("SHADOW.MOR").error, ErrorNumber::kFileNotFound);
     EXPECT_EQ(files.ReadFile("shadow.mor").error, ErrorNumber::kFileNotFound);
     EXPECT_EQ(files.FileLength("SHADOW.MOR").error, c.lengthError);
@@ -200,10 +200,10 @@ TEST_F(FileReads, OddFilesCountAsNotFoundWithoutBlocking) {
 }
 
 TEST_F(FileReads, SymlinksInsideTheFolderAreFollowed) {
-  fs::create_directory(work_ / "lessons");
-  Put(work_ / "lessons" / "one.txt", "E E E\r\n");
-  fs::create_symlink("lessons/one.txt", work_ / "ONE.MOR");
-  FileSystem files(work_);
+  fs::create_directory(work / "lessons");
+  Put(work / "lessons" / "one.txt", "E E E\r\n");
+  fs::create_symlink("lessons/one.txt", work / "ONE.MOR");
+  FileSystem files(work);
   const platform::Result<std::string> read = files.ReadFile("ONE.MOR");
   EXPECT_EQ(read.error, ErrorNumber::kNoError);
   EXPECT_EQ(read.value, "E E E\r\n");
@@ -211,9 +211,9 @@ TEST_F(FileReads, SymlinksInsideTheFolderAreFollowed) {
 }
 
 TEST_F(FileReads, AFolderReachedThroughASymlinkStillReadsItsOwnFiles) {
-  fs::create_directory_symlink(work_, base_ / "alias");
-  Put(work_ / "A.MOR", "A");
-  FileSystem files(base_ / "alias");
+  fs::create_directory_symlink(work, base / "alias");
+  Put(work / "A.MOR", "A");
+  FileSystem files(base / "alias");
   EXPECT_EQ(files.ReadFile("A.MOR").value, "A");
 }
 
@@ -222,20 +222,20 @@ using StaleTemporaries = FolderWithOutside;
 TEST_F(StaleTemporaries, OnlyOldTemporaryFilesAreRemoved) {
   const std::string prefix(FileSystem::kTemporaryPrefix);
   const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
-  Put(work_ / (prefix + "crashed"), "half");
-  fs::last_write_time(work_ / (prefix + "crashed"), old);
-  Put(work_ / (prefix + "live"), "being written");
-  Put(work_ / "OLD.MOR", "a user's file");
-  fs::last_write_time(work_ / "OLD.MOR", old);
-  fs::create_symlink(outside_, work_ / (prefix + "link"));
+  Put(work / (prefix + "crashed"), "half");
+  fs::last_write_time(work / (prefix + "crashed"), old);
+  Put(work / (prefix + "live"), "being written");
+  Put(work / "OLD.MOR", "a user's file");
+  fs::last_write_time(work / "OLD.MOR", old);
+  fs::create_symlink(outside, work / (prefix + "link"));
   const timespec times[2] = {{1, 0}, {1, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, (work_ / (prefix + "link")).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, (work / (prefix + "link")).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
 
-  FileSystem(work_).RemoveStaleTemporaries();
+  FileSystem(work).RemoveStaleTemporaries();
   std::vector<std::string> left = Others({});
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{prefix + "live", "OLD.MOR"}));
-  EXPECT_EQ(Get(outside_), kSecret);
+  EXPECT_EQ(Get(outside), kSecret);
 }
 
 }  // namespace
