@@ -1,9 +1,9 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -228,8 +228,8 @@ TEST_F(StaleTemporaries, OnlyOldTemporaryFilesAreRemoved) {
   Put(work / "OLD.MOR", "a user's file");
   fs::last_write_time(work / "OLD.MOR", old);
   fs::create_symlink(outside, work / (prefix + "link"));
-  const timespec times[2] = {{1, 0}, {1, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, (work / (prefix + "link")).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  const timeval times[2] = {{1, 0}, {1, 0}};  // the link's own time, not its target's
+  ASSERT_EQ(::lutimes((work / (prefix + "link")).c_str(), times), 0);
 
   FileSystem(work).RemoveStaleTemporaries();
   std::vector<std::string> left = Others({});
