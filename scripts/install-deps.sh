@@ -4,9 +4,10 @@
 #   scripts/install-deps.sh         what building and running the trainer need:
 #                                   compiler, CMake, pkg-config, the -dev libraries
 #   scripts/install-deps.sh --test  that, and the test tools on top: GoogleTest,
-#                                   benchmark, clang-format/-tidy, ccache, tmux,
-#                                   packaging tools, and a private PulseAudio
-#                                   server and CUPS spooler for the end-to-end tests
+#                                   benchmark, clang (fuzzing), clang-format/-tidy,
+#                                   ccache, tmux, packaging tools, and a private
+#                                   PulseAudio server and CUPS spooler for the
+#                                   end-to-end tests
 #
 # Building and running never install a sound server or printer daemon: the
 # trainer uses the session's PulseAudio or PipeWire and the system's CUPS.
@@ -21,7 +22,7 @@ build_packages=(
   libsndfile1-dev
 )
 test_packages=(
-  ccache libgtest-dev libgmock-dev libbenchmark-dev clang-format clang-tidy
+  ccache libgtest-dev libgmock-dev libbenchmark-dev clang clang-format clang-tidy
   tmux pulseaudio pulseaudio-utils cups cups-client cups-bsd locales file groff-base
 )
 

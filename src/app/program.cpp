@@ -123,6 +123,8 @@ void MainMenuLoop(core::App& app) {
 }
 
 void StartUp(core::App& app) {
+  // What a crash left half-written never reaches a reader.
+  app.files.RemoveStaleTemporaries();
   FillTables(app.tables);
   app.screen.Cls();
   setup::LoadSettingsAtStartUp(app);

@@ -134,10 +134,10 @@ std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tabl
     job.key = KeyFileText(job.symbols);
     return job;
   }
-  const std::optional<std::string> bytes = ReadInput(options, error);
+  std::optional<std::string> bytes = ReadInput(options, error);
   if (!bytes) return std::nullopt;
   // Read as the trainer reads a practice file: UTF-8 when it is, else code page 437.
-  SendingText prepared = PrepareSendingText(tables, platform::Utf8ToCp437(*bytes));
+  SendingText prepared = PrepareSendingText(tables, platform::Utf8ToCp437(std::move(*bytes)));
   job.symbols = std::move(prepared.symbols);
   job.leftOut = std::move(prepared.leftOut);
   return job;

@@ -18,7 +18,7 @@ void LeaveOut(SendingText& text, char c) {
 }  // namespace
 
 SendingText PrepareSendingText(const core::Tables& tables, std::string_view text) {
-  const std::string joined = files::JoinForSending(platform::SplitLines(text));
+  const std::string joined = files::JoinForSending(platform::TextLines(std::string(text)));
   SendingText prepared;
   prepared.symbols.reserve(joined.size());
   for (std::size_t pos = 0; pos < joined.size();) {

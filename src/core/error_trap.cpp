@@ -1,6 +1,7 @@
 #include "core/error_trap.h"
 
 #include <string>
+#include <vector>
 
 #include "core/messages.h"
 #include "core/prompt.h"
@@ -8,6 +9,9 @@
 
 namespace core {
 namespace {
+
+// The program ended on a failure, not by the user's Quit.
+constexpr int kAbortStatus = 1;
 
 constexpr std::string_view kRetryQuestion = " <R> to retry, any other key to give up . . . ";
 
@@ -17,7 +21,31 @@ void SoundBell(App& app) {
   app.screen.NewLine();
 }
 
-// A directory or a failing disk stays what it is, so retrying blindly would
+// The trap's lines go over rows 24 and 25; whatever a dialog showed there
+// (its own prompt, a key hint) comes back once the trap is answered.
+class BottomRows {
+ public:
+  explicit BottomRows(const platform::TextScreen& screen) : cols_(screen.Cols()) {
+    for (int row = kFirst; row <= platform::TextScreen::kRows; ++row) {
+      for (int col = 1; col <= cols_; ++col) cells_.push_back(screen.CellAt(row, col));
+    }
+  }
+  void Restore(platform::TextScreen& screen) const {
+    if (screen.Cols() != cols_) return;
+    std::size_t i = 0;
+    for (int row = kFirst; row <= platform::TextScreen::kRows; ++row) {
+      for (int col = 1; col <= cols_; ++col) screen.SetCell(row, col, cells_[i++]);
+    }
+  }
+
+ private:
+  static constexpr int kFirst = 24;
+  int cols_;
+  std::vector<platform::Cell> cells_;
+};
+
+// A directory, a failing or full disk and a read-only folder stay what they
+// are until the user does something about them, so retrying blindly would
 // never end: the user decides, and giving up reads as a bad file name.
 TrapAction ShowAndOfferRetry(App& app, std::string_view message) {
   app.screen.Locate(20, 10);
@@ -34,14 +62,11 @@ TrapAction AskToGoOn(App& app, platform::ErrorNumber number) {
   ShowPrompt(app, " Error " + std::to_string(platform::Number(number)) +
                       " : <ENTER> to continue, any other key to abort. ");
   if (app.keyboard.WaitKey() == platform::keys::kEnter) return TrapAction::kContinue;
-  throw ProgramExit{0};
+  throw ProgramExit{kAbortStatus};
 }
 
-}  // namespace
-
-TrapAction ErrorTrap(App& app, platform::ErrorNumber number) {
+TrapAction Decide(App& app, platform::ErrorNumber number) {
   using platform::ErrorNumber;
-  SoundBell(app);
   switch (number) {
     case ErrorNumber::kBadFileNameOrNumber:
       app.errorState = ErrorState::kBadNameOrNumber;
@@ -51,11 +76,23 @@ TrapAction ErrorTrap(App& app, platform::ErrorNumber number) {
     case ErrorNumber::kBadFileName: app.errorState = ErrorState::kBadName; return TrapAction::kContinue;
     case ErrorNumber::kPathFileAccessError: return ShowAndOfferRetry(app, "D");
     case ErrorNumber::kDeviceIoError: return ShowAndOfferRetry(app, "M");
-    case ErrorNumber::kIllegalFunctionCall: ShowMessage(app, "I"); throw ProgramExit{0};
+    case ErrorNumber::kDiskFull: return ShowAndOfferRetry(app, " Disk full ");
+    case ErrorNumber::kPermissionDenied: return ShowAndOfferRetry(app, " Permission denied ");
+    case ErrorNumber::kIllegalFunctionCall: ShowMessage(app, "I"); throw ProgramExit{kAbortStatus};
     default:
       // Subscript errors included: retrying them would only fail again.
       return AskToGoOn(app, number);
   }
+}
+
+}  // namespace
+
+TrapAction ErrorTrap(App& app, platform::ErrorNumber number) {
+  const BottomRows bottomRows(app.screen);
+  SoundBell(app);
+  const TrapAction action = Decide(app, number);
+  bottomRows.Restore(app.screen);
+  return action;
 }
 
 bool Trapped(App& app, const std::function<platform::ErrorNumber()>& operation) {

@@ -11,7 +11,8 @@
 namespace core {
 
 // Ends the program from any depth; main() catches it after restoring the
-// terminal.
+// terminal. The code is the exit status: 0 for Quit, 1 when the user ended
+// the program at an error prompt.
 struct ProgramExit {
   int code = 0;
 };

@@ -24,7 +24,6 @@
 #include <sodium.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "core/error_trap.h"
 
@@ -38,6 +37,8 @@ constexpr int kMaxNameLength = 99;  // leaves room for the "[" before position 1
 constexpr int kPasswordStart = 182;
 constexpr char kNameEnd = '[';
 constexpr char kPasswordEnd = ']';
+// Examiner records hold password hashes: nobody but the owner reads them.
+constexpr auto kOwnerOnly = platform::FileSystem::Sharing::kOwnerOnly;
 constexpr char kHashTag = 'A';
 constexpr int kSaltChars = 22;
 constexpr int kKeyChars = 43;
@@ -89,30 +90,26 @@ bool FromBase64(std::string_view text, std::array<unsigned char, N>& bytes) {
   return length == N && end == text.data() + text.size();
 }
 
+PasswordHashCost hashCost = PasswordHashCost::kInteractive;
+
 bool DeriveKey(const std::string& password, const std::array<unsigned char, 16>& salt,
                std::array<unsigned char, 32>& key) {
   static_assert(sizeof(PasswordHash::salt) == crypto_pwhash_SALTBYTES);
   if (!SodiumReady()) return false;
+  const bool cheap = hashCost == PasswordHashCost::kCheap;
   return crypto_pwhash(key.data(), key.size(), password.data(), password.size(), salt.data(),
-                       crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                       cheap ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                       cheap ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE,
                        crypto_pwhash_ALG_ARGON2ID13) == 0;
-}
-
-void KeepOwnerOnly(core::App& app) {
-  const platform::Result<std::filesystem::path> path = app.files.Resolve(kExaminerFileName);
-  if (!path.Ok()) return;
-  std::error_code ec;
-  std::filesystem::permissions(path.value,
-                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::replace, ec);
 }
 
 // The file's bytes, creating it empty when missing; false when it exists but
 // cannot be read (after the error trap has had its say).
 bool ReadExaminerFile(core::App& app, std::string& bytes) {
   if (!app.files.Exists(kExaminerFileName)) {
-    // Created empty first, so that it is owner-only before it holds anything.
-    if (core::Trapped(app, [&] { return app.files.WriteFile(kExaminerFileName, ""); })) KeepOwnerOnly(app);
+    // Created empty first, like the program always has; a pipe or a symlink
+    // out of the folder under the name is replaced by it.
+    core::Trapped(app, [&] { return app.files.WriteFile(kExaminerFileName, "", kOwnerOnly); });
   }
   auto read = core::TrappedRead(app, [&] { return app.files.ReadFile(kExaminerFileName); });
   if (!read) return false;
@@ -121,6 +118,8 @@ bool ReadExaminerFile(core::App& app, std::string& bytes) {
 }
 
 }  // namespace
+
+void SetPasswordHashCost(PasswordHashCost cost) { hashCost = cost; }
 
 std::optional<std::string> BuildExaminerRecord(core::App& app, const std::string& name,
                                                const std::string& password) {
@@ -208,9 +207,7 @@ bool AddExaminerRecord(core::App& app, const std::string& name, const std::strin
   // that no byte already in the file is lost.
   if (bytes.size() % kRecordBytes != 0) bytes.resize((bytes.size() / kRecordBytes + 1) * kRecordBytes, '\0');
   bytes += *record;
-  if (!core::Trapped(app, [&] { return app.files.WriteFile(kExaminerFileName, bytes); })) return false;
-  KeepOwnerOnly(app);
-  return true;
+  return core::Trapped(app, [&] { return app.files.WriteFile(kExaminerFileName, bytes, kOwnerOnly); });
 }
 
 }  // namespace examiner

@@ -24,6 +24,13 @@ struct PasswordHash {
   std::array<unsigned char, 32> key{};
 };
 
+// How much work hashing a password takes. The program always uses
+// kInteractive (Argon2id at libsodium's interactive limits); kCheap (its
+// minimum limits) only lets tests and fuzzing hash many passwords quickly,
+// and a hash made at one cost is only matched at the same cost.
+enum class PasswordHashCost { kInteractive, kCheap };
+void SetPasswordHashCost(PasswordHashCost cost);
+
 // The 256 bytes of a new record; nothing when the hash could not be made
 // (out of memory).
 std::optional<std::string> BuildExaminerRecord(core::App& app, const std::string& name,

@@ -43,7 +43,7 @@ Chosen ChooseAndRead(core::App& app, std::string& name) {
   if (chosen->refused) return Chosen::kChooseAgain;
 
   app.errorState = core::ErrorState::kNone;
-  const std::optional<std::vector<std::string>> lines = files::ReadPracticeLines(app, name);
+  std::optional<platform::TextLines> lines = files::ReadPracticeLines(app, name);
   if (!lines) {
     core::ClearRows(app, 8, 8);
     if (app.errorState != core::ErrorState::kTooLarge) core::PrintAt(app, 8, 10, name + " not found.");
@@ -52,13 +52,14 @@ Chosen ChooseAndRead(core::App& app, std::string& name) {
   }
   core::ClearRows(app, 7, 8);
   core::PrintAt(app, 22, 10, name);
-  const std::string text = files::JoinForSending(*lines);
+  std::string text = files::JoinForSending(*lines);
+  lines.reset();  // only the text to send is kept
   // Nothing to send would make a test of silence, scored against nothing.
   if (!HasSymbols(text)) {
     core::ShowMessage(app, kEmptyFileMessage);
     return Chosen::kChooseAgain;
   }
-  app.testText = files::NormaliseFileText(app, text);
+  app.testText = files::NormaliseFileText(app, std::move(text));
   return Chosen::kReady;
 }
 

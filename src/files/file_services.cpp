@@ -32,8 +32,8 @@ constexpr std::size_t kViewWidth = 75;
 // The rows a line takes in the view: its first 75 characters, then the rest
 // in pieces of 75 from column 5 of the following rows (a line of exactly 75
 // leaves an empty second row).
-std::vector<std::string> ViewRows(const std::string& line) {
-  std::vector<std::string> rows{line.substr(0, kViewWidth)};
+std::vector<std::string_view> ViewRows(std::string_view line) {
+  std::vector<std::string_view> rows{line.substr(0, kViewWidth)};
   if (line.size() < kViewWidth) return rows;
   std::size_t pos = kViewWidth;
   do {
@@ -56,11 +56,10 @@ bool MoreOrStop(core::App& app) {
 }
 
 // Shows the lines from row 9, a screenful at a time.
-void ViewLines(core::App& app, const std::vector<std::string>& lines) {
+void ViewLines(core::App& app, const platform::TextLines& lines) {
   int row = kViewTop;
-  for (const std::string& line : lines) {
-    const std::vector<std::string> rows = ViewRows(line);
-    for (const std::string& part : rows) {
+  for (const std::string_view line : lines) {
+    for (const std::string_view part : ViewRows(line)) {
       if (row > kViewBottom) {
         if (!MoreOrStop(app)) return;
         core::ClearRows(app, kViewTop, kViewBottom);
@@ -71,33 +70,65 @@ void ViewLines(core::App& app, const std::vector<std::string>& lines) {
   }
 }
 
-std::string EditTextOf(const std::vector<std::string>& lines) {
+std::string EditTextOf(const platform::TextLines& lines) {
   std::string text;
-  for (const std::string& line : lines) text += line + "\r";
+  for (const std::string_view line : lines) {
+    text += line;
+    text += '\r';
+  }
   if (!text.empty()) text.pop_back();
   return text;
 }
 
 // The printout's bytes, from the blank left over by the printer check to the
-// form feed.
-std::string Printout(const std::string& fileName, const std::vector<std::string>& lines) {
-  using namespace core::printer;
-  std::string job = core::PrintoutHeading();
-  job += "      File:- ";
-  job += kBoldOn;
-  job += fileName;
-  job += kBoldOff;
-  job += kCrLf;
-  job += kLf;
-  job += kCrLf;
-  for (const std::string& line : lines) {
-    job += "   " + line;
-    job += kCrLf;
+// form feed, a piece at a time: a long file's printout (five bytes for each
+// empty line) is never held whole.
+class Printout {
+ public:
+  Printout(const std::string& fileName, const platform::TextLines& lines)
+      : fileName_(fileName), line_(lines.begin()), end_(lines.end()) {}
+
+  bool Next(std::string& piece) {
+    using namespace core::printer;
+    constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
+    piece.clear();
+    if (stage_ == Stage::kHeading) {
+      piece = core::PrintoutHeading();
+      piece += "      File:- ";
+      piece += kBoldOn;
+      piece += fileName_;
+      piece += kBoldOff;
+      piece += kCrLf;
+      piece += kLf;
+      piece += kCrLf;
+      stage_ = Stage::kLines;
+      return true;
+    }
+    if (stage_ == Stage::kLines) {
+      while (line_ != end_ && piece.size() < kPieceBytes) {
+        piece += "   ";
+        piece += *line_++;
+        piece += kCrLf;
+      }
+      if (line_ == end_) stage_ = Stage::kEnd;
+      return true;
+    }
+    if (stage_ == Stage::kEnd) {
+      piece += kFf;
+      piece += kCrLf;
+      stage_ = Stage::kDone;
+      return true;
+    }
+    return false;
   }
-  job += kFf;
-  job += kCrLf;
-  return job;
-}
+
+ private:
+  enum class Stage { kHeading, kLines, kEnd, kDone };
+  const std::string& fileName_;
+  platform::TextLines::Iterator line_;
+  platform::TextLines::Iterator end_;
+  Stage stage_ = Stage::kHeading;
+};
 
 // Practice texts save themselves; only a secured system needs the examiner.
 ui::EditorHooks PracticeEditorHooks(core::App& app) {
@@ -136,7 +167,7 @@ void FileViewService(core::App& app, FileView view) {
     const std::string name = chosen->FileName();
     core::PrintAt(app, 22, 11, name);
 
-    const std::optional<std::vector<std::string>> lines = ReadPracticeLines(app, name);
+    const std::optional<platform::TextLines> lines = ReadPracticeLines(app, name);
     if (!lines) {
       const std::string_view message = UnreadableMessage(app, "N");
       app.errorState = core::ErrorState::kNone;
@@ -166,7 +197,7 @@ void FilePrintService(core::App& app) {
   // reported before the printer is bothered.
   if (!chosen || chosen->refused) return LeavePrintService(app);
   const std::string name = chosen->FileName();
-  const std::optional<std::vector<std::string>> lines = ReadPracticeLines(app, name);
+  const std::optional<platform::TextLines> lines = ReadPracticeLines(app, name);
   if (!lines) {
     const std::string_view message = UnreadableMessage(app, "F");
     app.errorState = core::ErrorState::kNone;
@@ -179,7 +210,9 @@ void FilePrintService(core::App& app) {
   if (!core::WaitYesNo(app) || !core::PrinterReady(app)) return LeavePrintService(app);
 
   core::PrintAt(app, 13, 15, "Printing . . .");
-  const platform::ErrorNumber error = app.printer.Submit(Printout(name, *lines));
+  Printout printout(name, *lines);
+  const platform::ErrorNumber error =
+      app.printer.SubmitPieces([&printout](std::string& piece) { return printout.Next(piece); });
   // A job the printer refused is not reported as printed.
   app.screen.Print(error == platform::ErrorNumber::kNoError ? "Done" + std::string(20, ' ')
                                                             : std::string(core::kNotPrinted));

@@ -60,11 +60,11 @@ bool CountAllAsErrors(core::App& app, int unknown) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> ReadPracticeLines(core::App& app, const std::string& name) {
+std::optional<platform::TextLines> ReadPracticeLines(core::App& app, const std::string& name) {
   for (;;) {
-    const platform::Result<std::string> read = app.files.ReadFile(name);
+    platform::Result<std::string> read = app.files.ReadFile(name);
     // Decoded before the lines are split, so a UTF-8 file cannot hide a line end.
-    if (read.Ok()) return platform::SplitLines(platform::Utf8ToCp437(read.value));
+    if (read.Ok()) return platform::TextLines(platform::Utf8ToCp437(std::move(read.value)));
     // The read cap is not a failure to retry or to ask about: the file is
     // simply too large, and the caller says so.
     if (read.error == platform::ErrorNumber::kOutOfMemory) {
@@ -79,23 +79,25 @@ std::string_view UnreadableMessage(const core::App& app, std::string_view notFou
   return app.errorState == core::ErrorState::kTooLarge ? "T" : notFound;
 }
 
-std::string JoinForSending(const std::vector<std::string>& lines) {
+std::string JoinForSending(const platform::TextLines& lines) {
   std::string text;
-  for (const std::string& line : lines) {
-    text += core::Upper(line);
+  text.reserve(lines.Size());  // a line end becomes at most one blank
+  for (const std::string_view line : lines) {
+    for (const char c : line) text.push_back(core::Upper(c));
     text.push_back(' ');
   }
   if (!text.empty()) text.pop_back();
   return text;
 }
 
-std::string NormaliseFileText(core::App& app, std::string_view text) {
-  std::string prepared;
-  prepared.reserve(text.size());
-  for (const char c : text) prepared.push_back(c == '\b' || c == '\x1b' ? '!' : core::Upper(c));
+std::string NormaliseFileText(core::App& app, std::string text) {
+  // Prepared in place: a practice text may be tens of megabytes.
+  std::string prepared = std::move(text);
+  for (char& c : prepared) c = c == '\b' || c == '\x1b' ? '!' : core::Upper(c);
   const int unknown = UnknownSymbols(app, prepared, nullptr);
   if (unknown > kAskEachLimit && CountAllAsErrors(app, unknown)) {
     std::string cleaned;
+    cleaned.reserve(prepared.size());
     UnknownSymbols(app, prepared, &cleaned);
     prepared = std::move(cleaned);
   }

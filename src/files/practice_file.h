@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/app.h"
+#include "platform/text_items.h"
 
 namespace files {
 
@@ -16,7 +16,8 @@ namespace files {
 // the file could not be read: the error trap has then set app.errorState (7
 // not found, 10 bad name or number, 18 bad name, 19 too large) or handled
 // the failure itself.
-std::optional<std::vector<std::string>> ReadPracticeLines(core::App& app, const std::string& name);
+// The one place where a practice file's bytes become its text.
+std::optional<platform::TextLines> ReadPracticeLines(core::App& app, const std::string& name);
 
 // The message code for a file ReadPracticeLines could not read: the one for
 // a file too large to open, else the caller's own notFound.
@@ -24,12 +25,12 @@ std::string_view UnreadableMessage(const core::App& app, std::string_view notFou
 
 // Each line upper-cased and followed by one blank, the blank after the last
 // line dropped: a line break counts as one word space when the text is sent.
-std::string JoinForSending(const std::vector<std::string>& lines);
+std::string JoinForSending(const platform::TextLines& lines);
 
 // A practice file's text in symbol characters (as NormaliseCopy gives it).
 // A file with many symbols outside the code (a binary or foreign file) first
 // offers to count them all as the error symbol instead of asking about each;
 // Backspace and Esc bytes always count as errors, so they cannot cut the text.
-std::string NormaliseFileText(core::App& app, std::string_view text);
+std::string NormaliseFileText(core::App& app, std::string text);
 
 }  // namespace files

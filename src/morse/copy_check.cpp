@@ -87,6 +87,7 @@ char ProsignSymbol(std::string_view bracketForm) {
 Copy NormaliseCopy(core::App& app, std::string_view typed) {
   const std::string text = core::Upper(typed);
   std::string converted;
+  converted.reserve(text.size());  // rarely longer than what was typed; no doubling of a long text
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::string candidate = NextCandidate(text, pos);
@@ -106,7 +107,7 @@ Copy NormaliseCopy(core::App& app, std::string_view typed) {
       candidate = retyped;
     }
   }
-  return {CopyEnd::kConverted, converted};
+  return {CopyEnd::kConverted, std::move(converted)};
 }
 
 std::string DisplayForm(std::string_view symbols) {

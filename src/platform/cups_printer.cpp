@@ -40,6 +40,16 @@ class CupsPrinter : public Printer {
   }
 
   ErrorNumber Submit(std::string_view job) override {
+    bool sent = false;
+    return SubmitPieces([&](std::string& piece) {
+      if (sent) return false;
+      piece.assign(job);
+      sent = true;
+      return true;
+    });
+  }
+
+  ErrorNumber SubmitPieces(const std::function<bool(std::string& piece)>& nextPiece) override {
     Destinations dests;
     const char* name = dests.DefaultName();
     if (name == nullptr) return ErrorNumber::kDeviceFault;
@@ -50,8 +60,11 @@ class CupsPrinter : public Printer {
       cupsCancelJob2(CUPS_HTTP_DEFAULT, name, jobId, 0);
       return ErrorNumber::kDeviceIoError;
     }
-    const http_status_t written =
-        job.empty() ? HTTP_STATUS_CONTINUE : cupsWriteRequestData(CUPS_HTTP_DEFAULT, job.data(), job.size());
+    http_status_t written = HTTP_STATUS_CONTINUE;
+    std::string piece;
+    while (written == HTTP_STATUS_CONTINUE && nextPiece(piece)) {
+      if (!piece.empty()) written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, piece.data(), piece.size());
+    }
     const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name);
     if (written != HTTP_STATUS_CONTINUE || finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
       cupsCancelJob2(CUPS_HTTP_DEFAULT, name, jobId, 0);

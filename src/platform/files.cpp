@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <fstream>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <random>
 #include <system_error>
 
 #include "platform/errors.h"
@@ -80,29 +83,92 @@ Result<fs::path> FileSystem::Resolve(std::string_view name) const {
   return {ErrorNumber::kNoError, given};
 }
 
-Result<std::string> FileSystem::ReadFile(std::string_view name) const {
+namespace {
+
+// The canonical form of path, or nothing when it cannot be had (a dangling
+// symlink, a loop).
+std::optional<fs::path> Canonical(const fs::path& path) {
+  std::error_code ec;
+  fs::path canonical = fs::canonical(path, ec);
+  if (ec) return std::nullopt;
+  return canonical;
+}
+
+bool Inside(const fs::path& path, const fs::path& folder) {
+  const std::string& text = path.native();
+  const std::string& prefix = folder.native();
+  if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0) return false;
+  return prefix.back() == '/' || text[prefix.size()] == '/';
+}
+
+std::string RandomSuffix() {
+  std::random_device device;
+  const std::uint64_t value = (static_cast<std::uint64_t>(device()) << 32) | device();
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+// A new temporary file next to target, opened for writing; never an existing
+// file or a symlink.
+int CreateTemporary(const fs::path& target, fs::path& temp) {
+  constexpr int kAttempts = 16;
+  for (int i = 0; i < kAttempts; ++i) {
+    temp = target.parent_path() / (std::string(FileSystem::kTemporaryPrefix) + RandomSuffix());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+Result<fs::path> FileSystem::ResolveReadable(std::string_view name) const {
   const Result<fs::path> path = Resolve(name);
+  if (!path.Ok()) return path;
+  struct stat info {};
+  if (::lstat(path.value.c_str(), &info) != 0) return {ErrorNumberFromErrno(errno)};
+  const std::optional<fs::path> canonical = Canonical(path.value);
+  const std::optional<fs::path> folder = Canonical(root_);
+  if (!canonical || !folder || !Inside(*canonical, *folder)) return {ErrorNumber::kFileNotFound};
+  if (::stat(canonical->c_str(), &info) != 0) return {ErrorNumberFromErrno(errno)};
+  if (S_ISDIR(info.st_mode)) return {ErrorNumber::kPathFileAccessError};
+  if (!S_ISREG(info.st_mode)) return {ErrorNumber::kFileNotFound};
+  return {ErrorNumber::kNoError, *canonical};
+}
+
+Result<std::string> FileSystem::ReadFile(std::string_view name) const {
+  const Result<fs::path> path = ResolveReadable(name);
+  // A directory is no file to read either.
+  if (path.error == ErrorNumber::kPathFileAccessError) return {ErrorNumber::kFileNotFound};
   if (!path.Ok()) return {path.error};
-  const int fd = ::open(path.value.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {ErrorNumberFromErrno(errno)};
+  // Without blocking and without following a symlink put in place since the
+  // check above: whatever is opened must still be a regular file.
+  const int fd = ::open(path.value.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return {errno == ELOOP ? ErrorNumber::kFileNotFound : ErrorNumberFromErrno(errno)};
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const ErrorNumber err = ErrorNumberFromErrno(errno);
     ::close(fd);
     return {err};
   }
-  if (S_ISDIR(info.st_mode)) {
+  if (!S_ISREG(info.st_mode)) {
     ::close(fd);
-    return {ErrorNumber::kPathFileAccessError};
+    return {ErrorNumber::kFileNotFound};
+  }
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxReadBytes) {
+    ::close(fd);
+    return {ErrorNumber::kOutOfMemory};
   }
   std::string data;
+  data.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const ErrorNumber err =
-          errno == EISDIR ? ErrorNumber::kPathFileAccessError : ErrorNumberFromErrno(errno);
+      const ErrorNumber err = ErrorNumberFromErrno(errno);
       ::close(fd);
       return {err == ErrorNumber::kFileNotFound ? ErrorNumber::kDeviceIoError : err};
     }
@@ -117,23 +183,23 @@ Result<std::string> FileSystem::ReadFile(std::string_view name) const {
   return {ErrorNumber::kNoError, std::move(data)};
 }
 
-ErrorNumber FileSystem::WriteFile(std::string_view name, std::string_view bytes) {
+ErrorNumber FileSystem::WriteFile(std::string_view name, std::string_view bytes, Sharing sharing) {
   const Result<fs::path> resolved = Resolve(name);
   if (!resolved.Ok()) return resolved.error;
   const fs::path& path = resolved.value;
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return ErrorNumber::kPathFileAccessError;
-  fs::path temp = path;
-  temp += ".tmp~";
-  // Keep the permissions of a file being replaced (MORSE.DAT is owner-only).
-  mode_t mode = 0644;
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) mode = info.st_mode & 07777;
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return ErrorNumber::kPathFileAccessError;
+  fs::path temp;
+  const int fd = CreateTemporary(path, temp);
   if (fd < 0) return ErrorNumberFromErrno(errno);
-  ErrorNumber err = WriteAll(fd, bytes);
+  const mode_t mode = sharing == Sharing::kOwnerOnly ? 0600 : 0644;
+  ErrorNumber err = writeFault_ ? writeFault_(name) : ErrorNumber::kNoError;
+  if (err == ErrorNumber::kNoError && ::fchmod(fd, mode) != 0) err = ErrorNumberFromErrno(errno);
+  if (err == ErrorNumber::kNoError) err = WriteAll(fd, bytes);
   if (err == ErrorNumber::kNoError && ::fsync(fd) != 0) err = ErrorNumberFromErrno(errno);
   if (::close(fd) != 0 && err == ErrorNumber::kNoError) err = ErrorNumberFromErrno(errno);
+  // The rename replaces whatever is at the target, a symlink included, and
+  // never writes through it.
   if (err == ErrorNumber::kNoError && ::rename(temp.c_str(), path.c_str()) != 0)
     err = ErrorNumberFromErrno(errno);
   if (err != ErrorNumber::kNoError) ::unlink(temp.c_str());
@@ -145,9 +211,13 @@ ErrorNumber FileSystem::AppendFile(std::string_view name, std::string_view bytes
   if (!path.Ok()) return path.error;
   std::error_code ec;
   if (fs::is_directory(path.value, ec)) return ErrorNumber::kPathFileAccessError;
-  const int fd = ::open(path.value.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return ErrorNumberFromErrno(errno);
-  ErrorNumber err = WriteAll(fd, bytes);
+  const int fd =
+      ::open(path.value.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == ELOOP ? ErrorNumber::kPermissionDenied : ErrorNumberFromErrno(errno);
+  struct stat info {};
+  ErrorNumber err = ErrorNumber::kNoError;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) err = ErrorNumber::kPermissionDenied;
+  if (err == ErrorNumber::kNoError) err = WriteAll(fd, bytes);
   if (::close(fd) != 0 && err == ErrorNumber::kNoError) err = ErrorNumberFromErrno(errno);
   return err;
 }
@@ -162,11 +232,10 @@ ErrorNumber FileSystem::RemoveFile(std::string_view name) {
 }
 
 Result<std::uintmax_t> FileSystem::FileLength(std::string_view name) const {
-  const Result<fs::path> path = Resolve(name);
+  const Result<fs::path> path = ResolveReadable(name);
   if (!path.Ok()) return {path.error};
   struct stat info {};
   if (::stat(path.value.c_str(), &info) != 0) return {ErrorNumberFromErrno(errno)};
-  if (S_ISDIR(info.st_mode)) return {ErrorNumber::kPathFileAccessError};
   return {ErrorNumber::kNoError, static_cast<std::uintmax_t>(info.st_size)};
 }
 
@@ -176,14 +245,26 @@ std::vector<std::string> FileSystem::ListNames(std::string_view ext) const {
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code typeEc;
-    if (!it->is_regular_file(typeEc)) continue;
     const std::string name = it->path().filename().string();
     const auto dot = name.rfind('.');
     if (dot == std::string::npos) continue;
-    if (SameIgnoringCase(std::string_view(name).substr(dot + 1), ext)) names.push_back(name);
+    if (!SameIgnoringCase(std::string_view(name).substr(dot + 1), ext)) continue;
+    if (ResolveReadable(name).Ok()) names.push_back(name);
   }
   return names;
+}
+
+void FileSystem::RemoveStaleTemporaries() const {
+  constexpr std::time_t kLiveSeconds = 60;
+  const std::time_t now = std::time(nullptr);
+  std::error_code ec;
+  for (fs::directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& path = it->path();
+    if (!path.filename().native().starts_with(kTemporaryPrefix)) continue;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
+    if (now - info.st_mtime > kLiveSeconds) ::unlink(path.c_str());
+  }
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 // one job. Failures come back as error numbers (25 device fault when there is
 // no spooler or no destination, 27 out of paper, others as they are).
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/errors.h"
@@ -16,6 +18,16 @@ class Printer {
   virtual ErrorNumber Check() = 0;
   // Sends one whole job.
   virtual ErrorNumber Submit(std::string_view job) = 0;
+  // Sends one job made piece by piece, so that a long one is never held
+  // whole: nextPiece puts the next bytes into its argument and answers
+  // false once the job is complete. Unless a printer streams the pieces,
+  // they are put together and sent as one.
+  virtual ErrorNumber SubmitPieces(const std::function<bool(std::string& piece)>& nextPiece) {
+    std::string job;
+    std::string piece;
+    while (nextPiece(piece)) job += piece;
+    return Submit(job);
+  }
 };
 
 }  // namespace platform

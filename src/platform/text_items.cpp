@@ -22,6 +22,28 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
   return lines;
 }
 
+void TextLines::Iterator::FindEnd() {
+  const std::size_t end = bytes_.find_first_of("\r\n", start_);
+  end_ = end == std::string_view::npos ? bytes_.size() : end;
+}
+
+TextLines::Iterator& TextLines::Iterator::operator++() {
+  std::size_t next = end_;
+  if (next < bytes_.size()) {
+    if (bytes_[next] == '\r' && next + 1 < bytes_.size() && bytes_[next + 1] == '\n') ++next;
+    ++next;
+  }
+  start_ = next;
+  FindEnd();
+  return *this;
+}
+
+std::size_t TextLines::Count() const {
+  std::size_t count = 0;
+  for (auto it = begin(); it != end(); ++it) ++count;
+  return count;
+}
+
 bool ItemReader::AtEnd() const {
   // Trailing blanks and line ends hold no further item.
   for (std::size_t i = pos_; i < bytes_.size(); ++i) {

@@ -15,6 +15,51 @@ namespace platform {
 // last line without a line end still counts; an empty file has no lines.
 std::vector<std::string> SplitLines(std::string_view bytes);
 
+// A text file's bytes kept whole and read line by line, cut as SplitLines
+// cuts them, without a string per line: a file of a million empty lines
+// costs no more memory than its bytes.
+class TextLines {
+ public:
+  // Walks the lines in order; each is a view into the bytes.
+  class Iterator {
+   public:
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+
+    Iterator() = default;
+    Iterator(std::string_view bytes, std::size_t start) : bytes_(bytes), start_(start) { FindEnd(); }
+    std::string_view operator*() const { return bytes_.substr(start_, end_ - start_); }
+    Iterator& operator++();
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const Iterator& other) const { return start_ == other.start_; }
+
+   private:
+    void FindEnd();
+
+    std::string_view bytes_;
+    std::size_t start_ = 0;  // the line's first byte; the size of the bytes at the end
+    std::size_t end_ = 0;    // just past its last character, before the line end
+  };
+
+  TextLines() = default;
+  explicit TextLines(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  // Lower case, as a range-for needs them.
+  Iterator begin() const { return {bytes_, 0}; }            // NOLINT(readability-identifier-naming)
+  Iterator end() const { return {bytes_, bytes_.size()}; }  // NOLINT(readability-identifier-naming)
+  bool Empty() const { return bytes_.empty(); }
+  // The bytes the lines were cut from, line ends included.
+  std::size_t Size() const { return bytes_.size(); }
+  std::size_t Count() const;
+
+ private:
+  std::string bytes_;
+};
+
 // Reads comma-separated items from file bytes.
 class ItemReader {
  public:

@@ -1,8 +1,6 @@
 #include "platform/utf8_text.h"
 
 #include <algorithm>
-#include <optional>
-#include <vector>
 
 #include "platform/terminal_glyphs.h"
 
@@ -12,12 +10,11 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char kUnknown = static_cast<char>(254);
 
-// The characters of a valid UTF-8 text, or nothing: overlong forms,
-// surrogates, code points past U+10FFFF and cut-off sequences are all
-// invalid, as the standard says.
-std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view bytes) {
-  std::vector<char32_t> chars;
-  chars.reserve(bytes.size());
+// Hands each character of a UTF-8 text to `take`; false (after handing some)
+// when the text is not valid UTF-8: overlong forms, surrogates, code points
+// past U+10FFFF and cut-off sequences are all invalid, as the standard says.
+template <typename Take>
+bool DecodeUtf8(std::string_view bytes, Take take) {
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const auto lead = static_cast<unsigned char>(bytes[pos]);
@@ -39,19 +36,19 @@ std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view bytes) {
       cp = lead & 0x07u;
       least = 0x10000;
     } else {
-      return std::nullopt;
+      return false;
     }
-    if (bytes.size() - pos <= static_cast<std::size_t>(more)) return std::nullopt;
+    if (bytes.size() - pos <= static_cast<std::size_t>(more)) return false;
     for (int i = 1; i <= more; ++i) {
       const auto next = static_cast<unsigned char>(bytes[pos + static_cast<std::size_t>(i)]);
-      if ((next & 0xC0u) != 0x80u) return std::nullopt;
+      if ((next & 0xC0u) != 0x80u) return false;
       cp = (cp << 6) | (next & 0x3Fu);
     }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-    chars.push_back(cp);
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    take(cp);
     pos += static_cast<std::size_t>(more) + 1;
   }
-  return chars;
+  return true;
 }
 
 char Cp437Of(char32_t ch) {
@@ -73,16 +70,17 @@ char Cp437Of(char32_t ch) {
 
 }  // namespace
 
-std::string Utf8ToCp437(std::string_view bytes) {
+// A text as large as the read cap is converted without a copy of it per
+// character: the bytes are checked first, then turned into a second string
+// no longer than they are; ASCII and invalid texts are handed back as they came.
+std::string Utf8ToCp437(std::string bytes) {
   const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
-  if (ascii) return std::string(bytes);
-  std::optional<std::vector<char32_t>> chars = DecodeUtf8(bytes);
-  if (!chars) return std::string(bytes);
+  if (ascii || !DecodeUtf8(bytes, [](char32_t) {})) return bytes;
+  std::string_view rest = bytes;
+  if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) rest.remove_prefix(kByteOrderMark.size());
   std::string text;
-  text.reserve(chars->size());
-  auto it = chars->begin();
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) ++it;
-  for (; it != chars->end(); ++it) text.push_back(Cp437Of(*it));
+  text.reserve(rest.size());
+  DecodeUtf8(rest, [&text](char32_t ch) { text.push_back(Cp437Of(ch)); });
   return text;
 }
 

@@ -13,6 +13,6 @@ namespace platform {
 // their ASCII forms, any other character the square block (254). Anything
 // else (plain ASCII, or bytes that are not valid UTF-8) is returned as it is,
 // read as code page 437.
-std::string Utf8ToCp437(std::string_view bytes);
+std::string Utf8ToCp437(std::string bytes);
 
 }  // namespace platform

@@ -24,10 +24,10 @@ namespace {
 bool Listening(const core::App& app) { return app.listening; }
 
 // The file's lines as they are, from row 7, scrolling inside rows 7 to 20.
-void DisplayLines(core::App& app, const std::vector<std::string>& lines) {
+void DisplayLines(core::App& app, const platform::TextLines& lines) {
   app.screen.SetPrintArea(7, 20);
   bool first = true;
-  for (const std::string& line : lines) {
+  for (const std::string_view line : lines) {
     if (!first) app.screen.NewLine();
     first = false;
     app.screen.Locate(app.screen.CursorRow(), 10);
@@ -83,7 +83,7 @@ bool PracticeOnce(core::App& app) {
   app.testText.clear();
   app.screen.Locate(7, 10);
   app.screen.ShowCursor(false);
-  const std::optional<std::vector<std::string>> lines = files::ReadPracticeLines(app, name);
+  std::optional<platform::TextLines> lines = files::ReadPracticeLines(app, name);
   if (!lines) {
     // A refused name (10 or 18) is a bad file name; anything else counts as
     // a file that is not there.
@@ -95,7 +95,9 @@ bool PracticeOnce(core::App& app) {
     return true;
   }
   if (display) DisplayLines(app, *lines);
-  app.testText = files::NormaliseFileText(app, files::JoinForSending(*lines));
+  std::string text = files::JoinForSending(*lines);
+  lines.reset();  // only the text to send is kept
+  app.testText = files::NormaliseFileText(app, std::move(text));
   if (display) core::ShowMessage(app, "");
   // An empty file has nothing to send.
   if (app.testText.empty()) return true;

@@ -324,47 +324,77 @@ std::optional<std::string> AskSaveName(core::App& app, const EditTarget& target)
                       kNameLength);
 }
 
-// A new file must not silently take the place of one already there: true
-// when the name is free or the user answers Y to replacing it. The question
-// stands on the window's bottom line, which is given back afterwards.
-bool MayReplace(core::App& app, const std::string& name) {
-  if (!app.files.Exists(name)) return true;
+// A yes-or-no question on the dialog's bottom frame row, which comes back
+// afterwards: true only for Y.
+bool AskOnFrameRow(core::App& app, std::string_view question) {
   constexpr int kRow = 16;
   constexpr int kLeft = 11;
-  const std::string question = " " + name + " exists: replace it? <Y>_<N>";
   const int right = kLeft + static_cast<int>(question.size()) - 1;
   std::vector<int> under;
   SaveScreenRect(app.screen, kLeft, right, kRow, kRow, under);
   DialogColours(app);
   core::PrintAt(app, kRow, kLeft, question);
-  const bool replace = core::WaitUpperKey(app).Is('Y');
+  const bool yes = core::WaitUpperKey(app).Is('Y');
   RestoreScreenRect(app.screen, kLeft, right, kRow, kRow, under);
-  return replace;
+  return yes;
 }
 
-// The save questions: the file written, or nothing.
+// A new file must not silently take the place of one already there: true
+// when the name is free or the user answers Y to replacing it.
+bool MayReplace(core::App& app, const std::string& name) {
+  return !app.files.Exists(name) || AskOnFrameRow(app, " " + name + " exists: replace it? <Y>_<N>");
+}
+
+// Asked when the user would leave after a save failed: only Y lets the text go.
+bool AgreeToLoseText(core::App& app) {
+  return AskOnFrameRow(app, " The answer will be lost. Leave anyway? <Y>_<N>");
+}
+
+// The question after a save that failed: a file that could not be written
+// back is offered a new name of its own.
+EditTarget AfterFailedSave(const EditTarget& target) {
+  if (target.kind == EditKind::kExistingFile) return {EditKind::kNewPracticeFile, {}};
+  return target;
+}
+
+// The save questions: the file written, or nothing. Once a save has failed,
+// the text is not given up without the user's word.
 std::optional<std::string> SaveStep(core::App& app, const std::string& text, const EditTarget& target,
                                     const EditorHooks& hooks) {
+  EditTarget asked = target;
+  bool failed = false;
+  const auto leave = [&] { return !failed || AgreeToLoseText(app); };
   for (;;) {
-    std::optional<std::string> answer = AskSaveName(app, target);
-    if (!answer) return std::nullopt;
+    std::optional<std::string> answer = AskSaveName(app, asked);
+    if (!answer) {
+      if (leave()) return std::nullopt;
+      continue;
+    }
     if (answer->empty() || *answer == " ") {
       DialogColours(app);
       core::PrintAt(app, 14, 11, "<ESC> to continue without saving . . .               ");
-      if (app.keyboard.WaitKey() == platform::keys::kEsc) return std::nullopt;
+      if (app.keyboard.WaitKey() == platform::keys::kEsc && leave()) return std::nullopt;
       DialogColours(app);
       core::PrintAt(app, 12, 11, std::string("Done: Thankyou") + std::string(kBlanks36));
       continue;
     }
-    if (target.kind == EditKind::kExistingFile) return WritePracticeFile(app, target.fileName, text);
-    core::ValidateFileName(app, *answer);
-    if (app.errorState == core::ErrorState::kNameRefused) continue;
-    if (target.kind == EditKind::kNewPracticeFile) {
-      const std::string name = *answer + ".MOR";
-      if (!MayReplace(app, name)) continue;
-      return WritePracticeFile(app, name, text);
+    std::optional<std::string> saved;
+    if (asked.kind == EditKind::kExistingFile) {
+      saved = WritePracticeFile(app, asked.fileName, text);
+    } else {
+      core::ValidateFileName(app, *answer);
+      if (app.errorState == core::ErrorState::kNameRefused) continue;
+      if (asked.kind == EditKind::kNewPracticeFile) {
+        const std::string name = *answer + ".MOR";
+        if (!MayReplace(app, name)) continue;
+        saved = WritePracticeFile(app, name, text);
+      } else {
+        saved = hooks.saveAnswer(*answer + ".MRR", text);
+      }
     }
-    return hooks.saveAnswer(*answer + ".MRR", text);
+    if (saved) return saved;
+    failed = true;
+    asked = AfterFailedSave(asked);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/screen_layout.h"
 #include "support/harness.h"
 
 namespace {
@@ -80,6 +81,10 @@ TEST(Trapped, DirectoryAndDiskFaultsRetryOnRAndGiveUpOtherwise) {
        ErrorState::kNone},
       {ErrorNumber::kDeviceIoError, " Disk I/O error, possibly bad disk media ", "\r", false, 1,
        ErrorState::kBadNameOrNumber},
+      {ErrorNumber::kDiskFull, " Disk full ", "r", true, 2, ErrorState::kNone},
+      {ErrorNumber::kDiskFull, " Disk full ", "\x1b", false, 1, ErrorState::kBadNameOrNumber},
+      {ErrorNumber::kPermissionDenied, " Permission denied ", "R", true, 2, ErrorState::kNone},
+      {ErrorNumber::kPermissionDenied, " Permission denied ", "\r", false, 1, ErrorState::kBadNameOrNumber},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(platform::Number(c.number));
@@ -102,34 +107,73 @@ TEST(Trapped, DirectoryAndDiskFaultsRetryOnRAndGiveUpOtherwise) {
   }
 }
 
-TEST(ErrorTrap, IllegalFunctionCallShowsItsMessageThenEnds) {
+// The exit status of a program ended by the trap.
+int ExitCode(Harness& h, ErrorNumber number) {
+  try {
+    h.Run([&] { core::ErrorTrap(h.app, number); });
+  } catch (const core::ProgramExit& exit) {
+    return exit.code;
+  }
+  ADD_FAILURE() << "the program did not end";
+  return 0;
+}
+
+TEST(ErrorTrap, IllegalFunctionCallShowsItsMessageThenEndsAsAFailure) {
   Harness h;
   h.Type("x");
-  EXPECT_THROW(h.Run([&] { core::ErrorTrap(h.app, ErrorNumber::kIllegalFunctionCall); }), core::ProgramExit);
+  EXPECT_EQ(ExitCode(h, ErrorNumber::kIllegalFunctionCall), 1);
   EXPECT_EQ(h.Text(25, 10, 34), " Illegal Function Call, p");
   EXPECT_EQ(h.keyboard.Pending(), 0u);
 }
 
-TEST(ErrorTrap, UnexpectedFailuresAskEnterToContinueOtherKeyEnds) {
+TEST(ErrorTrap, RowsTwentyFourAndTwentyFiveShowAgainWhatTheyShowedBefore) {
+  const std::pair<ErrorNumber, std::string> cases[] = {
+      {ErrorNumber::kPathFileAccessError, "xx"},  // past the message, then give up
+      {ErrorNumber::kDiskFull, "xr"},             // past the message, then retry
+      {ErrorNumber::kInputPastEnd, "\r"},         // go on
+      {ErrorNumber::kFileNotFound, ""},
+  };
+  for (const auto& [number, keys] : cases) {
+    SCOPED_TRACE(platform::Number(number));
+    Harness h;
+    h.screen.SetColour(platform::Colour::kYellow, platform::Colour::kRed);
+    core::PrintAt(h.app, 24, 3, "Save test as: <ENTER>");
+    core::PrintAt(h.app, 25, 70, "<ESC> quits");
+    std::vector<platform::Cell> before;
+    for (int row : {24, 25}) {
+      for (int col = 1; col <= 80; ++col) before.push_back(h.CellAt(row, col));
+    }
+    h.Type(keys);
+    EXPECT_TRUE(h.Run([&, failure = number] { core::ErrorTrap(h.app, failure); }));
+    std::vector<platform::Cell> after;
+    for (int row : {24, 25}) {
+      for (int col = 1; col <= 80; ++col) after.push_back(h.CellAt(row, col));
+    }
+    EXPECT_TRUE(after == before) << h.Dump();
+  }
+}
+
+TEST(ErrorTrap, UnexpectedFailuresAskEnterToContinueOtherKeyEndsAsAFailure) {
   for (const auto& [number, text] :
        std::vector<std::pair<ErrorNumber, std::string>>{{ErrorNumber::kInputPastEnd, "62"},
                                                         {ErrorNumber::kSubscriptOutOfRange, "9"},
-                                                        {ErrorNumber::kDiskFull, "61"},
                                                         {ErrorNumber::kOutOfMemory, "7"}}) {
     SCOPED_TRACE(text);
     const std::string prompt = " Error " + text + " : <ENTER> to continue, any other key to abort. ";
+    Harness asking;  // no key: the run stops while the prompt waits
+    EXPECT_FALSE(asking.Run([&, failure = number] { core::ErrorTrap(asking.app, failure); }));
+    EXPECT_EQ(asking.Text(25, 10, 9 + static_cast<int>(prompt.size())), prompt);
+
     Harness h;
     h.Press(platform::keys::kEnter);
     core::TrapAction action{};
     EXPECT_TRUE(h.Run([&, failure = number] { action = core::ErrorTrap(h.app, failure); }));
     EXPECT_EQ(action, core::TrapAction::kContinue);
-    EXPECT_EQ(h.Text(25, 10, 9 + static_cast<int>(prompt.size())), prompt);
     EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
 
     Harness abort;
     abort.Press(platform::keys::kEsc);
-    EXPECT_THROW(abort.Run([&, failure = number] { core::ErrorTrap(abort.app, failure); }),
-                 core::ProgramExit);
+    EXPECT_EQ(ExitCode(abort, number), 1);
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -366,6 +367,42 @@ TEST(ExaminerFile, ARecordWithADamagedPasswordAreaIsSkipped) {
   EXPECT_TRUE(examiner::FindExaminer(damagedTerminator + *record, "Ann"));
   const auto hash = examiner::FindExaminer(damaged, "Ann");
   EXPECT_TRUE(!hash || !examiner::PasswordMatches(*hash, "alpha1"));
+}
+
+}  // namespace
+
+namespace {
+
+// What an attacker may leave at MORSE.DAT before an examiner registers.
+TEST(ExaminerFile, APlantedNameIsReplacedByAnOwnerOnlyRegularFile) {
+  // Hashing at the cheap cost for this test only, whichever way it ends.
+  struct CheapHashes {
+    CheapHashes() { examiner::SetPasswordHashCost(examiner::PasswordHashCost::kCheap); }
+    ~CheapHashes() { examiner::SetPasswordHashCost(examiner::PasswordHashCost::kInteractive); }
+  } cheap;
+  for (const bool pipe : {false, true}) {
+    SCOPED_TRACE(pipe ? "named pipe" : "symlink out of the folder");
+    Harness h;
+    Harness elsewhere;
+    elsewhere.WriteFile("OTHER", "not yours");
+    ::chmod((elsewhere.Dir() / "OTHER").c_str(), 0644);
+    const std::filesystem::path dat = h.Dir() / "MORSE.DAT";
+    if (pipe) {
+      ASSERT_EQ(::mkfifo(dat.c_str(), 0666), 0);
+    } else {
+      std::filesystem::create_symlink(elsewhere.Dir() / "OTHER", dat);
+    }
+    EXPECT_EQ(examiner::LoadExaminerFile(h.app), "");  // like a missing file, without blocking
+    ASSERT_TRUE(examiner::AddExaminerRecord(h.app, "ANN", "alpha1"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(dat.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(h.ReadFile("MORSE.DAT").size(), examiner::kRecordBytes);
+    EXPECT_EQ(elsewhere.ReadFile("OTHER"), "not yours");
+    ASSERT_EQ(::stat((elsewhere.Dir() / "OTHER").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+  }
 }
 
 }  // namespace

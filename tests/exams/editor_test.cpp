@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -412,6 +414,114 @@ TEST(EditText, TestAnswerIsSavedAsAResultFile) {
   EXPECT_EQ(e.saved, "T1.MRR");
   EXPECT_EQ(e.h.ReadFile("T1.MRR"),
             "\"CAND\",\"Unknown\",\"12-12-2026\",\"10:00:00\",12,1,\"Unknown\",\"CQ DE\"\r\n");
+}
+
+// A full disk or a read-only folder under the names the fault picks.
+void FailWrites(Harness& h, platform::ErrorNumber error, std::function<bool(std::string_view)> fails) {
+  h.files.InjectWriteFault([error, fails](std::string_view name) {
+    return fails(name) ? error : platform::ErrorNumber::kNoError;
+  });
+}
+
+TEST(EditText, AFailedSaveKeepsTheTextUntilItIsSavedOrGivenUp) {
+  using platform::ErrorNumber;
+  struct Case {
+    const char* what;
+    ui::EditTarget target;
+    ErrorNumber error;
+    std::vector<testing_support::Keystrokes> keys;  // after the two Esc of the finish dialog
+    std::optional<std::string> saved;
+  };
+  const Case cases[] = {
+      // Past the message, give up at the retry question, then another name.
+      {"answer, disk full, another name",
+       kTestAnswer,
+       ErrorNumber::kDiskFull,
+       {"t1", keys::kEnter, "x", "x", "t2", keys::kEnter},
+       "T2.MRR"},
+      {"answer, read-only, another name",
+       kTestAnswer,
+       ErrorNumber::kPermissionDenied,
+       {"t1", keys::kEnter, "x", keys::kEsc, "t2", keys::kEnter},
+       "T2.MRR"},
+      {"new file, another name",
+       kNewPracticeFile,
+       ErrorNumber::kDiskFull,
+       {"t1", keys::kEnter, "x", "x", "t2", keys::kEnter},
+       "T2.MOR"},
+      {"old file, saved under a new name",
+       kOldFile,
+       ErrorNumber::kDiskFull,
+       {keys::kEnter, "x", "x", "t2", keys::kEnter},
+       "T2.MOR"},
+      {"Esc, then N, then another name",
+       kTestAnswer,
+       ErrorNumber::kDiskFull,
+       {"t1", keys::kEnter, "x", "x", keys::kEsc, "n", "t2", keys::kEnter},
+       "T2.MRR"},
+      {"blank name, Esc, then N, then another name",
+       kTestAnswer,
+       ErrorNumber::kDiskFull,
+       {"t1", keys::kEnter, "x", "x", keys::kEnter, keys::kEsc, "n", "t2", keys::kEnter},
+       "T2.MRR"},
+      {"Esc, then Y leaves unsaved",
+       kTestAnswer,
+       ErrorNumber::kDiskFull,
+       {"t1", keys::kEnter, "x", "x", keys::kEsc, "y"},
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Editing e("CQ DE", c.target);
+    FailWrites(e.h, c.error,
+               [](std::string_view name) { return name.starts_with("T1") || name == "OLD.MOR"; });
+    e.h.Press(keys::kEsc, 2);
+    e.Keys(c.keys).Run();
+    EXPECT_TRUE(e.returned) << e.h.Dump();
+    EXPECT_EQ(e.saved, c.saved);
+    if (c.saved) {
+      EXPECT_NE(e.h.ReadFile(*c.saved).find("CQ DE"), std::string::npos);
+    }
+    EXPECT_EQ(e.h.files.ListNames("MRR").size() + e.h.files.ListNames("MOR").size(), c.saved ? 1u : 0u);
+  }
+}
+
+TEST(EditText, RetryingAFailedSaveWritesTheAnswer) {
+  Editing e("CQ DE", kTestAnswer);
+  int failures = 1;
+  e.h.files.InjectWriteFault([&failures](std::string_view) {
+    return failures-- > 0 ? platform::ErrorNumber::kDiskFull : platform::ErrorNumber::kNoError;
+  });
+  e.h.Press(keys::kEsc, 2);
+  e.Type("t1").Keys({keys::kEnter, "x", "r"}).Run();
+  EXPECT_TRUE(e.returned) << e.h.Dump();
+  EXPECT_EQ(e.saved, "T1.MRR");
+}
+
+TEST(EditText, LeavingAfterAFailedSaveAsksOnTheFrameRow) {
+  // Each run stops where its keys run dry.
+  const std::vector<testing_support::Keystrokes> failed = {keys::kEsc,   keys::kEsc, "t1",
+                                                           keys::kEnter, "x",        "x"};
+  const auto editing = [&](const std::vector<testing_support::Keystrokes>& more) {
+    auto e = std::make_unique<Editing>("CQ DE", kTestAnswer);
+    FailWrites(e->h, platform::ErrorNumber::kDiskFull, [](std::string_view) { return true; });
+    e->Keys(failed).Keys(more).Run();
+    EXPECT_FALSE(e->returned);
+    return e;
+  };
+  const auto atQuestion = editing({});
+  EXPECT_EQ(atQuestion->h.Text(14, 11, 36), "Save test as:        .MRR?") << atQuestion->h.Dump();
+  const std::string frame = atQuestion->h.Text(16, 11, 57);
+
+  const auto asking = editing({keys::kEsc});
+  EXPECT_EQ(asking->h.Text(16, 11, 57), " The answer will be lost. Leave anyway? <Y>_<N>")
+      << asking->h.Dump();
+  EXPECT_EQ(asking->h.Fore(16, 12), 14);
+  EXPECT_EQ(asking->h.Back(16, 12), 3);
+
+  const auto stayed = editing({keys::kEsc, "n"});
+  EXPECT_EQ(stayed->h.Text(16, 11, 57), frame);
+  EXPECT_EQ(stayed->h.Text(14, 11, 36), "Save test as:        .MRR?");
 }
 
 TEST(EditText, SecuredSystemNeedsTheSecuringPassword) {

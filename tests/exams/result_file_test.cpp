@@ -305,11 +305,12 @@ TEST(ReadResultFile, MissingFileIsRecordedAndLeavesTheRecord) {
 TEST(ReadResultFile, CorruptFileGoesToTheErrorTrap) {
   Harness h;
   h.WriteFile("BAD.MRR", std::string("\x00\xff\"x\",1\x00", 8));
-  h.Press(kEnter);  // go on at the trap's question
   std::optional<ResultRecord> read = Sample();
+  ASSERT_FALSE(h.Run([&] { read = exams::ReadResultFile(h.app, "BAD.MRR"); }));  // the trap's question waits
+  EXPECT_NE(h.RowText(25).find("Error 62"), std::string::npos) << h.Dump();
+  h.Press(kEnter);  // go on at the trap's question
   ASSERT_TRUE(h.Run([&] { read = exams::ReadResultFile(h.app, "BAD.MRR"); }));
   EXPECT_FALSE(read);
-  EXPECT_NE(h.RowText(25).find("Error 62"), std::string::npos) << h.Dump();
 }
 
 TEST(CompleteResultFile, PutsInTheSentTextTimeAndSpeed) {

@@ -61,6 +61,21 @@ TEST(DirectoryListing, HoldsOneColumnLineForEachDosName) {
   EXPECT_NE(lines.back().find("3 file(s)"), std::string::npos);
 }
 
+TEST(ChooseFile, APlantedListingSymlinkIsReplacedNotWrittenThrough) {
+  Harness h;
+  Harness elsewhere;
+  elsewhere.WriteFile("PRECIOUS", "keep me");
+  std::filesystem::create_symlink(elsewhere.Dir() / "PRECIOUS", h.Dir() / "DIR.DIR");
+  std::filesystem::create_symlink(elsewhere.Dir() / "PRECIOUS", h.Dir() / "SHADOW.MOR");
+  h.WriteFile("AB.MOR", "");
+  h.Press(kEsc);
+  Choose(h, FileChoice::kPracticeFile);
+  EXPECT_EQ(elsewhere.ReadFile("PRECIOUS"), "keep me");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(h.Dir() / "DIR.DIR")));
+  EXPECT_EQ(h.ReadFile("DIR.DIR").find("SHADOW"), std::string::npos);  // not listed either
+  EXPECT_EQ(h.Dump().find("SHADOW"), std::string::npos) << h.Dump();
+}
+
 TEST(ChooseFile, EmptyDirectoryGivesTheRefusedEmptyName) {
   Harness h;
   h.Press(kEnter).Press(" ");  // Enter, then the blank-name message

@@ -172,6 +172,22 @@ TEST(FilePrintService, PrintsTheHeadingThenEachLineIndentedThenAFormFeed) {
   EXPECT_EQ(h.Text(13, 15, 46), "Printing . . .Done              ");
 }
 
+TEST(FilePrintService, ALongFileGoesToThePrinterInPiecesThatMakeTheWholePrintout) {
+  Harness h;
+  std::string bytes;
+  std::string lines;
+  for (int i = 0; i < 40000; ++i) {
+    bytes += i % 2 == 0 ? "\n" : "CQ\r\n";
+    lines += i % 2 == 0 ? "   \r\n" : "   CQ\r\n";
+  }
+  h.WriteFile("LESSON1.MOR", bytes);
+  h.Press(kEnter).Type("y").Press(" ");
+  EXPECT_TRUE(h.Run([&] { files::FilePrintService(h.app); }));
+  ASSERT_EQ(h.printer.jobs.size(), 1u);
+  EXPECT_GT(h.printer.pieces[0], 3);
+  EXPECT_TRUE(h.printer.jobs[0] == kHeading + lines + "\x0c\r\n");
+}
+
 TEST(FilePrintService, PrintsNothingWhenDeclinedOrNotReady) {
   struct Case {
     std::string name;

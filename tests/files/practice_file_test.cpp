@@ -6,12 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_items.h"
 #include "support/harness.h"
 
 namespace {
 
 using testing_support::Harness;
 using Lines = std::vector<std::string>;
+
+// The lines read, as strings; nothing when the file was not read.
+std::optional<Lines> Read(Harness& h, const std::string& name) {
+  const std::optional<platform::TextLines> read = files::ReadPracticeLines(h.app, name);
+  if (!read) return std::nullopt;
+  return Lines(read->begin(), read->end());
+}
 
 TEST(ReadPracticeLines, EveryLineEndEndsALine) {
   const std::vector<std::pair<std::string, Lines>> cases = {
@@ -22,7 +30,8 @@ TEST(ReadPracticeLines, EveryLineEndEndsALine) {
   for (const auto& [bytes, lines] : cases) {
     Harness h;
     h.WriteFile("P.MOR", bytes);
-    EXPECT_EQ(files::ReadPracticeLines(h.app, "P.MOR"), lines);
+    EXPECT_EQ(Read(h, "P.MOR"), lines);
+    EXPECT_EQ(platform::SplitLines(bytes), lines);
   }
 }
 
@@ -33,9 +42,9 @@ TEST(ReadPracticeLines, Utf8FileIsReadInThePcCharacterSet) {
               "\xEF\xBB\xBF"
               "Caf\xC3\xA9 \xE2\x80\x93 it\xE2\x80\x99s\r\n\xE2\x80\x9CQRV\xE2\x80\x9D \xE2\x82\xAC"
               "5\r\n");
-  EXPECT_EQ(files::ReadPracticeLines(h.app, "U.MOR"), (Lines{"Caf\x82 - it's",
-                                                             "\"QRV\" \xFE"
-                                                             "5"}));
+  EXPECT_EQ(Read(h, "U.MOR"), (Lines{"Caf\x82 - it's",
+                                     "\"QRV\" \xFE"
+                                     "5"}));
 }
 
 TEST(NormaliseFileText, TheBlockForAnUnknownCharacterIsAnUnknownSymbol) {
@@ -49,12 +58,12 @@ TEST(NormaliseFileText, TheBlockForAnUnknownCharacterIsAnUnknownSymbol) {
 TEST(ReadPracticeLines, FindsTheFileWhateverItsCase) {
   Harness h;
   h.WriteFile("lesson1.mor", "CQ\r\n");
-  EXPECT_EQ(files::ReadPracticeLines(h.app, "LESSON1.MOR"), Lines{"CQ"});
+  EXPECT_EQ(Read(h, "LESSON1.MOR"), Lines{"CQ"});
 }
 
 TEST(ReadPracticeLines, MissingFileIsRecordedAsNotFound) {
   Harness h;
-  EXPECT_EQ(files::ReadPracticeLines(h.app, "NONE.MOR"), std::nullopt);
+  EXPECT_EQ(Read(h, "NONE.MOR"), std::nullopt);
   EXPECT_EQ(h.app.errorState, core::ErrorState::kNotFound);
 }
 
@@ -63,16 +72,21 @@ TEST(ReadPracticeLines, HugeFileIsReadWhole) {
   std::string bytes;
   for (int i = 0; i < 200000; ++i) bytes += "CQ CQ DE VE3ABC\r\n";  // about 3.4 MB
   h.WriteFile("BIG.MOR", bytes);
-  const std::optional<Lines> read = files::ReadPracticeLines(h.app, "BIG.MOR");
+  const std::optional<platform::TextLines> read = files::ReadPracticeLines(h.app, "BIG.MOR");
   ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(read->size(), 200000u);
+  EXPECT_EQ(read->Count(), 200000u);
 }
 
 TEST(JoinForSending, UpperCasesAndJoinsWithOneBlank) {
-  const std::vector<std::pair<Lines, std::string>> cases = {
-      {{"CQ CQ", "de ve"}, "CQ CQ DE VE"}, {{"A", "B", "C"}, "A B C"}, {{"abc"}, "ABC"}, {{""}, ""}, {{}, ""},
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"CQ CQ\r\nde ve", "CQ CQ DE VE"},
+      {"A\rB\nC\n", "A B C"},
+      {"abc", "ABC"},
+      {"\r\n", ""},
+      {"", ""},
+      {"\n\nx", "  X"},
   };
-  for (const auto& [lines, text] : cases) EXPECT_EQ(files::JoinForSending(lines), text);
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(files::JoinForSending(platform::TextLines(bytes)), text);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "setup/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "setup/setup_screen.h"
@@ -140,6 +142,26 @@ TEST(SettingsLoad, ADamagedFileIsReadAsFarAsItGoesAndLeftAlone) {
   EXPECT_EQ(h.app.settings.wpm, 30);
   EXPECT_EQ(h.app.settings.colour, "COL");
   EXPECT_EQ(h.ReadFile("morse.dta"), damaged);
+}
+
+TEST(SettingsLoad, APipeOrAnOutsideSymlinkCountsAsMissingAndIsReplaced) {
+  const std::string outside = "not the settings\n";
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "pipe" : "symlink");
+    Harness h;
+    Harness elsewhere;
+    elsewhere.WriteFile("OTHER", outside);
+    if (pipe) {
+      ASSERT_EQ(::mkfifo((h.Dir() / "MORSE.DTA").c_str(), 0666), 0);
+    } else {
+      std::filesystem::create_symlink(elsewhere.Dir() / "OTHER", h.Dir() / "MORSE.DTA");
+    }
+    setup::LoadSettingsAtStartUp(h.app);  // never blocks on the pipe
+    EXPECT_EQ(h.app.settings.wpm, 30);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(h.Dir() / "MORSE.DTA")));
+    EXPECT_EQ(h.ReadFile("MORSE.DTA"), " 30  550  0 COL\r\n 180  17.19444 OFF\r\n");
+    EXPECT_EQ(elsewhere.ReadFile("OTHER"), outside);
+  }
 }
 
 }  // namespace

@@ -118,4 +118,18 @@ platform::ErrorNumber CapturePrinter::Submit(std::string_view job) {
   return platform::ErrorNumber::kNoError;
 }
 
+platform::ErrorNumber CapturePrinter::SubmitPieces(const std::function<bool(std::string& piece)>& nextPiece) {
+  if (failure != platform::ErrorNumber::kNoError) return failure;
+  std::string job;
+  std::string piece;
+  int count = 0;
+  while (nextPiece(piece)) {
+    job += piece;
+    ++count;
+  }
+  jobs.push_back(std::move(job));
+  pieces.push_back(count);
+  return platform::ErrorNumber::kNoError;
+}
+
 }  // namespace testing_support

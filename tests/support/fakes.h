@@ -2,6 +2,7 @@
 // Fake devices: scripted keys, a fake clock, recorded sound, a captured printer.
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,9 +112,12 @@ class CapturePrinter : public platform::Printer {
  public:
   platform::ErrorNumber Check() override { return failure; }
   platform::ErrorNumber Submit(std::string_view job) override;
+  // Joins the pieces into one job, and counts them.
+  platform::ErrorNumber SubmitPieces(const std::function<bool(std::string& piece)>& nextPiece) override;
 
   platform::ErrorNumber failure = platform::ErrorNumber::kNoError;  // what every call answers with
   std::vector<std::string> jobs;
+  std::vector<int> pieces;  // how many pieces each job came in
 };
 
 }  // namespace testing_support
