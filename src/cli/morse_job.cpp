@@ -143,6 +143,29 @@ std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tabl
   return job;
 }
 
+int RefuseUse(std::ostream& err, std::string_view command, const std::string& why) {
+  err << "morse-trainer " << command << ": " << why << '\n';
+  return kExitBadUse;
+}
+
+std::optional<JobText> PrepareJob(std::string_view command, const MorseOptions& options,
+                                  const core::Tables& tables, std::ostream& err) {
+  if (const std::string problem = OptionProblem(options); !problem.empty()) {
+    RefuseUse(err, command, problem);
+    return std::nullopt;
+  }
+  std::string error;
+  std::optional<JobText> job = ReadJobText(options, tables, error);
+  if (!job) {
+    RefuseUse(err, command, error);
+    return std::nullopt;
+  }
+  if (!job->leftOut.empty()) {
+    err << "morse-trainer " << command << ": left out, no Morse for: " << LeftOutList(job->leftOut) << '\n';
+  }
+  return job;
+}
+
 std::int64_t MorseSampleCount(const core::Tables& tables, std::string_view symbols, const MorseSetup& setup,
                               int sampleRate) {
   long double ticks = 0;

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/tables.h"
 #include "morse/elements.h"
@@ -61,6 +63,14 @@ struct JobText {
 };
 std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tables& tables,
                                    std::string& error);
+
+// The one line a command refuses its use with, on `err`; returns exit status 2.
+int RefuseUse(std::ostream& err, std::string_view command, const std::string& why);
+
+// Checks the options and reads the job's text for `command`, naming on `err`
+// what was left out; nothing, after the one-line refusal, when it cannot.
+std::optional<JobText> PrepareJob(std::string_view command, const MorseOptions& options,
+                                  const core::Tables& tables, std::ostream& err);
 
 // The whole timeline of the text in samples, its trailing silences included.
 std::int64_t MorseSampleCount(const core::Tables& tables, std::string_view symbols, const MorseSetup& setup,

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "cli/interrupt.h"
-#include "cli/sending_text.h"
 #include "core/tables.h"
 #include "platform/audio_file.h"
 #include "platform/temporary_file.h"
@@ -48,15 +47,11 @@ class ProgressBar {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-int Refuse(std::ostream& err, const std::string& why) {
-  err << "morse-trainer render: " << why << '\n';
-  return kExitBadUse;
-}
+int Refuse(std::ostream& err, const std::string& why) { return RefuseUse(err, "render", why); }
 
 }  // namespace
 
 int RunRender(const MorseOptions& options, const std::filesystem::path& folder, std::ostream& err) {
-  if (const std::string problem = OptionProblem(options); !problem.empty()) return Refuse(err, problem);
   if (options.output.empty()) return Refuse(err, "give the file to write with -o FILE");
   const std::optional<platform::AudioFileFormat> format = platform::AudioFormatFor(options.output);
   if (!format) return Refuse(err, "the output name must end in .wav, .flac, .ogg, .opus or .mp3");
@@ -67,12 +62,9 @@ int RunRender(const MorseOptions& options, const std::filesystem::path& folder, 
 
   core::Tables tables;
   core::FillTables(tables);
+  const std::optional<JobText> job = PrepareJob("render", options, tables, err);
+  if (!job) return kExitBadUse;
   std::string error;
-  const std::optional<JobText> job = ReadJobText(options, tables, error);
-  if (!job) return Refuse(err, error);
-  if (!job->leftOut.empty()) {
-    err << "morse-trainer render: left out, no Morse for: " << LeftOutList(job->leftOut) << '\n';
-  }
   const MorseSetup setup = SetupFor(options, folder);
   if (*format == platform::AudioFileFormat::kWav &&
       MorseSampleCount(tables, job->symbols, setup, options.sampleRate) * 2 + kWavHeaderBytes >

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "cli/interrupt.h"
-#include "cli/sending_text.h"
 #include "core/tables.h"
 #include "platform/temporary_file.h"
 
@@ -32,25 +31,18 @@ Wait WaitUntil(platform::Sound& sound, double mark) {
   }
 }
 
-int Refuse(std::ostream& err, const std::string& why) {
-  err << "morse-trainer send: " << why << '\n';
-  return kExitBadUse;
-}
+int Refuse(std::ostream& err, const std::string& why) { return RefuseUse(err, "send", why); }
 
 }  // namespace
 
 int RunSend(const MorseOptions& options, const std::filesystem::path& folder, platform::Sound& sound,
             std::ostream& err) {
-  if (const std::string problem = OptionProblem(options); !problem.empty()) return Refuse(err, problem);
   core::Tables tables;
   core::FillTables(tables);
-  std::string error;
-  const std::optional<JobText> job = ReadJobText(options, tables, error);
-  if (!job) return Refuse(err, error);
-  if (!job->leftOut.empty()) {
-    err << "morse-trainer send: left out, no Morse for: " << LeftOutList(job->leftOut) << '\n';
-  }
+  const std::optional<JobText> job = PrepareJob("send", options, tables, err);
+  if (!job) return kExitBadUse;
   if (!options.keyFile.empty()) {
+    std::string error;
     const std::unique_ptr<platform::PendingFile> key =
         platform::PendingFile::Create(options.keyFile, job->key, error);
     if (!key || !key->Commit(error))

@@ -118,14 +118,8 @@ bool AudioFileWriter::Commit() {
     error_ = std::generic_category().message(errno);
     return false;
   }
-  std::error_code renameError;
-  std::filesystem::rename(temporary_, target_, renameError);
-  if (renameError) {
-    error_ = renameError.message();
-    return false;
-  }
-  committed_ = true;
-  return true;
+  committed_ = ReplaceWith(temporary_, target_, error_);
+  return committed_;
 }
 
 std::optional<AudioFileContents> ReadAudioFile(const std::filesystem::path& name) {

@@ -50,15 +50,17 @@ PendingFile::~PendingFile() {
   if (!committed_) ::unlink(temporary_.c_str());
 }
 
-bool PendingFile::Commit(std::string& error) {
+bool ReplaceWith(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                 std::string& error) {
   std::error_code renameError;
-  std::filesystem::rename(temporary_, target_, renameError);
-  if (renameError) {
-    error = renameError.message();
-    return false;
-  }
-  committed_ = true;
-  return true;
+  std::filesystem::rename(temporary, target, renameError);
+  if (renameError) error = renameError.message();
+  return !renameError;
+}
+
+bool PendingFile::Commit(std::string& error) {
+  committed_ = ReplaceWith(temporary_, target_, error);
+  return committed_;
 }
 
 }  // namespace platform

@@ -15,6 +15,11 @@ namespace platform {
 // link. Returns its descriptor, or -1 with errno set.
 int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary);
 
+// Renames the finished temporary file over its target; false, with `error`
+// set, when it cannot.
+bool ReplaceWith(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                 std::string& error);
+
 // Bytes waiting beside their target until committed.
 class PendingFile {
  public:
