@@ -41,17 +41,17 @@ int RunSend(const MorseOptions& options, const std::filesystem::path& folder, pl
   core::FillTables(tables);
   const std::optional<JobText> job = PrepareJob("send", options, tables, err);
   if (!job) return kExitBadUse;
+  if (sound.IsSilent()) {
+    err << "morse-trainer send: no sound device: no PulseAudio or PipeWire session and no ALSA device "
+           "answered\n";
+    return kExitFailed;
+  }
   if (!options.keyFile.empty()) {
     std::string error;
     const std::unique_ptr<platform::PendingFile> key =
         platform::PendingFile::Create(options.keyFile, job->key, error);
     if (!key || !key->Commit(error))
       return Refuse(err, "cannot write " + options.keyFile.string() + ": " + error);
-  }
-  if (sound.IsSilent()) {
-    err << "morse-trainer send: no sound device: no PulseAudio or PipeWire session and no ALSA device "
-           "answered\n";
-    return kExitFailed;
   }
 
   const MorseSetup setup = SetupFor(options, folder);
