@@ -60,8 +60,7 @@ int RunRender(const MorseOptions& options, const std::filesystem::path& folder, 
     return Refuse(err, problem);
   }
 
-  core::Tables tables;
-  core::FillTables(tables);
+  const core::Tables tables = core::FilledTables();
   const std::optional<JobText> job = PrepareJob("render", options, tables, err);
   if (!job) return kExitBadUse;
   std::string error;

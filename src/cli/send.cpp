@@ -37,8 +37,7 @@ int Refuse(std::ostream& err, const std::string& why) { return RefuseUse(err, "s
 
 int RunSend(const MorseOptions& options, const std::filesystem::path& folder, platform::Sound& sound,
             std::ostream& err) {
-  core::Tables tables;
-  core::FillTables(tables);
+  const core::Tables tables = core::FilledTables();
   const std::optional<JobText> job = PrepareJob("send", options, tables, err);
   if (!job) return kExitBadUse;
   if (sound.IsSilent()) {

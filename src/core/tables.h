@@ -29,6 +29,12 @@ struct Tables {
 
 // Fills every table in the order the program always has.
 void FillTables(Tables& tables);
+// A set of tables filled that way, for work outside the trainer's App.
+inline Tables FilledTables() {
+  Tables tables;
+  FillTables(tables);
+  return tables;
+}
 
 // The pattern of a symbol: the first CodeTable row whose symbol matches, or
 // empty when none does.

@@ -63,8 +63,7 @@ struct Interval {
   std::int64_t end;
 };
 std::vector<Interval> ExactTones(const std::string& symbols, const morse::PassTiming& timing, int rate) {
-  core::Tables tables;
-  core::FillTables(tables);
+  const core::Tables tables = core::FilledTables();
   std::vector<Interval> tones;
   long double ticks = 0;
   const long double samplesPerTick = rate / static_cast<long double>(platform::kTicksPerSecond);
@@ -133,8 +132,7 @@ TEST(Render, AWavHoldsTheExactTimelinePlainAndFarnsworth) {
     EXPECT_EQ(file->sampleRate, c.rate);
     EXPECT_EQ(file->channels, 1);
 
-    core::Tables tables;
-    core::FillTables(tables);
+    const core::Tables tables = core::FilledTables();
     const cli::MorseSetup setup = cli::SetupFor(options, folder.Path());
     const std::string symbols = "PARIS CQ 5NN +";
     EXPECT_EQ(static_cast<std::int64_t>(file->samples.size()),
@@ -190,8 +188,7 @@ TEST(Render, EveryFormatIsWrittenAndReadsBackAtItsLength) {
     ASSERT_EQ(Render(options, folder, &message), cli::kExitOk) << c.name << ": " << message;
     const auto file = platform::ReadAudioFile(folder.Path() / c.name);
     ASSERT_TRUE(file) << c.name;
-    core::Tables tables;
-    core::FillTables(tables);
+    const core::Tables tables = core::FilledTables();
     const std::int64_t expected =
         cli::MorseSampleCount(tables, "CQ TEST", cli::SetupFor(options, folder.Path()), c.rate);
     EXPECT_NEAR(static_cast<double>(file->samples.size()), static_cast<double>(expected),

@@ -9,12 +9,6 @@
 
 namespace {
 
-core::Tables FilledTables() {
-  core::Tables tables;
-  core::FillTables(tables);
-  return tables;
-}
-
 TEST(PrepareSendingText, MakesSymbolsAndNamesWhatItLeavesOut) {
   struct Case {
     std::string text;
@@ -32,7 +26,7 @@ TEST(PrepareSendingText, MakesSymbolsAndNamesWhatItLeavesOut) {
       {"caf\x82", "CAF", "\x82"},  // code page 437 e acute: no Morse here
       {"", "", ""},
   };
-  const core::Tables tables = FilledTables();
+  const core::Tables tables = core::FilledTables();
   for (const Case& c : cases) {
     const cli::SendingText prepared = cli::PrepareSendingText(tables, c.text);
     EXPECT_EQ(prepared.symbols, c.symbols) << c.text;
@@ -42,7 +36,7 @@ TEST(PrepareSendingText, MakesSymbolsAndNamesWhatItLeavesOut) {
 }
 
 TEST(ClassTest, TheKeyIsTheDrawnGroupsAndASeedRepeatsThem) {
-  const core::Tables tables = FilledTables();
+  const core::Tables tables = core::FilledTables();
   platform::Random first(42);
   platform::Random again(42);
   platform::Random other(43);

@@ -29,12 +29,6 @@ std::vector<Element> Written(std::string_view code) {
   return elements;
 }
 
-core::Tables FilledTables() {
-  core::Tables tables;
-  core::FillTables(tables);
-  return tables;
-}
-
 TEST(MorseElements, TurnTextIntoTimedTonesAndSilences) {
   struct Case {
     std::string_view text;
@@ -52,14 +46,14 @@ TEST(MorseElements, TurnTextIntoTimedTonesAndSilences) {
       {"*", "._._._-_-_-_._._._|"},  // SOS as one character
       {"&", "-_|"},                  // not in the table: one dah
   };
-  const core::Tables tables = FilledTables();
+  const core::Tables tables = core::FilledTables();
   for (const Case& c : cases) {
     EXPECT_EQ(morse::TextElements(tables, c.text, kTiming), Written(c.code)) << '"' << c.text << '"';
   }
 }
 
 TEST(MorseElements, ACharacterIsTakenAsItIsCased) {
-  const core::Tables tables = FilledTables();
+  const core::Tables tables = core::FilledTables();
   EXPECT_EQ(morse::CharacterElements(tables, 'E', kTiming), Written("._|"));
   EXPECT_EQ(morse::CharacterElements(tables, 'e', kTiming), Written("-_|"));  // not in the table
   EXPECT_EQ(morse::CharacterElements(tables, ' ', kTiming), Written(" |"));
@@ -69,7 +63,7 @@ TEST(MorseElements, ACharacterIsTakenAsItIsCased) {
 // dit; a character ends after 3 gap units and a word after 9, so "PARIS "
 // lasts exactly as long as at the slow speed.
 TEST(MorseElements, FarnsworthStretchesOnlyTheGapsBetweenCharactersAndWords) {
-  const core::Tables tables = FilledTables();
+  const core::Tables tables = core::FilledTables();
   const double dit = 0.5;
   const double slowDit = 0.9;
   const double unit = morse::FarnsworthGapUnit(dit, slowDit);

@@ -15,6 +15,19 @@ std::string Ch(int code, int count = 1) {
   return std::string(static_cast<std::size_t>(count), static_cast<char>(static_cast<unsigned char>(code)));
 }
 
+// Yellow on cyan in a double frame with a black shadow, as warnings are drawn.
+ui::Window WarningBox(int top, int left, int bottom, int right, std::string_view title) {
+  return {.top = top,
+          .left = left,
+          .bottom = bottom,
+          .right = right,
+          .foreground = platform::Colour::kYellow,
+          .background = platform::Colour::kCyan,
+          .frameStyle = ui::FrameStyle::kDouble,
+          .shadow = ui::Shadow::kBlack,
+          .title = title};
+}
+
 void DrawPlain(Harness& h, int top, int left, int bottom, int right, int layout, int style, int shadow,
                std::string_view title = "") {
   ui::DrawWindow(h.screen, {.top = top,
@@ -31,15 +44,7 @@ void DrawPlain(Harness& h, int top, int left, int bottom, int right, int layout,
 
 TEST(DrawWindow, WarningBoxCellByCell) {
   Harness h;
-  ui::DrawWindow(h.screen, {.top = 10,
-                            .left = 20,
-                            .bottom = 15,
-                            .right = 60,
-                            .foreground = platform::Colour::kYellow,
-                            .background = platform::Colour::kCyan,
-                            .frameStyle = ui::FrameStyle::kDouble,
-                            .shadow = ui::Shadow::kBlack,
-                            .title = " WARNING "});
+  ui::DrawWindow(h.screen, WarningBox(10, 20, 15, 60, " WARNING "));
   EXPECT_EQ(h.Text(10, 20, 60), Ch(201) + Ch(185) + " WARNING " + Ch(204) + Ch(205, 28) + Ch(187));
   for (int row = 11; row <= 14; ++row)
     EXPECT_EQ(h.Text(row, 20, 60), Ch(186) + std::string(39, ' ') + Ch(186));
@@ -211,16 +216,9 @@ TEST(DrawWindow, OpeningEffectsEndWithTheSameWindow) {
   DrawPlain(plain, 5, 10, 15, 60, 0, 1, 0, " T ");
   for (int effect = 1; effect <= 3; ++effect) {
     Harness h;
-    ui::DrawWindow(h.screen, {.top = 5,
-                              .left = 10,
-                              .bottom = 15,
-                              .right = 60,
-                              .foreground = platform::Colour::kYellow,
-                              .background = platform::Colour::kCyan,
-                              .frameStyle = ui::FrameStyle::kDouble,
-                              .shadow = ui::Shadow::kBlack,
-                              .effect = static_cast<ui::Effect>(effect),
-                              .title = " T "});
+    ui::Window window = WarningBox(5, 10, 15, 60, " T ");
+    window.effect = static_cast<ui::Effect>(effect);
+    ui::DrawWindow(h.screen, window);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(h.RowText(row), plain.RowText(row)) << effect << " " << row;
   }
   Harness tall;  // taller than wide: effect 1's step would be 0
