@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
-#include <random>
 #include <system_error>
 
 #include "platform/errors.h"
+#include "platform/temporary_file.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -101,27 +101,6 @@ bool Inside(const fs::path& path, const fs::path& folder) {
   return prefix.back() == '/' || text[prefix.size()] == '/';
 }
 
-std::string RandomSuffix() {
-  std::random_device device;
-  const std::uint64_t value = (static_cast<std::uint64_t>(device()) << 32) | device();
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-  return text;
-}
-
-// A new temporary file next to target, opened for writing; never an existing
-// file or a symlink.
-int CreateTemporary(const fs::path& target, fs::path& temp) {
-  constexpr int kAttempts = 16;
-  for (int i = 0; i < kAttempts; ++i) {
-    temp = target.parent_path() / (std::string(FileSystem::kTemporaryPrefix) + RandomSuffix());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
 }  // namespace
 
 Result<fs::path> FileSystem::ResolveReadable(std::string_view name) const {
@@ -190,7 +169,8 @@ ErrorNumber FileSystem::WriteFile(std::string_view name, std::string_view bytes,
   struct stat info {};
   if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return ErrorNumber::kPathFileAccessError;
   fs::path temp;
-  const int fd = CreateTemporary(path, temp);
+  // Owner-only until the final mode is set on the descriptor.
+  const int fd = CreateTemporaryFile(path.parent_path(), kTemporaryPrefix, 0600, temp);
   if (fd < 0) return ErrorNumberFromErrno(errno);
   const mode_t mode = sharing == Sharing::kOwnerOnly ? 0600 : 0644;
   ErrorNumber err = writeFault_ ? writeFault_(name) : ErrorNumber::kNoError;

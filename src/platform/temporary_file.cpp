@@ -4,20 +4,40 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <random>
 #include <system_error>
 
 namespace platform {
 
-int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary) {
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string suffix = ".part-" + std::to_string(random() % 1000000000u);
-    temporary = target.parent_path() / ("." + target.filename().string() + suffix);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+namespace {
+
+std::string RandomSuffix() {
+  std::random_device device;
+  const std::uint64_t value = (static_cast<std::uint64_t>(device()) << 32) | device();
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+}  // namespace
+
+int CreateTemporaryFile(const std::filesystem::path& folder, std::string_view prefix, unsigned mode,
+                        std::filesystem::path& temporary) {
+  constexpr int kAttempts = 16;
+  for (int i = 0; i < kAttempts; ++i) {
+    temporary = folder / (std::string(prefix) + RandomSuffix());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
+  errno = EEXIST;
   return -1;
+}
+
+int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary) {
+  return CreateTemporaryFile(target.parent_path(), "." + target.filename().string() + ".part-", 0666,
+                             temporary);
 }
 
 std::unique_ptr<PendingFile> PendingFile::Create(const std::filesystem::path& target, std::string_view bytes,

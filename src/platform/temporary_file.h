@@ -10,9 +10,13 @@
 
 namespace platform {
 
-// Creates a new, empty file beside `target` (same folder, so the final
-// rename stays within one file system), exclusively and never through a
-// link. Returns its descriptor, or -1 with errno set.
+// Creates a new, empty file in `folder` named `prefix` and 16 random hex
+// digits, exclusively and never through a link, with `mode` (less the
+// umask). Returns its descriptor, or -1 with errno set.
+int CreateTemporaryFile(const std::filesystem::path& folder, std::string_view prefix, unsigned mode,
+                        std::filesystem::path& temporary);
+// One beside `target` (same folder, so the final rename stays within one
+// file system), named after it: ".NAME.part-…".
 int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary);
 
 // Renames the finished temporary file over its target; false, with `error`
