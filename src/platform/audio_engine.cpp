@@ -218,6 +218,11 @@ AudioEngine::Stats AudioEngine::GetStats() {
   return stats;
 }
 
+AudioEngine::ClockReading AudioEngine::LastClockReading() {
+  const std::lock_guard lock(mutex_);
+  return {Seconds(heardSamples_), heardAt_};
+}
+
 std::span<std::int16_t> AudioEngine::Render(std::int64_t samples) {
   const auto n = static_cast<std::size_t>(samples);
   const std::span<float> mix(mix_.data(), n);
@@ -263,6 +268,7 @@ void AudioEngine::UpdateHeard() {
   const double sinceWrite = std::chrono::duration<double>(SteadyClock::now() - lastWrite_).count();
   if (!HasWork() && sinceWrite > Seconds(pendingAtLastWrite_) + kDrainGraceSeconds) pending = 0;
   heardSamples_ = std::max(heardSamples_, written - pending);
+  heardAt_ = SteadyClock::now();
 }
 
 // The server or device went away: keep the pace without sound. The swap is

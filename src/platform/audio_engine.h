@@ -88,6 +88,14 @@ class AudioEngine : public Sound {
   };
   Stats GetStats();
 
+  // The audio clock at its last reading from the device, and when that was
+  // taken: the benchmarks work out from it when a given sample was played.
+  struct ClockReading {
+    double heard = 0;
+    std::chrono::steady_clock::time_point at;
+  };
+  ClockReading LastClockReading();
+
  private:
   using Lock = std::unique_lock<InheritingMutex>;
   template <typename Append>
@@ -113,6 +121,7 @@ class AudioEngine : public Sound {
   SampleTimeline morse_;
   SampleTimeline music_;
   std::int64_t heardSamples_ = 0;  // on the Morse timeline
+  std::chrono::steady_clock::time_point heardAt_;  // when it was read
   std::int64_t awaited_ = 0;       // the mark a caller waits for
   bool wake_ = false;
   bool drop_ = false;
