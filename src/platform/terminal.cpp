@@ -347,7 +347,11 @@ std::optional<Key> Terminal::ReadKey(bool wait) {
     const int rc = wget_wch(stdscr, &ch);
     if (rc == ERR) {
       if (!wait) return std::nullopt;
-      if (errno != EINTR) FailIfGone();
+      if (errno == EINTR) {
+        HandleResize();  // in case the library let a resize signal pass unreported
+      } else {
+        FailIfGone();
+      }
       continue;
     }
     failedReads_ = 0;
