@@ -13,7 +13,7 @@ namespace {
 
 // Queued ahead of the listener: enough that a busy machine is not heard,
 // little enough that memory stays small for any text.
-constexpr double kAheadSeconds = 0.5;
+constexpr double kAheadSeconds = 2.5;
 // How long a wait runs before it looks for Ctrl+C again.
 constexpr double kWatchSeconds = 0.02;
 
