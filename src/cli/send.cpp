@@ -12,7 +12,7 @@ namespace {
 
 // Queued ahead of the listener: enough that a busy machine is not heard,
 // little enough that memory stays small for any text.
-constexpr double kAheadSeconds = 0.5;
+constexpr double kAheadSeconds = 2.5;
 
 int Refuse(std::ostream& err, const std::string& why) { return RefuseUse(err, "send", why); }
 

@@ -21,8 +21,9 @@ constexpr int kCopyStartCol = 10;
 
 // Sound queued beyond the end of the character being shown, in the modes
 // that send the text straight through: a stall of this program shorter than
-// this is not heard.
-constexpr double kQueueAheadSeconds = 0.5;
+// this is not heard. More than the device holds, so that the device stays
+// full while this program stalls.
+constexpr double kQueueAheadSeconds = 2.5;
 
 bool IsTestMode(SendMode mode) { return mode == SendMode::kTest || mode == SendMode::kLongTest; }
 

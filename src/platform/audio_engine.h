@@ -50,7 +50,7 @@ class InheritingMutex {
 
 struct AudioTiming {
   double chunkSeconds = 0.005;  // rendered and written at a time
-  double bufferSeconds = 0.5;   // written ahead of the listener at most
+  double bufferSeconds = 2;     // written ahead of the listener at most
   double refillSeconds = 0.05;  // the writer tops the device up this often
   double checkSeconds = 0.002;  // its look at the clock when a mark is near
 };

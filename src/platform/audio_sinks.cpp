@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -81,7 +82,12 @@ class PulseSink : public PcmSink {
     if (pa_stream_write(stream_, samples.data(), samples.size_bytes(), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
       return false;
     }
-    dry_ = false;
+    // A stream that had run dry starts again with this write: ask at once
+    // for the server's clock, or the start would be seen only at the next
+    // regular report.
+    if (std::exchange(dry_, false) && timing_ == nullptr) {
+      timing_ = pa_stream_update_timing_info(stream_, TimingArrived, this);
+    }
     // Send it now rather than at the next wait.
     Pump();
     return Healthy();
