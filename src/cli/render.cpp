@@ -87,9 +87,7 @@ int RunRender(const MorseOptions& options, const std::filesystem::path& folder, 
     ProgressBar bar(err);
     written = RenderMorse(
         tables, job->symbols, setup, options.sampleRate,
-        [&](std::span<const float> samples) {
-          return !watch.Interrupted() && writer->Write(samples);
-        },
+        [&](std::span<const float> samples) { return !watch.Interrupted() && writer->Write(samples); },
         [&](double fraction) { bar.Update(fraction); });
     interrupted = watch.Interrupted();
   }

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/key_decoder.h"
 #include "platform/terminal_glyphs.h"
@@ -126,8 +127,12 @@ Terminal::Terminal(const TextScreen& screen) : screen_(screen) {
   signalRestore.active = 1;
   InstallSignalHandlers();
   // After the library's own resize handler is in place: that one still runs,
-  // so a read waiting for a key still returns KEY_RESIZE.
-  resizes_.emplace(SIGWINCH);
+  // so a read waiting for a key still returns KEY_RESIZE. Without a pipe (no
+  // descriptors left) resizes are still drawn for, at the next key read.
+  try {
+    resizes_.emplace(SIGWINCH);
+  } catch (const std::system_error&) {
+  }
 
   cursorState_ = curs_set(0) == ERR ? -1 : 0;
   CheckSize();
