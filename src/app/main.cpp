@@ -57,9 +57,16 @@ struct Machine {
 int RunOnTerminal(const Machine& machine) {
   platform::Terminal terminal(machine.screen);
   machine.sound.SetBeforeWait([&terminal] { terminal.PresentIfChanged(); });
+  // While the sound plays, a resize is drawn for at once; keys typed
+  // meanwhile wait for the next read.
+  machine.sound.SetWaitWatch(
+      {.fd = terminal.ResizeFd(), .onReady = [&terminal] { terminal.HandleResize(); }});
   struct HookReset {
     platform::Sound& sound;
-    ~HookReset() { sound.SetBeforeWait(nullptr); }
+    ~HookReset() {
+      sound.SetBeforeWait(nullptr);
+      sound.SetWaitWatch({});
+    }
   } hookReset{machine.sound};
 
   platform::TerminalKeyboard keyboard(terminal);

@@ -3,25 +3,14 @@
 #include <csignal>
 
 namespace cli {
-namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
-struct sigaction previous {};
+InterruptWatch::InterruptWatch() : pipe_(SIGINT) {}
 
-void OnInterrupt(int /*signal*/) { interrupted = 1; }
+InterruptWatch::~InterruptWatch() = default;
 
-}  // namespace
-
-InterruptWatch::InterruptWatch() {
-  interrupted = 0;
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &previous);
+bool InterruptWatch::Interrupted() {
+  if (pipe_.Drain()) interrupted_ = true;
+  return interrupted_;
 }
-
-InterruptWatch::~InterruptWatch() { sigaction(SIGINT, &previous, nullptr); }
-
-bool InterruptWatch::Interrupted() { return interrupted != 0; }
 
 }  // namespace cli

@@ -83,15 +83,13 @@ int RunRender(const MorseOptions& options, const std::filesystem::path& folder, 
   bool written = false;
   bool interrupted = false;
   {
-    const InterruptWatch watch;
+    InterruptWatch watch;
     ProgressBar bar(err);
     written = RenderMorse(
         tables, job->symbols, setup, options.sampleRate,
-        [&](std::span<const float> samples) {
-          return !InterruptWatch::Interrupted() && writer->Write(samples);
-        },
+        [&](std::span<const float> samples) { return !watch.Interrupted() && writer->Write(samples); },
         [&](double fraction) { bar.Update(fraction); });
-    interrupted = InterruptWatch::Interrupted();
+    interrupted = watch.Interrupted();
   }
   if (interrupted) return kExitInterrupted;  // the unfinished file goes with the writer
   if (!written || !writer->Commit()) {

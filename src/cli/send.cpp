@@ -1,6 +1,5 @@
 #include "cli/send.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -14,22 +13,6 @@ namespace {
 // Queued ahead of the listener: enough that a busy machine is not heard,
 // little enough that memory stays small for any text.
 constexpr double kAheadSeconds = 2.5;
-// How long a wait runs before it looks for Ctrl+C again.
-constexpr double kWatchSeconds = 0.02;
-
-enum class Wait { kHeard, kInterrupted, kLost };
-
-// Waits until the audio clock reaches `mark`, a little at a time so that
-// Ctrl+C and a lost device are noticed at once.
-Wait WaitUntil(platform::Sound& sound, double mark) {
-  for (;;) {
-    if (InterruptWatch::Interrupted()) return Wait::kInterrupted;
-    if (sound.IsSilent()) return Wait::kLost;
-    const double heard = sound.Heard();
-    if (heard >= mark) return Wait::kHeard;
-    sound.WaitHeard(std::min(mark, heard + kWatchSeconds));
-  }
-}
 
 int Refuse(std::ostream& err, const std::string& why) { return RefuseUse(err, "send", why); }
 
@@ -54,25 +37,39 @@ int RunSend(const MorseOptions& options, const std::filesystem::path& folder, pl
   }
 
   const MorseSetup setup = SetupFor(options, folder);
-  const InterruptWatch watch;
+  InterruptWatch watch;
+  // Ctrl+C and a lost device end a wait at once; Ctrl+C also silences what
+  // is queued.
+  sound.SetWaitWatch({.fd = watch.Fd(),
+                      .onReady =
+                          [&] {
+                            if (watch.Interrupted()) sound.Stop();
+                          },
+                      .endOnLoss = true});
+  struct WatchReset {
+    platform::Sound& sound;
+    ~WatchReset() { sound.SetWaitWatch({}); }
+  } watchReset{sound};
+  const auto stopped = [&] { return watch.Interrupted() || sound.IsSilent(); };
+
   double end = sound.Heard();
-  Wait wait = Wait::kHeard;
   for (const char c : job->symbols) {
     for (const morse::Element& element : morse::CharacterElements(tables, c, setup.timing)) {
       end = element.IsTone() ? sound.QueueTone(setup.toneHz, element.ticks) : sound.QueuePause(element.ticks);
     }
-    wait = WaitUntil(sound, end - kAheadSeconds);
-    if (wait != Wait::kHeard) break;
+    sound.WaitHeard(end - kAheadSeconds);
+    if (stopped()) break;
   }
-  if (wait == Wait::kHeard) wait = WaitUntil(sound, end);
-  switch (wait) {
-    case Wait::kHeard: return kExitOk;
-    case Wait::kInterrupted: sound.Stop(); return kExitInterrupted;
-    case Wait::kLost:
-      err << "morse-trainer send: the sound device was lost while playing\n";
-      return kExitFailed;
+  if (!stopped()) sound.WaitHeard(end);
+  if (watch.Interrupted()) {
+    sound.Stop();
+    return kExitInterrupted;
   }
-  return kExitFailed;
+  if (sound.IsSilent()) {
+    err << "morse-trainer send: the sound device was lost while playing\n";
+    return kExitFailed;
+  }
+  return kExitOk;
 }
 
 }  // namespace cli

@@ -1,9 +1,15 @@
 #include "platform/audio_engine.h"
 
+#include <poll.h>
 #include <sched.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <limits>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -46,6 +52,23 @@ std::int64_t Samples(double seconds) {
 
 double Seconds(std::int64_t samples) { return static_cast<double>(samples) / kAudioSampleRate; }
 
+SteadyClock::duration Duration(double seconds) {
+  return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+}
+
+int MakeWakeFd() {
+  const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+  return fd;
+}
+
+// Milliseconds until `due` for poll(), rounded up so the wait never ends
+// before it.
+int MillisecondsUntil(SteadyClock::time_point due) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - SteadyClock::now()).count();
+  return static_cast<int>(std::clamp<std::int64_t>(left, 0, std::numeric_limits<int>::max()));
+}
+
 }  // namespace
 
 InheritingMutex::InheritingMutex() {
@@ -68,6 +91,7 @@ AudioEngine::AudioEngine(std::unique_ptr<PcmSink> sink, AudioTiming timing, Open
       chunkSamples_(Samples(timing.chunkSeconds)),
       mix_(static_cast<std::size_t>(chunkSamples_)),
       pcm_(static_cast<std::size_t>(chunkSamples_)),
+      wakeFd_(MakeWakeFd()),
       silent_(sink_->IsSilent()),
       reopen_(std::move(reopen)) {
   const SignalsBlocked blocked;
@@ -81,6 +105,7 @@ AudioEngine::~AudioEngine() {
   }
   work_.notify_all();
   writer_.join();
+  close(wakeFd_);
 }
 
 template <typename Append>
@@ -116,13 +141,45 @@ void AudioEngine::WaitHeard(double mark) {
   lock.unlock();
   BeforeWait();
   lock.lock();
-  awaited_ = target();
-  wake_ = true;
-  work_.notify_one();
   const auto due = SteadyClock::now() +
-                   std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(
-                       Seconds(std::max<std::int64_t>(0, target() - heardSamples_)) + kWaitGraceSeconds));
-  heard_.wait_until(lock, due, [&] { return stop_ || heardSamples_ >= target(); });
+                   Duration(Seconds(std::max<std::int64_t>(0, target() - heardSamples_)) + kWaitGraceSeconds);
+  const bool endOnLoss = Watch().endOnLoss;
+  Await(
+      lock, target(), [&] { return heardSamples_ >= target() || (endOnLoss && silent_); }, due);
+}
+
+// Blocks in one poll() on the wake descriptor and the watched one until
+// `done` (checked under the lock), shutdown or `due`. The watch's hook runs
+// with the lock released: it may stop the sound.
+template <typename Done>
+void AudioEngine::Await(Lock& lock, std::int64_t awaited, Done done, SteadyClock::time_point due) {
+  const WaitWatch& watch = Watch();
+  pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {watch.fd, POLLIN, 0}};
+  while (!stop_ && !done()) {
+    awaited_ = awaited;
+    waiting_ = true;
+    wake_ = true;
+    lock.unlock();
+    work_.notify_one();
+    const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, MillisecondsUntil(due));
+    const bool interrupted = ready < 0 && errno == EINTR;  // a signal: look again
+    if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
+      std::uint64_t count = 0;
+      if (read(wakeFd_, &count, sizeof(count)) < 0) {
+        // Another look found it empty already: nothing was lost.
+      }
+    }
+    if (ready > 0 && fds[1].fd >= 0 && fds[1].revents != 0) {
+      if ((fds[1].revents & POLLIN) != 0 && watch.onReady) {
+        watch.onReady();
+      } else {
+        fds[1].fd = -1;  // closed or broken: no more to hear from it
+      }
+    }
+    lock.lock();
+    if (ready == 0 || (ready < 0 && !interrupted)) break;  // the grace ran out
+  }
+  waiting_ = false;
 }
 
 double AudioEngine::Heard() {
@@ -139,7 +196,7 @@ void AudioEngine::Stop() {
     wake_ = true;
   }
   work_.notify_one();
-  heard_.notify_all();
+  WakeWaiter();
 }
 
 bool AudioEngine::IsSilent() const {
@@ -208,7 +265,16 @@ void AudioEngine::Bell() {
 
 void AudioEngine::Flush() {
   Lock lock(mutex_);
-  heard_.wait(lock, [this] { return stop_ || (!HasWork() && heardSamples_ >= morse_.Position()); });
+  Await(
+      lock, std::numeric_limits<std::int64_t>::max(),
+      [this] { return !HasWork() && heardSamples_ >= morse_.Position(); }, SteadyClock::time_point::max());
+}
+
+void AudioEngine::WakeWaiter() {
+  const std::uint64_t one = 1;
+  if (write(wakeFd_, &one, sizeof(one)) < 0) {
+    // The count is at its limit: the descriptor is readable anyway.
+  }
 }
 
 AudioEngine::Stats AudioEngine::GetStats() {
@@ -282,6 +348,7 @@ void AudioEngine::ReplaceLostSink(Lock& lock) {
   stats_.deviceUnderflows += sink_->Underflows();
   std::swap(sink_, replacement);
   silent_ = true;
+  WakeWaiter();  // a caller may end its wait on the loss
   lock.unlock();
   replacement.reset();
   lock.lock();
@@ -297,9 +364,6 @@ void AudioEngine::TakeReopenedSink(Lock& lock) {
 
 void AudioEngine::WriterLoop() {
   RaiseWriterPriority();
-  const auto toDuration = [](double seconds) {
-    return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
-  };
   Lock lock(mutex_);
   // When the writer meant to be back; how late it was is the longest cycle.
   SteadyClock::time_point due{};
@@ -316,7 +380,10 @@ void AudioEngine::WriterLoop() {
       pendingAtLastWrite_ = sink_->Pending();
     }
     UpdateHeard();
-    heard_.notify_all();
+    if (waiting_ && (heardSamples_ >= awaited_ || (!HasWork() && heardSamples_ >= morse_.Position()))) {
+      waiting_ = false;
+      WakeWaiter();
+    }
     if (heardSamples_ >= morse_.Position() && !HasWork()) {
       timed = false;
       work_.wait(lock, [this] { return stop_ || wake_; });
@@ -328,10 +395,10 @@ void AudioEngine::WriterLoop() {
     if (awaited_ > heardSamples_) {
       sleep = std::min(sleep, std::max(timing_.checkSeconds, Seconds(awaited_ - heardSamples_)));
     }
-    due = SteadyClock::now() + toDuration(sleep);
+    due = SteadyClock::now() + Duration(sleep);
     timed = !work_.wait_until(lock, due, [this] { return stop_ || wake_; });
   }
-  heard_.notify_all();
+  WakeWaiter();
 }
 
 }  // namespace platform

@@ -9,7 +9,9 @@
 // is the first thing in the device and starts at once. While sound is
 // pending the writer wakes to top the device up every `refillSeconds`, and
 // when the mark a caller waits for is due by the device's clock; it
-// publishes how far the listener has heard, and callers wait on that.
+// publishes how far the listener has heard and wakes a waiting caller
+// through a descriptor once its mark is reached, so the caller's thread
+// blocks in one poll() on that and on whatever else it watches.
 
 #include <pthread.h>
 
@@ -74,7 +76,8 @@ class AudioEngine : public Sound {
   bool IsSilent() const override;
   bool Reconnect() override;
 
-  // Blocks until everything queued, music included, has been heard.
+  // Blocks until everything queued, music included, has been heard (or the
+  // engine is shutting down).
   void Flush();
 
   // Counts for the benchmarks: requests that found the device run dry (a
@@ -104,6 +107,9 @@ class AudioEngine : public Sound {
   bool HasWork() const { return !morse_.Idle() || !music_.Idle(); }
   bool WriteAvailable(Lock& lock);
   void UpdateHeard();
+  template <typename Done>
+  void Await(Lock& lock, std::int64_t awaited, Done done, std::chrono::steady_clock::time_point due);
+  void WakeWaiter();
   void ReplaceLostSink(Lock& lock);
   void TakeReopenedSink(Lock& lock);
   std::span<std::int16_t> Render(std::int64_t samples);
@@ -116,13 +122,16 @@ class AudioEngine : public Sound {
   std::vector<std::int16_t> pcm_;
 
   mutable InheritingMutex mutex_;
-  std::condition_variable_any work_;   // the writer waits here
-  std::condition_variable_any heard_;  // callers wait here for a mark
+  std::condition_variable_any work_;  // the writer waits here
+  // An eventfd: readable when a waiting caller should look again (its mark
+  // reached, a stop, a lost device, shutdown).
+  int wakeFd_;
   SampleTimeline morse_;
   SampleTimeline music_;
-  std::int64_t heardSamples_ = 0;  // on the Morse timeline
+  std::int64_t heardSamples_ = 0;                  // on the Morse timeline
   std::chrono::steady_clock::time_point heardAt_;  // when it was read
-  std::int64_t awaited_ = 0;       // the mark a caller waits for
+  std::int64_t awaited_ = 0;                       // the mark a caller waits for
+  bool waiting_ = false;                           // and whether one does
   bool wake_ = false;
   bool drop_ = false;
   bool stop_ = false;

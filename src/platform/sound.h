@@ -29,7 +29,8 @@ class Sound {
   virtual double QueueTone(double frequencyHz, double ticks) = 0;
   virtual double QueuePause(double ticks) = 0;
   // Blocks until the audio clock has reached `mark` (or all queued sound was
-  // dropped or heard).
+  // dropped or heard), running the wait watch's hook whenever its descriptor
+  // becomes readable meanwhile.
   virtual void WaitHeard(double mark) = 0;
   // The audio clock now.
   virtual double Heard() = 0;
@@ -64,13 +65,29 @@ class Sound {
   // Called before the device blocks, so the screen is shown before a wait.
   void SetBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
 
+  // What else a wait answers to, for the owner of the waiting thread: a
+  // resized terminal, Ctrl+C.
+  struct WaitWatch {
+    // When this becomes readable during a wait, `onReady` runs on the waiting
+    // thread (it must empty the descriptor) and the wait goes on, unless the
+    // hook stopped the sound.
+    int fd = -1;
+    std::function<void()> onReady;
+    // A device lost during a wait ends it at once, for a caller that gives up
+    // then; otherwise the rest is paced by the clock, as if heard.
+    bool endOnLoss = false;
+  };
+  void SetWaitWatch(WaitWatch watch) { watch_ = std::move(watch); }
+
  protected:
   void BeforeWait() const {
     if (beforeWait_) beforeWait_();
   }
+  const WaitWatch& Watch() const { return watch_; }
 
  private:
   std::function<void()> beforeWait_;
+  WaitWatch watch_;
 };
 
 }  // namespace platform

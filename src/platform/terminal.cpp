@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/key_decoder.h"
 #include "platform/terminal_glyphs.h"
@@ -124,6 +126,13 @@ Terminal::Terminal(const TextScreen& screen) : screen_(screen) {
   AppendCapability("rmcup");
   signalRestore.active = 1;
   InstallSignalHandlers();
+  // After the library's own resize handler is in place: that one still runs,
+  // so a read waiting for a key still returns KEY_RESIZE. Without a pipe (no
+  // descriptors left) resizes are still drawn for, at the next key read.
+  try {
+    resizes_.emplace(SIGWINCH);
+  } catch (const std::system_error&) {
+  }
 
   cursorState_ = curs_set(0) == ERR ? -1 : 0;
   CheckSize();
@@ -131,6 +140,7 @@ Terminal::Terminal(const TextScreen& screen) : screen_(screen) {
 
 Terminal::~Terminal() {
   Restore();
+  resizes_.reset();
   if (term_ != nullptr) delscreen(term_);
 }
 
@@ -238,10 +248,31 @@ void Terminal::PresentIfChanged() {
   if (!everShown_ || screen_.Version() != shownVersion_) Present();
 }
 
+void Terminal::HandleResize() {
+  const bool signalled = resizes_ && resizes_->Drain();
+  if (!active_) return;
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+      is_term_resized(size.ws_row, size.ws_col)) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  int rows = 0;
+  int cols = 0;
+  getmaxyx(stdscr, rows, cols);
+  // Both ways of learning of one resize (the signal's descriptor and the
+  // library's KEY_RESIZE) end here; the second finds nothing new. A signal
+  // that leaves the size as it was still redraws: the terminal may have
+  // lost what it showed on the way.
+  if (!signalled && rows == laidOutRows_ && cols == laidOutCols_) return;
+  CheckSize();
+}
+
 void Terminal::CheckSize() {
   int rows = 0;
   int cols = 0;
   getmaxyx(stdscr, rows, cols);
+  laidOutRows_ = rows;
+  laidOutCols_ = cols;
   tooSmall_ = rows < TextScreen::kRows || cols < 80;
   werase(stdscr);
   shown_ = Frame{};  // whatever was on the terminal is gone: draw everything
@@ -321,16 +352,19 @@ std::optional<Key> Terminal::ReadKey(bool wait) {
     const int rc = wget_wch(stdscr, &ch);
     if (rc == ERR) {
       if (!wait) return std::nullopt;
-      if (errno != EINTR) FailIfGone();
+      if (errno == EINTR) {
+        HandleResize();  // in case the library let a resize signal pass unreported
+      } else {
+        FailIfGone();
+      }
       continue;
     }
     failedReads_ = 0;
     std::optional<Key> key;
     if (rc == KEY_CODE_YES) {
       if (ch == KEY_RESIZE) {
-        CheckSize();
-        if (!wait) return std::nullopt;
-        continue;
+        HandleResize();
+        continue;  // a key typed meanwhile is still there
       }
       key = DecodeKeyCode(static_cast<int>(ch));
     } else if (ch == kEsc) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
+#include "platform/signal_pipe.h"
 #include "platform/terminal_frame.h"
 #include "platform/text_screen.h"
 
@@ -40,6 +41,15 @@ class Terminal {
   // processor. Resizes are handled on the way.
   std::optional<Key> ReadKey(bool wait);
 
+  // Readable when the terminal was resized: a wait that does not read keys
+  // watches it and then calls HandleResize, so the screen follows a resize
+  // at once and typed keys stay for the next read.
+  int ResizeFd() const { return resizes_ ? resizes_->Fd() : -1; }
+  // Takes the terminal's new size and draws for it: the enlarge notice when
+  // it is too small, the whole screen otherwise. A resize already drawn for
+  // is not drawn again.
+  void HandleResize();
+
   // Gives the terminal back (normal screen, cursor shown, cooked keys). Safe
   // to call more than once; nothing is shown afterwards.
   void Restore();
@@ -69,6 +79,9 @@ class Terminal {
   std::uint64_t shownVersion_ = 0;
   bool everShown_ = false;
   int failedReads_ = 0;
+  std::optional<SignalPipe> resizes_;  // SIGWINCH
+  int laidOutRows_ = 0;                // the size CheckSize last drew for
+  int laidOutCols_ = 0;
 };
 
 class TerminalKeyboard : public Keyboard {

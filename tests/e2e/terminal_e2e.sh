@@ -72,6 +72,45 @@ e2e_type qq
 e2e_assert_eq "$(e2e_wait_exit)" 0 "exit code"
 e2e_tmux kill-server
 
+# A resize while a test pass sounds (silently paced): the notice and the
+# redraw come while it goes on, and what was typed before stays typed.
+E2E_SOCKET="morse-e2e-$$-$RANDOM"
+e2e_start PULSE_SERVER=unix:/nonexistent/morse-e2e.sock ALSA_CARD=MorseE2eNoCard
+e2e_pass_title
+e2e_wait_for "Tests"
+e2e_type "t"
+e2e_wait_for "Long Blocks"
+e2e_type "r"
+e2e_wait_for "RANDOM GROUP CODE TEST"
+e2e_type "n"
+e2e_wait_for "Candidate's Name:"
+e2e_type "Ada"
+e2e_keys Enter
+e2e_wait_for "<A>, <O>, <N> or <I>?"
+e2e_type "o"
+e2e_wait_for "How many groups/words"
+e2e_type "5"
+e2e_keys Enter
+e2e_wait_for "AUTO SPEED"
+e2e_type "n"
+e2e_wait_for "Twice"
+e2e_keys Enter
+e2e_wait_for "Once more . . ."
+e2e_keys Enter
+e2e_wait_gone "Once more . . ."
+e2e_type "ab"
+sleep 0.3
+e2e_tmux resize-window -t 0 -x 70 -y 25
+e2e_wait_for "Please enlarge the terminal" 2
+e2e_tmux resize-window -t 0 -x 80 -y 25
+e2e_wait_gone "Please enlarge" 2
+e2e_assert_screen_lacks "Finish your typing"
+e2e_wait_for "Finish your typing, then <ENTER>" 30
+e2e_keys Enter
+e2e_wait_for "Line #"
+e2e_assert_screen_has "AB"
+e2e_tmux kill-server
+
 # A locale without UTF-8 and an 8-colour terminal: frames in the terminal's
 # own line-drawing set (the pane holds their keys, drawn after a shift-out),
 # everything else in ASCII.

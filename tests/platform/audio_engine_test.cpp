@@ -1,6 +1,8 @@
 #include "platform/audio_engine.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -240,6 +242,87 @@ TEST(AudioEngine, BeforeWaitRunsOnlyWhenAWaitBlocks) {
   engine.sound.Pause(1.82);
   EXPECT_EQ(calls, 1);
   EXPECT_GE(engine.sound.Heard(), 0.1);
+}
+
+TEST(AudioEngine, AStopFromAnotherThreadEndsAWaitAtOnce) {
+  Engine engine;
+  const double mark = engine.sound.QueueTone(600, 18.2);  // one second, never played
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(20ms);
+    engine.sound.Stop();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  engine.sound.WaitHeard(mark);
+  stopper.join();
+  // Not after the mark's second (the device plays nothing), nor the grace.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms);
+}
+
+// A pipe standing in for the terminal's resize signal.
+struct Pipe {
+  Pipe() { EXPECT_EQ(pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0); }
+  ~Pipe() {
+    close(ends[0]);
+    close(ends[1]);
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  void Signal() const { EXPECT_EQ(write(ends[1], "x", 1), 1); }
+  void Drain() const {
+    char byte = 0;
+    while (read(ends[0], &byte, 1) > 0) {
+    }
+  }
+  int ends[2] = {-1, -1};
+};
+
+TEST(AudioEngine, TheWatchHookRunsMidWaitAndTheWaitGoesOnToItsMark) {
+  Engine engine;
+  const Pipe watched;
+  std::atomic<int> calls{0};
+  std::atomic<double> heardAtCall{-1};
+  engine.sound.SetWaitWatch({.fd = watched.ends[0], .onReady = [&] {
+                               watched.Drain();
+                               heardAtCall = engine.sound.Heard();
+                               ++calls;
+                             }});
+  const double mark = engine.sound.QueueTone(600, 18.2);
+  std::thread device([&] {
+    ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate; }));
+    std::this_thread::sleep_for(20ms);  // the wait has begun
+    watched.Signal();
+    ASSERT_TRUE(Eventually([&] { return calls.load() == 1; }));
+    std::this_thread::sleep_for(20ms);
+    engine.device->PlayAll();
+  });
+  engine.sound.WaitHeard(mark);
+  device.join();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(heardAtCall, 0) << "the hook ran before anything was heard";
+  EXPECT_EQ(engine.sound.Heard(), mark) << "the wait ended at its mark, not at the hook";
+}
+
+TEST(AudioEngine, ALostDeviceEndsAWaitOnlyForACallerThatAsks) {
+  for (const bool endOnLoss : {false, true}) {
+    SCOPED_TRACE(endOnLoss ? "ends on loss" : "paced on");
+    Engine engine;
+    Sound::WaitWatch watch;
+    watch.endOnLoss = endOnLoss;
+    engine.sound.SetWaitWatch(watch);
+    const double mark = engine.sound.QueueTone(600, 3.64);  // 0.2 s
+    ASSERT_TRUE(Eventually([&] { return engine.device->Written() == SamplesOf(mark); }));
+    {
+      const std::lock_guard lock(engine.device->mutex);
+      engine.device->fails = true;
+    }
+    engine.sound.WaitHeard(mark);
+    EXPECT_TRUE(engine.sound.IsSilent());
+    if (endOnLoss) {
+      EXPECT_LT(engine.sound.Heard(), mark);
+    } else {
+      EXPECT_EQ(engine.sound.Heard(), mark);
+    }
+  }
 }
 
 TEST(AudioEngine, MusicAndTheBellPlayInTheBackground) {

@@ -1,0 +1,31 @@
+#pragma once
+// A signal turned into a readable descriptor. The handler does nothing but
+// write a byte to a non-blocking pipe (safe in a handler, from any thread),
+// so the signal is handled in the program's own flow by whoever waits on the
+// descriptor, without looking for it at intervals.
+
+namespace platform {
+
+class SignalPipe {
+ public:
+  // Catches `signalNumber` from here on. A handler already installed (a
+  // library's own) still runs after the byte is written; the default action
+  // does not. Throws std::system_error when no pipe can be made. One at a
+  // time per signal.
+  explicit SignalPipe(int signalNumber);
+  // Gives the old handling back.
+  ~SignalPipe();
+  SignalPipe(const SignalPipe&) = delete;
+  SignalPipe& operator=(const SignalPipe&) = delete;
+
+  // Readable once the signal came.
+  int Fd() const { return readEnd_; }
+  // Empties the pipe; true when the signal came since the last call.
+  bool Drain();
+
+ private:
+  int signal_;
+  int readEnd_ = -1;
+};
+
+}  // namespace platform
