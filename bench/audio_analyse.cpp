@@ -240,22 +240,25 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 // Each step is when the wait for its tone's end returned; the tone's end as
-// recorded is put on steady_clock through the recorder's clock origin.
+// recorded is put on steady_clock through the recorder's clock origin. The
+// engine's own idea of when that end was played shows how much of a step's
+// distance is the clock's and how much the waiting thread's.
 void ReportSteps(const std::vector<Matched>& matched, const audio_bench::Trace& trace) {
-  if (trace.stepSeconds.empty()) return;
-  std::vector<double> after;
-  int outside = 0;
-  for (const Matched& m : matched) {
-    if (m.excused || m.tone >= trace.stepSeconds.size()) continue;
-    const double end = trace.originSeconds + m.end / kRate;
-    after.push_back(1000 * (trace.stepSeconds[m.tone] - end));
-    if (std::fabs(after.back()) > 10) ++outside;
-  }
-  std::printf(
-      "screen step after its tone's recorded end: min %.2f, p50 %.2f, p99 %.2f, max %.2f ms over %zu steps; "
-      "%d more than 10 ms off\n",
-      Percentile(after, 0), Percentile(after, 0.5), Percentile(after, 0.99), Percentile(after, 1),
-      after.size(), outside);
+  const auto report = [&](const char* what, const std::vector<double>& times) {
+    if (times.empty()) return;
+    std::vector<double> after;
+    int outside = 0;
+    for (const Matched& m : matched) {
+      if (m.excused || m.tone >= times.size()) continue;
+      after.push_back(1000 * (times[m.tone] - (trace.originSeconds + m.end / kRate)));
+      if (std::fabs(after.back()) > 10) ++outside;
+    }
+    std::printf("%s: min %.2f, p50 %.2f, p99 %.2f, max %.2f ms over %zu tones; %d more than 10 ms off\n",
+                what, Percentile(after, 0), Percentile(after, 0.5), Percentile(after, 0.99),
+                Percentile(after, 1), after.size(), outside);
+  };
+  report("screen step after its tone's recorded end", trace.stepSeconds);
+  report("engine's play time of a tone's end after its recorded end", trace.clockEndSeconds);
 }
 
 }  // namespace

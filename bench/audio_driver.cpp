@@ -207,11 +207,14 @@ class MonitorRecorder {
     std::int64_t samples = 0;
     std::vector<audio_bench::Hole> holes;
     std::int64_t samplesLost = 0;
-    // steady_clock seconds of sample 0, from all pieces and from the last
-    // quarter only: a later loss that came through as no hole moves the
-    // second away from the first.
+    // steady_clock seconds of sample 0, from the earliest arrival over all
+    // pieces. The same over the first and over the last quarter: a loss
+    // that came through as no hole moves the second away from the first.
     double originSeconds = 0;
+    double firstQuarterOriginSeconds = 0;
     double lastQuarterOriginSeconds = 0;
+    // The median of what the stream's own timing reports say, as a check.
+    double timingOriginSeconds = 0;
     bool failed = false;
   };
 
@@ -259,8 +262,14 @@ class MonitorRecorder {
     if (file_ != nullptr && std::fclose(file_) != 0) result_.failed = true;
     file_ = nullptr;
     std::lock_guard lock(mutex_);
-    result_.originSeconds = Origin(0);
-    result_.lastQuarterOriginSeconds = Origin(pieces_.size() * 3 / 4);
+    result_.originSeconds = Origin(0, pieces_.size());
+    result_.firstQuarterOriginSeconds = Origin(0, pieces_.size() / 4);
+    result_.lastQuarterOriginSeconds = Origin(pieces_.size() * 3 / 4, pieces_.size());
+    if (!timingOrigins_.empty()) {
+      const auto middle = timingOrigins_.begin() + static_cast<std::ptrdiff_t>(timingOrigins_.size() / 2);
+      std::nth_element(timingOrigins_.begin(), middle, timingOrigins_.end());
+      result_.timingOriginSeconds = *middle;
+    }
     return result_;
   }
 
@@ -297,7 +306,9 @@ class MonitorRecorder {
     attr.maxlength = 60 * 2 * platform::kAudioSampleRate;
     attr.fragsize = 2 * platform::kAudioSampleRate / 200;  // 5 ms pieces: arrival times are fine-grained
     attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
-    if (pa_stream_connect_record(stream_, source.c_str(), &attr, PA_STREAM_ADJUST_LATENCY) < 0) return false;
+    constexpr auto kFlags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    if (pa_stream_connect_record(stream_, source.c_str(), &attr, kFlags) < 0) return false;
     for (;;) {
       const pa_stream_state_t state = pa_stream_get_state(stream_);
       if (state == PA_STREAM_READY) return true;
@@ -314,7 +325,18 @@ class MonitorRecorder {
       const double now = Seconds(Clock::now().time_since_epoch());
       const auto samples = static_cast<std::int64_t>(bytes / 2);
       const bool hole = data == nullptr;
+      // The latency runs from the capture of the next sample to be read (a
+      // monitor captures what its sink plays) to now; negative when that
+      // sample is still to be played.
+      pa_usec_t latency = 0;
+      int negative = 0;
+      const bool timed = pa_stream_get_latency(stream, &latency, &negative) == 0;
       std::lock_guard lock(mutex_);
+      if (timed && !hole) {
+        const double signedLatency = (negative != 0 ? -1.0 : 1.0) * static_cast<double>(latency) / 1e6;
+        timingOrigins_.push_back(now - signedLatency -
+                                 static_cast<double>(result_.samples) / platform::kAudioSampleRate);
+      }
       if (hole) {
         result_.holes.push_back({result_.samples, samples});
         result_.samplesLost += samples;
@@ -329,9 +351,9 @@ class MonitorRecorder {
     }
   }
 
-  double Origin(std::size_t from) const {
+  double Origin(std::size_t from, std::size_t to) const {
     double origin = std::numeric_limits<double>::infinity();
-    for (std::size_t i = from; i < pieces_.size(); ++i) {
+    for (std::size_t i = from; i < to; ++i) {
       origin = std::min(origin, pieces_[i].arrival -
                                     static_cast<double>(pieces_[i].endSample) / platform::kAudioSampleRate);
     }
@@ -347,6 +369,7 @@ class MonitorRecorder {
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::vector<Piece> pieces_;
+  std::vector<double> timingOrigins_;
   std::vector<char> zeros_;
   Result result_;
 };
@@ -383,7 +406,11 @@ int Send(const Options& options) {
   const std::vector<audio_bench::Event>& events = morse.List().events;
   std::vector<double> marks;
   std::vector<double> lateness;
-  std::vector<double> steps;  // steady_clock seconds
+  // steady_clock seconds: when each tone's wait returned, and when the
+  // engine's clock says the tone's end was played
+  std::vector<double> steps;
+  std::vector<double> clockEnds;
+  auto* engine = dynamic_cast<platform::AudioEngine*>(sound.get());
   std::size_t queued = 0;
   for (std::size_t i = 0; i < events.size(); ++i) {
     while (queued < events.size() && (queued <= i || marks.back() < marks[i] + ahead)) {
@@ -393,6 +420,10 @@ int Send(const Options& options) {
     if (!events[i].tone) continue;
     sound->WaitHeard(marks[i]);
     steps.push_back(Seconds(Clock::now().time_since_epoch()));
+    if (engine != nullptr) {
+      const platform::AudioEngine::ClockReading reading = engine->LastClockReading();
+      clockEnds.push_back(Seconds(reading.at.time_since_epoch()) - (reading.heard - marks[i]));
+    }
     lateness.push_back(1000 * (sound->Heard() - marks[i]));
   }
   sound->WaitHeard(marks.back());
@@ -403,11 +434,12 @@ int Send(const Options& options) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const MonitorRecorder::Result recorded = recorder->Stop();
     std::printf(
-        "recorder: %.3f s recorded; recorder overruns: %zu, samples lost: %lld; "
-        "clock origin moved %.2f ms by the last quarter\n",
+        "recorder: %.3f s recorded; recorder overruns: %zu, samples lost: %lld; clock origin from the "
+        "last quarter %+.2f ms against the first, from the stream's timing %+.2f ms against the arrivals\n",
         static_cast<double>(recorded.samples) / platform::kAudioSampleRate, recorded.holes.size(),
         static_cast<long long>(recorded.samplesLost),
-        1000 * (recorded.lastQuarterOriginSeconds - recorded.originSeconds));
+        1000 * (recorded.lastQuarterOriginSeconds - recorded.firstQuarterOriginSeconds),
+        1000 * (recorded.timingOriginSeconds - recorded.originSeconds));
     if (recorded.failed) {
       std::fprintf(stderr, "audio_driver: the recording to %s failed\n", recordPath.c_str());
       return 1;
@@ -417,12 +449,13 @@ int Send(const Options& options) {
     trace.originSeconds = recorded.originSeconds;
     trace.holes = recorded.holes;
     trace.stepSeconds = steps;
+    trace.clockEndSeconds = clockEnds;
     if (!tracePath.empty() && !audio_bench::WriteTrace(tracePath, trace)) {
       std::fprintf(stderr, "audio_driver: cannot write %s\n", tracePath.c_str());
       return 1;
     }
   }
-  if (auto* engine = dynamic_cast<platform::AudioEngine*>(sound.get())) {
+  if (engine != nullptr) {
     engine->Flush();
     const platform::AudioEngine::Stats stats = engine->GetStats();
     std::printf("fresh starts %lld, longest writer cycle %.2f ms, device underflows %d\n",

@@ -8,6 +8,7 @@
 //   origin <steady_clock seconds of the recording's first sample>
 //   hole <first sample> <samples>      a stretch the recorder lost (zeros)
 //   step <steady_clock seconds>        per tone: when the wait for its end returned
+//   played <steady_clock seconds>      per tone: its end's play time by the engine's clock
 
 #include <cstdint>
 #include <fstream>
@@ -72,6 +73,7 @@ struct Trace {
   double originSeconds = std::numeric_limits<double>::quiet_NaN();
   std::vector<Hole> holes;
   std::vector<double> stepSeconds;
+  std::vector<double> clockEndSeconds;
 };
 
 inline bool WriteTrace(const std::string& path, const Trace& trace) {
@@ -80,6 +82,7 @@ inline bool WriteTrace(const std::string& path, const Trace& trace) {
   out << "origin " << trace.originSeconds << '\n';
   for (const Hole& h : trace.holes) out << "hole " << h.start << ' ' << h.samples << '\n';
   for (double s : trace.stepSeconds) out << "step " << s << '\n';
+  for (double s : trace.clockEndSeconds) out << "played " << s << '\n';
   return static_cast<bool>(out);
 }
 
@@ -98,6 +101,10 @@ inline bool ReadTrace(const std::string& path, Trace& trace) {
       double s = 0;
       in >> s;
       trace.stepSeconds.push_back(s);
+    } else if (word == "played") {
+      double s = 0;
+      in >> s;
+      trace.clockEndSeconds.push_back(s);
     } else {
       return false;
     }
