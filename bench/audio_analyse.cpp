@@ -195,7 +195,9 @@ struct Matched {
 
 bool MeetsHole(const audio_bench::Trace& trace, double from, double to) {
   return std::any_of(trace.holes.begin(), trace.holes.end(), [&](const audio_bench::Hole& h) {
-    return static_cast<double>(h.start)<to&& static_cast<double>(h.start + h.samples)> from;
+    const auto first = static_cast<double>(h.start);
+    const auto past = static_cast<double>(h.start + h.samples);
+    return first < to && past > from;
   });
 }
 

@@ -43,7 +43,7 @@ run() {
   "$driver" send --freq 750 --events "$work/$name.txt" --record "$work/$name.raw" \
     --trace "$work/$name.trace" "$@" 2>&1 | grep -v "device is"
   "$analyse" "$work/$name.raw" "$work/$name.txt" --trace "$work/$name.trace" |
-    grep -E "recording|recorder|excused|edge positions|screen step|PASS|FAIL"
+    grep -E "recording|recorder|excused|edge positions|screen step|play time|PASS|FAIL"
   rm -f "$work/$name.raw"
 }
 

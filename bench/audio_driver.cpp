@@ -325,9 +325,9 @@ class MonitorRecorder {
       const double now = Seconds(Clock::now().time_since_epoch());
       const auto samples = static_cast<std::int64_t>(bytes / 2);
       const bool hole = data == nullptr;
-      // The latency runs from the capture of the next sample to be read (a
-      // monitor captures what its sink plays) to now; negative when that
-      // sample is still to be played.
+      // The stream's own timing: how long ago the next sample to be read
+      // was captured (a monitor captures what its sink plays; negative
+      // when the sink has yet to play it).
       pa_usec_t latency = 0;
       int negative = 0;
       const bool timed = pa_stream_get_latency(stream, &latency, &negative) == 0;
