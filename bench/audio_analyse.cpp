@@ -263,6 +263,24 @@ void ReportSteps(const std::vector<Matched>& matched, const audio_bench::Trace& 
   report("engine's play time of a tone's end after its recorded end", trace.clockEndSeconds);
 }
 
+bool ParseOptions(int argc, char** argv, double& tolerance, audio_bench::Trace& trace) {
+  for (int i = 3; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--tolerance") {
+      tolerance = std::atof(argv[i + 1]);
+    } else if (option == "--trace") {
+      if (!audio_bench::ReadTrace(argv[i + 1], trace)) {
+        std::fprintf(stderr, "audio_analyse: cannot read the trace in %s\n", argv[i + 1]);
+        return false;
+      }
+    } else {
+      std::fprintf(stderr, "audio_analyse: unknown option %s\n", argv[i]);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,20 +291,7 @@ int main(int argc, char** argv) {
   }
   double tolerance = 2.0;
   audio_bench::Trace trace;
-  for (int i = 3; i + 1 < argc; i += 2) {
-    const std::string option = argv[i];
-    if (option == "--tolerance") {
-      tolerance = std::atof(argv[i + 1]);
-    } else if (option == "--trace") {
-      if (!audio_bench::ReadTrace(argv[i + 1], trace)) {
-        std::fprintf(stderr, "audio_analyse: cannot read the trace in %s\n", argv[i + 1]);
-        return 2;
-      }
-    } else {
-      std::fprintf(stderr, "audio_analyse: unknown option %s\n", argv[i]);
-      return 2;
-    }
-  }
+  if (!ParseOptions(argc, argv, tolerance, trace)) return 2;
   audio_bench::EventList list;
   if (!audio_bench::ReadEvents(argv[2], list)) {
     std::fprintf(stderr, "audio_analyse: cannot read the events in %s\n", argv[2]);

@@ -8,8 +8,9 @@
 //   audio_driver send --wpm W [--calibration C] [--freq F] [--text T | --seconds S]
 //                     [--events FILE] [--rest S (silence before the first tone)]
 //                     [--ahead S (queued past the element shown, default 0.5)]
-//                     [--record FILE.raw [--monitor SOURCE] [--trace FILE]]
-//       --record records SOURCE (default test.monitor) itself while sending;
+//                     [--record FILE.raw [--monitor SOURCE] [--trace FILE] [--record-buffer S]]
+//       --record records SOURCE (default test.monitor) itself while sending,
+//       holding up to S seconds (default 60) unread;
 //       --trace writes the recorder's holes, its clock origin and the time
 //       of every screen step for audio_analyse --trace
 //   audio_driver render ... --out FILE.raw      the same requests rendered straight
@@ -198,8 +199,8 @@ int Render(const Options& options) {
 // asynchronous API, which shows a stretch the recorder itself lost as a
 // hole in the stream: the hole is filled with zeros, so every later sample
 // keeps its place, and counted, so that it is not taken for a gap in what
-// was played. The buffer holds a minute, so a stalled reader loses nothing
-// short of that. Each piece's arrival also ties the recording to
+// was played. The buffer holds a minute by default, so a stalled reader
+// loses nothing short of that. Each piece's arrival also ties the recording to
 // steady_clock: the earliest arrival for its position is the truest.
 class MonitorRecorder {
  public:
@@ -218,7 +219,7 @@ class MonitorRecorder {
     bool failed = false;
   };
 
-  MonitorRecorder(const std::string& source, const std::string& path) {
+  MonitorRecorder(const std::string& source, const std::string& path, double bufferSeconds) {
     file_ = std::fopen(path.c_str(), "wb");
     loop_ = pa_threaded_mainloop_new();
     if (file_ == nullptr || loop_ == nullptr) return;
@@ -229,7 +230,7 @@ class MonitorRecorder {
     if (pa_threaded_mainloop_start(loop_) < 0) return;
     running_ = true;
     pa_threaded_mainloop_lock(loop_);
-    ok_ = Connect(source);
+    ok_ = Connect(source, bufferSeconds);
     pa_threaded_mainloop_unlock(loop_);
     if (!ok_) return;
     // Wait for the first piece, so that nothing played is missed.
@@ -290,7 +291,7 @@ class MonitorRecorder {
   }
 
   // Under the mainloop lock.
-  bool Connect(const std::string& source) {
+  bool Connect(const std::string& source, double bufferSeconds) {
     for (;;) {
       const pa_context_state_t state = pa_context_get_state(context_);
       if (state == PA_CONTEXT_READY) break;
@@ -303,7 +304,7 @@ class MonitorRecorder {
     pa_stream_set_state_callback(stream_, &MonitorRecorder::SignalStream, this);
     pa_stream_set_read_callback(stream_, &MonitorRecorder::OnRead, this);
     pa_buffer_attr attr{};
-    attr.maxlength = 60 * 2 * platform::kAudioSampleRate;
+    attr.maxlength = static_cast<std::uint32_t>(std::lround(bufferSeconds * platform::kAudioSampleRate)) * 2;
     attr.fragsize = 2 * platform::kAudioSampleRate / 200;  // 5 ms pieces: arrival times are fine-grained
     attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
     constexpr auto kFlags = static_cast<pa_stream_flags_t>(
@@ -374,6 +375,10 @@ class MonitorRecorder {
   Result result_;
 };
 
+// Between the first and the last quarter of a recording the earliest
+// arrivals were found up to 6 ms apart with nothing lost (5 ms pieces).
+constexpr double kSilentLossSeconds = 0.015;
+
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -391,7 +396,8 @@ int Send(const Options& options) {
   const std::string recordPath = options.Get("--record", "");
   std::unique_ptr<MonitorRecorder> recorder;
   if (!recordPath.empty()) {
-    recorder = std::make_unique<MonitorRecorder>(options.Get("--monitor", "test.monitor"), recordPath);
+    recorder = std::make_unique<MonitorRecorder>(options.Get("--monitor", "test.monitor"), recordPath,
+                                                 options.Number("--record-buffer", 60));
     if (!recorder->Ok()) {
       std::fprintf(stderr, "audio_driver: cannot record the monitor to %s\n", recordPath.c_str());
       return 1;
@@ -440,6 +446,13 @@ int Send(const Options& options) {
         static_cast<long long>(recorded.samplesLost),
         1000 * (recorded.lastQuarterOriginSeconds - recorded.firstQuarterOriginSeconds),
         1000 * (recorded.timingOriginSeconds - recorded.originSeconds));
+    // PulseAudio drops what overflows a record stream's buffer without a
+    // hole; only the arrivals show it, as a later clock origin.
+    if (recorded.lastQuarterOriginSeconds - recorded.firstQuarterOriginSeconds > kSilentLossSeconds) {
+      std::printf(
+          "recorder: samples were lost without a hole (the clock origin moved); positions after it are "
+          "off\n");
+    }
     if (recorded.failed) {
       std::fprintf(stderr, "audio_driver: the recording to %s failed\n", recordPath.c_str());
       return 1;
