@@ -298,8 +298,8 @@ class MonitorRecorder {
       if (!PA_CONTEXT_IS_GOOD(state)) return false;
       pa_threaded_mainloop_wait(loop_);
     }
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, platform::kAudioSampleRate, 1};
-    stream_ = pa_stream_new(context_, "record", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_S16LE, platform::kAudioSampleRate, 1};
+    stream_ = pa_stream_new(context_, "record", &format, nullptr);
     if (stream_ == nullptr) return false;
     pa_stream_set_state_callback(stream_, &MonitorRecorder::SignalStream, this);
     pa_stream_set_read_callback(stream_, &MonitorRecorder::OnRead, this);
