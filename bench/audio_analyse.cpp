@@ -3,7 +3,12 @@
 // edge, aligns the first tone start with the first request, and reports the
 // error of every edge and of every tone and silence length, per class.
 //
-//   audio_analyse RECORDING.raw EVENTS.txt [--tolerance SAMPLES]
+//   audio_analyse RECORDING.raw EVENTS.txt [--tolerance SAMPLES] [--trace TRACE.txt]
+//
+// With the trace of a recording the audio driver made itself, a tone that
+// meets a stretch the recorder lost is reported and left out rather than
+// failed, and every screen step is compared with the end of its tone as
+// recorded, on steady_clock.
 //
 // The recording is 48 kHz mono s16le. The envelope is the magnitude of a
 // quadrature demodulation at the tone's frequency over a window of whole
@@ -181,14 +186,112 @@ std::string GapClass(double ticks, double dit) {
   }
 }
 
+struct Matched {
+  std::size_t tone;  // index into the nominal tones
+  bool excused;      // it meets a recorder hole: reported, not checked
+  double start;      // the tone's first and past-last sample as recorded
+  double end;
+};
+
+bool MeetsHole(const audio_bench::Trace& trace, double from, double to) {
+  return std::any_of(trace.holes.begin(), trace.holes.end(), [&](const audio_bench::Hole& h) {
+    const auto first = static_cast<double>(h.start);
+    const auto past = static_cast<double>(h.start + h.samples);
+    return first < to && past > from;
+  });
+}
+
+// Pairs the tones found with the tones requested, in order. A requested
+// tone that meets a recorder hole takes whatever pieces of it were found
+// (none, when the hole swallowed it). Returns false when the rest do not
+// pair off one to one.
+bool MatchTones(const std::vector<Nominal>& nominal, const std::vector<Measured>& measured,
+                const audio_bench::Trace& trace, std::vector<Matched>& matched) {
+  constexpr double kMargin = 96;  // samples: an envelope window and an edge
+  const auto corrected = [&](std::size_t k, const Measured& m) {
+    // The half-amplitude points lie (edge - 1) / 2 after the start and
+    // (edge + 1) / 2 before the end of a tone's samples.
+    const auto length = std::llround(nominal[k].end) - std::llround(nominal[k].start);
+    const auto edge = static_cast<double>(platform::SampleTimeline::EdgeSamples(length));
+    return Matched{k, false, m.on - (edge - 1) / 2, m.off + (edge + 1) / 2};
+  };
+  std::size_t j = 0;
+  double offset = 0;  // follows the last checked tone, so a shift does not misplace a hole
+  for (std::size_t k = 0; k < nominal.size(); ++k) {
+    const double from = nominal[k].start + offset - kMargin;
+    const double to = nominal[k].end + offset + kMargin;
+    if (k > 0 && MeetsHole(trace, from, to)) {
+      Matched m{k, true, 0, 0};
+      if (j < measured.size() && measured[j].on < to) m = corrected(k, measured[j]);
+      m.excused = true;
+      while (j < measured.size() && measured[j].on < to) m.end = corrected(k, measured[j++]).end;
+      matched.push_back(m);
+      continue;
+    }
+    if (j >= measured.size()) return false;
+    matched.push_back(corrected(k, measured[j++]));
+    offset = matched.back().start - nominal[k].start;
+  }
+  return j == measured.size();
+}
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(std::llround(p * static_cast<double>(values.size() - 1)))];
+}
+
+// Each step is when the wait for its tone's end returned; the tone's end as
+// recorded is put on steady_clock through the recorder's clock origin. The
+// engine's own idea of when that end was played shows how much of a step's
+// distance is the clock's and how much the waiting thread's.
+void ReportSteps(const std::vector<Matched>& matched, const audio_bench::Trace& trace) {
+  const auto report = [&](const char* what, const std::vector<double>& times) {
+    if (times.empty()) return;
+    std::vector<double> after;
+    int outside = 0;
+    for (const Matched& m : matched) {
+      if (m.excused || m.tone >= times.size()) continue;
+      after.push_back(1000 * (times[m.tone] - (trace.originSeconds + m.end / kRate)));
+      if (std::fabs(after.back()) > 10) ++outside;
+    }
+    std::printf("%s: min %.2f, p50 %.2f, p99 %.2f, max %.2f ms over %zu tones; %d more than 10 ms off\n",
+                what, Percentile(after, 0), Percentile(after, 0.5), Percentile(after, 0.99),
+                Percentile(after, 1), after.size(), outside);
+  };
+  report("screen step after its tone's recorded end", trace.stepSeconds);
+  report("engine's play time of a tone's end after its recorded end", trace.clockEndSeconds);
+}
+
+bool ParseOptions(int argc, char** argv, double& tolerance, audio_bench::Trace& trace) {
+  for (int i = 3; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--tolerance") {
+      tolerance = std::atof(argv[i + 1]);
+    } else if (option == "--trace") {
+      if (!audio_bench::ReadTrace(argv[i + 1], trace)) {
+        std::fprintf(stderr, "audio_analyse: cannot read the trace in %s\n", argv[i + 1]);
+        return false;
+      }
+    } else {
+      std::fprintf(stderr, "audio_analyse: unknown option %s\n", argv[i]);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: audio_analyse RECORDING.raw EVENTS.txt [--tolerance SAMPLES]\n");
+  if (argc < 3 || argc % 2 == 0) {
+    std::fprintf(stderr,
+                 "usage: audio_analyse RECORDING.raw EVENTS.txt [--tolerance SAMPLES] [--trace TRACE.txt]\n");
     return 2;
   }
-  const double tolerance = argc >= 5 ? std::atof(argv[4]) : 2.0;
+  double tolerance = 2.0;
+  audio_bench::Trace trace;
+  if (!ParseOptions(argc, argv, tolerance, trace)) return 2;
   audio_bench::EventList list;
   if (!audio_bench::ReadEvents(argv[2], list)) {
     std::fprintf(stderr, "audio_analyse: cannot read the events in %s\n", argv[2]);
@@ -205,49 +308,57 @@ int main(int argc, char** argv) {
   const std::vector<Measured> measured = FindTones(recording, frequency, env, window);
   std::printf("recording %.2f s, %zu tones expected, %zu found, envelope window %d samples\n",
               static_cast<double>(recording.size()) / kRate, nominal.size(), measured.size(), window);
-  if (measured.size() != nominal.size() || nominal.empty()) {
+  if (!trace.holes.empty()) {
+    std::int64_t lost = 0;
+    for (const auto& h : trace.holes) lost += h.samples;
+    std::printf("recorder overruns: %zu, samples lost: %lld (filled with silence)\n", trace.holes.size(),
+                static_cast<long long>(lost));
+  }
+  std::vector<Matched> matched;
+  if (nominal.empty() || measured.empty() || !MatchTones(nominal, measured, trace, matched)) {
     std::printf("FAIL: the number of tones differs (a dropout splits a tone, a lost tone is missing)\n");
     return 1;
   }
-
-  // The half-amplitude points lie (edge - 1) / 2 after the start and
-  // (edge + 1) / 2 before the end of a tone's samples.
-  std::vector<double> starts(measured.size());
-  std::vector<double> ends(measured.size());
-  for (std::size_t k = 0; k < measured.size(); ++k) {
-    const auto length = std::llround(nominal[k].end) - std::llround(nominal[k].start);
-    const auto edge = static_cast<double>(platform::SampleTimeline::EdgeSamples(length));
-    starts[k] = measured[k].on - (edge - 1) / 2;
-    ends[k] = measured[k].off + (edge + 1) / 2;
-  }
-  const double offset = starts[0] - nominal[0].start;
+  const double offset = matched[0].start - nominal[0].start;
 
   std::map<std::string, Stat> lengths;
   Stat edges;
   int outside = 0;
-  for (std::size_t k = 0; k < measured.size(); ++k) {
-    const double startError = starts[k] - offset - nominal[k].start;
-    const double endError = ends[k] - offset - nominal[k].end;
+  int excused = 0;
+  for (std::size_t k = 0; k < matched.size(); ++k) {
+    const Matched& m = matched[k];
+    if (m.excused) {
+      ++excused;
+      continue;
+    }
+    const double startError = m.start - offset - nominal[k].start;
+    const double endError = m.end - offset - nominal[k].end;
     for (double error : {startError, endError}) {
       edges.Add(error);
       if (std::fabs(error) > tolerance) ++outside;
     }
     lengths[ToneClass(nominal[k].ticks, list.ditTicks)].Add(endError - startError);
-    if (k + 1 < measured.size()) {
-      const double gap = (starts[k + 1] - ends[k]) - nominal[k].gapAfter;
+    if (k + 1 < matched.size() && !matched[k + 1].excused) {
+      const double gap = (matched[k + 1].start - m.end) - nominal[k].gapAfter;
       lengths[GapClass(nominal[k].gapTicks, list.ditTicks)].Add(gap);
     }
+  }
+  if (excused > 0) {
+    std::printf("excused: %d tones meet a stretch the recorder lost (not checked)\n", excused);
   }
   std::printf("%-22s %7s %12s %12s   (samples; 1 sample = %.4f ms)\n", "length of", "count", "mean error",
               "max error", 1000.0 / kRate);
   for (const auto& [name, stat] : lengths) {
     std::printf("%-22s %7d %12.3f %12.3f\n", name.c_str(), stat.count, stat.sum / stat.count, stat.worst);
   }
-  const double lastEnd = ends.back() - offset - nominal.back().end;
+  std::size_t last = matched.size() - 1;
+  while (last > 0 && matched[last].excused) --last;
+  const double lastEnd = matched[last].end - offset - nominal[last].end;
   std::printf(
       "edge positions: %d edges, mean error %.3f, max error %.3f samples; "
       "drift at the last edge %.3f samples over %.1f s\n",
-      edges.count, edges.sum / edges.count, edges.worst, lastEnd, nominal.back().end / kRate);
+      edges.count, edges.sum / edges.count, edges.worst, lastEnd, nominal[last].end / kRate);
+  ReportSteps(matched, trace);
   if (outside > 0) {
     std::printf("FAIL: %d edges more than %.1f samples from their place\n", outside, tolerance);
     return 1;

@@ -2,14 +2,19 @@
 # Audio benchmarks through a private PulseAudio server at normal priority
 # (see README.md):
 #   bench/audio_bench.sh BUILD_DIR [MINUTES] [BUSY_RUNS] [PRESSES]
-# A quiet run of MINUTES (default 3) at 40 and at 5 wpm, continuous; then,
-# with two busy loops keeping both cores loaded, BUSY_RUNS (default 3) runs
-# of each. Every recording is checked edge by edge against the exact request
-# times. Key -> first sample over PRESSES (default 200) presses 0.3-2 s
-# apart with both cores busy (half as many quiet); CPU at a prompt over 60 s.
+# A quiet run of MINUTES (default 3, fractions allowed) at 40 and at 5 wpm,
+# continuous; then, with two busy loops keeping both cores loaded, BUSY_RUNS
+# (default 3) runs of each. The driver records the sink's monitor itself and
+# counts its own recorder overruns apart from the device's underruns; every
+# recording is checked edge by edge against the exact request times (a tone
+# in a stretch the recorder lost is reported, not failed), and every screen
+# step against its tone's end as recorded. Key -> first sample over PRESSES
+# (default 200) presses 0.3-2 s apart with both cores busy (half as many
+# quiet); CPU at a prompt over 60 s.
 set -uo pipefail
 build=$(realpath "$1")
 minutes=${2:-3}
+seconds=$(awk -v m="$minutes" 'BEGIN { printf "%g", m * 60 }')
 busy_runs=${3:-3}
 presses=${4:-200}
 here=$(dirname "$(realpath "$0")")
@@ -35,10 +40,10 @@ run() {
   local name=$1
   shift
   echo "=== $name: audio_driver send $*  (load: $(cut -d' ' -f1-3 /proc/loadavg))"
-  pulse_record "$work/$name.raw"
-  "$driver" send --freq 750 --events "$work/$name.txt" "$@" 2>&1 | grep -v "device is"
-  pulse_stop_record
-  "$analyse" "$work/$name.raw" "$work/$name.txt" | grep -E "recording|edge positions|PASS|FAIL"
+  "$driver" send --freq 750 --events "$work/$name.txt" --record "$work/$name.raw" \
+    --trace "$work/$name.trace" "$@" 2>&1 | grep -v "device is"
+  "$analyse" "$work/$name.raw" "$work/$name.txt" --trace "$work/$name.trace" |
+    grep -E "recording|recorder|excused|edge positions|screen step|play time|PASS|FAIL"
   rm -f "$work/$name.raw"
 }
 
@@ -47,8 +52,8 @@ latency() {
   "$driver" latency --trials "$presses" --rest 0.3 --rest-max 2 2>/dev/null
 }
 
-run "quiet-40wpm" --wpm 40 --seconds $((minutes * 60))
-run "quiet-5wpm" --wpm 5 --seconds $((minutes * 60))
+run "quiet-40wpm" --wpm 40 --seconds "$seconds"
+run "quiet-5wpm" --wpm 5 --seconds "$seconds"
 presses=$((presses / 2)) latency quiet
 echo "=== CPU at a prompt (load: $(cut -d' ' -f1-3 /proc/loadavg))"
 "$driver" idle --seconds 60 2>/dev/null
@@ -58,7 +63,7 @@ for core in 1 2; do
   busy+=($!)
 done
 for ((i = 1; i <= busy_runs; i++)); do
-  run "busy-40wpm-$i" --wpm 40 --seconds $((minutes * 60))
-  run "busy-5wpm-$i" --wpm 5 --seconds $((minutes * 60))
+  run "busy-40wpm-$i" --wpm 40 --seconds "$seconds"
+  run "busy-5wpm-$i" --wpm 5 --seconds "$seconds"
 done
 latency "both cores busy"

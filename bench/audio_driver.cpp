@@ -8,11 +8,17 @@
 //   audio_driver send --wpm W [--calibration C] [--freq F] [--text T | --seconds S]
 //                     [--events FILE] [--rest S (silence before the first tone)]
 //                     [--ahead S (queued past the element shown, default 0.5)]
+//                     [--record FILE.raw [--monitor SOURCE] [--trace FILE] [--record-buffer S]]
+//       --record records SOURCE (default test.monitor) itself while sending,
+//       holding up to S seconds (default 60) unread;
+//       --trace writes the recorder's holes, its clock origin and the time
+//       of every screen step for audio_analyse --trace
 //   audio_driver render ... --out FILE.raw      the same requests rendered straight
 //                                              from the timeline (the ideal recording)
 //   audio_driver idle [--seconds S]            CPU of an idle open device
 //   audio_driver latency --monitor SOURCE [--trials N] [--rest S] [--rest-max S] [--freq F]
 
+#include <pulse/pulseaudio.h>
 #include <pulse/simple.h>
 #include <sys/resource.h>
 
@@ -21,10 +27,13 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -186,6 +195,190 @@ int Render(const Options& options) {
   return 0;
 }
 
+// Records a PulseAudio source (48 kHz mono s16le) to a raw file with the
+// asynchronous API, which shows a stretch the recorder itself lost as a
+// hole in the stream: the hole is filled with zeros, so every later sample
+// keeps its place, and counted, so that it is not taken for a gap in what
+// was played. The buffer holds a minute by default, so a stalled reader
+// loses nothing short of that. Each piece's arrival also ties the recording to
+// steady_clock: the earliest arrival for its position is the truest.
+class MonitorRecorder {
+ public:
+  struct Result {
+    std::int64_t samples = 0;
+    std::vector<audio_bench::Hole> holes;
+    std::int64_t samplesLost = 0;
+    // steady_clock seconds of sample 0, from the earliest arrival over all
+    // pieces. The same over the first and over the last quarter: a loss
+    // that came through as no hole moves the second away from the first.
+    double originSeconds = 0;
+    double firstQuarterOriginSeconds = 0;
+    double lastQuarterOriginSeconds = 0;
+    // The median of what the stream's own timing reports say, as a check.
+    double timingOriginSeconds = 0;
+    bool failed = false;
+  };
+
+  MonitorRecorder(const std::string& source, const std::string& path, double bufferSeconds) {
+    file_ = std::fopen(path.c_str(), "wb");
+    loop_ = pa_threaded_mainloop_new();
+    if (file_ == nullptr || loop_ == nullptr) return;
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "audio_driver recorder");
+    if (context_ == nullptr) return;
+    pa_context_set_state_callback(context_, &MonitorRecorder::Signal, this);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0) return;
+    if (pa_threaded_mainloop_start(loop_) < 0) return;
+    running_ = true;
+    pa_threaded_mainloop_lock(loop_);
+    ok_ = Connect(source, bufferSeconds);
+    pa_threaded_mainloop_unlock(loop_);
+    if (!ok_) return;
+    // Wait for the first piece, so that nothing played is missed.
+    std::unique_lock lock(mutex_);
+    ok_ = arrived_.wait_for(lock, std::chrono::seconds(5), [this] { return !pieces_.empty(); });
+  }
+  ~MonitorRecorder() { Stop(); }
+  MonitorRecorder(const MonitorRecorder&) = delete;
+  MonitorRecorder& operator=(const MonitorRecorder&) = delete;
+
+  bool Ok() const { return ok_; }
+
+  Result Stop() {
+    if (running_) {
+      pa_threaded_mainloop_lock(loop_);
+      if (stream_ != nullptr) {
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+      }
+      pa_context_disconnect(context_);
+      pa_threaded_mainloop_unlock(loop_);
+      pa_threaded_mainloop_stop(loop_);
+      running_ = false;
+    }
+    if (context_ != nullptr) pa_context_unref(context_);
+    context_ = nullptr;
+    if (loop_ != nullptr) pa_threaded_mainloop_free(loop_);
+    loop_ = nullptr;
+    if (file_ != nullptr && std::fclose(file_) != 0) result_.failed = true;
+    file_ = nullptr;
+    std::lock_guard lock(mutex_);
+    result_.originSeconds = Origin(0, pieces_.size());
+    result_.firstQuarterOriginSeconds = Origin(0, pieces_.size() / 4);
+    result_.lastQuarterOriginSeconds = Origin(pieces_.size() * 3 / 4, pieces_.size());
+    if (!timingOrigins_.empty()) {
+      const auto middle = timingOrigins_.begin() + static_cast<std::ptrdiff_t>(timingOrigins_.size() / 2);
+      std::nth_element(timingOrigins_.begin(), middle, timingOrigins_.end());
+      result_.timingOriginSeconds = *middle;
+    }
+    return result_;
+  }
+
+ private:
+  struct Piece {
+    double arrival;  // steady_clock seconds
+    std::int64_t endSample;
+  };
+
+  static void Signal(pa_context* /*context*/, void* self) {
+    pa_threaded_mainloop_signal(static_cast<MonitorRecorder*>(self)->loop_, 0);
+  }
+  static void SignalStream(pa_stream* /*stream*/, void* self) {
+    pa_threaded_mainloop_signal(static_cast<MonitorRecorder*>(self)->loop_, 0);
+  }
+  static void OnRead(pa_stream* stream, std::size_t /*bytes*/, void* self) {
+    static_cast<MonitorRecorder*>(self)->Read(stream);
+  }
+
+  // Under the mainloop lock.
+  bool Connect(const std::string& source, double bufferSeconds) {
+    for (;;) {
+      const pa_context_state_t state = pa_context_get_state(context_);
+      if (state == PA_CONTEXT_READY) break;
+      if (!PA_CONTEXT_IS_GOOD(state)) return false;
+      pa_threaded_mainloop_wait(loop_);
+    }
+    const pa_sample_spec format{PA_SAMPLE_S16LE, platform::kAudioSampleRate, 1};
+    stream_ = pa_stream_new(context_, "record", &format, nullptr);
+    if (stream_ == nullptr) return false;
+    pa_stream_set_state_callback(stream_, &MonitorRecorder::SignalStream, this);
+    pa_stream_set_read_callback(stream_, &MonitorRecorder::OnRead, this);
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(std::lround(bufferSeconds * platform::kAudioSampleRate)) * 2;
+    attr.fragsize = 2 * platform::kAudioSampleRate / 200;  // 5 ms pieces: arrival times are fine-grained
+    attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
+    constexpr auto kFlags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    if (pa_stream_connect_record(stream_, source.c_str(), &attr, kFlags) < 0) return false;
+    for (;;) {
+      const pa_stream_state_t state = pa_stream_get_state(stream_);
+      if (state == PA_STREAM_READY) return true;
+      if (!PA_STREAM_IS_GOOD(state)) return false;
+      pa_threaded_mainloop_wait(loop_);
+    }
+  }
+
+  // On the mainloop's thread.
+  void Read(pa_stream* stream) {
+    const void* data = nullptr;
+    std::size_t bytes = 0;
+    while (pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
+      const double now = Seconds(Clock::now().time_since_epoch());
+      const auto samples = static_cast<std::int64_t>(bytes / 2);
+      const bool hole = data == nullptr;
+      // The stream's own timing: how long ago the next sample to be read
+      // was captured (a monitor captures what its sink plays; negative
+      // when the sink has yet to play it).
+      pa_usec_t latency = 0;
+      int negative = 0;
+      const bool timed = pa_stream_get_latency(stream, &latency, &negative) == 0;
+      std::lock_guard lock(mutex_);
+      if (timed && !hole) {
+        const double signedLatency = (negative != 0 ? -1.0 : 1.0) * static_cast<double>(latency) / 1e6;
+        timingOrigins_.push_back(now - signedLatency -
+                                 static_cast<double>(result_.samples) / platform::kAudioSampleRate);
+      }
+      if (hole) {
+        result_.holes.push_back({result_.samples, samples});
+        result_.samplesLost += samples;
+        zeros_.assign(bytes, 0);
+        data = zeros_.data();
+      }
+      if (std::fwrite(data, 1, bytes, file_) != bytes) result_.failed = true;
+      result_.samples += samples;
+      if (!hole) pieces_.push_back({now, result_.samples});
+      pa_stream_drop(stream);
+      arrived_.notify_all();
+    }
+  }
+
+  double Origin(std::size_t from, std::size_t to) const {
+    double origin = std::numeric_limits<double>::infinity();
+    for (std::size_t i = from; i < to; ++i) {
+      origin = std::min(origin, pieces_[i].arrival -
+                                    static_cast<double>(pieces_[i].endSample) / platform::kAudioSampleRate);
+    }
+    return origin;
+  }
+
+  std::FILE* file_ = nullptr;
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+  pa_stream* stream_ = nullptr;
+  bool running_ = false;
+  bool ok_ = false;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<Piece> pieces_;
+  std::vector<double> timingOrigins_;
+  std::vector<char> zeros_;
+  Result result_;
+};
+
+// Between the first and the last quarter of a recording the earliest
+// arrivals were found up to 6 ms apart with nothing lost (5 ms pieces).
+constexpr double kSilentLossSeconds = 0.015;
+
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -200,6 +393,16 @@ int Send(const Options& options) {
   const MorseEvents morse = BuildEvents(options);
   if (!WriteEventsOption(options, morse)) return 1;
 
+  const std::string recordPath = options.Get("--record", "");
+  std::unique_ptr<MonitorRecorder> recorder;
+  if (!recordPath.empty()) {
+    recorder = std::make_unique<MonitorRecorder>(options.Get("--monitor", "test.monitor"), recordPath,
+                                                 options.Number("--record-buffer", 60));
+    if (!recorder->Ok()) {
+      std::fprintf(stderr, "audio_driver: cannot record the monitor to %s\n", recordPath.c_str());
+      return 1;
+    }
+  }
   std::unique_ptr<platform::Sound> sound = OpenDevice(options);
   if (sound->IsSilent() && options.Get("--require-sound", "1") == "1") return 3;
   std::this_thread::sleep_for(std::chrono::duration<double>(options.Number("--rest", 0)));
@@ -209,6 +412,11 @@ int Send(const Options& options) {
   const std::vector<audio_bench::Event>& events = morse.List().events;
   std::vector<double> marks;
   std::vector<double> lateness;
+  // steady_clock seconds: when each tone's wait returned, and when the
+  // engine's clock says the tone's end was played
+  std::vector<double> steps;
+  std::vector<double> clockEnds;
+  auto* engine = dynamic_cast<platform::AudioEngine*>(sound.get());
   std::size_t queued = 0;
   for (std::size_t i = 0; i < events.size(); ++i) {
     while (queued < events.size() && (queued <= i || marks.back() < marks[i] + ahead)) {
@@ -217,12 +425,50 @@ int Send(const Options& options) {
     }
     if (!events[i].tone) continue;
     sound->WaitHeard(marks[i]);
+    steps.push_back(Seconds(Clock::now().time_since_epoch()));
+    if (engine != nullptr) {
+      const platform::AudioEngine::ClockReading reading = engine->LastClockReading();
+      clockEnds.push_back(Seconds(reading.at.time_since_epoch()) - (reading.heard - marks[i]));
+    }
     lateness.push_back(1000 * (sound->Heard() - marks[i]));
   }
   sound->WaitHeard(marks.back());
   const double wall = Seconds(Clock::now() - start);
   const double cpu = CpuSeconds() - cpuBefore;
-  if (auto* engine = dynamic_cast<platform::AudioEngine*>(sound.get())) {
+  if (recorder) {
+    // The monitor hands on the last samples a little after they were played.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const MonitorRecorder::Result recorded = recorder->Stop();
+    std::printf(
+        "recorder: %.3f s recorded; recorder overruns: %zu, samples lost: %lld; clock origin from the "
+        "last quarter %+.2f ms against the first, from the stream's timing %+.2f ms against the arrivals\n",
+        static_cast<double>(recorded.samples) / platform::kAudioSampleRate, recorded.holes.size(),
+        static_cast<long long>(recorded.samplesLost),
+        1000 * (recorded.lastQuarterOriginSeconds - recorded.firstQuarterOriginSeconds),
+        1000 * (recorded.timingOriginSeconds - recorded.originSeconds));
+    // PulseAudio drops what overflows a record stream's buffer without a
+    // hole; only the arrivals show it, as a later clock origin.
+    if (recorded.lastQuarterOriginSeconds - recorded.firstQuarterOriginSeconds > kSilentLossSeconds) {
+      std::printf(
+          "recorder: samples were lost without a hole (the clock origin moved); positions after it are "
+          "off\n");
+    }
+    if (recorded.failed) {
+      std::fprintf(stderr, "audio_driver: the recording to %s failed\n", recordPath.c_str());
+      return 1;
+    }
+    const std::string tracePath = options.Get("--trace", "");
+    audio_bench::Trace trace;
+    trace.originSeconds = recorded.originSeconds;
+    trace.holes = recorded.holes;
+    trace.stepSeconds = steps;
+    trace.clockEndSeconds = clockEnds;
+    if (!tracePath.empty() && !audio_bench::WriteTrace(tracePath, trace)) {
+      std::fprintf(stderr, "audio_driver: cannot write %s\n", tracePath.c_str());
+      return 1;
+    }
+  }
+  if (engine != nullptr) {
     engine->Flush();
     const platform::AudioEngine::Stats stats = engine->GetStats();
     std::printf("fresh starts %lld, longest writer cycle %.2f ms, device underflows %d\n",
@@ -312,8 +558,11 @@ class MonitorWatch {
 };
 
 // A key's tone as Type and listen queues it: one whole character (here a
-// dah and its gaps). Two measures per press: in-program, from the request to
-// the audio clock passing the tone's first sample; and at the monitor.
+// dah and its gaps). Three measures per press, all from the request (where
+// the program has just read the key's byte): the server's play time of the
+// tone's first sample, worked out from the engine's clock reading once it
+// has passed it; when the wait for that sample returned (adding the
+// waiting thread's wake-up); and when the sample reached the monitor.
 int Latency(const Options& options) {
   const int trials = static_cast<int>(options.Number("--trials", 20));
   const double restMin = options.Number("--rest", 0.3);
@@ -325,8 +574,11 @@ int Latency(const Options& options) {
     return 1;
   }
   std::unique_ptr<platform::Sound> sound = OpenDevice(options);
+  auto* engine = dynamic_cast<platform::AudioEngine*>(sound.get());
+  std::vector<double> playTime;
   std::vector<double> inProgram;
   std::vector<double> monitor;
+  std::vector<double> monitorLessPlay;
   std::mt19937 random(1);
   std::uniform_real_distribution<double> restBetween(restMin, restMax);
   for (int i = 0; i < trials; ++i) {
@@ -338,14 +590,24 @@ int Latency(const Options& options) {
     const double end = sound->QueueTone(frequency, tone);
     sound->QueuePause(0.5);
     sound->QueuePause(1);
-    const double first = end - tone / platform::kTicksPerSecond + 1.0 / platform::kAudioSampleRate;
+    const double start = end - tone / platform::kTicksPerSecond;
+    const double first = start + 1.0 / platform::kAudioSampleRate;
     sound->WaitHeard(first);
     inProgram.push_back(1000 * Seconds(Clock::now() - request));
+    double played = std::numeric_limits<double>::quiet_NaN();
+    if (engine != nullptr) {
+      const platform::AudioEngine::ClockReading reading = engine->LastClockReading();
+      if (reading.heard >= start) {
+        played = 1000 * (Seconds(reading.at - request) - (reading.heard - start));
+        playTime.push_back(played);
+      }
+    }
     const auto giveUp = Clock::now() + std::chrono::seconds(1);
     while (!watch.Heard() && Clock::now() < giveUp)
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     if (watch.Heard()) {
       monitor.push_back(1000 * Seconds(watch.HeardAt() - request));
+      if (!std::isnan(played)) monitorLessPlay.push_back(monitor.back() - played);
     } else {
       std::printf("trial %d: tone not heard at the monitor\n", i);
     }
@@ -353,12 +615,14 @@ int Latency(const Options& options) {
   if (inProgram.empty()) return 1;
   const auto report = [&](const char* what, const std::vector<double>& values) {
     if (values.empty()) return;
-    std::printf("%s, rest %.2f-%.2f s, %zu presses: p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", what, restMin,
-                restMax, values.size(), Percentile(values, 0.5), Percentile(values, 0.99),
-                Percentile(values, 1));
+    std::printf("%s, rest %.2f-%.2f s, %zu presses: min %.2f ms, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                what, restMin, restMax, values.size(), Percentile(values, 0), Percentile(values, 0.5),
+                Percentile(values, 0.99), Percentile(values, 1));
   };
-  report("key -> first sample heard (audio clock)", inProgram);
+  report("key -> server's play time of the first sample (clock reading)", playTime);
+  report("key -> wait for the first sample returned (audio clock)", inProgram);
   report("key -> first sample at the monitor", monitor);
+  report("monitor - play time, same press", monitorLessPlay);
   return 0;
 }
 

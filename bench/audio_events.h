@@ -4,8 +4,15 @@
 //   # dit <ticks>
 //   T <frequency Hz> <ticks>
 //   P <ticks>
+// and, beside a recording the driver made itself, what the recorder knows:
+//   origin <steady_clock seconds of the recording's first sample>
+//   hole <first sample> <samples>      a stretch the recorder lost (zeros)
+//   step <steady_clock seconds>        per tone: when the wait for its end returned
+//   played <steady_clock seconds>      per tone: its end's play time by the engine's clock
 
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -55,6 +62,55 @@ inline bool ReadEvents(const std::string& path, EventList& list) {
     }
   }
   return list.ditTicks > 0 && !list.events.empty();
+}
+
+struct Hole {
+  std::int64_t start = 0;
+  std::int64_t samples = 0;
+};
+
+struct Trace {
+  double originSeconds = std::numeric_limits<double>::quiet_NaN();
+  std::vector<Hole> holes;
+  std::vector<double> stepSeconds;
+  std::vector<double> clockEndSeconds;
+};
+
+inline bool WriteTrace(const std::string& path, const Trace& trace) {
+  std::ofstream out(path);
+  out.precision(17);
+  out << "origin " << trace.originSeconds << '\n';
+  for (const Hole& h : trace.holes) out << "hole " << h.start << ' ' << h.samples << '\n';
+  for (double s : trace.stepSeconds) out << "step " << s << '\n';
+  for (double s : trace.clockEndSeconds) out << "played " << s << '\n';
+  return static_cast<bool>(out);
+}
+
+inline bool ReadTrace(const std::string& path, Trace& trace) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string word;
+  while (in >> word) {
+    if (word == "origin") {
+      in >> trace.originSeconds;
+    } else if (word == "hole") {
+      Hole h;
+      in >> h.start >> h.samples;
+      trace.holes.push_back(h);
+    } else if (word == "step") {
+      double s = 0;
+      in >> s;
+      trace.stepSeconds.push_back(s);
+    } else if (word == "played") {
+      double s = 0;
+      in >> s;
+      trace.clockEndSeconds.push_back(s);
+    } else {
+      return false;
+    }
+    if (!in) return false;
+  }
+  return true;
 }
 
 }  // namespace audio_bench
