@@ -374,6 +374,7 @@ void AudioEngine::WriterLoop() {
           stats_.longestWriterCycleSeconds, std::chrono::duration<double>(SteadyClock::now() - due).count());
     }
     wake_ = false;
+    const std::int64_t heardBefore = heardSamples_;
     if (reopened_) TakeReopenedSink(lock);
     if (WriteAvailable(lock)) {
       lastWrite_ = SteadyClock::now();
@@ -390,10 +391,15 @@ void AudioEngine::WriterLoop() {
       continue;
     }
     // Sleep until the device needs topping up or the awaited mark is due;
-    // near the mark, look again every few milliseconds.
+    // near the mark, look again every few milliseconds. So too just after a
+    // write while the clock stands still: the device is about to start, and
+    // its clock says when only once it has.
     double sleep = timing_.refillSeconds;
     if (awaited_ > heardSamples_) {
-      sleep = std::min(sleep, std::max(timing_.checkSeconds, Seconds(awaited_ - heardSamples_)));
+      const bool starting = heardSamples_ == heardBefore &&
+                            SteadyClock::now() - lastWrite_ < Duration(timing_.refillSeconds);
+      sleep = starting ? timing_.checkSeconds
+                       : std::min(sleep, std::max(timing_.checkSeconds, Seconds(awaited_ - heardSamples_)));
     }
     due = SteadyClock::now() + Duration(sleep);
     timed = !work_.wait_until(lock, due, [this] { return stop_ || wake_; });

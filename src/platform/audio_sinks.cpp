@@ -63,7 +63,7 @@ class PulseSink : public PcmSink {
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     pa_stream_set_underflow_callback(stream_, CountUnderflow, this);
-    return pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_INTERPOLATE_TIMING, nullptr,
+    return pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
                                       nullptr) == 0 &&
            WaitFor([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }) && UpdateTiming();
   }
@@ -93,29 +93,29 @@ class PulseSink : public PcmSink {
     return Healthy();
   }
 
-  // The server's latency for our stream, interpolated from its last timing
-  // report (asked for every few milliseconds while sound is pending). Once
-  // the stream has run dry and nothing was written since, the last few
-  // milliseconds it reports are the device's own latency, counted for ever:
-  // all of it has played.
+  // What is still to be heard, from the server's last timing report: the
+  // position it was playing when it made the report (stamped with its own
+  // clock), run on by the time since. Not the library's smoothed latency,
+  // which dates each report by when this thread got round to reading it and
+  // so drifts by up to the writer's sleep. Reports are asked for every few
+  // milliseconds while sound is pending.
   std::int64_t Pending() override {
-    const auto now = std::chrono::steady_clock::now();
-    if (timing_ == nullptr && now - lastTiming_ > kTimingInterval) {
+    const pa_timing_info* info = pa_stream_get_timing_info(stream_);
+    if (info == nullptr || info->write_index_corrupt != 0 || info->read_index_corrupt != 0) return 0;
+    const std::int64_t written = info->write_index / kBytesPerSample;
+    // While a stream waits to start, ask at every look: the start is what
+    // the caller waits to see.
+    const bool starting = info->playing == 0 && info->write_index > info->read_index;
+    if (timing_ == nullptr && (starting || std::chrono::steady_clock::now() - lastTiming_ > kTimingInterval)) {
       timing_ = pa_stream_update_timing_info(stream_, TimingArrived, this);
     }
-    pa_usec_t usec = 0;
-    int negative = 0;
-    std::int64_t pending = 0;
-    const pa_timing_info* info = pa_stream_get_timing_info(stream_);
-    if (info != nullptr && info->playing == 0 && info->write_index_corrupt == 0 &&
-        info->read_index_corrupt == 0) {
-      // Not started yet (or run dry): nothing moves until it plays.
-      pending = std::max<std::int64_t>(0, (info->write_index - info->read_index) / kBytesPerSample) +
-                static_cast<std::int64_t>(info->sink_usec) * rate_ / 1000000;
-    } else {
-      if (pa_stream_get_latency(stream_, &usec, &negative) < 0 || negative != 0) return 0;
-      pending = static_cast<std::int64_t>(usec) * rate_ / 1000000;
+    std::int64_t played = info->read_index / kBytesPerSample - Samples(info->sink_usec);
+    if (info->playing != 0) {
+      // Never past what the server had when it answered: what was written
+      // after a stream ran dry starts only when the next report says so.
+      played = std::min(played + Samples(pa_timeval_age(&info->timestamp)), reportedWritten_);
     }
+    const std::int64_t pending = std::max<std::int64_t>(0, written - played);
     // An underflow reported early (while much is still to play) is not the end.
     return dry_ && pending < rate_ / 50 ? 0 : pending;
   }
@@ -130,6 +130,8 @@ class PulseSink : public PcmSink {
   }
 
  private:
+  std::int64_t Samples(pa_usec_t usec) const { return static_cast<std::int64_t>(usec) * rate_ / 1000000; }
+
   void Pump() {
     while (pa_mainloop_iterate(loop_, 0, nullptr) > 0) {
     }
@@ -142,9 +144,11 @@ class PulseSink : public PcmSink {
     return WaitFor([this] { return timing_ == nullptr; });
   }
 
-  static void TimingArrived(pa_stream*, int, void* self) {
+  static void TimingArrived(pa_stream* stream, int, void* self) {
     auto* sink = static_cast<PulseSink*>(self);
     sink->lastTiming_ = std::chrono::steady_clock::now();
+    const pa_timing_info* info = pa_stream_get_timing_info(stream);
+    if (info != nullptr) sink->reportedWritten_ = info->write_index / kBytesPerSample;
     if (sink->timing_ != nullptr) {
       pa_operation_unref(sink->timing_);
       sink->timing_ = nullptr;
@@ -187,6 +191,7 @@ class PulseSink : public PcmSink {
   int rate_ = 0;
   pa_operation* timing_ = nullptr;  // a timing report asked for
   std::chrono::steady_clock::time_point lastTiming_;
+  std::int64_t reportedWritten_ = 0;  // samples the server had at its last report
   bool dry_ = true;  // ran dry since the last write
   std::atomic<int> underflows_{0};
   pa_context* context_ = nullptr;
