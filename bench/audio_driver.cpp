@@ -7,7 +7,7 @@
 // a named back end --chunk-ms and --buffer-ms try other engine timings.
 //   audio_driver send --wpm W [--calibration C] [--freq F] [--text T | --seconds S]
 //                     [--events FILE] [--rest S (silence before the first tone)]
-//                     [--ahead S (queued past the element shown, default 0.5)]
+//                     [--ahead S (queued past the element shown, default 2.5)]
 //                     [--record FILE.raw [--monitor SOURCE] [--trace FILE] [--record-buffer S]]
 //       --record records SOURCE (default test.monitor) itself while sending,
 //       holding up to S seconds (default 60) unread;
@@ -21,6 +21,7 @@
 #include <pulse/pulseaudio.h>
 #include <pulse/simple.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -242,6 +243,9 @@ class MonitorRecorder {
   MonitorRecorder& operator=(const MonitorRecorder&) = delete;
 
   bool Ok() const { return ok_; }
+  // The CPU its own thread has used so far, so that the sending figures
+  // can leave the recording out.
+  double ThreadCpuSeconds() const { return threadCpu_; }
 
   Result Stop() {
     if (running_) {
@@ -275,6 +279,7 @@ class MonitorRecorder {
   }
 
  private:
+  std::atomic<double> threadCpu_{0};
   struct Piece {
     double arrival;  // steady_clock seconds
     std::int64_t endSample;
@@ -320,6 +325,9 @@ class MonitorRecorder {
 
   // On the mainloop's thread.
   void Read(pa_stream* stream) {
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    threadCpu_ = static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) / 1e9;
     const void* data = nullptr;
     std::size_t bytes = 0;
     while (pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
@@ -406,8 +414,9 @@ int Send(const Options& options) {
   std::unique_ptr<platform::Sound> sound = OpenDevice(options);
   if (sound->IsSilent() && options.Get("--require-sound", "1") == "1") return 3;
   std::this_thread::sleep_for(std::chrono::duration<double>(options.Number("--rest", 0)));
-  const double ahead = options.Number("--ahead", 0.5);
-  const double cpuBefore = CpuSeconds();
+  const double ahead = options.Number("--ahead", 2.5);
+  const auto recorderCpu = [&] { return recorder ? recorder->ThreadCpuSeconds() : 0.0; };
+  const double cpuBefore = CpuSeconds() - recorderCpu();
   const auto start = Clock::now();
   const std::vector<audio_bench::Event>& events = morse.List().events;
   std::vector<double> marks;
@@ -434,7 +443,7 @@ int Send(const Options& options) {
   }
   sound->WaitHeard(marks.back());
   const double wall = Seconds(Clock::now() - start);
-  const double cpu = CpuSeconds() - cpuBefore;
+  const double cpu = CpuSeconds() - recorderCpu() - cpuBefore;
   if (recorder) {
     // The monitor hands on the last samples a little after they were played.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -481,7 +490,8 @@ int Send(const Options& options) {
   std::printf("screen step after its mark (audio clock): p50 %.2f ms, p99 %.2f ms, max %.2f ms over %zu\n",
               Percentile(lateness, 0.5), Percentile(lateness, 0.99), Percentile(lateness, 1),
               lateness.size());
-  std::printf("CPU while sending: %.3f s = %.2f %% of one core\n", cpu, 100 * cpu / wall);
+  std::printf("CPU while sending (its recorder left out): %.3f s = %.2f %% of one core\n", cpu,
+              100 * cpu / wall);
   return 0;
 }
 
