@@ -63,8 +63,7 @@ class PulseSink : public PcmSink {
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     pa_stream_set_underflow_callback(stream_, CountUnderflow, this);
-    return pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
-                                      nullptr) == 0 &&
+    return pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr, nullptr) == 0 &&
            WaitFor([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }) && UpdateTiming();
   }
 
@@ -101,14 +100,16 @@ class PulseSink : public PcmSink {
   // milliseconds while sound is pending.
   std::int64_t Pending() override {
     const pa_timing_info* info = pa_stream_get_timing_info(stream_);
-    if (info == nullptr || info->write_index_corrupt != 0 || info->read_index_corrupt != 0) return 0;
-    const std::int64_t written = info->write_index / kBytesPerSample;
-    // While a stream waits to start, ask at every look: the start is what
-    // the caller waits to see.
-    const bool starting = info->playing == 0 && info->write_index > info->read_index;
-    if (timing_ == nullptr && (starting || std::chrono::steady_clock::now() - lastTiming_ > kTimingInterval)) {
+    const bool valid = info != nullptr && info->write_index_corrupt == 0 && info->read_index_corrupt == 0;
+    // While a stream waits to start (or no report holds), ask at every look:
+    // the start is what the caller waits to see.
+    const bool starting = !valid || (info->playing == 0 && info->write_index > info->read_index);
+    if (timing_ == nullptr &&
+        (starting || std::chrono::steady_clock::now() - lastTiming_ > kTimingInterval)) {
       timing_ = pa_stream_update_timing_info(stream_, TimingArrived, this);
     }
+    if (!valid) return 0;
+    const std::int64_t written = info->write_index / kBytesPerSample;
     std::int64_t played = info->read_index / kBytesPerSample - Samples(info->sink_usec);
     if (info->playing != 0) {
       // Never past what the server had when it answered: what was written
@@ -192,7 +193,7 @@ class PulseSink : public PcmSink {
   pa_operation* timing_ = nullptr;  // a timing report asked for
   std::chrono::steady_clock::time_point lastTiming_;
   std::int64_t reportedWritten_ = 0;  // samples the server had at its last report
-  bool dry_ = true;  // ran dry since the last write
+  bool dry_ = true;                   // ran dry since the last write
   std::atomic<int> underflows_{0};
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
