@@ -139,12 +139,17 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path dataDir = DataDir();
   if (!EnterFolder(options, dataDir)) return 1;
-  if (options.command == trainer::CommandLine::Command::kRender) {
-    return cli::RunRender(options.morse, std::filesystem::current_path(), std::cerr);
-  }
-  if (options.command == trainer::CommandLine::Command::kSend) {
-    const std::unique_ptr<platform::Sound> sound = platform::OpenAudio();
-    return cli::RunSend(options.morse, std::filesystem::current_path(), *sound, std::cerr);
+  try {
+    if (options.command == trainer::CommandLine::Command::kRender) {
+      return cli::RunRender(options.morse, std::filesystem::current_path(), std::cerr);
+    }
+    if (options.command == trainer::CommandLine::Command::kSend) {
+      const std::unique_ptr<platform::Sound> sound = platform::OpenAudio();
+      return cli::RunSend(options.morse, std::filesystem::current_path(), *sound, std::cerr);
+    }
+  } catch (const std::exception& failure) {  // no descriptor left for a signal or the audio thread
+    ReportFailure(failure.what());
+    return 1;
   }
   if (!platform::StdioIsTerminal()) {
     ReportFailure("needs a terminal: start it in a terminal window, without redirecting its input or output");
