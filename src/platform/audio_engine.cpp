@@ -396,8 +396,8 @@ void AudioEngine::WriterLoop() {
     // its clock says when only once it has.
     double sleep = timing_.refillSeconds;
     if (awaited_ > heardSamples_) {
-      const bool starting = heardSamples_ == heardBefore &&
-                            SteadyClock::now() - lastWrite_ < Duration(timing_.refillSeconds);
+      const bool starting =
+          heardSamples_ == heardBefore && SteadyClock::now() - lastWrite_ < Duration(timing_.refillSeconds);
       sleep = starting ? timing_.checkSeconds
                        : std::min(sleep, std::max(timing_.checkSeconds, Seconds(awaited_ - heardSamples_)));
     }
