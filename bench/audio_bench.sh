@@ -22,10 +22,8 @@ driver=$build/bench/audio_driver
 analyse=$build/bench/audio_analyse
 source "$here/pulse_server.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/morse-audio-bench.XXXXXX")
-busy=()
 cleanup() {
-  local pid
-  for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null; done
+  busy_stop
   pulse_stop
   rm -rf "$work"
 }
@@ -58,10 +56,7 @@ presses=$((presses / 2)) latency quiet
 echo "=== CPU at a prompt (load: $(cut -d' ' -f1-3 /proc/loadavg))"
 "$driver" idle --seconds 60 2>/dev/null
 
-for core in 1 2; do
-  bash -c 'while :; do :; done' &
-  busy+=($!)
-done
+busy_start
 for ((i = 1; i <= busy_runs; i++)); do
   run "busy-40wpm-$i" --wpm 40 --seconds "$seconds"
   run "busy-5wpm-$i" --wpm 5 --seconds "$seconds"

@@ -4,10 +4,13 @@
 #   pulse_record FILE    # records test.monitor to FILE (raw s16le) in the background
 #   pulse_stop_record    # ends the recording, keeping what was played
 #   pulse_stop           # ends the server
+#   busy_start           # two busy loops keep both cores loaded
+#   busy_stop            # ends them (by their process ids)
 # The caller removes DIR.
 
 PULSE_PID=""
 PULSE_RECORD_PID=""
+BUSY_PIDS=()
 
 pulse_start() {
   local dir=$1
@@ -63,4 +66,19 @@ pulse_stop() {
     wait "$PULSE_PID" 2>/dev/null
     PULSE_PID=""
   fi
+}
+
+# Users' machines are often busy: the sound must hold with both cores loaded.
+busy_start() {
+  local core
+  for core in 1 2; do
+    bash -c 'while :; do :; done' &
+    BUSY_PIDS+=($!)
+  done
+}
+
+busy_stop() {
+  local pid
+  for pid in "${BUSY_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  BUSY_PIDS=()
 }

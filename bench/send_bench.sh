@@ -16,10 +16,8 @@ driver=$build/bench/audio_driver
 analyse=$build/bench/audio_analyse
 source "$here/pulse_server.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/send-bench.XXXXXX")
-busy=()
 cleanup() {
-  local pid
-  for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null; done
+  busy_stop
   pulse_stop
   rm -rf "$work"
 }
@@ -28,10 +26,7 @@ PULSE_PRIORITY_ARGS="--high-priority=no --realtime=no"
 export PULSE_PRIORITY_ARGS
 pulse_start "$work" || exit 1
 mkdir -p "$work/folder"
-for core in 1 2; do
-  bash -c 'while :; do :; done' &
-  busy+=($!)
-done
+busy_start
 
 text="CQ CQ DE G4ABC G4ABC PSE K = THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789 / PARIS PARIS 73"
 for wpm in "${speeds[@]}"; do

@@ -33,19 +33,14 @@ done
 
 source "$src_dir/bench/pulse_server.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/morse-audio-e2e.XXXXXX")
-busy=()
 cleanup() {
-  local pid
-  for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null; done
+  busy_stop
   pulse_stop
   [[ -n ${KEEP_AUDIO_E2E:-} ]] || rm -rf "$work"
 }
 trap cleanup EXIT
 pulse_start "$work" || exit 1
-for core in 1 2; do
-  bash -c 'while :; do :; done' &
-  busy+=($!)
-done
+busy_start
 
 # One recording: name, then driver options.
 attempt() {
