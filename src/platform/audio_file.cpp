@@ -65,11 +65,8 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::Create(const std::filesystem::
                                                          AudioFileFormat format, int sampleRate,
                                                          std::string& error) {
   std::filesystem::path temporary;
-  const int fd = CreateTemporaryBeside(target, temporary);
-  if (fd < 0) {
-    error = std::generic_category().message(errno);
-    return nullptr;
-  }
+  const int fd = CreateTemporaryBeside(target, temporary, error);
+  if (fd < 0) return nullptr;
   SF_INFO info = Info(format, sampleRate);
   SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
   if (file == nullptr) {

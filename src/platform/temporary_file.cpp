@@ -35,19 +35,19 @@ int CreateTemporaryFile(const std::filesystem::path& folder, std::string_view pr
   return -1;
 }
 
-int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary) {
-  return CreateTemporaryFile(target.parent_path(), "." + target.filename().string() + ".part-", 0666,
-                             temporary);
+int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
+                          std::string& error) {
+  const int fd =
+      CreateTemporaryFile(target.parent_path(), "." + target.filename().string() + ".part-", 0666, temporary);
+  if (fd < 0) error = std::generic_category().message(errno);
+  return fd;
 }
 
 std::unique_ptr<PendingFile> PendingFile::Create(const std::filesystem::path& target, std::string_view bytes,
                                                  std::string& error) {
   std::filesystem::path temporary;
-  const int fd = CreateTemporaryBeside(target, temporary);
-  if (fd < 0) {
-    error = std::generic_category().message(errno);
-    return nullptr;
-  }
+  const int fd = CreateTemporaryBeside(target, temporary, error);
+  if (fd < 0) return nullptr;
   std::unique_ptr<PendingFile> file(new PendingFile(target, temporary));
   std::size_t done = 0;
   while (done < bytes.size()) {

@@ -16,8 +16,10 @@ namespace platform {
 int CreateTemporaryFile(const std::filesystem::path& folder, std::string_view prefix, unsigned mode,
                         std::filesystem::path& temporary);
 // One beside `target` (same folder, so the final rename stays within one
-// file system), named after it: ".NAME.part-…".
-int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary);
+// file system), named after it: ".NAME.part-…". -1, with `error` saying
+// why, when it cannot be made.
+int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
+                          std::string& error);
 
 // Renames the finished temporary file over its target; false, with `error`
 // set, when it cannot.
