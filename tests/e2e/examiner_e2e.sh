@@ -37,7 +37,7 @@ examiner_item n "+++++ Set Password +++++"
 e2e_assert_screen_has "PASSWORDS: may be any combination of max 8 upper/lower alpha-numerics."
 enter_name
 enter_password "Your Password:"
-e2e_assert_screen_has "Your Password: *******"
+e2e_wait_for "Your Password: *******"  # the stars are drawn once the typed keys are read
 e2e_assert_screen_lacks "$password"
 enter_password "Confirm your Password:"
 e2e_wait_gone "Confirm your Password:"
