@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     std::printf("printout: %zu bytes\n", printer.bytes);
   } else if (service == "practice") {
     h.Type("n");  // no display
-    h.Run([&] { practice::FilePractice(app); });
+    h.Run([&] { practice::FilePractice(app, false); });
   } else if (service == "test") {
     h.Run([&] { exams::ExamsFromFiles(app); });
   } else {

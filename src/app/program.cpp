@@ -31,16 +31,10 @@ bool DispatchFiles(core::App& app, int item) {
     case 3: files::FileViewService(app, files::FileView::kShow); break;
     case 4: files::FileViewService(app, files::FileView::kEdit); break;
     case 5: files::FilePrintService(app); break;
-    case 6:
-      app.listening = false;
-      practice::FilePractice(app);
-      break;
+    case 6: practice::FilePractice(app, false); break;
     case 7: files::FileDeleteService(app); break;
     case 8: exams::ExamFileService(app); break;
-    case 9:
-      app.listening = true;
-      practice::FilePractice(app);
-      break;
+    case 9: practice::FilePractice(app, true); break;
     case 10: return false;
     default: break;
   }
@@ -51,8 +45,7 @@ void DispatchPractice(core::App& app, int item) {
   switch (item) {
     case 1: practice::RandomPracticeGroups(app); break;
     case 2: practice::TypeAndListen(app); break;
-    // File practice, not listening: FilePractice clears the listen flag on every way out.
-    case 3: practice::FilePractice(app); break;
+    case 3: practice::FilePractice(app, false); break;
     default: break;
   }
 }

@@ -74,16 +74,8 @@ struct App {
   core::Settings settings;
   float timingFactor = 3095.0f / 180.0f;  // 3095 / calibration
   float ditTicks = timingFactor / 30.0f;  // timingFactor / wpm: a dit in clock ticks
-  int codeDisplay = 0;                    // 1 while code bars are drawn
-
-  // Morse engine: the counters of the last pass and the copy typed in a test.
-  float correctCount = 0;
-  int wrongCount = 0;
-  int repeatCount = 0;
-  std::string answerText;
 
   // Practice and tests.
-  bool listening = false;  // while listening to a file
   std::string testText;
   std::string candidateName;
   std::string resultFileName;

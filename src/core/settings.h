@@ -13,4 +13,7 @@ struct Settings {
   int calibration = 180;       // seconds for the three-minute calibration test, 100..300
 };
 
+// Whether the passes draw code bars: the one reading of the video setting.
+inline bool CodeBarsOn(const Settings& settings) { return settings.video == "ON" || settings.video == "ON "; }
+
 }  // namespace core

@@ -193,7 +193,6 @@ void RunGeneratedTest(core::App& app, GeneratedTest kind) {
     return;
   }
   app.settings.video = "OFF";
-  app.codeDisplay = 0;
   core::ClearRows(app, 3, 4);
   bool restarted = false;
   for (;;) {

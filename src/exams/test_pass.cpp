@@ -104,7 +104,7 @@ void OpenTypingArea(core::App& app, TestPassState& state) {
 
 // Echoes a typed key in the typing area and keeps it in the copy; Enter
 // starts a new line there. Extended keys carry a NUL and are not copy.
-void TakeTypedKey(core::App& app, platform::Key typed) {
+void TakeTypedKey(core::App& app, platform::Key typed, std::string& answer) {
   if (typed.IsExtended()) return;
   const platform::Key key = typed.Upper();
   if (key == platform::keys::kEnter) {
@@ -112,10 +112,10 @@ void TakeTypedKey(core::App& app, platform::Key typed) {
   } else {
     app.screen.Print(key.Text());
   }
-  app.answerText.push_back(key.Char());
+  answer.push_back(key.Char());
 }
 
-void FinishTyping(core::App& app) {
+void FinishTyping(core::App& app, std::string& answer) {
   const int row = app.screen.CursorRow();
   const int col = app.screen.CursorCol();
   app.screen.SetPrintArea(5, 23);
@@ -124,29 +124,29 @@ void FinishTyping(core::App& app) {
   core::PrintAt(app, 5, 10, " Finish your typing, then <ENTER>: you may edit later . . . ");
   core::SetNormalColours(app);
   app.screen.Locate(row, col);
-  while (app.answerText.empty() || app.answerText.back() != kCr) TakeTypedKey(app, app.keyboard.WaitKey());
-  app.answerText.pop_back();
+  while (answer.empty() || answer.back() != kCr) TakeTypedKey(app, app.keyboard.WaitKey(), answer);
+  answer.pop_back();
   core::ClearRows(app, 5, 5);
 }
 
 // The record as the results show it: read back from the completed file when
 // the editor saved one, otherwise made from what is in memory.
 exams::ResultRecord ResultsRecord(core::App& app, const std::optional<std::string>& file,
-                                  const std::string& text, float elapsed) {
+                                  const std::string& text, float elapsed, std::string& answer) {
   exams::ResultRecord record;
   record.candidate = app.candidateName;
   record.examiner = app.examinerName;
-  record.answer = app.answerText;
+  record.answer = answer;
   if (file) {
     if (auto completed = exams::CompleteResultFile(app, *file, text, elapsed)) record = std::move(*completed);
     app.candidateName = record.candidate;
-    app.answerText = record.answer;
+    answer = record.answer;
     if (record.examiner.empty()) record.examiner = app.examinerName;
   }
   if (record.date.empty()) record.date = app.clock.DateText();
   if (record.time.empty()) record.time = app.clock.TimeText();
   record.candidate = app.candidateName;
-  record.answer = app.answerText;
+  record.answer = answer;
   record.wpm = app.settings.wpm;
   record.seconds = elapsed;
   record.testText = text;
@@ -170,7 +170,6 @@ std::size_t RemovalAt(const std::string& text, std::size_t i) {
 bool BeginTestPass(core::App& app, const std::string& text, morse::SendMode mode, TestPassState& state,
                    morse::PassTiming& timing) {
   ShowTypingInstructions(app);
-  app.answerText.clear();
   AutoSpeed(app, text, state, timing);
 
   core::ClearRows(app, 6, 22);
@@ -188,31 +187,32 @@ bool BeginTestPass(core::App& app, const std::string& text, morse::SendMode mode
   return true;
 }
 
-void EndTestPass(core::App& app, const std::string& text, TestPassState& state) {
+void EndTestPass(core::App& app, const std::string& text, TestPassState& state, std::string& answer) {
   RestoreDit(app, state);
   // The monotonic clock keeps the time right across midnight.
   const auto elapsed = static_cast<float>(app.clock.MonotonicSeconds() - state.startSeconds);
-  FinishTyping(app);
+  FinishTyping(app, answer);
 
-  CleanTypedCopy(app.answerText);
+  CleanTypedCopy(answer);
   app.screen.SetPrintArea(3, 25);
   core::ShowPrompt(app, "Edit");
   const std::optional<std::string> saved =
-      ui::EditText(app, kAnswerArea, app.answerText, {ui::EditKind::kTestAnswer, {}}, AnswerEditorHooks(app));
+      ui::EditText(app, kAnswerArea, answer, {ui::EditKind::kTestAnswer, {}}, AnswerEditorHooks(app));
   app.resultFileName = saved.value_or("");
 
-  exams::ResultRecord record = ResultsRecord(app, saved, text, elapsed);
+  exams::ResultRecord record = ResultsRecord(app, saved, text, elapsed, answer);
   exams::ShowResults(app, saved, record);
   app.screen.SetPrintArea(3, 25);
 }
 
-morse::PassResult RunTestPass(core::App& app, const std::string& text, morse::SendMode mode) {
+morse::PassReport RunTestPass(core::App& app, const std::string& text, morse::SendMode mode) {
   TestPassState state;
-  const morse::TestSteps steps{
+  morse::PassOptions options = morse::PassOptionsFor(app, mode);
+  options.test = {
       [&](morse::PassTiming& timing) { return BeginTestPass(app, text, mode, state, timing); },
-      [&] { EndTestPass(app, text, state); },
+      [&](std::string& answer) { EndTestPass(app, text, state, answer); },
   };
-  return morse::SendMorse(app, text, mode, steps);
+  return morse::SendMorse(app, text, options);
 }
 
 ui::EditorHooks AnswerEditorHooks(core::App& app) {

@@ -18,10 +18,12 @@ struct TestPassState {
 // False when the candidate left at the confirmation (nothing is sent).
 bool BeginTestPass(core::App& app, const std::string& text, morse::SendMode mode, TestPassState& state,
                    morse::PassTiming& timing);
-// Finish typing, clean-up, editor, result file, results.
-void EndTestPass(core::App& app, const std::string& text, TestPassState& state);
-// A whole test: the text sent in a test mode between the start and the end.
-morse::PassResult RunTestPass(core::App& app, const std::string& text, morse::SendMode mode);
+// Finish typing, clean-up, editor, result file, results. The answer comes
+// in as typed while the text sounded and is left as the results show it.
+void EndTestPass(core::App& app, const std::string& text, TestPassState& state, std::string& answer);
+// A whole test: the text sent in a test mode between the start and the end;
+// the report's copy is the candidate's answer.
+morse::PassReport RunTestPass(core::App& app, const std::string& text, morse::SendMode mode);
 // The editor's hooks for a test answer: the examiner's unlock, and the save
 // as a result file with what is known before the pass completes it.
 ui::EditorHooks AnswerEditorHooks(core::App& app);

@@ -115,8 +115,7 @@ bool SendAndAskAgain(core::App& app, const std::string& name) {
 }  // namespace
 
 void ExamsFromFiles(core::App& app) {
-  const int savedDisplay = app.codeDisplay;
-  app.codeDisplay = 0;
+  const bool savedBars = core::CodeBarsOn(app.settings);
   app.settings.video = "OFF";
   app.testText.clear();
 
@@ -129,8 +128,7 @@ void ExamsFromFiles(core::App& app) {
   OfferSpaces(app);
   while (SendAndAskAgain(app, name)) {
   }
-  app.codeDisplay = savedDisplay;
-  if (savedDisplay != 0) app.settings.video = "ON ";
+  if (savedBars) app.settings.video = "ON ";
 }
 
 }  // namespace exams

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/numbers.h"
 #include "core/screen_layout.h"
@@ -131,7 +132,24 @@ std::string DisplayForm(std::string_view symbols) {
   return display;
 }
 
-void ShowScore(core::App& app, float& correct, int wrong, int repeats) {
+std::vector<CharacterOutcome> CompareByPosition(std::string_view sent, std::string_view copied) {
+  std::vector<CharacterOutcome> outcomes(sent.size());
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    CharacterOutcome& outcome = outcomes[i];
+    outcome.symbol = sent[i];
+    if (i >= copied.size()) continue;
+    outcome.typed = std::string(1, copied[i]);
+    outcome.firstTry = copied[i] == sent[i];
+  }
+  return outcomes;
+}
+
+void ShowScore(core::App& app, ScoreCounts counts) {
+  const int wrong = counts.wrong;
+  const int repeats = counts.repeats;
+  // Float arithmetic and the tiny stand-in for no right answers are what the
+  // score lines have always been computed with.
+  float correct = static_cast<float>(counts.correct);
   float total = static_cast<float>(wrong) + correct + static_cast<float>(repeats);
   if (total == 0) total = 0.01f;
   if (correct == 0) correct = 0.000001f;

@@ -1,6 +1,8 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/app.h"
 
@@ -25,7 +27,32 @@ Copy NormaliseCopy(core::App& app, std::string_view typed);
 char ProsignSymbol(std::string_view bracketForm);
 // Symbol characters to their display form ("+" -> "[AR]", "'" -> '"').
 std::string DisplayForm(std::string_view symbols);
-// The two score lines on rows 21 and 22. correct may be changed (0 -> 0.000001).
-void ShowScore(core::App& app, float& correct, int wrong, int repeats);
+
+// What became of one character sent, the same whichever service scored it,
+// so that statistics can be gathered over all of them.
+struct CharacterOutcome {
+  char symbol = 0;        // as sent, a symbol character ('+' for [AR])
+  std::string typed;      // the first answer given for it; empty when none was
+  bool firstTry = false;  // that answer was right and came before any repeat
+  int repeats = 0;        // times it was sent again, for a wrong answer or on request
+  // From the moment its sound had been heard to the first key of the answer;
+  // none where nothing was answered character by character.
+  std::optional<double> responseSeconds;
+};
+
+// Position by position, as a test's results compare them: one outcome per
+// sent character, with the copied character at the same position (nothing
+// past the end of the copy).
+std::vector<CharacterOutcome> CompareByPosition(std::string_view sent, std::string_view copied);
+
+// What the score lines count.
+struct ScoreCounts {
+  int correct = 0;  // right answers, at whatever try
+  int wrong = 0;
+  int repeats = 0;  // repeats asked for
+};
+
+// The two score lines on rows 21 and 22.
+void ShowScore(core::App& app, ScoreCounts counts);
 
 }  // namespace morse

@@ -1,5 +1,7 @@
 #include "morse/sender.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/screen_layout.h"
@@ -44,7 +46,6 @@ std::optional<platform::Key> CollectTypedKey(core::App& app) {
       app.screen.Print(key.Text());
     }
   }
-  app.answerText += key.Char();
   return key;
 }
 
@@ -92,24 +93,26 @@ QueuedCharacter QueueCharacter(core::App& app, char c, const PassTiming& timing,
   return queued;
 }
 
-void ShowCharacter(core::App& app, const QueuedCharacter& queued, SendMode mode) {
+std::string ShowCharacter(core::App& app, const QueuedCharacter& queued, SendMode mode, bool codeBars) {
+  std::string typed;
   int barCol = kBarStartCol;
-  if (app.codeDisplay != 0) core::ClearRows(app, kBarRow, kBarRow);
+  if (codeBars) core::ClearRows(app, kBarRow, kBarRow);
   for (const QueuedCharacter::Due& due : queued.steps) {
     app.sound.WaitHeard(due.mark);
     if (due.step == QueuedCharacter::Step::kWordSpace) {
       if (ShowsSpaceNotice(mode)) PrintBlankSpaceNotice(app);
-    } else if (app.codeDisplay == 1) {
+    } else if (codeBars) {
       DrawBar(app, barCol, due.dit);
-    } else {
-      CollectTypedKey(app);
+    } else if (const std::optional<platform::Key> key = CollectTypedKey(app)) {
+      typed += key->Char();
     }
   }
   app.sound.WaitHeard(queued.end);
+  return typed;
 }
 
-void SendCharacter(core::App& app, char c, const PassTiming& timing, SendMode mode) {
-  ShowCharacter(app, QueueCharacter(app, c, timing, mode), mode);
+std::string SendCharacter(core::App& app, char c, const PassTiming& timing, SendMode mode, bool codeBars) {
+  return ShowCharacter(app, QueueCharacter(app, c, timing, mode), mode, codeBars);
 }
 
 double TextDuration(const core::App& app, std::string_view text) {

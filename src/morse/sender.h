@@ -42,20 +42,21 @@ struct QueuedCharacter {
 // Queues the character's sound and returns at once. The mode of the pass
 // decides whether a space shows the blank-space notice (and its chirp).
 QueuedCharacter QueueCharacter(core::App& app, char c, const PassTiming& timing, SendMode mode);
-// Clears the bar row, takes each step as its mark is heard and returns when
-// the character's trailing silences have been heard.
-void ShowCharacter(core::App& app, const QueuedCharacter& queued, SendMode mode);
+// Takes each step as its mark is heard and returns when the character's
+// trailing silences have been heard. With code bars the bar row is cleared
+// and a bar drawn for each element; without them a waiting key is taken as
+// copy after each element. Returns the keys taken.
+std::string ShowCharacter(core::App& app, const QueuedCharacter& queued, SendMode mode, bool codeBars);
 // Both, for a character that nothing is queued behind.
-void SendCharacter(core::App& app, char c, const PassTiming& timing, SendMode mode);
+std::string SendCharacter(core::App& app, char c, const PassTiming& timing, SendMode mode, bool codeBars);
 // The number of dit lengths a text takes when sent.
 double TextDuration(const core::App& app, std::string_view text);
 // The held-Escape abort check between characters: true when the pass must end.
 bool HeldEscapeAbort(core::App& app);
 
-// Takes one waiting key, if any, as the candidate's copy: upper-cased,
-// echoed at the cursor (Enter as a line end) and appended to AnswerText.
-// Extended keys are dropped: their NUL would corrupt a saved answer.
-// Returns the key taken, if one was.
+// Takes one waiting key, if any, as the candidate's copy: upper-cased and
+// echoed at the cursor (Enter as a line end). Extended keys are dropped:
+// their NUL would corrupt a saved answer. Returns the key taken, if one was.
 std::optional<platform::Key> CollectTypedKey(core::App& app);
 // " BLANK SPACE = PRESS <SPACEBAR> " on row 21 and the rising chirp.
 void ShowBlankSpaceNotice(core::App& app);

@@ -85,11 +85,6 @@ void ShowCopied(core::App& app, CopyPosition& pos, const std::string& shown) {
   core::PrintAt(app, pos.row, pos.col, shown);
 }
 
-bool VideoIsOn(const core::App& app) {
-  const std::string& video = app.settings.video;
-  return video == "ON" || video == "ON ";
-}
-
 void DiscardWaitingKeys(core::App& app) {
   while (app.keyboard.Inkey()) {
   }
@@ -107,7 +102,6 @@ std::string ReadBracketedProsign(core::App& app) {
 
 void AcceptRightAnswer(core::App& app, char sent, const std::string& answer, CopyPosition& pos) {
   const std::string typedForm = DisplayForm(answer);
-  app.correctCount += 1;
   ShowCopied(app, pos, DisplayForm(std::string(1, sent)));
   pos.col += static_cast<int>(typedForm.size());
   if (sent == ' ') {
@@ -120,27 +114,52 @@ void AcceptRightAnswer(core::App& app, char sent, const std::string& answer, Cop
 
 enum class Answer { kNext, kRepeat, kEndPass };
 
+// The character being sent, what has become of it so far and when its latest
+// sounding had been heard.
+struct Sending {
+  CharacterOutcome outcome;
+  double heardAt = 0;  // monotonic clock
+};
+
+// The first answer is the one a character's outcome keeps.
+void RecordFirstAnswer(Sending& sending, const std::string& symbols, bool right, double answeredAt) {
+  CharacterOutcome& outcome = sending.outcome;
+  if (outcome.responseSeconds) return;
+  outcome.typed = symbols;
+  outcome.firstTry = right && outcome.repeats == 0;
+  // The audio clock stands still while the student thinks; the monotonic one does not.
+  outcome.responseSeconds = answeredAt - sending.heardAt;
+}
+
 // A checked pass waits for the student's answer to the character just sent.
-Answer JudgeAnswer(core::App& app, char sent, const PassTiming& timing, CopyPosition& pos) {
+Answer JudgeAnswer(core::App& app, Sending& sending, const PassTiming& timing, CopyPosition& pos,
+                   ScoreCounts& counts) {
+  const char sent = sending.outcome.symbol;
   const platform::Key key = app.keyboard.WaitKey().Upper();
+  const double answeredAt = app.clock.MonotonicSeconds();
   const std::string typed = key.Is('[') ? ReadBracketedProsign(app) : key.Text();
   const Copy answer = NormaliseCopy(app, typed);
   if (answer.symbols == std::string(1, sent)) {
+    RecordFirstAnswer(sending, answer.symbols, true, answeredAt);
+    counts.correct += 1;
     AcceptRightAnswer(app, sent, answer.symbols, pos);
     return Answer::kNext;
   }
   if (answer.end == CopyEnd::kBackspace) {
-    app.repeatCount += 1;
+    counts.repeats += 1;
+    sending.outcome.repeats += 1;
     core::ClearRows(app, 21, 21);
     return Answer::kRepeat;
   }
   if (answer.end == CopyEnd::kEscape) {
-    ShowScore(app, app.correctCount, app.wrongCount, app.repeatCount);
+    ShowScore(app, counts);
     return Answer::kEndPass;
   }
+  RecordFirstAnswer(sending, answer.symbols, false, answeredAt);
   core::ClearRows(app, 21, 21);
   app.sound.Tone(200, 4 * timing.dah);
-  app.wrongCount += 1;
+  counts.wrong += 1;
+  sending.outcome.repeats += 1;
   return Answer::kRepeat;
 }
 
@@ -152,63 +171,87 @@ void ShowListenedCharacter(core::App& app, char sent, CopyPosition& pos) {
   if (pos.col >= 75) NextCopyLine(app, pos);
 }
 
+struct Pass {
+  core::App& app;
+  const PassOptions& options;
+  SendQueue& queue;
+  CopyPosition pos;
+  PassReport report;
+};
+
 // One character of the main loop; kEndPass when the pass ends early.
-Answer HandleCharacter(core::App& app, char c, SendMode mode, SendQueue& queue, CopyPosition& pos) {
-  for (QueuedCharacter queued = queue.Next();; queued = queue.Again(c)) {
-    ShowCharacter(app, queued, mode);
+Answer HandleCharacter(Pass& pass, Sending& sending) {
+  core::App& app = pass.app;
+  const SendMode mode = pass.options.mode;
+  const char c = sending.outcome.symbol;
+  for (QueuedCharacter queued = pass.queue.Next();; queued = pass.queue.Again(c)) {
+    pass.report.copy += ShowCharacter(app, queued, mode, pass.options.codeBars);
+    sending.heardAt = app.clock.MonotonicSeconds();
     core::ShowSoundNote(app);  // sound lost in the middle of a pass shows at once
     if (IsTestMode(mode)) return Answer::kNext;
     const bool listen = mode == SendMode::kListen;
     if ((mode == SendMode::kChecked || listen) && HeldEscapeAbort(app)) return Answer::kEndPass;
     if (listen) {
-      ShowListenedCharacter(app, c, pos);
+      ShowListenedCharacter(app, c, pass.pos);
       return Answer::kNext;
     }
     if (mode != SendMode::kChecked) return Answer::kNext;
-    const Answer answer = JudgeAnswer(app, c, queue.Timing(), pos);
+    const Answer answer = JudgeAnswer(app, sending, pass.queue.Timing(), pass.pos, pass.report.counts);
     if (answer != Answer::kRepeat) return answer;
   }
 }
 
 // The start of a pass; false when a test was left before sending.
-bool StartPass(core::App& app, SendMode mode, PassTiming& timing, const TestSteps& test) {
-  if (VideoIsOn(app)) app.codeDisplay = 1;
+bool StartPass(core::App& app, const PassOptions& options, PassTiming& timing) {
+  const SendMode mode = options.mode;
   core::CheckSound(app);
-  timing.dit = app.ditTicks;
-  timing.dah = 3.0 * timing.dit;
   app.screen.ShowCursor(false);
   if (mode == SendMode::kTest || mode == SendMode::kChecked || mode == SendMode::kGroupCheck) {
     core::ShowPrompt(app, "QK");
   }
-  app.correctCount = 0;
-  app.wrongCount = 0;
-  app.repeatCount = 0;
-  if (mode == SendMode::kListen) core::ShowPrompt(app, app.listening ? "Abort" : "QK");
-  if (IsTestMode(mode) && test.begin && !test.begin(timing)) return false;
+  if (mode == SendMode::kListen) core::ShowPrompt(app, options.listeningToFile ? "Abort" : "QK");
+  if (IsTestMode(mode) && options.test.begin && !options.test.begin(timing)) return false;
   DiscardWaitingKeys(app);
   return true;
 }
 
 }  // namespace
 
-PassResult SendMorse(core::App& app, const std::string& text, SendMode mode, const TestSteps& test) {
-  PassTiming timing;
-  if (!StartPass(app, mode, timing, test)) return PassResult::kStopped;
-  CopyPosition pos;
-  SendQueue queue(app, text, mode, timing);
+PassOptions PassOptionsFor(const core::App& app, SendMode mode) {
+  PassOptions options;
+  options.mode = mode;
+  options.timing.dit = app.ditTicks;
+  options.timing.dah = 3.0 * options.timing.dit;
+  options.codeBars = core::CodeBarsOn(app.settings);
+  return options;
+}
+
+PassReport SendMorse(core::App& app, const std::string& text, const PassOptions& options) {
+  PassTiming timing = options.timing;
+  if (!StartPass(app, options, timing)) {
+    PassReport left;
+    left.ended = PassResult::kStopped;
+    return left;
+  }
+  SendQueue queue(app, text, options.mode, timing);
+  Pass pass{app, options, queue, {}, {}};
   for (const char raw : text) {
-    if (HandleCharacter(app, core::Upper(raw), mode, queue, pos) == Answer::kEndPass) {
+    Sending sending;
+    sending.outcome.symbol = core::Upper(raw);
+    if (HandleCharacter(pass, sending) == Answer::kEndPass) {
       // What was queued behind the last character must not go on sounding.
       app.sound.Stop();
-      return PassResult::kStopped;
+      pass.report.ended = PassResult::kStopped;
+      return pass.report;
     }
+    pass.report.outcomes.push_back(std::move(sending.outcome));
   }
-  if (IsTestMode(mode)) {
-    if (test.end) test.end();
-  } else if (mode == SendMode::kChecked || mode == SendMode::kGroupCheck) {
-    ShowScore(app, app.correctCount, app.wrongCount, app.repeatCount);
+  if (IsTestMode(options.mode)) {
+    if (options.test.end) options.test.end(pass.report.copy);
+  } else if (options.mode == SendMode::kChecked || options.mode == SendMode::kGroupCheck) {
+    ShowScore(app, pass.report.counts);
   }
-  return PassResult::kFinished;
+  return pass.report;
 }
 
 }  // namespace morse

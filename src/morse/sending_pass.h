@@ -1,8 +1,10 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/app.h"
+#include "morse/copy_check.h"
 #include "morse/sender.h"
 
 namespace morse {
@@ -17,10 +19,33 @@ enum class PassResult {
 struct TestSteps {
   // May change the pass timing; false when the candidate left before sending.
   std::function<bool(PassTiming& timing)> begin;
-  std::function<void()> end;
+  // Given the copy typed while the text sounded; leaves the finished answer in it.
+  std::function<void(std::string& copy)> end;
 };
 
-// One pass over a text in a mode.
-PassResult SendMorse(core::App& app, const std::string& text, SendMode mode, const TestSteps& test = {});
+struct PassOptions {
+  SendMode mode = SendMode::kSendOnly;
+  PassTiming timing;
+  bool codeBars = false;         // bars for the elements instead of keys taken as copy
+  bool listeningToFile = false;  // a listening pass over a file says how to abort it
+  TestSteps test;                // run in the test modes
+};
+
+// The options for a pass in a mode at the speed and display the settings give.
+PassOptions PassOptionsFor(const core::App& app, SendMode mode);
+
+struct PassReport {
+  PassResult ended = PassResult::kFinished;
+  ScoreCounts counts;  // what a checked pass scored
+  // One per character sent and done with, in order: the character a pass was
+  // stopped on, and those after it, are not among them.
+  std::vector<CharacterOutcome> outcomes;
+  // The keys taken as copy while the text sounded; in a test, the answer as
+  // its end left it.
+  std::string copy;
+};
+
+// One pass over a text.
+PassReport SendMorse(core::App& app, const std::string& text, const PassOptions& options);
 
 }  // namespace morse

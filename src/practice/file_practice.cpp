@@ -21,8 +21,6 @@
 namespace practice {
 namespace {
 
-bool Listening(const core::App& app) { return app.listening; }
-
 // The file's lines as they are, from row 7, scrolling inside rows 7 to 20.
 void DisplayLines(core::App& app, const platform::TextLines& lines) {
   app.screen.SetPrintArea(7, 20);
@@ -36,14 +34,14 @@ void DisplayLines(core::App& app, const platform::TextLines& lines) {
   app.screen.ResetPrintArea();
 }
 
-void OfferSettingsChange(core::App& app) {
+void OfferSettingsChange(core::App& app, bool listening) {
   for (;;) {
     core::ClearRows(app, 5, 21);
     const auto& s = app.settings;
     core::PrintAt(app, 6, 20,
                   "WPM = " + core::PlainNumber(s.wpm) + " : Tone = " + core::PlainNumber(s.frequency) +
                       " : Video = " + s.video);
-    if (Listening(app)) {
+    if (listening) {
       core::ShowPrompt(app, "Any");
       app.keyboard.WaitKey();
       break;
@@ -58,20 +56,20 @@ void OfferSettingsChange(core::App& app) {
 }
 
 // Chooses a file and sends it. False when the student left the chooser.
-bool PracticeOnce(core::App& app) {
+bool PracticeOnce(core::App& app, bool listening) {
   bool display = false;
   std::string name;
   for (;;) {
     core::ClearRows(app, 3, 23);
-    core::ShowBanner(
-        app, Listening(app) ? "+++++ LISTEN TO A FILE +++++" : "+++++ FILE PRACTICE SERVICE +++++", 4);
+    core::ShowBanner(app, listening ? "+++++ LISTEN TO A FILE +++++" : "+++++ FILE PRACTICE SERVICE +++++",
+                     4);
     const std::optional<files::ChosenFile> chosen = files::ChooseFile(app, files::FileChoice::kPracticeFile);
     if (!chosen) return false;
     name = chosen->FileName();
     core::ClearRows(app, 21, 22);
     core::PrintAt(app, 22, 11, name);
     core::ClearRows(app, 7, 20);
-    if (Listening(app)) break;
+    if (listening) break;
     if (chosen->refused) continue;
     core::PrintAt(app, 7, 10, "Display the text Yes / No?");
     core::ShowPrompt(app, "Dsp");
@@ -102,27 +100,28 @@ bool PracticeOnce(core::App& app) {
   // An empty file has nothing to send.
   if (app.testText.empty()) return true;
 
-  OfferSettingsChange(app);
-  const morse::SendMode mode = Listening(app) ? morse::SendMode::kListen : morse::SendMode::kChecked;
+  OfferSettingsChange(app, listening);
+  const morse::SendMode mode = listening ? morse::SendMode::kListen : morse::SendMode::kChecked;
   if (mode == morse::SendMode::kChecked) {
     int row = 17;
     core::ShowHelpSection(app, "11", "12", row);
     core::ShowMessage(app, "Q");
   }
-  morse::SendMorse(app, app.testText, mode);
-  if (!Listening(app)) morse::ShowScore(app, app.correctCount, app.wrongCount, app.repeatCount);
+  morse::PassOptions options = morse::PassOptionsFor(app, mode);
+  options.listeningToFile = listening;
+  const morse::PassReport report = morse::SendMorse(app, app.testText, options);
+  if (!listening) morse::ShowScore(app, report.counts);
   return true;
 }
 
 }  // namespace
 
-void FilePractice(core::App& app) {
-  // "Practice some more" runs the whole service again with listening kept.
-  while (PracticeOnce(app)) {
+void FilePractice(core::App& app, bool listening) {
+  // "Practice some more" runs the whole service again, listening or not as before.
+  while (PracticeOnce(app, listening)) {
     core::ShowPrompt(app, " Practice some more? Type <Y>es, any other key for File Menu.... ");
     if (!core::WaitUpperKey(app).Is('Y')) break;
   }
-  app.listening = false;
 }
 
 }  // namespace practice

@@ -8,7 +8,8 @@ namespace practice {
 
 void TypeAndListen(core::App& app);
 void RandomPracticeGroups(core::App& app);
-void FilePractice(core::App& app);
+// Copying a practice file with scoring, or only listening to it.
+void FilePractice(core::App& app, bool listening);
 
 // The group check; groupSize is doubled in place when spaces were inserted.
 void CheckGroups(core::App& app, const std::string& text, int& groupSize, bool spaced);

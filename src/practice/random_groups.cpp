@@ -152,26 +152,27 @@ std::string PracticeText(core::App& app, const std::string& symbols) {
 }
 
 // Compares the answer with the group position by position over the answer's
-// length (at least one position), marking the wrong characters.
-void CompareGroup(core::App& app, const std::string& group, const std::string& answer) {
+// length (at least one position), marking the wrong characters. Both are in
+// display form, as shown. Returns the right and wrong positions.
+morse::ScoreCounts CompareGroup(core::App& app, const std::string& group, const std::string& answer) {
   core::ClearRows(app, 10, 14);
   core::PrintAt(app, 10, 10, "This was sent:-  " + group);
   core::PrintAt(app, 12, 10, "This was your answer:-  ");
-  app.correctCount = 0;
-  app.wrongCount = 0;
+  morse::ScoreCounts counts;
   const std::size_t positions = std::max<std::size_t>(1, answer.size());
   for (std::size_t i = 0; i < positions; ++i) {
     const bool right = i < answer.size() && i < group.size() && answer[i] == group[i];
     if (right) {
-      app.correctCount += 1;
+      counts.correct += 1;
     } else {
-      ++app.wrongCount;
+      ++counts.wrong;
     }
     if (i >= answer.size() || app.screen.CursorCol() >= 80) continue;
     if (!right) app.screen.SetColour(app.colours.noteFore, app.colours.noteBack);
     app.screen.Print(std::string(1, answer[i]));
     core::SetNormalColours(app);
   }
+  return counts;
 }
 
 void ShowGroupHelp(core::App& app, bool spaced) {
@@ -196,7 +197,7 @@ void CheckGroups(core::App& app, const std::string& text, int& groupSize, bool s
     core::ShowPrompt(app, "QK");
     platform::Key key = platform::keys::kEnter;  // the answer's first key, read below
     for (;;) {
-      morse::SendMorse(app, group, morse::SendMode::kGroupCheck);
+      morse::SendMorse(app, group, morse::PassOptionsFor(app, morse::SendMode::kGroupCheck));
       core::ShowPrompt(app, "QK");
       ShowGroupHelp(app, spaced);
       core::ClearRows(app, 17, 22);
@@ -206,11 +207,10 @@ void CheckGroups(core::App& app, const std::string& text, int& groupSize, bool s
       if (key != platform::keys::kBackspace && key != platform::keys::kEnter) break;
       repeats += groupSize;
     }
+    // A skipped group has nothing compared: its counts are its own, not the
+    // previous group's.
+    morse::ScoreCounts counts;
     if (key == platform::keys::kEsc) {
-      // A skipped group has nothing compared: its counts are its own, not
-      // the previous group's.
-      app.correctCount = 0;
-      app.wrongCount = 0;
       core::ClearRows(app, 10, 14);
       core::PrintAt(app, 10, 10, "This group was skipped, so it is not scored.");
     } else {
@@ -219,10 +219,10 @@ void CheckGroups(core::App& app, const std::string& text, int& groupSize, bool s
       const std::string rest = platform::LineInput(app.screen, app.keyboard);
       std::string answer = morse::NormaliseCopy(app, first + rest).symbols;
       if (spaced) answer = morse::SpaceOut(answer);
-      CompareGroup(app, morse::DisplayForm(group), morse::DisplayForm(answer));
+      counts = CompareGroup(app, morse::DisplayForm(group), morse::DisplayForm(answer));
     }
-    app.repeatCount = repeats;
-    morse::ShowScore(app, app.correctCount, app.wrongCount, app.repeatCount);
+    counts.repeats = repeats;
+    morse::ShowScore(app, counts);
     core::ShowPrompt(app, " Press any key for next group, <ESC> to terminate.... ");
     if (app.keyboard.WaitKey() == platform::keys::kEsc) return;
     core::ClearRows(app, 10, 22);
@@ -263,7 +263,7 @@ void RandomPracticeGroups(core::App& app) {
       CheckGroups(app, text, groupSize, spaced);
       continue;
     }
-    morse::SendMorse(app, text, morse::SendMode::kChecked);
+    morse::SendMorse(app, text, morse::PassOptionsFor(app, morse::SendMode::kChecked));
     core::ShowPrompt(app, "RG");
     if (core::WaitUpperKey(app) == platform::keys::kEsc) return;
   }

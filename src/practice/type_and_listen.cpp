@@ -104,7 +104,7 @@ void Individual(core::App& app) {
     std::string shown = typed;
     if (typed != " ") {
       const std::string symbols = morse::NormaliseCopy(app, typed).symbols;
-      morse::SendMorse(app, symbols, morse::SendMode::kSendOnly);
+      morse::SendMorse(app, symbols, morse::PassOptionsFor(app, morse::SendMode::kSendOnly));
       shown = morse::DisplayForm(symbols);
     }
     core::PrintAt(app, at.row, at.col, shown);
@@ -164,7 +164,7 @@ void PlayGroup(core::App& app, const std::string& text, morse::SendMode groupMod
     if (groupMode == morse::SendMode::kChecked) {
       core::PrintAt(app, 19, 10, "Press <BACKSPACE> to repeat, <ESC> to stop....");
     }
-    morse::SendMorse(app, text, groupMode);
+    morse::SendMorse(app, text, morse::PassOptionsFor(app, groupMode));
     core::ShowPrompt(app, "Pl");
     core::ClearRows(app, 19, 19);
     for (;;) {

@@ -151,15 +151,7 @@ int EnterThreeDigits(core::App& app, int row, platform::Key first, int low, int 
 
 bool IsToggleKey(platform::Key key) { return key != platform::keys::kEnter && key.IsOrdinary(); }
 
-void ToggleVideo(core::App& app) {
-  if (app.codeDisplay == 1) {
-    app.codeDisplay = 0;
-    app.settings.video = "OFF";
-  } else {
-    app.codeDisplay = 1;
-    app.settings.video = "ON ";
-  }
-}
+void ToggleVideo(core::App& app) { app.settings.video = core::CodeBarsOn(app.settings) ? "OFF" : "ON "; }
 
 void ToggleColour(core::App& app) {
   app.settings.colour = app.settings.colour == "COL" ? "BW" : "COL";
@@ -242,7 +234,6 @@ void ShowSetupField(core::App& app, std::string_view text, int row, int currentR
 
 void ApplyDefaults(core::App& app) {
   app.settings = core::Settings{};
-  app.codeDisplay = 0;
   RecomputeTiming(app);
   core::ApplyColourScheme(app, app.settings.colour);
 }
@@ -264,14 +255,14 @@ bool LoadSettings(core::App& app) {
   }
   const StoredSettings stored = ParseSettingsFile(*bytes);
   app.settings = stored.settings;
-  app.codeDisplay = stored.codeDisplay;
   core::ApplyColourScheme(app, app.settings.colour);
   RecomputeTiming(app);
   return true;
 }
 
 void SaveSettings(core::App& app) {
-  const std::string text = FormatSettingsFile(app.settings, app.codeDisplay, app.timingFactor);
+  const std::string text =
+      FormatSettingsFile(app.settings, core::CodeBarsOn(app.settings) ? 1 : 0, app.timingFactor);
   core::Trapped(app, [&] { return app.files.WriteFile(kSettingsFileName, text); });
 }
 

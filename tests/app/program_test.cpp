@@ -25,7 +25,6 @@ TEST(Dispatch, EveryEntryCallsItsService) {
   struct Case {
     int menu, item;
     std::string shows;  // a text only that service puts on the screen first
-    bool listeningBefore = false;
     bool secured = false;
   };
   const Case cases[] = {
@@ -34,7 +33,7 @@ TEST(Dispatch, EveryEntryCallsItsService) {
       {1, 3, "+++++ FILE VIEW SERVICE +++++"},
       {1, 4, "+++++ FILE VIEW SERVICE +++++"},
       {1, 5, "+++++ FILE PRINT SERVICE +++++"},
-      {1, 6, "+++++ FILE PRACTICE SERVICE +++++", true},
+      {1, 6, "+++++ FILE PRACTICE SERVICE +++++"},
       {1, 7, "+++++ FILE DELETE SERVICE +++++"},
       {1, 8, "+++++ EXAM FILE SERVICE +++++"},
       {1, 9, "+++++ LISTEN TO A FILE +++++"},
@@ -48,8 +47,8 @@ TEST(Dispatch, EveryEntryCallsItsService) {
       {4, 1, "+++++ Set Password +++++"},
       {4, 2, "+++++ Secure the System +++++"},
       {4, 3, "+++++ Open the System +++++"},
-      {4, 2, "System ALREADY secured", false, true},  // the secured flag is handed on
-      {4, 3, "System NOT secured", false, false},
+      {4, 2, "System ALREADY secured", true},  // the secured flag is handed on
+      {4, 3, "System NOT secured", false},
       {5, 1, "+++++++ INITIAL SETUP +++++++"},
       {5, 5, "+++++++ INITIAL SETUP +++++++"},
       {6, 1, "+++++ Help - General - Getting Started +++++"},
@@ -63,7 +62,6 @@ TEST(Dispatch, EveryEntryCallsItsService) {
   };
   for (const auto& c : cases) {
     Harness h;
-    h.app.listening = c.listeningBefore;
     h.app.systemSecured = c.secured;
     // The Setup entries work on the settings file, which start-up writes on a first run.
     if (c.menu == 5) h.Run([&] { setup::LoadSettingsAtStartUp(h.app); });

@@ -130,7 +130,6 @@ class GeneratedTest : public ::testing::Test {
 
 TEST_F(GeneratedTest, RandomTestAsksFamilyAndCount) {
   h.app.settings.video = "ON ";
-  h.app.codeDisplay = 1;
   h.Type("n").Type("JOE").Press(keys::kEnter);
   h.Type("x").Type("n");              // not a family, then numeric only
   h.Type("0").Press(keys::kEnter);    // not a count
@@ -140,7 +139,7 @@ TEST_F(GeneratedTest, RandomTestAsksFamilyAndCount) {
   EXPECT_EQ(h.app.testText.size(), 18u) << h.Dump();
   ExpectGroups(h.app.testText, kDigits, "random test");
   EXPECT_EQ(h.app.settings.video, "OFF");
-  EXPECT_EQ(h.app.codeDisplay, 0);
+  EXPECT_FALSE(core::CodeBarsOn(h.app.settings));
   EXPECT_EQ(h.Text(10, 19, 33), "  3.0 at 30 wpm") << h.Dump();
 }
 

@@ -211,11 +211,16 @@ class WholeTestPass : public ::testing::Test {
     h.Press(keys::kEsc);  // leaves the results
   }
   bool Send() {
-    return h.Run([&] { result = exams::RunTestPass(h.app, "EEEEE ", morse::SendMode::kTest); });
+    return h.Run([&] {
+      const morse::PassReport report = exams::RunTestPass(h.app, "EEEEE ", morse::SendMode::kTest);
+      result = report.ended;
+      answer = report.copy;
+    });
   }
 
   Harness h;
   morse::PassResult result = morse::PassResult::kStopped;
+  std::string answer;  // as the test pass left it
 };
 
 TEST_F(WholeTestPass, SavedAnswerIsCompletedWithTextAndTime) {
@@ -246,7 +251,7 @@ TEST_F(WholeTestPass, EnterAsTheLastKeyTypedEndsTheTypingAtOnce) {
   ScriptSave("");
   ASSERT_TRUE(Send()) << h.Dump();
   EXPECT_EQ(result, morse::PassResult::kFinished);
-  EXPECT_EQ(h.app.answerText, "E");
+  EXPECT_EQ(answer, "E");
 }
 
 TEST_F(WholeTestPass, DeclinedSaveShowsTheResultsFromMemory) {
@@ -255,7 +260,7 @@ TEST_F(WholeTestPass, DeclinedSaveShowsTheResultsFromMemory) {
   ScriptSave("");
   ASSERT_TRUE(Send()) << h.Dump();
   EXPECT_EQ(result, morse::PassResult::kFinished);
-  EXPECT_EQ(h.app.answerText, "EEE");
+  EXPECT_EQ(answer, "EEE");
   EXPECT_TRUE(h.app.resultFileName.empty());
   EXPECT_FALSE(h.FileExists("R1.MRR"));
   EXPECT_NE(h.Dump().find("01-02-2027"), std::string::npos) << h.Dump();

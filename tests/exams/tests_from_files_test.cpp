@@ -103,11 +103,10 @@ TEST(ExamsFromFiles, RefusedNameGoesBackToTheChoice) {
 
 TEST(ExamsFromFiles, EscapeAtTheChoiceLeavesTheDisplayOff) {
   Harness h;
-  h.app.codeDisplay = 1;
   h.app.settings.video = "ON ";
   h.Press(keys::kEsc);
   EXPECT_TRUE(RunExams(h));
-  EXPECT_EQ(h.app.codeDisplay, 0);
+  EXPECT_FALSE(core::CodeBarsOn(h.app.settings));
   EXPECT_EQ(h.app.settings.video, "OFF");
 }
 
@@ -134,7 +133,6 @@ int Tones(const Harness& h) {
 
 TEST(ExamsFromFiles, RepeatSendsTheSameTextAgainThenRestoresTheDisplay) {
   Harness h;
-  h.app.codeDisplay = 1;
   h.app.settings.video = "ON ";
   h.WriteFile("TEST1.MOR", "ee\r\n");
   h.Press(keys::kEnter).Type("n").Type("x");
@@ -145,7 +143,7 @@ TEST(ExamsFromFiles, RepeatSendsTheSameTextAgainThenRestoresTheDisplay) {
   ASSERT_TRUE(RunExams(h)) << h.Dump();
   EXPECT_EQ(Tones(h), 4);  // E and E, twice
   EXPECT_EQ(h.app.testText, "EE");
-  EXPECT_EQ(h.app.codeDisplay, 1);
+  EXPECT_TRUE(core::CodeBarsOn(h.app.settings));
   EXPECT_EQ(h.app.settings.video, "ON ");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "support/harness.h"
@@ -82,29 +83,57 @@ TEST(DisplayForm, ShowsProsignsBracketedAndTheQuotationMark) {
 
 TEST(ShowScore, PrintsCountsAndTheRoundedDownScore) {
   struct Case {
-    float correct;
-    int wrong;
-    int repeats;
+    morse::ScoreCounts counts;
     std::string line21;
     std::string line22;
   };
   const Case cases[] = {
-      {20, 3, 2, "Out of 25 symbols sent, 20 were correct first time, 3 were wrong.",
+      {{20, 3, 2},
+       "Out of 25 symbols sent, 20 were correct first time, 3 were wrong.",
        "Score = 80 % correct, with 2 requests for repeats."},
-      {0, 0, 0, "Out of 0 symbols sent, 0 were correct first time, 0 were wrong.", "Score = 0 % correct"},
-      {2, 1, 0, "Out of 3 symbols sent, 2 were correct first time, 1 were wrong.", "Score = 66 % correct"},
-      {0, 4, 1, "Out of 5 symbols sent, 0 were correct first time, 4 were wrong.",
+      {{0, 0, 0}, "Out of 0 symbols sent, 0 were correct first time, 0 were wrong.", "Score = 0 % correct"},
+      {{2, 1, 0}, "Out of 3 symbols sent, 2 were correct first time, 1 were wrong.", "Score = 66 % correct"},
+      {{0, 4, 1},
+       "Out of 5 symbols sent, 0 were correct first time, 4 were wrong.",
        "Score = 0 % correct, with 1 requests for repeats."},
   };
   for (const Case& c : cases) {
     Harness h;
     h.screen.Locate(22, 1);
     h.screen.Print(std::string(80, 'x'));
-    float correct = c.correct;
-    morse::ShowScore(h.app, correct, c.wrong, c.repeats);
+    morse::ShowScore(h.app, c.counts);
     EXPECT_EQ(h.RowText(21), std::string(9, ' ') + c.line21 + std::string(71 - c.line21.size(), ' '));
     EXPECT_EQ(h.RowText(22), std::string(9, ' ') + c.line22 + std::string(71 - c.line22.size(), ' '));
-    EXPECT_EQ(correct, c.correct == 0 ? 0.000001f : c.correct);
+  }
+}
+
+TEST(CompareByPosition, GivesEachSentCharacterTheCopyAtItsPosition) {
+  struct Case {
+    const char* name;
+    std::string sent;
+    std::string copied;
+    std::string typed;  // per position, '~' where nothing was copied
+    std::vector<bool> right;
+  };
+  const Case cases[] = {
+      {"all right", "AB C", "AB C", "AB C", {true, true, true, true}},
+      {"a wrong one", "ABC", "AXC", "AXC", {true, false, true}},
+      {"a short copy leaves the rest untyped", "ABC", "A", "A~~", {true, false, false}},
+      {"a long copy: extra characters are no outcomes", "AB", "ABCD", "AB", {true, true}},
+      {"a dropped character shifts everything after it", "ABC", "BC", "BC~", {false, false, false}},
+      {"nothing sent", "", "AB", "", {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<morse::CharacterOutcome> outcomes = morse::CompareByPosition(c.sent, c.copied);
+    ASSERT_EQ(outcomes.size(), c.sent.size()) << c.name;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+      EXPECT_EQ(outcomes[i].symbol, c.sent[i]) << c.name << " at " << i;
+      EXPECT_EQ(outcomes[i].typed, c.typed[i] == '~' ? "" : std::string(1, c.typed[i]))
+          << c.name << " at " << i;
+      EXPECT_EQ(outcomes[i].firstTry, c.right[i]) << c.name << " at " << i;
+      EXPECT_EQ(outcomes[i].repeats, 0) << c.name;
+      EXPECT_FALSE(outcomes[i].responseSeconds.has_value()) << c.name;
+    }
   }
 }
 

@@ -33,7 +33,7 @@ std::vector<SoundEvent> ExpectedEvents(std::string_view pattern, double dit, dou
 
 TEST(SendCharacter, ADitIsTheDefaultSpeedsLengthAndTheCharacterGapFollows) {
   Harness h;
-  morse::SendCharacter(h.app, 'E', DefaultTiming(h), SendMode::kSendOnly);
+  morse::SendCharacter(h.app, 'E', DefaultTiming(h), SendMode::kSendOnly, false);
   ASSERT_EQ(h.sound.events.size(), 3u);
   EXPECT_EQ(h.sound.events[0].kind, SoundEvent::kTone);
   EXPECT_EQ(h.sound.events[0].frequency, 550);
@@ -56,14 +56,14 @@ TEST(SendCharacter, SoundsEachCharacterAsItsPatternWithoutGapsInside) {
   for (const Case& c : cases) {
     Harness h;
     h.app.settings.frequency = 700;
-    morse::SendCharacter(h.app, c.c, DefaultTiming(h), SendMode::kSendOnly);
+    morse::SendCharacter(h.app, c.c, DefaultTiming(h), SendMode::kSendOnly, false);
     EXPECT_EQ(h.sound.events, ExpectedEvents(c.pattern, h.app.ditTicks, 700)) << "character " << c.c;
   }
 }
 
 TEST(SendCharacter, ASpaceIsSixDitsOfSilence) {
   Harness h;
-  morse::SendCharacter(h.app, ' ', DefaultTiming(h), SendMode::kGroupCheck);
+  morse::SendCharacter(h.app, ' ', DefaultTiming(h), SendMode::kGroupCheck, false);
   const double dit = h.app.ditTicks;
   const std::vector<SoundEvent> expected{{SoundEvent::kPause, 0, 4 * dit, {}},
                                          {SoundEvent::kPause, 0, 2 * dit, {}}};
@@ -74,7 +74,7 @@ TEST(SendCharacter, ASpaceIsSixDitsOfSilence) {
 TEST(SendCharacter, ASpaceInTheCheckingModesShowsTheNoticeAndChirps) {
   for (const SendMode mode : {SendMode::kChecked, SendMode::kSendOnly}) {
     Harness h;
-    morse::SendCharacter(h.app, ' ', DefaultTiming(h), mode);
+    morse::SendCharacter(h.app, ' ', DefaultTiming(h), mode, false);
     const double dit = h.app.ditTicks;
     const auto& events = h.sound.events;
     // 4-dit silence, chirp 400..7000 in steps of 50, then the 2-dit gap.
@@ -103,10 +103,9 @@ TEST(SendCharacter, DrawsABarPerElementWhenTheDisplayIsOn) {
   };
   for (const Case& c : cases) {
     Harness h;
-    h.app.codeDisplay = 1;
     h.screen.Locate(21, 1);
     h.screen.Print(std::string(80, 'x'));  // left over from the previous character
-    morse::SendCharacter(h.app, c.c, DefaultTiming(h), SendMode::kGroupCheck);
+    morse::SendCharacter(h.app, c.c, DefaultTiming(h), SendMode::kGroupCheck, true);
     std::string bars;
     for (int col = 10; col <= 30; ++col) bars += h.Back(21, col) == 7 ? '#' : ' ';
     EXPECT_EQ(bars, c.row21) << "character " << c.c;
@@ -117,7 +116,6 @@ TEST(SendCharacter, DrawsABarPerElementWhenTheDisplayIsOn) {
 
 TEST(SendCharacter, EachBarIsDrawnWhenItsToneHasBeenHeard) {
   Harness h;
-  h.app.codeDisplay = 1;
   const auto barCells = [&] {
     int cells = 0;
     for (int col = 10; col <= 30; ++col) cells += h.Back(21, col) == 7 ? 1 : 0;
@@ -126,7 +124,7 @@ TEST(SendCharacter, EachBarIsDrawnWhenItsToneHasBeenHeard) {
   // Before each wait for the sound: the time and the bar cells drawn by then.
   std::vector<std::pair<double, int>> seen;
   h.sound.SetBeforeWait([&] { seen.emplace_back(h.clock.Now(), barCells()); });
-  morse::SendCharacter(h.app, 'A', DefaultTiming(h), SendMode::kGroupCheck);
+  morse::SendCharacter(h.app, 'A', DefaultTiming(h), SendMode::kGroupCheck, true);
   const double dit = h.app.ditTicks / platform::kTicksPerSecond;
   // The whole character is queued at once; the dit's bar follows its tone,
   // the dah's bar its tone after the gap.
@@ -147,8 +145,7 @@ TEST(SendCharacter, TakesOneKeyPerElementWhileTheDisplayIsOff) {
   // Both keys arrive during the only element of "T"; the second must wait.
   h.PressAt(ditSeconds, "q");
   h.PressAt(ditSeconds, "w");
-  morse::SendCharacter(h.app, 'T', DefaultTiming(h), SendMode::kChecked);
-  EXPECT_EQ(h.app.answerText, "Q");
+  EXPECT_EQ(morse::SendCharacter(h.app, 'T', DefaultTiming(h), SendMode::kChecked, false), "Q");
   EXPECT_EQ(h.Text(12, 5, 6), "Q ");
   EXPECT_EQ(h.keyboard.Pending(), 1u);
 }
@@ -158,26 +155,22 @@ TEST(SendCharacter, AKeyDuringTheLastElementIsTakenBeforeTheCharacterGap) {
   const double ditSeconds = h.app.ditTicks / platform::kTicksPerSecond;
   // "A": dit, gap, dah; the key comes during the dah.
   h.PressAt(2.5 * ditSeconds, "k");
-  morse::SendCharacter(h.app, 'A', DefaultTiming(h), SendMode::kTest);
-  EXPECT_EQ(h.app.answerText, "K");
+  EXPECT_EQ(morse::SendCharacter(h.app, 'A', DefaultTiming(h), SendMode::kTest, false), "K");
 }
 
 TEST(SendCharacter, DropsExtendedKeysAndEchoesEnterAsALineEnd) {
   Harness h;
   h.screen.Locate(6, 3);
   h.Press(platform::keys::kLeft).Press(platform::keys::kEnter).Press("b");
-  morse::SendCharacter(h.app, 'S', DefaultTiming(h), SendMode::kTest);
-  EXPECT_EQ(h.app.answerText, "\rB");
+  EXPECT_EQ(morse::SendCharacter(h.app, 'S', DefaultTiming(h), SendMode::kTest, false), "\rB");
   EXPECT_EQ(h.Text(7, 1, 1), "B");
   EXPECT_EQ(h.Text(6, 3, 3), " ");
 }
 
 TEST(SendCharacter, TakesNoKeysWhileDrawingBars) {
   Harness h;
-  h.app.codeDisplay = 1;
   h.Press("x");
-  morse::SendCharacter(h.app, 'E', DefaultTiming(h), SendMode::kChecked);
-  EXPECT_EQ(h.app.answerText, "");
+  EXPECT_EQ(morse::SendCharacter(h.app, 'E', DefaultTiming(h), SendMode::kChecked, true), "");
   EXPECT_EQ(h.keyboard.Pending(), 1u);
 }
 
@@ -197,7 +190,7 @@ TEST(TextDuration, MatchesTheSoundsOfTheText) {
   Harness h;
   const std::string text = "CQ DE K1ABC +";
   const morse::PassTiming timing = DefaultTiming(h);
-  for (const char c : text) morse::SendCharacter(h.app, c, timing, SendMode::kGroupCheck);
+  for (const char c : text) morse::SendCharacter(h.app, c, timing, SendMode::kGroupCheck, false);
   double ticks = 0;
   for (const SoundEvent& e : h.sound.events) ticks += e.ticks;
   EXPECT_NEAR(ticks, morse::TextDuration(h.app, text) * timing.dit, 1e-9);
@@ -239,8 +232,7 @@ TEST(SendCharacter, KeysTypedWithTheCursorOnTheBottomRowAreCountedButDoNotScroll
     h.screen.Print("HEADER");
     h.screen.Locate(25, 80);
     h.PressAt(0.01, key);
-    morse::SendCharacter(h.app, 'T', DefaultTiming(h), SendMode::kChecked);
-    EXPECT_EQ(h.app.answerText, key.Text());
+    EXPECT_EQ(morse::SendCharacter(h.app, 'T', DefaultTiming(h), SendMode::kChecked, false), key.Text());
     EXPECT_EQ(h.Text(1, 1, 6), "HEADER") << h.Dump();
   }
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/screen_layout.h"
@@ -49,15 +52,32 @@ void Answer(Harness& h, std::string_view keys) {
   }
 }
 
+// One pass at the settings' speed and display; true when it returned by itself.
+bool RunPass(Harness& h, const std::string& text, const morse::PassOptions& options,
+             morse::PassReport& report) {
+  return h.Run([&] { report = morse::SendMorse(h.app, text, options); });
+}
+
+bool RunPass(Harness& h, const std::string& text, SendMode mode, morse::PassReport& report) {
+  return RunPass(h, text, morse::PassOptionsFor(h.app, mode), report);
+}
+
 bool RunPass(Harness& h, const std::string& text, SendMode mode) {
-  return h.Run([&] { morse::SendMorse(h.app, text, mode); });
+  morse::PassReport report;
+  return RunPass(h, text, mode, report);
+}
+
+morse::PassOptions ListeningToAFile(const Harness& h, SendMode mode) {
+  morse::PassOptions options = morse::PassOptionsFor(h.app, mode);
+  options.listeningToFile = true;
+  return options;
 }
 
 TEST(CheckedPass, CountsAnswersAndResendsUntilRight) {
   struct Case {
     const char* name;
     std::string keys;
-    float correct;
+    int correct;
     int wrong;
     int repeats;
     int sounded;  // times the E was sent
@@ -72,10 +92,11 @@ TEST(CheckedPass, CountsAnswersAndResendsUntilRight) {
   for (const Case& c : cases) {
     Harness h;
     Answer(h, c.keys);
-    ASSERT_TRUE(RunPass(h, "e", SendMode::kChecked)) << c.name;
-    EXPECT_EQ(h.app.correctCount, c.correct) << c.name;
-    EXPECT_EQ(h.app.wrongCount, c.wrong) << c.name;
-    EXPECT_EQ(h.app.repeatCount, c.repeats) << c.name;
+    morse::PassReport report;
+    ASSERT_TRUE(RunPass(h, "e", SendMode::kChecked, report)) << c.name;
+    EXPECT_EQ(report.counts.correct, c.correct) << c.name;
+    EXPECT_EQ(report.counts.wrong, c.wrong) << c.name;
+    EXPECT_EQ(report.counts.repeats, c.repeats) << c.name;
     EXPECT_EQ(TonesAt(h, 550), c.sounded) << c.name;
     EXPECT_EQ(TonesAt(h, 200), c.buzzes) << c.name;
     EXPECT_EQ(h.Text(9, 10, 11), "E ") << c.name;
@@ -113,9 +134,10 @@ TEST(CheckedPass, AKeyTypedWhileTheCharacterSoundsIsNotTheAnswer) {
   Harness h;
   // T sounds for 3 dits (0.094 s); the key during the tone is collected.
   h.PressAt(0.01, "t").PressAt(1.0, "t");
-  ASSERT_TRUE(RunPass(h, "T", SendMode::kChecked));
-  EXPECT_EQ(h.app.answerText, "T");
-  EXPECT_EQ(h.app.correctCount, 1);
+  morse::PassReport report;
+  ASSERT_TRUE(RunPass(h, "T", SendMode::kChecked, report));
+  EXPECT_EQ(report.copy, "T");
+  EXPECT_EQ(report.counts.correct, 1);
   EXPECT_EQ(TonesAt(h, 550), 1);
 }
 
@@ -123,19 +145,21 @@ TEST(CheckedPass, OneKeyDuringTheFinalSilencesIsConsumed) {
   Harness h;
   // E: tone to 0.031 s, silences to 0.094 s; the first key comes in the silences.
   h.PressAt(0.05, "X").PressAt(1.0, "E");
-  ASSERT_TRUE(RunPass(h, "E", SendMode::kChecked));
-  EXPECT_EQ(h.app.answerText, "");
-  EXPECT_EQ(h.app.wrongCount, 0);
-  EXPECT_EQ(h.app.correctCount, 1);
+  morse::PassReport report;
+  ASSERT_TRUE(RunPass(h, "E", SendMode::kChecked, report));
+  EXPECT_EQ(report.copy, "");
+  EXPECT_EQ(report.counts.wrong, 0);
+  EXPECT_EQ(report.counts.correct, 1);
 }
 
 TEST(CheckedPass, KeysWaitingBeforeThePassAreDiscarded) {
   Harness h;
   h.Type("XYZ").PressAt(1.0, "E");
-  ASSERT_TRUE(RunPass(h, "E", SendMode::kChecked));
-  EXPECT_EQ(h.app.answerText, "");
-  EXPECT_EQ(h.app.wrongCount, 0);
-  EXPECT_EQ(h.app.correctCount, 1);
+  morse::PassReport report;
+  ASSERT_TRUE(RunPass(h, "E", SendMode::kChecked, report));
+  EXPECT_EQ(report.copy, "");
+  EXPECT_EQ(report.counts.wrong, 0);
+  EXPECT_EQ(report.counts.correct, 1);
 }
 
 TEST(CheckedPass, ASpaceShowsTheNoticeAndTheSpaceBarErasesIt) {
@@ -148,8 +172,9 @@ TEST(CheckedPass, ASpaceShowsTheNoticeAndTheSpaceBarErasesIt) {
 
   Harness h2;
   Answer(h2, "A B");
-  ASSERT_TRUE(RunPass(h2, "A B", SendMode::kChecked));
-  EXPECT_EQ(h2.app.correctCount, 3);
+  morse::PassReport report;
+  ASSERT_TRUE(RunPass(h2, "A B", SendMode::kChecked, report));
+  EXPECT_EQ(report.counts.correct, 3);
   EXPECT_EQ(h2.Text(9, 10, 13), "A B ");
 }
 
@@ -163,8 +188,9 @@ TEST(CheckedPass, SpaceBarAnswerErasesTheNoticeBeforeTheNextCharacter) {
 TEST(CheckedPass, ABracketTakesAProsignAsALine) {
   Harness h;
   Answer(h, "[ar\r");
-  ASSERT_TRUE(RunPass(h, "+", SendMode::kChecked));
-  EXPECT_EQ(h.app.correctCount, 1);
+  morse::PassReport report;
+  ASSERT_TRUE(RunPass(h, "+", SendMode::kChecked, report));
+  EXPECT_EQ(report.counts.correct, 1);
   EXPECT_EQ(h.Text(9, 10, 14), "[AR] ");
   EXPECT_EQ(h.RowText(15), std::string(80, ' '));
 }
@@ -196,13 +222,13 @@ TEST(ListenPass, ShowsEachCharacterAfterItSounds) {
 TEST(CopyingPasses, HeldEscapeEndsThePassWithoutScore) {
   for (const SendMode mode : {SendMode::kChecked, SendMode::kListen}) {
     Harness h;
-    h.app.listening = true;
     // Both keys arrive after the first tone, while its silences run.
     h.PressAt(0.05, kEsc).PressAt(0.05, kEsc);
-    ASSERT_TRUE(RunPass(h, "EEE", mode)) << "mode " << static_cast<int>(mode);
+    morse::PassReport report;
+    ASSERT_TRUE(RunPass(h, "EEE", ListeningToAFile(h, mode), report)) << "mode " << static_cast<int>(mode);
     EXPECT_EQ(TonesAt(h, 550), 1) << "mode " << static_cast<int>(mode);
     EXPECT_EQ(h.RowText(21), std::string(80, ' ')) << "mode " << static_cast<int>(mode);
-    EXPECT_EQ(h.app.answerText, "") << "mode " << static_cast<int>(mode);
+    EXPECT_EQ(report.copy, "") << "mode " << static_cast<int>(mode);
     // The pass ends with a stop; in the listening pass the next characters
     // were already queued and the stop drops them unheard.
     ASSERT_EQ(h.sound.stops.size(), 1u) << "mode " << static_cast<int>(mode);
@@ -218,10 +244,11 @@ TEST(TestPass, EscapeIsATypedKeyAndStopsNothing) {
   for (const SendMode mode : {SendMode::kTest, SendMode::kLongTest}) {
     Harness h;
     h.PressAt(0.05, kEsc).PressAt(0.05, kEsc);
-    ASSERT_TRUE(RunPass(h, "EEE", mode));
+    morse::PassReport report;
+    ASSERT_TRUE(RunPass(h, "EEE", mode, report));
     EXPECT_EQ(TonesAt(h, 550), 3) << "mode " << static_cast<int>(mode);
     EXPECT_TRUE(h.sound.stops.empty()) << "mode " << static_cast<int>(mode);
-    EXPECT_EQ(h.app.answerText, "\x1b\x1b") << "mode " << static_cast<int>(mode);
+    EXPECT_EQ(report.copy, "\x1b\x1b") << "mode " << static_cast<int>(mode);
   }
 }
 
@@ -259,8 +286,8 @@ TEST(ListenPass, TheTextIsQueuedAheadAndEachCharacterShownWhenHeard) {
 
 TEST(ListenPass, ListeningToAFileShowsTheAbortHint) {
   Harness h;
-  h.app.listening = true;
-  ASSERT_TRUE(RunPass(h, "E", SendMode::kListen));
+  morse::PassReport report;
+  ASSERT_TRUE(RunPass(h, "E", ListeningToAFile(h, SendMode::kListen), report));
   EXPECT_EQ(h.Text(22, 10, 68), "To abort, hold down <ESC> to end of next character . . .   ");
 }
 
@@ -302,9 +329,101 @@ TEST(SendMorse, SaysWhetherThePassWasStopped) {
     Harness h;
     Answer(h, c.answers);
     if (c.heldEscape) h.PressAt(0.05, kEsc).PressAt(0.05, kEsc);
-    morse::PassResult result{};
-    ASSERT_TRUE(h.Run([&] { result = morse::SendMorse(h.app, c.text, c.mode); })) << c.name;
-    EXPECT_EQ(result, c.result) << c.name;
+    morse::PassReport report;
+    ASSERT_TRUE(RunPass(h, c.text, c.mode, report)) << c.name;
+    EXPECT_EQ(report.ended, c.result) << c.name;
+  }
+}
+
+// An outcome as a table row: the symbol, the first answer, right at the
+// first try, repeats.
+struct Outcome {
+  char symbol;
+  std::string typed;
+  bool firstTry;
+  int repeats;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Outcome& o) {
+  return os << "{'" << o.symbol << "', \"" << o.typed << "\", " << o.firstTry << ", " << o.repeats << "}";
+}
+
+std::vector<Outcome> Outcomes(const morse::PassReport& report) {
+  std::vector<Outcome> outcomes;
+  for (const morse::CharacterOutcome& o : report.outcomes)
+    outcomes.push_back({o.symbol, o.typed, o.firstTry, o.repeats});
+  return outcomes;
+}
+
+TEST(CheckedPass, KeepsEachCharactersFirstAnswerAndItsRepeats) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string keys;
+    std::vector<Outcome> outcomes;
+  };
+  const Case cases[] = {
+      {"right at once", "e", "E", {{'E', "E", true, 0}}},
+      {"wrong then right", "E", "TE", {{'E', "T", false, 1}}},
+      {"wrong twice: the first answer stays", "E", "TIE", {{'E', "T", false, 2}}},
+      {"Backspace is no answer", "E", "\bE", {{'E', "E", false, 1}}},
+      {"Backspace then wrong", "E", "\bTE", {{'E', "T", false, 2}}},
+      {"invalid symbol taken as the error sign", "E", "&NE", {{'E', "!", false, 1}}},
+      {"a prosign is one character", "+", "[ar\r", {{'+', "+", true, 0}}},
+      {"a space", "A B", "A B", {{'A', "A", true, 0}, {' ', " ", true, 0}, {'B', "B", true, 0}}},
+      {"Escape leaves the rest unrecorded", "EEE", "E\x1b", {{'E', "E", true, 0}}},
+      {"a wrong answer before Escape too", "EE", "ET\x1b", {{'E', "E", true, 0}}},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    Answer(h, c.keys);
+    morse::PassReport report;
+    ASSERT_TRUE(RunPass(h, c.text, SendMode::kChecked, report)) << c.name;
+    EXPECT_EQ(Outcomes(report), c.outcomes) << c.name;
+  }
+}
+
+TEST(CheckedPass, TheResponseTimeRunsFromTheHeardEndToTheFirstKeyOfTheAnswer) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<double, std::string>> keys;  // fake-clock seconds, keys
+    double soundedFrom;                                // when the sounding the first answer followed began
+    double answeredAt;                                 // that answer's first key
+  };
+  const Case cases[] = {
+      {"right", "E", {{1.5, "E"}}, 0, 1.5},
+      {"wrong then right: the wrong one", "E", {{1.5, "T"}, {9.0, "E"}}, 0, 1.5},
+      {"after a repeat: from the repeat's end", "E", {{1.0, "\b"}, {4.0, "E"}}, 1.0, 4.0},
+      {"a prosign from its bracket", "+", {{2.0, "["}, {5.0, "AR\r"}}, 0, 2.0},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    for (const auto& [at, keys] : c.keys) h.PressAt(at, keys);
+    morse::PassReport report;
+    ASSERT_TRUE(RunPass(h, c.text, SendMode::kChecked, report)) << c.name;
+    ASSERT_EQ(report.outcomes.size(), 1u) << c.name;
+    const std::optional<double> response = report.outcomes[0].responseSeconds;
+    ASSERT_TRUE(response.has_value()) << c.name;
+    const double sounding = morse::TextDuration(h.app, c.text) * h.app.ditTicks / platform::kTicksPerSecond;
+    EXPECT_NEAR(*response, c.answeredAt - (c.soundedFrom + sounding), 1e-9) << c.name;
+  }
+}
+
+TEST(SendMorse, PassesWithoutAnswersRecordEveryCharacterUnanswered) {
+  for (const SendMode mode :
+       {SendMode::kListen, SendMode::kSendOnly, SendMode::kGroupCheck, SendMode::kTest}) {
+    Harness h;
+    h.PressAt(0.01, "x");  // typed while A sounds: copy, not an answer
+    morse::PassReport report;
+    ASSERT_TRUE(RunPass(h, "a+", mode, report)) << static_cast<int>(mode);
+    const std::vector<Outcome> unanswered{{'A', "", false, 0}, {'+', "", false, 0}};
+    EXPECT_EQ(Outcomes(report), unanswered) << static_cast<int>(mode);
+    for (const morse::CharacterOutcome& o : report.outcomes) {
+      EXPECT_FALSE(o.responseSeconds.has_value()) << static_cast<int>(mode);
+    }
+    EXPECT_EQ(report.copy, "X") << static_cast<int>(mode);
   }
 }
 
@@ -326,8 +445,8 @@ TEST(UncheckedPasses, SendWithoutWaiting) {
 TEST(UncheckedPasses, TheVideoSettingTurnsTheBarsOn) {
   Harness h;
   h.app.settings.video = "ON ";
+  EXPECT_TRUE(morse::PassOptionsFor(h.app, SendMode::kSendOnly).codeBars);
   ASSERT_TRUE(RunPass(h, "T", SendMode::kSendOnly));
-  EXPECT_EQ(h.app.codeDisplay, 1);
   EXPECT_EQ(h.Back(21, 10), 7);
   EXPECT_EQ(h.Back(21, 19), static_cast<int>(h.app.colours.screenBack) % 8);
 }

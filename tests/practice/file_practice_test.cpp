@@ -15,8 +15,8 @@ using practice_tests::PacedKeys;
 using practice_tests::SentSymbols;
 using testing_support::Harness;
 
-bool RunFilePractice(Harness& h) {
-  return h.Run([&] { practice::FilePractice(h.app); });
+bool RunFilePractice(Harness& h, bool listening = false) {
+  return h.Run([&] { practice::FilePractice(h.app, listening); });
 }
 
 TEST(FilePractice, ListeningJoinsLinesWithOneBlankInUpperCase) {
@@ -28,37 +28,41 @@ TEST(FilePractice, ListeningJoinsLinesWithOneBlankInUpperCase) {
   for (const auto& [bytes, sent] : cases) {
     Harness h;
     h.WriteFile("LESSON1.MOR", bytes);
-    h.app.listening = true;
     PacedKeys keys(h);
     keys.Press(kEnter).Type(" ").Type("N");  // choose it, any key to start, no more practice
-    EXPECT_TRUE(RunFilePractice(h));
+    EXPECT_TRUE(RunFilePractice(h, true));
     EXPECT_EQ(SentSymbols(h), sent);
-    EXPECT_FALSE(h.app.listening);
   }
 }
 
 TEST(FilePractice, ListeningShowsItsBannerAndSendsWithoutWaiting) {
   Harness h;
   h.WriteFile("LESSON1.MOR", "EE\r\n");
-  h.app.listening = true;
   PacedKeys keys(h);
   keys.Press(kEnter).Type(" ");
-  EXPECT_FALSE(RunFilePractice(h));
+  EXPECT_FALSE(RunFilePractice(h, true));
   EXPECT_NE(h.RowText(4).find("+++++ LISTEN TO A FILE +++++"), std::string::npos);
   EXPECT_EQ(h.Text(9, 10, 11), "EE");
-  EXPECT_TRUE(h.app.listening);  // still listening while the question waits
+}
+
+TEST(FilePractice, ListeningSomeMoreListensAgain) {
+  Harness h;
+  h.WriteFile("LESSON1.MOR", "EE\r\n");
+  PacedKeys keys(h);
+  keys.Press(kEnter).Type(" ").Type("Y");  // listen, then some more: the chooser again
+  EXPECT_FALSE(RunFilePractice(h, true));
+  EXPECT_NE(h.RowText(4).find("+++++ LISTEN TO A FILE +++++"), std::string::npos) << h.Dump();
+  EXPECT_EQ(h.Text(9, 10, 11), "  ");
 }
 
 TEST(FilePractice, EscapeInTheChooserEndsListeningSoPlainLanguagePractises) {
   Harness h;
   h.WriteFile("LESSON1.MOR", "EE\r\n");
-  h.app.listening = true;
   h.Press(kEsc);
-  EXPECT_TRUE(RunFilePractice(h));
-  EXPECT_FALSE(h.app.listening);
+  EXPECT_TRUE(RunFilePractice(h, true));
 
-  h.Press(kEnter);  // Practice -> Plain language leaves the flag as it is
-  EXPECT_FALSE(RunFilePractice(h));
+  h.Press(kEnter);  // Practice -> Plain language
+  EXPECT_FALSE(RunFilePractice(h, false));
   EXPECT_NE(h.RowText(4).find("+++++ FILE PRACTICE SERVICE +++++"), std::string::npos);
   EXPECT_EQ(h.Text(7, 10, 35), "Display the text Yes / No?");
 }
@@ -117,20 +121,18 @@ TEST(FilePractice, MissingFileIsReportedAndPractiseSomeMoreRunsAgain) {
 TEST(FilePractice, ManyUnknownCharactersCanAllCountAsErrors) {
   Harness h;
   h.WriteFile("JUNK.MOR", std::string(3000, '&') + "E\x1b\x08");
-  h.app.listening = true;
   PacedKeys keys(h);
   keys.Press(kEnter).Type("x");  // choose it; count the unknown ones as errors
-  EXPECT_FALSE(RunFilePractice(h));
+  EXPECT_FALSE(RunFilePractice(h, true));
   EXPECT_EQ(h.app.testText, std::string(3000, '!') + "E!!");
 }
 
 TEST(FilePractice, FewUnknownCharactersAreAskedAboutOneByOne) {
   Harness h;
   h.WriteFile("ODD.MOR", "A&B");
-  h.app.listening = true;
   PacedKeys keys(h);
   keys.Press(kEnter).Type("R").Type("n").Press(kEnter);  // retype & as N
-  EXPECT_FALSE(RunFilePractice(h));
+  EXPECT_FALSE(RunFilePractice(h, true));
   EXPECT_EQ(h.app.testText, "ANB");
 }
 
@@ -143,10 +145,9 @@ TEST(FilePractice, BinaryFileIsSentAsSymbolsOnly) {
   std::string bytes;
   for (int i = 0; i < 2048; ++i) bytes.push_back(static_cast<char>((i * 37) % 256));
   h.WriteFile("BINARY.MOR", bytes);
-  h.app.listening = true;
   PacedKeys keys(h);
   keys.Press(kEnter).Type("x").Type(" ");  // choose, count unknown bytes as errors, start
-  EXPECT_FALSE(RunFilePractice(h));        // waits at "Practice some more?"
+  EXPECT_FALSE(RunFilePractice(h, true));  // waits at "Practice some more?"
   ASSERT_FALSE(h.app.testText.empty());
   for (const char c : h.app.testText) {
     EXPECT_TRUE(c == ' ' || !core::FindPattern(h.app.tables, c).empty()) << static_cast<int>(c);

@@ -28,7 +28,6 @@ TEST(SettingsFile, WritesTwoLinesOfPlainNumbersAndTexts) {
   for (const Case& c : cases) {
     Harness h;
     h.app.settings = c.settings;
-    h.app.codeDisplay = c.codeDisplay;
     setup::RecomputeTiming(h.app);
     setup::SaveSettings(h.app);
     EXPECT_EQ(h.ReadFile("MORSE.DTA"), c.bytes);
@@ -105,11 +104,10 @@ TEST(SettingsTiming, FollowsSpeedAndCalibration) {
 TEST(SettingsLoad, AMissingFileGivesTheDefaultsAndIsWritten) {
   Harness h;
   h.app.settings = {12, 800, "ON ", "BW", 250};
-  h.app.codeDisplay = 1;
   setup::LoadSettingsAtStartUp(h.app);
   EXPECT_EQ(h.app.settings.wpm, 30);
   EXPECT_EQ(h.app.settings.video, "OFF");
-  EXPECT_EQ(h.app.codeDisplay, 0);
+  EXPECT_FALSE(core::CodeBarsOn(h.app.settings));
   EXPECT_NEAR(h.app.ditTicks, 0.5731, 1e-4);
   EXPECT_EQ(h.ReadFile("MORSE.DTA"), " 30  550  0 COL\r\n 180  17.19444 OFF\r\n");
   EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
@@ -124,7 +122,7 @@ TEST(SettingsLoad, ReadsTheFileAndAppliesItsColours) {
   EXPECT_EQ(h.app.settings.wpm, 20);
   EXPECT_EQ(h.app.settings.frequency, 700);
   EXPECT_EQ(h.app.settings.video, "ON ");
-  EXPECT_EQ(h.app.codeDisplay, 1);
+  EXPECT_TRUE(core::CodeBarsOn(h.app.settings));
   EXPECT_EQ(h.app.settings.colour, "BW");
   EXPECT_NE(h.app.colours.screenBack, colourScheme.screenBack);
   EXPECT_NEAR(h.app.ditTicks, 15.475 / 20, 1e-5);

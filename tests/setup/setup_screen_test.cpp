@@ -216,23 +216,23 @@ TEST(SetupScreen, TogglesVideoAndColourWithOrdinaryKeys) {
   struct Case {
     std::vector<testing_support::Keystrokes> keys;
     std::string video;
-    int codeDisplay;
+    bool codeBars;
     std::string colour;
   };
   const Case cases[] = {
-      {{kDown, kDown, "x"}, "ON ", 1, "COL"},
-      {{kDown, kDown, "x", " "}, "OFF", 0, "COL"},
-      {{kDown, kDown, kEnter, kLeft, "d"}, "OFF", 0, "COL"},  // D is the demo key: nothing here
-      {{kDown, kDown, kDown, "b"}, "OFF", 0, "BW"},
-      {{kDown, kDown, kDown, "b", "c"}, "OFF", 0, "COL"},
-      {{kDown, kDown, kDown, kEnter}, "OFF", 0, "COL"},
+      {{kDown, kDown, "x"}, "ON ", true, "COL"},
+      {{kDown, kDown, "x", " "}, "OFF", false, "COL"},
+      {{kDown, kDown, kEnter, kLeft, "d"}, "OFF", false, "COL"},  // D is the demo key: nothing here
+      {{kDown, kDown, kDown, "b"}, "OFF", false, "BW"},
+      {{kDown, kDown, kDown, "b", "c"}, "OFF", false, "COL"},
+      {{kDown, kDown, kDown, kEnter}, "OFF", false, "COL"},
   };
   for (const Case& c : cases) {
     Harness h;
     PressAll(h, c.keys);
     EXPECT_FALSE(h.Run([&] { setup::TemporarySetupScreen(h.app); }));
     EXPECT_EQ(h.app.settings.video, c.video);
-    EXPECT_EQ(h.app.codeDisplay, c.codeDisplay);
+    EXPECT_EQ(core::CodeBarsOn(h.app.settings), c.codeBars);
     EXPECT_EQ(h.app.settings.colour, c.colour);
     EXPECT_TRUE(h.sound.events.empty());
   }
@@ -287,7 +287,7 @@ TEST(SetupScreen, DefaultsOnTheAcceptRowAreSavedOnlyOnAccept) {
   EXPECT_EQ(h.app.settings.wpm, 30);
   EXPECT_EQ(h.app.settings.frequency, 550);
   EXPECT_EQ(h.app.settings.video, "OFF");
-  EXPECT_EQ(h.app.codeDisplay, 0);
+  EXPECT_FALSE(core::CodeBarsOn(h.app.settings));
   EXPECT_EQ(h.app.settings.colour, "COL");
   EXPECT_EQ(h.app.settings.calibration, 180);
   EXPECT_EQ(h.ReadFile("MORSE.DTA"), changed);
