@@ -1,8 +1,10 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/app.h"
+#include "morse/copy_check.h"
 
 namespace practice {
 
@@ -12,6 +14,8 @@ void RandomPracticeGroups(core::App& app);
 void FilePractice(core::App& app, bool listening);
 
 // The group check; groupSize is doubled in place when spaces were inserted.
-void CheckGroups(core::App& app, const std::string& text, int& groupSize, bool spaced);
+// Returns the outcomes of the groups answered (a skipped group has none).
+std::vector<morse::CharacterOutcome> CheckGroups(core::App& app, const std::string& text, int& groupSize,
+                                                 bool spaced);
 
 }  // namespace practice

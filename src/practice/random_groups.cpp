@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/help_text.h"
 #include "core/messages.h"
@@ -175,6 +177,18 @@ morse::ScoreCounts CompareGroup(core::App& app, const std::string& group, const 
   return counts;
 }
 
+// A group's characters with what was typed at their positions (symbols, not
+// the display form the screen compares, so a prosign is one character).
+// Every character of a group was sent again as often as the group was.
+void AddGroupOutcomes(std::vector<morse::CharacterOutcome>& outcomes, const std::string& group,
+                      const std::string& answer, int resends) {
+  for (morse::CharacterOutcome& outcome : morse::CompareByPosition(group, answer)) {
+    outcome.repeats = resends;
+    outcome.firstTry = outcome.firstTry && resends == 0;
+    outcomes.push_back(std::move(outcome));
+  }
+}
+
 void ShowGroupHelp(core::App& app, bool spaced) {
   int row = 10;
   if (spaced) {
@@ -186,14 +200,17 @@ void ShowGroupHelp(core::App& app, bool spaced) {
 
 }  // namespace
 
-void CheckGroups(core::App& app, const std::string& text, int& groupSize, bool spaced) {
+std::vector<morse::CharacterOutcome> CheckGroups(core::App& app, const std::string& text, int& groupSize,
+                                                 bool spaced) {
+  std::vector<morse::CharacterOutcome> outcomes;
   if (spaced) groupSize *= 2;
   const std::size_t size = static_cast<std::size_t>(std::max(1, groupSize));
   core::ClearRows(app, 7, 22);
   std::size_t start = 0;  // the start position less one
   for (;;) {
     const std::string group = text.substr(std::min(start, text.size()), size);
-    int repeats = 0;
+    int repeats = 0;  // symbols sent again, as the score counts them
+    int resends = 0;
     core::ShowPrompt(app, "QK");
     platform::Key key = platform::keys::kEnter;  // the answer's first key, read below
     for (;;) {
@@ -206,6 +223,7 @@ void CheckGroups(core::App& app, const std::string& text, int& groupSize, bool s
       } while (key.IsExtended());
       if (key != platform::keys::kBackspace && key != platform::keys::kEnter) break;
       repeats += groupSize;
+      ++resends;
     }
     // A skipped group has nothing compared: its counts are its own, not the
     // previous group's.
@@ -220,14 +238,15 @@ void CheckGroups(core::App& app, const std::string& text, int& groupSize, bool s
       std::string answer = morse::NormaliseCopy(app, first + rest).symbols;
       if (spaced) answer = morse::SpaceOut(answer);
       counts = CompareGroup(app, morse::DisplayForm(group), morse::DisplayForm(answer));
+      AddGroupOutcomes(outcomes, group, answer, resends);
     }
     counts.repeats = repeats;
     morse::ShowScore(app, counts);
     core::ShowPrompt(app, " Press any key for next group, <ESC> to terminate.... ");
-    if (app.keyboard.WaitKey() == platform::keys::kEsc) return;
+    if (app.keyboard.WaitKey() == platform::keys::kEsc) return outcomes;
     core::ClearRows(app, 10, 22);
     start += size;
-    if (text.size() <= start + 1) return;
+    if (text.size() <= start + 1) return outcomes;
   }
 }
 

@@ -182,6 +182,57 @@ TEST(CheckGroups, ComparesPositionsOverTheAnswer) {
   }
 }
 
+TEST(CheckGroups, GivesAnOutcomePerSymbolOfTheGroupsAnswered) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::vector<testing_support::Keystrokes> keys;  // to the end of the check
+    std::string typed;                              // per symbol sent, '~' for nothing
+    std::string firstTry;                           // per symbol sent, 'y' or 'n'
+    int repeats;                                    // of every symbol
+  };
+  const std::vector<Case> cases = {
+      {"one wrong", "ABCDEFGHIJ", {"A", "BXDE", kEnter, kEsc}, "ABXDE", "yynyy", 0},
+      {"short answer", "ABCDEFGHIJ", {"A", "B", kEnter, kEsc}, "AB~~~", "yynnn", 0},
+      {"long answer: extra keys are no outcomes",
+       "ABCDEFGHIJ",
+       {"A", "BCDEF", kEnter, kEsc},
+       "ABCDE",
+       "yyyyy",
+       0},
+      {"after a repeat none is first time",
+       "ABCDEFGHIJ",
+       {kEnter, "A", "BCDE", kEnter, kEsc},
+       "ABCDE",
+       "nnnnn",
+       1},
+      {"a skipped group has none", "ABCDEFGHIJ", {platform::keys::kBackspace, kEsc, kEsc}, "", "", 0},
+      {"a prosign is one symbol", "+BCDEFGHIJ", {"[", "AR]BCDE", kEnter, kEsc}, "+BCDE", "yyyyy", 0},
+      {"to the end of the text",
+       "ABCDEFGHIJ",
+       {"A", "BCDE", kEnter, " ", "F", "GHIK", kEnter, " "},
+       "ABCDEFGHIK",
+       "yyyyyyyyyn",
+       0},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    PacedKeys keys(h);
+    for (const auto& key : c.keys) keys.Press(key);
+    int size = 5;
+    std::vector<morse::CharacterOutcome> outcomes;
+    ASSERT_TRUE(h.Run([&] { outcomes = practice::CheckGroups(h.app, c.text, size, false); })) << c.name;
+    ASSERT_EQ(outcomes.size(), c.typed.size()) << c.name;
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+      EXPECT_EQ(outcomes[i].symbol, c.text[i]) << c.name << " at " << i;
+      EXPECT_EQ(outcomes[i].typed, c.typed[i] == '~' ? "" : std::string(1, c.typed[i]))
+          << c.name << " at " << i;
+      EXPECT_EQ(outcomes[i].firstTry, c.firstTry[i] == 'y') << c.name << " at " << i;
+      EXPECT_EQ(outcomes[i].repeats, c.repeats) << c.name << " at " << i;
+    }
+  }
+}
+
 TEST(CheckGroups, MarksWrongCharactersInTheNoteColours) {
   Harness h;
   PacedKeys keys(h);
