@@ -289,10 +289,11 @@ bool HandleKey(View& view, platform::Key key) {
 
 Scores ComputeScores(const std::string& test, const std::string& answer) {
   Scores scores;
+  scores.outcomes = morse::CompareByPosition(test, answer);
   scores.blocks = test.size() > kSingleScoreLimit;
   int inBlock = 0;  // correct positions since the last block boundary (long tests)
   for (std::size_t i = 0; i < test.size(); ++i) {
-    if (i < answer.size() && answer[i] == test[i]) {
+    if (scores.outcomes[i].firstTry) {
       ++scores.correct;
       ++inBlock;
     }

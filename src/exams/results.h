@@ -2,9 +2,11 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/app.h"
 #include "exams/result_file.h"
+#include "morse/copy_check.h"
 
 namespace exams {
 
@@ -14,6 +16,8 @@ struct Scores {
   float single = 0;              // percent, tests of at most 3,500 symbols
   std::array<float, 7> block{};  // blocks 1..6 of 600 symbols, percent
   bool blocks = false;           // true for tests longer than 3,500 symbols
+  // The outcomes the scores are counted from, one per position of the test.
+  std::vector<morse::CharacterOutcome> outcomes;
 };
 
 Scores ComputeScores(const std::string& test, const std::string& answer);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -88,6 +89,11 @@ TEST(ComputeScores, CountsPositionByPosition) {
     EXPECT_EQ(s.errors, c.errors);
     EXPECT_EQ(s.blocks, c.blocks);
     EXPECT_FLOAT_EQ(s.single, c.single);
+    // The outcomes the scores are counted from: one per test position.
+    ASSERT_EQ(s.outcomes.size(), c.test.size());
+    const auto right = std::count_if(s.outcomes.begin(), s.outcomes.end(),
+                                     [](const morse::CharacterOutcome& o) { return o.firstTry; });
+    EXPECT_EQ(right, c.correct);
   }
 }
 
