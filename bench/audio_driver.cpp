@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -42,6 +41,7 @@
 
 #include "audio_events.h"
 #include "core/tables.h"
+#include "morse/elements.h"
 #include "platform/audio.h"
 #include "platform/audio_engine.h"
 #include "platform/audio_timeline.h"
@@ -78,17 +78,20 @@ Options ParseOptions(int argc, char** argv) {
   return options;
 }
 
-// The sender's durations: each element then one dit of silence, two more
-// after each character, a space four dits; an unknown character is one dah.
+// The sender's own elements of a text, as requests.
 class MorseEvents {
  public:
-  MorseEvents(double ditTicks, double frequencyHz) : frequencyHz_(frequencyHz) {
+  MorseEvents(const morse::PassTiming& timing, double frequencyHz)
+      : timing_(timing), frequencyHz_(frequencyHz) {
     core::FillTables(tables_);
-    list_.ditTicks = ditTicks;
+    list_.ditTicks = timing.dit.Count();
   }
 
   void AddText(const std::string& text) {
-    for (char c : text) AddCharacter(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    for (const morse::Element& element : morse::TextElements(tables_, text, timing_)) {
+      const bool tone = element.IsTone();
+      list_.events.push_back({tone, tone ? frequencyHz_ : 0, element.ticks.Count()});
+    }
   }
   double TotalTicks() const {
     double total = 0;
@@ -98,22 +101,8 @@ class MorseEvents {
   const audio_bench::EventList& List() const { return list_; }
 
  private:
-  void AddCharacter(char c) {
-    const double dit = list_.ditTicks;
-    if (c == ' ') {
-      list_.events.push_back({false, 0, 4 * dit});
-    } else {
-      std::string_view pattern = core::FindPattern(tables_, c);
-      if (pattern.empty()) pattern = "a";
-      for (char element : pattern) {
-        list_.events.push_back({true, frequencyHz_, element == 'i' ? dit : 3 * dit});
-        list_.events.push_back({false, 0, dit});
-      }
-    }
-    list_.events.push_back({false, 0, 2 * dit});
-  }
-
   core::Tables tables_;
+  morse::PassTiming timing_;
   double frequencyHz_;
   audio_bench::EventList list_;
 };
@@ -144,12 +133,10 @@ std::unique_ptr<platform::Sound> OpenDevice(const Options& options) {
 }
 
 MorseEvents BuildEvents(const Options& options) {
-  const double wpm = options.Number("--wpm", 20);
-  const double calibration = options.Number("--calibration", 180);
+  const auto wpm = static_cast<int>(options.Number("--wpm", 20));
+  const auto calibration = static_cast<int>(options.Number("--calibration", 180));
   const double frequency = options.Number("--freq", 750);
-  const auto timingFactor = static_cast<float>(3095.0 / calibration);
-  const double ditTicks = static_cast<float>(timingFactor / static_cast<float>(wpm));
-  MorseEvents morse(ditTicks, frequency);
+  MorseEvents morse(morse::TimingFor(wpm, calibration), frequency);
   const double wantSeconds = options.Number("--seconds", 0);
   if (wantSeconds > 0) {
     while (morse.TotalTicks() / platform::kTicksPerSecond < wantSeconds) morse.AddText(kSampleText);
@@ -176,9 +163,9 @@ int Render(const Options& options) {
   timeline.MixInto(samples);  // a lead-in, as a recording has
   for (const audio_bench::Event& e : morse.List().events) {
     if (e.tone) {
-      timeline.Tone(e.frequencyHz, e.ticks, 0.5);
+      timeline.Tone(e.frequencyHz, platform::Ticks(e.ticks), 0.5);
     } else {
-      timeline.Pause(e.ticks);
+      timeline.Pause(platform::Ticks(e.ticks));
     }
   }
   std::vector<float> rest(static_cast<std::size_t>(timeline.Ahead()) + 4800, 0.0f);
@@ -414,12 +401,12 @@ int Send(const Options& options) {
   std::unique_ptr<platform::Sound> sound = OpenDevice(options);
   if (sound->IsSilent() && options.Get("--require-sound", "1") == "1") return 3;
   std::this_thread::sleep_for(std::chrono::duration<double>(options.Number("--rest", 0)));
-  const double ahead = options.Number("--ahead", 2.5);
+  const platform::AudioSeconds ahead(options.Number("--ahead", morse::kQueueAhead.Count()));
   const auto recorderCpu = [&] { return recorder ? recorder->ThreadCpuSeconds() : 0.0; };
   const double cpuBefore = CpuSeconds() - recorderCpu();
   const auto start = Clock::now();
   const std::vector<audio_bench::Event>& events = morse.List().events;
-  std::vector<double> marks;
+  std::vector<platform::AudioSeconds> marks;
   std::vector<double> lateness;
   // steady_clock seconds: when each tone's wait returned, and when the
   // engine's clock says the tone's end was played
@@ -430,16 +417,17 @@ int Send(const Options& options) {
   for (std::size_t i = 0; i < events.size(); ++i) {
     while (queued < events.size() && (queued <= i || marks.back() < marks[i] + ahead)) {
       const audio_bench::Event& e = events[queued++];
-      marks.push_back(e.tone ? sound->QueueTone(e.frequencyHz, e.ticks) : sound->QueuePause(e.ticks));
+      const platform::Ticks ticks(e.ticks);
+      marks.push_back(e.tone ? sound->QueueTone(e.frequencyHz, ticks) : sound->QueuePause(ticks));
     }
     if (!events[i].tone) continue;
     sound->WaitHeard(marks[i]);
     steps.push_back(Seconds(Clock::now().time_since_epoch()));
     if (engine != nullptr) {
       const platform::AudioEngine::ClockReading reading = engine->LastClockReading();
-      clockEnds.push_back(Seconds(reading.at.time_since_epoch()) - (reading.heard - marks[i]));
+      clockEnds.push_back(Seconds(reading.at.time_since_epoch()) - (reading.heard - marks[i]).Count());
     }
-    lateness.push_back(1000 * (sound->Heard() - marks[i]));
+    lateness.push_back(1000 * (sound->Heard() - marks[i]).Count());
   }
   sound->WaitHeard(marks.back());
   const double wall = Seconds(Clock::now() - start);
@@ -498,7 +486,7 @@ int Send(const Options& options) {
 int Idle(const Options& options) {
   const double seconds = options.Number("--seconds", 10);
   std::unique_ptr<platform::Sound> sound = OpenDevice(options);
-  sound->Tone(750, 1);
+  sound->Tone(750, platform::Ticks(1));
   sound->PlayMusic("MB L8 T240 o2 B2>C2E-1.");
   // Past the music.
   std::this_thread::sleep_for(std::chrono::milliseconds(5000));
@@ -596,19 +584,19 @@ int Latency(const Options& options) {
     std::this_thread::sleep_for(std::chrono::duration<double>(rest));
     watch.Arm();
     const auto request = Clock::now();
-    const double tone = 1.0;
-    const double end = sound->QueueTone(frequency, tone);
-    sound->QueuePause(0.5);
-    sound->QueuePause(1);
-    const double start = end - tone / platform::kTicksPerSecond;
-    const double first = start + 1.0 / platform::kAudioSampleRate;
+    const platform::Ticks tone(1.0);
+    const platform::AudioSeconds end = sound->QueueTone(frequency, tone);
+    sound->QueuePause(platform::Ticks(0.5));
+    sound->QueuePause(platform::Ticks(1));
+    const platform::AudioSeconds start = end - platform::ToAudioSeconds(tone);
+    const platform::AudioSeconds first = start + platform::AudioSeconds(1.0 / platform::kAudioSampleRate);
     sound->WaitHeard(first);
     inProgram.push_back(1000 * Seconds(Clock::now() - request));
     double played = std::numeric_limits<double>::quiet_NaN();
     if (engine != nullptr) {
       const platform::AudioEngine::ClockReading reading = engine->LastClockReading();
       if (reading.heard >= start) {
-        played = 1000 * (Seconds(reading.at - request) - (reading.heard - start));
+        played = 1000 * (Seconds(reading.at - request) - (reading.heard - start).Count());
         playTime.push_back(played);
       }
     }

@@ -37,13 +37,6 @@ core::Settings StoredSettings(const std::filesystem::path& folder) {
   return setup::ParseSettingsFile(bytes).settings;
 }
 
-// The trainer keeps its timing in single precision; so does this, so that a
-// dit here is the trainer's dit to the last bit.
-double DitTicks(int calibration, int wpm) {
-  const float factor = 3095.0f / static_cast<float>(calibration);
-  return factor / static_cast<float>(wpm);
-}
-
 // Reads at most the trainer's own limit for a practice file, and one byte
 // more to tell a longer input.
 std::optional<std::string> ReadLimited(std::istream& in, std::string& error) {
@@ -116,11 +109,10 @@ MorseSetup SetupFor(const MorseOptions& options, const std::filesystem::path& fo
   const int calibration = options.calibration.value_or(stored.calibration);
   MorseSetup setup;
   setup.toneHz = options.toneHz.value_or(stored.frequency);
-  setup.timing.dit = DitTicks(calibration, wpm);
-  setup.timing.dah = 3.0 * setup.timing.dit;
+  setup.timing = morse::TimingFor(wpm, calibration);
   if (options.farnsworthWpm) {
     setup.timing.gapUnit =
-        morse::FarnsworthGapUnit(setup.timing.dit, DitTicks(calibration, *options.farnsworthWpm));
+        morse::FarnsworthGapUnit(setup.timing.dit, morse::TimingFor(*options.farnsworthWpm, calibration).dit);
   }
   return setup;
 }
@@ -169,7 +161,8 @@ std::optional<JobText> PrepareJob(std::string_view command, const MorseOptions& 
 std::int64_t MorseSampleCount(const core::Tables& tables, std::string_view symbols, const MorseSetup& setup,
                               int sampleRate) {
   long double ticks = 0;
-  ForEachElement(tables, symbols, setup, [&](const morse::Element& element) { ticks += element.ticks; });
+  ForEachElement(tables, symbols, setup,
+                 [&](const morse::Element& element) { ticks += element.ticks.Count(); });
   return std::llround(ticks * sampleRate / platform::kTicksPerSecond);
 }
 

@@ -5,14 +5,11 @@
 
 #include "cli/interrupt.h"
 #include "core/tables.h"
+#include "morse/elements.h"
 #include "platform/temporary_file.h"
 
 namespace cli {
 namespace {
-
-// Queued ahead of the listener: enough that a busy machine is not heard,
-// little enough that memory stays small for any text.
-constexpr double kAheadSeconds = 2.5;
 
 int Refuse(std::ostream& err, const std::string& why) { return RefuseUse(err, "send", why); }
 
@@ -52,12 +49,10 @@ int RunSend(const MorseOptions& options, const std::filesystem::path& folder, pl
   } watchReset{sound};
   const auto stopped = [&] { return watch.Interrupted() || sound.IsSilent(); };
 
-  double end = sound.Heard();
+  platform::AudioSeconds end = sound.Heard();
   for (const char c : job->symbols) {
-    for (const morse::Element& element : morse::CharacterElements(tables, c, setup.timing)) {
-      end = element.IsTone() ? sound.QueueTone(setup.toneHz, element.ticks) : sound.QueuePause(element.ticks);
-    }
-    sound.WaitHeard(end - kAheadSeconds);
+    end = morse::QueueElements(sound, setup.toneHz, morse::CharacterElements(tables, c, setup.timing));
+    sound.WaitHeard(end - morse::kQueueAhead);
     if (stopped()) break;
   }
   if (!stopped()) sound.WaitHeard(end);

@@ -70,10 +70,8 @@ struct App {
   ErrorState errorState = ErrorState::kNone;
   int currentMenu = 0;
 
-  // Setup: the settings and the timing derived from them.
+  // Setup: the settings (a pass's timing is worked out from them).
   core::Settings settings;
-  float timingFactor = 3095.0f / 180.0f;  // 3095 / calibration
-  float ditTicks = timingFactor / 30.0f;  // timingFactor / wpm: a dit in clock ticks
 
   // Practice and tests.
   std::string testText;

@@ -78,7 +78,6 @@ int Introduction(core::App& app, GeneratedTest kind, bool restarted) {
       core::ShowBanner(app, "+++++++ CANADIAN AMATEUR RANDOM GROUP CODE TEST +++++++", 4);
       app.settings.wpm = kCanadaWpm;
       core::ShowHelpSection(app, "2", "3", row);
-      setup::RecomputeTiming(app);
       app.testText.clear();
       return 15;
   }

@@ -40,16 +40,15 @@ void ShowTypingInstructions(core::App& app) {
 }
 
 // Prints the estimate and asks whether to stretch the dit so the text takes
-// as long as its length in words needs at the set speed. Answering Y changes
-// DitTicks for this pass only; EndTestPass puts the saved value back.
-void AutoSpeed(core::App& app, const std::string& text, TestPassState& state, morse::PassTiming& timing) {
+// as long as its length in words needs at the set speed. Returns the timing
+// of this pass: the stretched one on Y, else the one it was given.
+morse::PassTiming AutoSpeed(core::App& app, const std::string& text, const morse::PassTiming& timing) {
   ui::DrawDialog(app.screen, {7, 15, 16, 65}, " AUTO SPEED ");
   app.screen.SetColour(ui::kDialogFore, ui::kDialogBack);
   core::PrintAt(app, 9, 19, "Please stand by . . .");
 
   const double units = morse::TextDuration(app, text);
-  if (app.ditTicks != 0) state.savedDitTicks = app.ditTicks;
-  const double dit = app.ditTicks;
+  const double dit = timing.dit.Count();
   const double wpm = app.settings.wpm;
   const double estimate = dit * units / kAutoSpeedTicksPerSecond;
   const double words = static_cast<double>(text.size()) / 6.0;
@@ -66,14 +65,10 @@ void AutoSpeed(core::App& app, const std::string& text, TestPassState& state, mo
   core::PrintAt(app, 13, 19, "do you want Auto Speed to adjust this test");
   core::PrintAt(app, 14, 19, "to" + core::PlainNumber(wpm) + "w.p.m?  <Y>es_<N>o?");
 
-  if (app.keyboard.WaitKey().Upper().Is('Y')) app.ditTicks = static_cast<float>(adjusted);
-  timing.dit = app.ditTicks;
-  timing.dah = 3.0 * app.ditTicks;
+  const bool adjust = app.keyboard.WaitKey().Upper().Is('Y');
   core::SetNormalColours(app);
-}
-
-void RestoreDit(core::App& app, const TestPassState& state) {
-  if (state.savedDitTicks != 0) app.ditTicks = state.savedDitTicks;
+  // The dit is kept in single precision, as the settings' dit is.
+  return adjust ? morse::TimingOfDit(platform::Ticks(static_cast<float>(adjusted))) : timing;
 }
 
 // Waits for Enter with the word shown; false when Escape may and did leave.
@@ -170,7 +165,7 @@ std::size_t RemovalAt(const std::string& text, std::size_t i) {
 bool BeginTestPass(core::App& app, const std::string& text, morse::SendMode mode, TestPassState& state,
                    morse::PassTiming& timing) {
   ShowTypingInstructions(app);
-  AutoSpeed(app, text, state, timing);
+  timing = AutoSpeed(app, text, timing);
 
   core::ClearRows(app, 6, 22);
   int row = 6;
@@ -179,16 +174,12 @@ bool BeginTestPass(core::App& app, const std::string& text, morse::SendMode mode
   } else {
     core::ShowHelpSection(app, "31", "32", row);
   }
-  if (!ConfirmStart(app)) {
-    RestoreDit(app, state);
-    return false;
-  }
+  if (!ConfirmStart(app)) return false;
   OpenTypingArea(app, state);
   return true;
 }
 
 void EndTestPass(core::App& app, const std::string& text, TestPassState& state, std::string& answer) {
-  RestoreDit(app, state);
   // The monotonic clock keeps the time right across midnight.
   const auto elapsed = static_cast<float>(app.clock.MonotonicSeconds() - state.startSeconds);
   FinishTyping(app, answer);

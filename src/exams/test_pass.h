@@ -10,12 +10,12 @@
 namespace exams {
 
 struct TestPassState {
-  float savedDitTicks = 0;  // Auto Speed's value to put back, 0 when none
   double startSeconds = 0;  // monotonic clock when sending began
 };
 
 // Instructions, Auto Speed, the start confirmation and the typing area.
-// False when the candidate left at the confirmation (nothing is sent).
+// Auto Speed may stretch the pass's `timing`, for this pass only. False when
+// the candidate left at the confirmation (nothing is sent).
 bool BeginTestPass(core::App& app, const std::string& text, morse::SendMode mode, TestPassState& state,
                    morse::PassTiming& timing);
 // Finish typing, clean-up, editor, result file, results. The answer comes

@@ -4,12 +4,25 @@
 
 namespace morse {
 
-double FarnsworthGapUnit(double dit, double slowDit) { return (52 * slowDit - 31 * dit) / 21; }
+float TimingFactor(int calibration) { return 3095.0f / static_cast<float>(calibration); }
+
+PassTiming TimingOfDit(platform::Ticks dit) { return {dit, 3.0 * dit, {}}; }
+
+PassTiming TimingFor(int wpm, int calibration) {
+  const float dit = TimingFactor(calibration) / static_cast<float>(wpm);
+  return TimingOfDit(platform::Ticks(dit));
+}
+
+PassTiming TimingFor(const core::Settings& settings) { return TimingFor(settings.wpm, settings.calibration); }
+
+platform::Ticks FarnsworthGapUnit(platform::Ticks dit, platform::Ticks slowDit) {
+  return (52 * slowDit - 31 * dit) / 21;
+}
 
 std::vector<Element> CharacterElements(const core::Tables& tables, char c, const PassTiming& timing) {
   std::vector<Element> elements;
-  const bool stretched = timing.gapUnit > 0;
-  const double unit = stretched ? timing.gapUnit : timing.dit;
+  const bool stretched = timing.gapUnit > platform::Ticks{};
+  const platform::Ticks unit = stretched ? timing.gapUnit : timing.dit;
   if (c == ' ') {
     elements.push_back({ElementKind::kWordSpace, 4 * unit});
     elements.push_back({ElementKind::kCharacterGap, 2 * unit});
@@ -36,6 +49,17 @@ std::vector<Element> TextElements(const core::Tables& tables, std::string_view t
     elements.insert(elements.end(), character.begin(), character.end());
   }
   return elements;
+}
+
+platform::AudioSeconds QueueElements(platform::Sound& sound, double frequencyHz,
+                                     std::span<const Element> elements, const ElementQueued& queued) {
+  if (elements.empty()) return sound.Heard();
+  platform::AudioSeconds mark;
+  for (const Element& element : elements) {
+    mark = element.IsTone() ? sound.QueueTone(frequencyHz, element.ticks) : sound.QueuePause(element.ticks);
+    if (queued) queued(element, mark);
+  }
+  return mark;
 }
 
 }  // namespace morse

@@ -3,27 +3,43 @@
 // timing go in, so the sender, the duration estimate and anything that
 // renders Morse elsewhere count every length the same way.
 
+#include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "core/settings.h"
 #include "core/tables.h"
+#include "platform/sound.h"
 
 namespace morse {
 
-// The dit and dah lengths of one sending pass, in clock ticks.
+// The dit and dah lengths of one sending pass.
 struct PassTiming {
-  double dit = 0;
-  double dah = 0;
+  platform::Ticks dit{};
+  platform::Ticks dah{};
   // The unit of the silences between characters and words, when they are
   // stretched for Farnsworth spacing; 0 keeps them in dits, as the trainer
   // always sends.
-  double gapUnit = 0;
+  platform::Ticks gapUnit{};
 };
+
+// The calibration's timing factor, 3095 / calibration: a dit at 1 wpm. The
+// settings file keeps it beside the calibration.
+float TimingFactor(int calibration);
+// The timing of a pass with dits of `dit`: dahs of three.
+PassTiming TimingOfDit(platform::Ticks dit);
+// The timing at `wpm` words per minute on a machine calibrated to
+// `calibration`, in the trainer's own single precision, so that stored
+// results and rendered files keep every length to the last bit.
+PassTiming TimingFor(int wpm, int calibration);
+// The same for the settings in force.
+PassTiming TimingFor(const core::Settings& settings);
 
 // The gap unit that makes a standard word (PARIS and its word space: 31 dits
 // of elements, 21 of gaps) last as long at `dit` as it would at `slowDit`,
 // so characters keep their speed and only the spacing slows down.
-double FarnsworthGapUnit(double dit, double slowDit);
+platform::Ticks FarnsworthGapUnit(platform::Ticks dit, platform::Ticks slowDit);
 
 enum class ElementKind {
   kDit,           // a short tone; a code bar is drawn or a key taken after it
@@ -35,7 +51,7 @@ enum class ElementKind {
 
 struct Element {
   ElementKind kind;
-  double ticks;
+  platform::Ticks ticks;
 
   bool IsTone() const { return kind == ElementKind::kDit || kind == ElementKind::kDah; }
   bool operator==(const Element&) const = default;
@@ -48,5 +64,18 @@ std::vector<Element> CharacterElements(const core::Tables& tables, char c, const
 // A whole text, each character upper-cased first.
 std::vector<Element> TextElements(const core::Tables& tables, std::string_view text,
                                   const PassTiming& timing);
+
+// How much sound a pass sent straight through keeps queued beyond what the
+// screen shows: a stall of this program shorter than this is not heard. More
+// than the audio device holds, so that it stays full meanwhile, and little
+// enough that memory stays small for any text.
+inline constexpr platform::AudioSeconds kQueueAhead{2.5};
+
+// Queues the elements, tones at `frequencyHz`, and returns the mark of the
+// last. `queued`, when given, hears of each element with its mark as it is
+// queued, and may queue more sound behind it.
+using ElementQueued = std::function<void(const Element& element, platform::AudioSeconds mark)>;
+platform::AudioSeconds QueueElements(platform::Sound& sound, double frequencyHz,
+                                     std::span<const Element> elements, const ElementQueued& queued = {});
 
 }  // namespace morse

@@ -15,9 +15,6 @@ namespace {
 constexpr int kBarRow = 21;
 constexpr int kBarStartCol = 10;
 
-// A dit of one tick, so that the elements' ticks count dit lengths.
-constexpr PassTiming kUnitTiming{1.0, 3.0};
-
 void DrawBar(core::App& app, int& col, bool dit) {
   app.screen.Locate(kBarRow, col);
   app.screen.SetColour(app.colours.accentFore, platform::Colour::kLightGrey);
@@ -63,10 +60,10 @@ void PrintBlankSpaceNotice(core::App& app) {
 
 }  // namespace
 
-double QueueBlankSpaceChirp(platform::Sound& sound) {
+platform::AudioSeconds QueueBlankSpaceChirp(platform::Sound& sound) {
   std::vector<platform::SweepStep> chirp;
   for (int frequency = 400; frequency <= 7000; frequency += 50) {
-    chirp.push_back({static_cast<double>(frequency), 30.0 / frequency});
+    chirp.push_back({static_cast<double>(frequency), platform::Ticks(30.0 / frequency)});
   }
   return sound.QueueSweep(chirp);
 }
@@ -78,18 +75,16 @@ void ShowBlankSpaceNotice(core::App& app) {
 
 QueuedCharacter QueueCharacter(core::App& app, char c, const PassTiming& timing, SendMode mode) {
   QueuedCharacter queued;
-  for (const Element& element : CharacterElements(app.tables, c, timing)) {
-    if (!element.IsTone()) {
-      queued.end = app.sound.QueuePause(element.ticks);
-      if (element.kind == ElementKind::kWordSpace && ShowsSpaceNotice(mode)) {
-        queued.steps.push_back({queued.end, QueuedCharacter::Step::kWordSpace, false});
-        queued.end = QueueBlankSpaceChirp(app.sound);
-      }
-    } else {
-      queued.end = app.sound.QueueTone(app.settings.frequency, element.ticks);
-      queued.steps.push_back({queued.end, QueuedCharacter::Step::kTone, element.kind == ElementKind::kDit});
+  const auto step = [&](const Element& element, platform::AudioSeconds mark) {
+    if (element.IsTone()) {
+      queued.steps.push_back({mark, QueuedCharacter::Step::kTone, element.kind == ElementKind::kDit});
+    } else if (element.kind == ElementKind::kWordSpace && ShowsSpaceNotice(mode)) {
+      queued.steps.push_back({mark, QueuedCharacter::Step::kWordSpace, false});
+      QueueBlankSpaceChirp(app.sound);
     }
-  }
+  };
+  queued.end =
+      QueueElements(app.sound, app.settings.frequency, CharacterElements(app.tables, c, timing), step);
   return queued;
 }
 
@@ -116,8 +111,10 @@ std::string SendCharacter(core::App& app, char c, const PassTiming& timing, Send
 }
 
 double TextDuration(const core::App& app, std::string_view text) {
+  // With a dit of one tick the elements' ticks count dit lengths.
+  const PassTiming unitTiming = TimingOfDit(platform::Ticks(1));
   double units = 0;
-  for (const Element& element : TextElements(app.tables, text, kUnitTiming)) units += element.ticks;
+  for (const Element& element : TextElements(app.tables, text, unitTiming)) units += element.ticks.Count();
   return units;
 }
 

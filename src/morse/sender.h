@@ -31,12 +31,12 @@ struct QueuedCharacter {
     kWordSpace,  // after a word space's silence: the blank-space notice
   };
   struct Due {
-    double mark;
+    platform::AudioSeconds mark;
     Step step;
     bool dit;  // kTone
   };
   std::vector<Due> steps;
-  double end = 0;  // its trailing silences heard
+  platform::AudioSeconds end;  // its trailing silences heard
 };
 
 // Queues the character's sound and returns at once. The mode of the pass
@@ -61,6 +61,6 @@ std::optional<platform::Key> CollectTypedKey(core::App& app);
 // " BLANK SPACE = PRESS <SPACEBAR> " on row 21 and the rising chirp.
 void ShowBlankSpaceNotice(core::App& app);
 // The chirp alone, queued; returns its mark.
-double QueueBlankSpaceChirp(platform::Sound& sound);
+platform::AudioSeconds QueueBlankSpaceChirp(platform::Sound& sound);
 
 }  // namespace morse

@@ -19,12 +19,6 @@ constexpr int kCopyTopRow = 9;
 constexpr int kCopyBottomRow = 20;
 constexpr int kCopyStartCol = 10;
 
-// Sound queued beyond the end of the character being shown, in the modes
-// that send the text straight through: a stall of this program shorter than
-// this is not heard. More than the device holds, so that the device stays
-// full while this program stalls.
-constexpr double kQueueAheadSeconds = 2.5;
-
 bool IsTestMode(SendMode mode) { return mode == SendMode::kTest || mode == SendMode::kLongTest; }
 
 // Every mode but the checked one sends the text straight through, so what
@@ -43,8 +37,7 @@ class SendQueue {
     QueuedCharacter current = std::move(queued_.front());
     queued_.pop_front();
     if (SendsStraightThrough(mode_)) {
-      while (next_ < text_.size() &&
-             (queued_.empty() || queued_.back().end < current.end + kQueueAheadSeconds)) {
+      while (next_ < text_.size() && (queued_.empty() || queued_.back().end < current.end + kQueueAhead)) {
         QueueOne();
       }
     }
@@ -220,8 +213,7 @@ bool StartPass(core::App& app, const PassOptions& options, PassTiming& timing) {
 PassOptions PassOptionsFor(const core::App& app, SendMode mode) {
   PassOptions options;
   options.mode = mode;
-  options.timing.dit = app.ditTicks;
-  options.timing.dah = 3.0 * options.timing.dit;
+  options.timing = TimingFor(app.settings);
   options.codeBars = core::CodeBarsOn(app.settings);
   return options;
 }

@@ -25,7 +25,7 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr double kMusicAmplitude = 0.35;
 // The PC's BEEP: 800 Hz for a quarter second.
 constexpr double kBellHz = 800;
-constexpr double kBellSeconds = 0.25;
+constexpr AudioSeconds kBellLength{0.25};
 // Background effects beyond this much queued are dropped, as a full PC music
 // buffer would, so a key held down cannot queue minutes of error sounds.
 constexpr double kMaxMusicAheadSeconds = 6;
@@ -51,6 +51,10 @@ std::int64_t Samples(double seconds) {
 }
 
 double Seconds(std::int64_t samples) { return static_cast<double>(samples) / kAudioSampleRate; }
+
+// The audio clock counts samples of the Morse timeline heard.
+AudioSeconds Mark(std::int64_t samples) { return AudioSeconds(Seconds(samples)); }
+std::int64_t MarkSamples(AudioSeconds mark) { return std::llround(mark.Count() * kAudioSampleRate); }
 
 SteadyClock::duration Duration(double seconds) {
   return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
@@ -109,7 +113,7 @@ AudioEngine::~AudioEngine() {
 }
 
 template <typename Append>
-double AudioEngine::Queue(Append append) {
+AudioSeconds AudioEngine::Queue(Append append) {
   std::int64_t end = 0;
   {
     const std::lock_guard lock(mutex_);
@@ -119,24 +123,22 @@ double AudioEngine::Queue(Append append) {
     wake_ = true;
   }
   work_.notify_one();
-  return Seconds(end);
+  return Mark(end);
 }
 
-double AudioEngine::QueueTone(double frequencyHz, double ticks) {
+AudioSeconds AudioEngine::QueueTone(double frequencyHz, Ticks ticks) {
   return Queue([&] { morse_.Tone(frequencyHz, ticks, kMorseAmplitude); });
 }
 
-double AudioEngine::QueuePause(double ticks) {
+AudioSeconds AudioEngine::QueuePause(Ticks ticks) {
   return Queue([&] { morse_.Pause(ticks); });
 }
 
-void AudioEngine::WaitHeard(double mark) {
+void AudioEngine::WaitHeard(AudioSeconds mark) {
   Lock lock(mutex_);
   // A mark past everything queued (its sound was dropped) is reached when
   // the rest is heard.
-  const auto target = [&] {
-    return std::min<std::int64_t>(std::llround(mark * kAudioSampleRate), morse_.End());
-  };
+  const auto target = [&] { return std::min<std::int64_t>(MarkSamples(mark), morse_.End()); };
   if (heardSamples_ >= target()) return;
   lock.unlock();
   BeforeWait();
@@ -182,9 +184,9 @@ void AudioEngine::Await(Lock& lock, std::int64_t awaited, Done done, SteadyClock
   waiting_ = false;
 }
 
-double AudioEngine::Heard() {
+AudioSeconds AudioEngine::Heard() {
   const std::lock_guard lock(mutex_);
-  return Seconds(heardSamples_);
+  return Mark(heardSamples_);
 }
 
 void AudioEngine::Stop() {
@@ -230,7 +232,7 @@ bool AudioEngine::Reconnect() {
   return true;
 }
 
-double AudioEngine::QueueSweep(std::span<const SweepStep> steps) {
+AudioSeconds AudioEngine::QueueSweep(std::span<const SweepStep> steps) {
   return Queue([&] { morse_.Sweep(steps, kMorseAmplitude); });
 }
 
@@ -243,9 +245,9 @@ void AudioEngine::PlayMusic(std::string_view macro) {
       if (music_.Ahead() >= limit) break;
       const double rest = note.seconds - note.soundSeconds;
       if (note.frequencyHz > 0 && note.soundSeconds > 0) {
-        music_.Tone(note.frequencyHz, note.soundSeconds * kTicksPerSecond, kMusicAmplitude);
+        music_.Tone(note.frequencyHz, ToTicks(AudioSeconds(note.soundSeconds)), kMusicAmplitude);
       }
-      if (rest > 0) music_.Pause(rest * kTicksPerSecond);
+      if (rest > 0) music_.Pause(ToTicks(AudioSeconds(rest)));
     }
     wake_ = true;
   }
@@ -256,7 +258,7 @@ void AudioEngine::Bell() {
   {
     const std::lock_guard lock(mutex_);
     if (music_.Ahead() < Samples(kMaxMusicAheadSeconds)) {
-      music_.Tone(kBellHz, kBellSeconds * kTicksPerSecond, kMusicAmplitude);
+      music_.Tone(kBellHz, ToTicks(kBellLength), kMusicAmplitude);
     }
     wake_ = true;
   }
@@ -286,7 +288,7 @@ AudioEngine::Stats AudioEngine::GetStats() {
 
 AudioEngine::ClockReading AudioEngine::LastClockReading() {
   const std::lock_guard lock(mutex_);
-  return {Seconds(heardSamples_), heardAt_};
+  return {Mark(heardSamples_), heardAt_};
 }
 
 std::span<std::int16_t> AudioEngine::Render(std::int64_t samples) {

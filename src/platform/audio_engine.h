@@ -65,12 +65,12 @@ class AudioEngine : public Sound {
   AudioEngine(const AudioEngine&) = delete;
   AudioEngine& operator=(const AudioEngine&) = delete;
 
-  double QueueTone(double frequencyHz, double ticks) override;
-  double QueuePause(double ticks) override;
-  void WaitHeard(double mark) override;
-  double Heard() override;
+  AudioSeconds QueueTone(double frequencyHz, Ticks ticks) override;
+  AudioSeconds QueuePause(Ticks ticks) override;
+  void WaitHeard(AudioSeconds mark) override;
+  AudioSeconds Heard() override;
   void Stop() override;
-  double QueueSweep(std::span<const SweepStep> steps) override;
+  AudioSeconds QueueSweep(std::span<const SweepStep> steps) override;
   void PlayMusic(std::string_view macro) override;
   void Bell() override;
   bool IsSilent() const override;
@@ -94,7 +94,7 @@ class AudioEngine : public Sound {
   // The audio clock at its last reading from the device, and when that was
   // taken: the benchmarks work out from it when a given sample was played.
   struct ClockReading {
-    double heard = 0;
+    AudioSeconds heard;
     std::chrono::steady_clock::time_point at;
   };
   ClockReading LastClockReading();
@@ -102,7 +102,7 @@ class AudioEngine : public Sound {
  private:
   using Lock = std::unique_lock<InheritingMutex>;
   template <typename Append>
-  double Queue(Append append);
+  AudioSeconds Queue(Append append);
   void WriterLoop();
   bool HasWork() const { return !morse_.Idle() || !music_.Idle(); }
   bool WriteAvailable(Lock& lock);

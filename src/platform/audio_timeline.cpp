@@ -14,7 +14,7 @@ std::int64_t SampleTimeline::EdgeSamples(std::int64_t length, int sampleRate) {
   return std::min(full, length / 4);
 }
 
-std::pair<std::int64_t, std::int64_t> SampleTimeline::Append(double ticks) {
+std::pair<std::int64_t, std::int64_t> SampleTimeline::Append(Ticks length) {
   // A request that finds the renderer already past the end starts a new run
   // there; one that arrives exactly in time continues the run and its carry.
   if (position_ > end_) {
@@ -24,17 +24,18 @@ std::pair<std::int64_t, std::int64_t> SampleTimeline::Append(double ticks) {
   }
   const long double samplesPerTick = static_cast<long double>(rate_) / kTicksPerSecond;
   const std::int64_t start = end_;
+  const double ticks = length.Count();
   if (ticks > 0 && std::isfinite(ticks)) runTicks_ += ticks;
   end_ = runOrigin_ + std::llround(runTicks_ * samplesPerTick);
   return {start, end_};
 }
 
-void SampleTimeline::Tone(double frequencyHz, double ticks, double amplitude) {
+void SampleTimeline::Tone(double frequencyHz, Ticks ticks, double amplitude) {
   const auto [start, end] = Append(ticks);
   if (end > start) segments_.push_back({start, end, frequencyHz, amplitude, start, end});
 }
 
-void SampleTimeline::Pause(double ticks) {
+void SampleTimeline::Pause(Ticks ticks) {
   const auto [start, end] = Append(ticks);
   if (end > start) segments_.push_back({start, end, 0, 0, start, end});
 }

@@ -27,8 +27,8 @@ class SampleTimeline {
   explicit SampleTimeline(int sampleRate = kAudioSampleRate) : rate_(sampleRate) {}
 
   // Appends a tone of `amplitude` (0..1 of full scale) lasting `ticks`.
-  void Tone(double frequencyHz, double ticks, double amplitude);
-  void Pause(double ticks);
+  void Tone(double frequencyHz, Ticks ticks, double amplitude);
+  void Pause(Ticks ticks);
   // Steps of one continuous wave: each step is placed on the timeline like a
   // tone, but the phase carries over and the envelope spans the whole sweep.
   void Sweep(std::span<const SweepStep> steps, double amplitude);
@@ -68,8 +68,8 @@ class SampleTimeline {
     double startPhase = 0;
   };
 
-  // Advances the run by `ticks` and returns [start, end) of the new request.
-  std::pair<std::int64_t, std::int64_t> Append(double ticks);
+  // Advances the run by `length` and returns [start, end) of the new request.
+  std::pair<std::int64_t, std::int64_t> Append(Ticks length);
   float SampleAt(const Segment& segment, std::int64_t n) const;
 
   int rate_;

@@ -1,47 +1,46 @@
 #pragma once
-// The sound device: tones and pauses measured in clock ticks of the PC timer
-// (18.2 per second), real-valued because a dit at 40 words per minute is only
-// 0.43 ticks long. Requests play one after another without overlap.
+// The sound device: tones and pauses measured in clock ticks (Ticks, see
+// sound_units.h). Requests play one after another without overlap.
 //
 // Sound is queued ahead of the listener so that a busy machine cannot open a
 // gap in it: a queued request returns at once with its mark, the point on the
 // audio clock where it will have been heard in full, and whatever the screen
 // shows "after" a sound waits for that mark. The audio clock counts seconds
-// of queued sound heard; it stands still while nothing plays.
+// of queued sound heard (AudioSeconds); it stands still while nothing plays.
 
 #include <functional>
 #include <span>
 #include <string_view>
 #include <utility>
 
-namespace platform {
+#include "platform/sound_units.h"
 
-inline constexpr double kTicksPerSecond = 18.2;
+namespace platform {
 
 struct SweepStep {
   double frequencyHz;
-  double ticks;
+  Ticks ticks;
 };
 
 class Sound {
  public:
   virtual ~Sound() = default;
-  virtual double QueueTone(double frequencyHz, double ticks) = 0;
-  virtual double QueuePause(double ticks) = 0;
+  virtual AudioSeconds QueueTone(double frequencyHz, Ticks ticks) = 0;
+  virtual AudioSeconds QueuePause(Ticks ticks) = 0;
   // Blocks until the audio clock has reached `mark` (or all queued sound was
   // dropped or heard), running the wait watch's hook whenever its descriptor
   // becomes readable meanwhile.
-  virtual void WaitHeard(double mark) = 0;
+  virtual void WaitHeard(AudioSeconds mark) = 0;
   // The audio clock now.
-  virtual double Heard() = 0;
+  virtual AudioSeconds Heard() = 0;
   // Drops every queued sound not yet heard, so a stop is heard at once.
   virtual void Stop() = 0;
   // Tones played back to back as one sound: the wave runs on from step to
   // step without a break and only the sweep's first and last edges are
   // shaped, so a rising chirp is heard as a glide, not a train of clicks.
   // Returns the mark of its end.
-  virtual double QueueSweep(std::span<const SweepStep> steps) {
-    double mark = Heard();
+  virtual AudioSeconds QueueSweep(std::span<const SweepStep> steps) {
+    AudioSeconds mark = Heard();
     for (const SweepStep& step : steps) mark = QueueTone(step.frequencyHz, step.ticks);
     return mark;
   }
@@ -59,8 +58,8 @@ class Sound {
   virtual bool Reconnect() { return !IsSilent(); }
 
   // One request, returning once it has been heard.
-  void Tone(double frequencyHz, double ticks) { WaitHeard(QueueTone(frequencyHz, ticks)); }
-  void Pause(double ticks) { WaitHeard(QueuePause(ticks)); }
+  void Tone(double frequencyHz, Ticks ticks) { WaitHeard(QueueTone(frequencyHz, ticks)); }
+  void Pause(Ticks ticks) { WaitHeard(QueuePause(ticks)); }
 
   // Called before the device blocks, so the screen is shown before a wait.
   void SetBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "core/error_trap.h"
 #include "core/help_text.h"
@@ -9,6 +10,7 @@
 #include "core/prompt.h"
 #include "core/screen_layout.h"
 #include "core/text.h"
+#include "morse/elements.h"
 #include "platform/keyboard.h"
 #include "setup/settings_file.h"
 
@@ -90,20 +92,21 @@ int RowAbove(int row) {
   return row - 1;
 }
 
-// The letter K, four times, at the current speed and pitch.
+// The letter K, four times, at the current speed and pitch; each ends in
+// one silence of three dits.
 void PlayDemo(core::App& app) {
-  const double dit = app.ditTicks;
-  const double frequency = app.settings.frequency;
-  double end = 0;
+  using morse::ElementKind;
+  const morse::PassTiming timing = morse::TimingFor(app.settings);
+  std::vector<morse::Element> demo;
   for (int i = 0; i < 4; ++i) {
-    app.sound.QueueTone(frequency, 3 * dit);
-    app.sound.QueuePause(dit);
-    app.sound.QueueTone(frequency, dit);
-    app.sound.QueuePause(dit);
-    app.sound.QueueTone(frequency, 3 * dit);
-    end = app.sound.QueuePause(3 * dit);
+    demo.insert(demo.end(), {{ElementKind::kDah, timing.dah},
+                             {ElementKind::kGap, timing.dit},
+                             {ElementKind::kDit, timing.dit},
+                             {ElementKind::kGap, timing.dit},
+                             {ElementKind::kDah, timing.dah},
+                             {ElementKind::kCharacterGap, 3 * timing.dit}});
   }
-  app.sound.WaitHeard(end);
+  app.sound.WaitHeard(morse::QueueElements(app.sound, app.settings.frequency, demo));
 }
 
 // Two keys: a digit, then Enter or a second digit.
@@ -114,10 +117,7 @@ void EnterSpeed(core::App& app, platform::Key first) {
   const platform::Key second = app.keyboard.WaitKey();
   const double number =
       second == platform::keys::kEnter ? core::Val(digit) : core::Val(digit + second.Text());
-  if (number >= 5 && number <= 40) {
-    app.settings.wpm = static_cast<int>(number);
-    RecomputeTiming(app);
-  }
+  if (number >= 5 && number <= 40) app.settings.wpm = static_cast<int>(number);
 }
 
 // Up to three digits, ended by Enter or by the number passing 99. Returns
@@ -176,10 +176,7 @@ bool HandleRowKey(core::App& app, platform::Key key, int& currentRow) {
       break;
     case kCalibrationRow: {
       const int number = EnterThreeDigits(app, kCalibrationRow, key, 100, 300, nullptr);
-      if (number >= 0) {
-        app.settings.calibration = number;
-        RecomputeTiming(app);
-      }
+      if (number >= 0) app.settings.calibration = number;
       break;
     }
     default: return key == platform::keys::kEnter;
@@ -214,11 +211,6 @@ void RunScreen(core::App& app, int firstRow) {
 
 }  // namespace
 
-void RecomputeTiming(core::App& app) {
-  app.timingFactor = 3095.0f / static_cast<float>(app.settings.calibration);
-  app.ditTicks = app.timingFactor / static_cast<float>(app.settings.wpm);
-}
-
 void ShowSetupField(core::App& app, std::string_view text, int row, int currentRow) {
   if (row == currentRow) {
     if (app.settings.colour == "COL") {
@@ -234,7 +226,6 @@ void ShowSetupField(core::App& app, std::string_view text, int row, int currentR
 
 void ApplyDefaults(core::App& app) {
   app.settings = core::Settings{};
-  RecomputeTiming(app);
   core::ApplyColourScheme(app, app.settings.colour);
 }
 
@@ -256,13 +247,12 @@ bool LoadSettings(core::App& app) {
   const StoredSettings stored = ParseSettingsFile(*bytes);
   app.settings = stored.settings;
   core::ApplyColourScheme(app, app.settings.colour);
-  RecomputeTiming(app);
   return true;
 }
 
 void SaveSettings(core::App& app) {
-  const std::string text =
-      FormatSettingsFile(app.settings, core::CodeBarsOn(app.settings) ? 1 : 0, app.timingFactor);
+  const std::string text = FormatSettingsFile(app.settings, core::CodeBarsOn(app.settings) ? 1 : 0,
+                                              morse::TimingFactor(app.settings.calibration));
   core::Trapped(app, [&] { return app.files.WriteFile(kSettingsFileName, text); });
 }
 

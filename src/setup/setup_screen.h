@@ -23,13 +23,11 @@ void TemporarySetupScreen(core::App& app);
 // Loads MORSE.DTA; a first run writes the defaults, so the Setup menu finds
 // a file.
 void LoadSettingsAtStartUp(core::App& app);
-// TimingFactor := 3095 / calibration; DitTicks := TimingFactor / wpm.
-void RecomputeTiming(core::App& app);
 
 // A value of the setup screen without its leading blanks, highlighted when
 // it stands on the current row.
 void ShowSetupField(core::App& app, std::string_view text, int row, int currentRow);
-// The defaults (30, 550, OFF, COL, 180) with their timing and colours.
+// The defaults (30, 550, OFF, COL, 180) with their colours.
 void ApplyDefaults(core::App& app);
 // Loads MORSE.DTA; false when it does not exist (the defaults are then in force).
 bool LoadSettings(core::App& app);

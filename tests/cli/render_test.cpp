@@ -70,7 +70,7 @@ std::vector<Interval> ExactTones(const std::string& symbols, const morse::PassTi
   for (const char c : symbols) {
     for (const morse::Element& e : morse::CharacterElements(tables, c, timing)) {
       const std::int64_t start = std::llround(ticks * samplesPerTick);
-      ticks += e.ticks;
+      ticks += e.ticks.Count();
       if (e.IsTone()) tones.push_back({start, std::llround(ticks * samplesPerTick)});
     }
   }
@@ -147,21 +147,21 @@ TEST(Render, TheTrainersTimingAndSettingsFile) {
   Folder folder;
   cli::MorseOptions options = TextOptions("E", folder.Path() / "e.wav");
   // No settings file: the trainer's defaults, 30 wpm at calibration 180.
-  EXPECT_DOUBLE_EQ(cli::SetupFor(options, folder.Path()).timing.dit, (3095.0f / 180.0f) / 30.0f);
+  EXPECT_DOUBLE_EQ(cli::SetupFor(options, folder.Path()).timing.dit.Count(), (3095.0f / 180.0f) / 30.0f);
   EXPECT_EQ(cli::SetupFor(options, folder.Path()).toneHz, 550);
   {
     std::ofstream dta(folder.Path() / "MORSE.DTA", std::ios::binary);
     dta << " 12  700  0 COL\r\n 142  21.79577 OFF\r\n";
   }
   cli::MorseSetup setup = cli::SetupFor(options, folder.Path());
-  EXPECT_DOUBLE_EQ(setup.timing.dit, (3095.0f / 142.0f) / 12.0f);
+  EXPECT_DOUBLE_EQ(setup.timing.dit.Count(), (3095.0f / 142.0f) / 12.0f);
   EXPECT_EQ(setup.toneHz, 700);
   options.wpm = 20;
   options.toneHz = 800;
   setup = cli::SetupFor(options, folder.Path());
-  EXPECT_DOUBLE_EQ(setup.timing.dit, (3095.0f / 142.0f) / 20.0f);
+  EXPECT_DOUBLE_EQ(setup.timing.dit.Count(), (3095.0f / 142.0f) / 20.0f);
   EXPECT_EQ(setup.toneHz, 800);
-  EXPECT_EQ(setup.timing.gapUnit, 0);
+  EXPECT_EQ(setup.timing.gapUnit.Count(), 0);
 }
 
 TEST(Render, EveryFormatIsWrittenAndReadsBackAtItsLength) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "exams/tests.h"
+#include "morse/elements.h"
 #include "platform/keyboard.h"
 #include "support/harness.h"
 
@@ -186,7 +187,8 @@ TEST_F(GeneratedTest, CanadaIs36ProsignGroupsAt12EvenAfterASpeedChange) {
   h.Type("n").Type("ANN").Press(keys::kEnter);
   EXPECT_FALSE(Run(3));
   EXPECT_EQ(h.app.settings.wpm, 12);
-  EXPECT_FLOAT_EQ(h.app.ditTicks, h.app.timingFactor / 12.0f);
+  EXPECT_FLOAT_EQ(static_cast<float>(morse::TimingFor(h.app.settings).dit.Count()),
+                  morse::TimingFactor(h.app.settings.calibration) / 12.0f);
   EXPECT_EQ(h.app.testText.size(), 216u) << h.Dump();
   ExpectGroups(h.app.testText, kLetters + kDigits + kSigns, "Canada");
   EXPECT_EQ(h.Text(10, 19, 33), " 36.0 at 12 wpm") << h.Dump();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "exams/result_file.h"
+#include "morse/elements.h"
 #include "morse/sending_pass.h"
 #include "platform/keyboard.h"
 #include "support/harness.h"
@@ -49,10 +50,11 @@ std::string ThreeHundredCharacters() {
 
 class TestPassStart : public ::testing::Test {
  protected:
+  // The pass begins with the settings' timing; its test step may change it.
   TestPassStart() {
     h.app.settings.wpm = 20;
-    h.app.ditTicks = h.app.timingFactor / 20.0f;
-    settingsDit = h.app.ditTicks;
+    timing = morse::TimingFor(h.app.settings);
+    settingsDit = static_cast<float>(timing.dit.Count());
   }
 
   // Runs the start; the answer says whether it came through the confirmation.
@@ -82,9 +84,9 @@ TEST_F(TestPassStart, AutoSpeedNoKeepsTheSettingsDit) {
   bool started = true;
   ASSERT_TRUE(Begin(ThreeHundredCharacters(), morse::SendMode::kTest, started)) << h.Dump();
   EXPECT_FALSE(started);
-  EXPECT_FLOAT_EQ(static_cast<float>(timing.dit), settingsDit);
-  EXPECT_FLOAT_EQ(static_cast<float>(timing.dah), 3 * settingsDit);
-  EXPECT_FLOAT_EQ(h.app.ditTicks, settingsDit);
+  EXPECT_FLOAT_EQ(static_cast<float>(timing.dit.Count()), settingsDit);
+  EXPECT_FLOAT_EQ(static_cast<float>(timing.dah.Count()), 3 * settingsDit);
+  EXPECT_FLOAT_EQ(static_cast<float>(morse::TimingFor(h.app.settings).dit.Count()), settingsDit);
 }
 
 TEST_F(TestPassStart, AutoSpeedYesStretchesThisPassOnly) {
@@ -93,10 +95,10 @@ TEST_F(TestPassStart, AutoSpeedYesStretchesThisPassOnly) {
   ASSERT_TRUE(Begin(ThreeHundredCharacters(), morse::SendMode::kTest, started)) << h.Dump();
   EXPECT_FALSE(started);
   // 150 seconds for 1300 dits at 17.77 ticks a second.
-  EXPECT_NEAR(timing.dit, 150.0 * 17.77 / 1300.0, 1e-4);
-  EXPECT_NEAR(timing.dah, 3 * timing.dit, 1e-6);
-  // Leaving at the confirmation puts the Settings dit back.
-  EXPECT_FLOAT_EQ(h.app.ditTicks, settingsDit);
+  EXPECT_NEAR(timing.dit.Count(), 150.0 * 17.77 / 1300.0, 1e-4);
+  EXPECT_NEAR(timing.dah.Count(), 3 * timing.dit.Count(), 1e-6);
+  // Leaving at the confirmation leaves the Settings dit as it was.
+  EXPECT_FLOAT_EQ(static_cast<float>(morse::TimingFor(h.app.settings).dit.Count()), settingsDit);
 }
 
 TEST(TestPassHelp, LongTestsShowTheirOwnHelp) {
@@ -106,7 +108,7 @@ TEST(TestPassHelp, LongTestsShowTheirOwnHelp) {
     Harness h;
     h.Type("n");
     exams::TestPassState state;
-    morse::PassTiming timing;
+    morse::PassTiming timing = morse::TimingFor(h.app.settings);
     h.Run([&] { exams::BeginTestPass(h.app, "EEEEE ", modes[i], state, timing); });
     for (int row = 6; row <= 20; ++row) shown[i] += h.RowText(row);
     EXPECT_NE(shown[i].find_first_not_of(' '), std::string::npos)
@@ -141,7 +143,7 @@ TEST(TestPassConfirmation, EscapeLeavesOnlyWhenOpen) {
     h.app.systemSecured = c.secured;
     h.Type(c.keys);
     exams::TestPassState state;
-    morse::PassTiming timing;
+    morse::PassTiming timing = morse::TimingFor(h.app.settings);
     bool started = false;
     EXPECT_EQ(h.Run([&] {
       started = exams::BeginTestPass(h.app, "EEEEE ", morse::SendMode::kTest, state, timing);
@@ -157,7 +159,7 @@ TEST(TestPassConfirmation, WordsBlinkGreyAtRow21) {
   Harness h;
   h.Type("n").Press(keys::kEnter);
   exams::TestPassState state;
-  morse::PassTiming timing;
+  morse::PassTiming timing = morse::TimingFor(h.app.settings);
   h.Run([&] { exams::BeginTestPass(h.app, "EEEEE ", morse::SendMode::kTest, state, timing); });
   EXPECT_EQ(h.Text(21, 49, 63), "Once more . . .");
   const platform::Cell cell = h.CellAt(21, 49);
@@ -171,7 +173,7 @@ TEST(TestPassStartArea, TypingAreaIsRows6To22FromTheStartTime) {
   h.clock.Advance(42);
   h.Type("n").Press(keys::kEnter, 2);
   exams::TestPassState state;
-  morse::PassTiming timing;
+  morse::PassTiming timing = morse::TimingFor(h.app.settings);
   bool started = false;
   ASSERT_TRUE(
       h.Run([&] { started = exams::BeginTestPass(h.app, "EEEEE ", morse::SendMode::kTest, state, timing); }));
@@ -239,7 +241,7 @@ TEST_F(WholeTestPass, SavedAnswerIsCompletedWithTextAndTime) {
   EXPECT_EQ(record.answer, "EEE");  // E F Backspace E, then E typed after the end
   EXPECT_EQ(record.wpm, 30);
   // 26 dits of 0.5731 ticks: 0.82 seconds, not a negative time of day.
-  EXPECT_NEAR(record.seconds, 26 * (h.app.timingFactor / 30.0) / 18.2, 0.01);
+  EXPECT_NEAR(record.seconds, 26 * (morse::TimingFactor(h.app.settings.calibration) / 30.0) / 18.2, 0.01);
   EXPECT_EQ(h.screen.AreaTop(), 3);
   EXPECT_EQ(h.screen.AreaBottom(), 25);
 }
@@ -275,12 +277,12 @@ TEST_F(WholeTestPass, LeavingAtTheStartSendsNothing) {
 }
 
 TEST_F(WholeTestPass, AutoSpeedHoldsForThisPassOnly) {
-  const float settingsDit = h.app.ditTicks;
+  const auto settingsDit = static_cast<float>(morse::TimingFor(h.app.settings).dit.Count());
   ScriptPass("y");
   ScriptSave("");
   ASSERT_TRUE(Send()) << h.Dump();
   // One word at 30 wpm takes 2 seconds: 26 dits of 2 * 17.77 / 26 ticks.
   ASSERT_FALSE(h.sound.events.empty());
-  EXPECT_NEAR(h.sound.events.front().ticks, 2 * 17.77 / 26, 1e-4);
-  EXPECT_FLOAT_EQ(h.app.ditTicks, settingsDit);
+  EXPECT_NEAR(h.sound.events.front().ticks.Count(), 2 * 17.77 / 26, 1e-4);
+  EXPECT_FLOAT_EQ(static_cast<float>(morse::TimingFor(h.app.settings).dit.Count()), settingsDit);
 }

@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "support/fakes.h"
+
 namespace {
 
 using morse::Element;
 using morse::ElementKind;
+using platform::Ticks;
 
 // Dit and dah lengths that cannot be mistaken for one another or for sums.
-constexpr morse::PassTiming kTiming{0.5, 1.7};
+constexpr morse::PassTiming kTiming{Ticks(0.5), Ticks(1.7)};
 
 // Elements written out: '.' dit, '-' dah, '_' the gap after a tone,
 // ' ' a word space, '|' the character gap.
@@ -64,9 +67,9 @@ TEST(MorseElements, ACharacterIsTakenAsItIsCased) {
 // lasts exactly as long as at the slow speed.
 TEST(MorseElements, FarnsworthStretchesOnlyTheGapsBetweenCharactersAndWords) {
   const core::Tables tables = core::FilledTables();
-  const double dit = 0.5;
-  const double slowDit = 0.9;
-  const double unit = morse::FarnsworthGapUnit(dit, slowDit);
+  const Ticks dit(0.5);
+  const Ticks slowDit(0.9);
+  const Ticks unit = morse::FarnsworthGapUnit(dit, slowDit);
   const morse::PassTiming stretched{dit, 3 * dit, unit};
 
   const std::vector<Element> a = morse::TextElements(tables, "A ", stretched);
@@ -82,14 +85,75 @@ TEST(MorseElements, FarnsworthStretchesOnlyTheGapsBetweenCharactersAndWords) {
   EXPECT_EQ(a, expected);
 
   const auto length = [&](const morse::PassTiming& timing) {
-    double ticks = 0;
+    Ticks ticks;
     for (const Element& e : morse::TextElements(tables, "PARIS ", timing)) ticks += e.ticks;
-    return ticks;
+    return ticks.Count();
   };
-  EXPECT_NEAR(length(stretched), 52 * slowDit, 1e-9);
-  EXPECT_NEAR(length({slowDit, 3 * slowDit}), 52 * slowDit, 1e-9);
+  EXPECT_NEAR(length(stretched), (52 * slowDit).Count(), 1e-9);
+  EXPECT_NEAR(length({slowDit, 3 * slowDit}), (52 * slowDit).Count(), 1e-9);
   // Without stretching, the trainer's own gaps to the last bit.
   EXPECT_EQ(morse::FarnsworthGapUnit(dit, dit), dit);
+}
+
+// The dit is kept in single precision, as the trainer always kept it: worked
+// out in double it would differ from the eighth digit on, and so would every
+// length in a stored result or a rendered file.
+TEST(PassTiming, FollowsSpeedAndCalibrationInSinglePrecision) {
+  struct Case {
+    int wpm;
+    int calibration;
+    float factor;
+    float dit;
+  };
+  const Case cases[] = {
+      {30, 180, 17.1944447f, 0.573148131f}, {30, 200, 15.4750004f, 0.515833318f},
+      {12, 180, 17.1944447f, 1.43287039f},  {40, 180, 17.1944447f, 0.429861128f},
+      {5, 100, 30.9500008f, 6.19000006f},   {40, 300, 10.3166666f, 0.257916659f},
+  };
+  for (const Case& c : cases) {
+    const morse::PassTiming timing = morse::TimingFor(c.wpm, c.calibration);
+    EXPECT_EQ(morse::TimingFactor(c.calibration), c.factor) << c.calibration;
+    EXPECT_EQ(timing.dit.Count(), static_cast<double>(c.dit)) << c.wpm << " wpm, " << c.calibration;
+    EXPECT_EQ(timing.dah, 3 * timing.dit) << c.wpm << " wpm, " << c.calibration;
+    EXPECT_EQ(timing.gapUnit, Ticks()) << c.wpm << " wpm, " << c.calibration;
+  }
+  core::Settings settings;
+  settings.wpm = 12;
+  settings.calibration = 200;
+  EXPECT_EQ(morse::TimingFor(settings).dit, morse::TimingFor(12, 200).dit);
+}
+
+TEST(QueueElements, QueuesTonesAndSilencesInOrderAndGivesEachMark) {
+  testing_support::FakeClock clock;
+  testing_support::RecordingSound sound(clock);
+  using testing_support::SoundEvent;
+  const std::vector<Element> elements = Written("._-_|");
+  std::vector<platform::AudioSeconds> marks;
+  const platform::AudioSeconds end = morse::QueueElements(
+      sound, 600, elements, [&](const Element&, platform::AudioSeconds mark) { marks.push_back(mark); });
+
+  const std::vector<SoundEvent> expected{
+      {SoundEvent::kTone, 600, kTiming.dit, {}},    {SoundEvent::kPause, 0, kTiming.dit, {}},
+      {SoundEvent::kTone, 600, kTiming.dah, {}},    {SoundEvent::kPause, 0, kTiming.dit, {}},
+      {SoundEvent::kPause, 0, 2 * kTiming.dit, {}},
+  };
+  EXPECT_EQ(sound.events, expected);
+  ASSERT_EQ(marks.size(), elements.size());
+  Ticks queued;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    queued += elements[i].ticks;
+    EXPECT_NEAR(marks[i].Count(), platform::ToAudioSeconds(queued).Count(), 1e-12) << i;
+  }
+  EXPECT_EQ(end, marks.back());
+  EXPECT_EQ(clock.Now(), 0) << "queueing does not wait";
+}
+
+TEST(QueueElements, NothingToQueueIsHeardNow) {
+  testing_support::FakeClock clock;
+  testing_support::RecordingSound sound(clock);
+  sound.WaitHeard(sound.QueuePause(Ticks(18.2)));
+  EXPECT_EQ(morse::QueueElements(sound, 600, {}), platform::AudioSeconds(1));
+  EXPECT_EQ(sound.events.size(), 1u);
 }
 
 }  // namespace

@@ -12,16 +12,17 @@
 namespace {
 
 using morse::SendMode;
+using platform::Ticks;
 using testing_support::Harness;
 using testing_support::SoundEvent;
 
-morse::PassTiming DefaultTiming(const Harness& h) {
-  const double dit = h.app.ditTicks;
-  return {dit, 3.0 * dit};
-}
+morse::PassTiming DefaultTiming(const Harness& h) { return morse::TimingFor(h.app.settings); }
+
+// A dit on the audio clock, which is the fake clock.
+double DitSeconds(const Harness& h) { return platform::ToAudioSeconds(DefaultTiming(h).dit).Count(); }
 
 // The events one character must produce, from its written-out pattern.
-std::vector<SoundEvent> ExpectedEvents(std::string_view pattern, double dit, double frequency) {
+std::vector<SoundEvent> ExpectedEvents(std::string_view pattern, Ticks dit, double frequency) {
   std::vector<SoundEvent> events;
   for (const char element : pattern) {
     events.push_back({SoundEvent::kTone, frequency, element == '.' ? dit : 3.0 * dit, {}});
@@ -37,9 +38,9 @@ TEST(SendCharacter, ADitIsTheDefaultSpeedsLengthAndTheCharacterGapFollows) {
   ASSERT_EQ(h.sound.events.size(), 3u);
   EXPECT_EQ(h.sound.events[0].kind, SoundEvent::kTone);
   EXPECT_EQ(h.sound.events[0].frequency, 550);
-  EXPECT_NEAR(h.sound.events[0].ticks, 0.5731, 1e-4);
-  EXPECT_NEAR(h.sound.events[1].ticks, 0.5731, 1e-4);
-  EXPECT_NEAR(h.sound.events[2].ticks, 1.1463, 1e-4);
+  EXPECT_NEAR(h.sound.events[0].ticks.Count(), 0.5731, 1e-4);
+  EXPECT_NEAR(h.sound.events[1].ticks.Count(), 0.5731, 1e-4);
+  EXPECT_NEAR(h.sound.events[2].ticks.Count(), 1.1463, 1e-4);
 }
 
 TEST(SendCharacter, SoundsEachCharacterAsItsPatternWithoutGapsInside) {
@@ -57,14 +58,14 @@ TEST(SendCharacter, SoundsEachCharacterAsItsPatternWithoutGapsInside) {
     Harness h;
     h.app.settings.frequency = 700;
     morse::SendCharacter(h.app, c.c, DefaultTiming(h), SendMode::kSendOnly, false);
-    EXPECT_EQ(h.sound.events, ExpectedEvents(c.pattern, h.app.ditTicks, 700)) << "character " << c.c;
+    EXPECT_EQ(h.sound.events, ExpectedEvents(c.pattern, DefaultTiming(h).dit, 700)) << "character " << c.c;
   }
 }
 
 TEST(SendCharacter, ASpaceIsSixDitsOfSilence) {
   Harness h;
   morse::SendCharacter(h.app, ' ', DefaultTiming(h), SendMode::kGroupCheck, false);
-  const double dit = h.app.ditTicks;
+  const Ticks dit = DefaultTiming(h).dit;
   const std::vector<SoundEvent> expected{{SoundEvent::kPause, 0, 4 * dit, {}},
                                          {SoundEvent::kPause, 0, 2 * dit, {}}};
   EXPECT_EQ(h.sound.events, expected);
@@ -75,13 +76,13 @@ TEST(SendCharacter, ASpaceInTheCheckingModesShowsTheNoticeAndChirps) {
   for (const SendMode mode : {SendMode::kChecked, SendMode::kSendOnly}) {
     Harness h;
     morse::SendCharacter(h.app, ' ', DefaultTiming(h), mode, false);
-    const double dit = h.app.ditTicks;
+    const Ticks dit = DefaultTiming(h).dit;
     const auto& events = h.sound.events;
     // 4-dit silence, chirp 400..7000 in steps of 50, then the 2-dit gap.
     ASSERT_EQ(events.size(), 2u + 133u) << "mode " << static_cast<int>(mode);
     EXPECT_EQ(events.front(), (SoundEvent{SoundEvent::kPause, 0, 4 * dit, {}}));
-    EXPECT_EQ(events[1], (SoundEvent{SoundEvent::kTone, 400, 30.0 / 400, {}}));
-    EXPECT_EQ(events[133], (SoundEvent{SoundEvent::kTone, 7000, 30.0 / 7000, {}}));
+    EXPECT_EQ(events[1], (SoundEvent{SoundEvent::kTone, 400, Ticks(30.0 / 400), {}}));
+    EXPECT_EQ(events[133], (SoundEvent{SoundEvent::kTone, 7000, Ticks(30.0 / 7000), {}}));
     EXPECT_EQ(events.back(), (SoundEvent{SoundEvent::kPause, 0, 2 * dit, {}}));
     EXPECT_EQ(h.Text(21, 10, 41), " BLANK SPACE = PRESS <SPACEBAR> ");
     EXPECT_EQ(h.Fore(21, 10), static_cast<int>(h.app.colours.emphasisFore));
@@ -125,7 +126,7 @@ TEST(SendCharacter, EachBarIsDrawnWhenItsToneHasBeenHeard) {
   std::vector<std::pair<double, int>> seen;
   h.sound.SetBeforeWait([&] { seen.emplace_back(h.clock.Now(), barCells()); });
   morse::SendCharacter(h.app, 'A', DefaultTiming(h), SendMode::kGroupCheck, true);
-  const double dit = h.app.ditTicks / platform::kTicksPerSecond;
+  const double dit = DitSeconds(h);
   // The whole character is queued at once; the dit's bar follows its tone,
   // the dah's bar its tone after the gap.
   EXPECT_EQ(h.sound.events.size(), 5u);
@@ -140,7 +141,7 @@ TEST(SendCharacter, EachBarIsDrawnWhenItsToneHasBeenHeard) {
 
 TEST(SendCharacter, TakesOneKeyPerElementWhileTheDisplayIsOff) {
   Harness h;
-  const double ditSeconds = h.app.ditTicks / platform::kTicksPerSecond;
+  const double ditSeconds = DitSeconds(h);
   h.screen.Locate(12, 5);
   // Both keys arrive during the only element of "T"; the second must wait.
   h.PressAt(ditSeconds, "q");
@@ -152,7 +153,7 @@ TEST(SendCharacter, TakesOneKeyPerElementWhileTheDisplayIsOff) {
 
 TEST(SendCharacter, AKeyDuringTheLastElementIsTakenBeforeTheCharacterGap) {
   Harness h;
-  const double ditSeconds = h.app.ditTicks / platform::kTicksPerSecond;
+  const double ditSeconds = DitSeconds(h);
   // "A": dit, gap, dah; the key comes during the dah.
   h.PressAt(2.5 * ditSeconds, "k");
   EXPECT_EQ(morse::SendCharacter(h.app, 'A', DefaultTiming(h), SendMode::kTest, false), "K");
@@ -191,9 +192,9 @@ TEST(TextDuration, MatchesTheSoundsOfTheText) {
   const std::string text = "CQ DE K1ABC +";
   const morse::PassTiming timing = DefaultTiming(h);
   for (const char c : text) morse::SendCharacter(h.app, c, timing, SendMode::kGroupCheck, false);
-  double ticks = 0;
+  Ticks ticks;
   for (const SoundEvent& e : h.sound.events) ticks += e.ticks;
-  EXPECT_NEAR(ticks, morse::TextDuration(h.app, text) * timing.dit, 1e-9);
+  EXPECT_NEAR(ticks.Count(), (morse::TextDuration(h.app, text) * timing.dit).Count(), 1e-9);
 }
 
 TEST(HeldEscapeAbort, EndsOnlyOnASecondKeyThatIsEscape) {

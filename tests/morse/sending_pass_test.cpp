@@ -110,7 +110,7 @@ TEST(CheckedPass, TheBuzzLastsFourDahs) {
   const auto buzz = std::find_if(h.sound.events.begin(), h.sound.events.end(),
                                  [](const SoundEvent& e) { return e.frequency == 200; });
   ASSERT_NE(buzz, h.sound.events.end());
-  EXPECT_DOUBLE_EQ(buzz->ticks, 12.0 * h.app.ditTicks);
+  EXPECT_DOUBLE_EQ(buzz->ticks.Count(), 12.0 * morse::TimingFor(h.app.settings).dit.Count());
 }
 
 TEST(CheckedPass, ShowsTheScoreAtTheEnd) {
@@ -271,7 +271,7 @@ TEST(ListenPass, TheTextIsQueuedAheadAndEachCharacterShownWhenHeard) {
   EXPECT_EQ(seen.front().copy, "   ");
   // Each character appears at the moment its trailing silences are heard:
   // E is four dits long and T six.
-  const double dit = h.app.ditTicks / platform::kTicksPerSecond;
+  const double dit = platform::ToAudioSeconds(morse::TimingFor(h.app.settings).dit).Count();
   const double shown[] = {4 * dit, 10 * dit};
   const std::string copies[] = {"E  ", "ET "};
   for (int i = 0; i < 2; ++i) {
@@ -406,7 +406,8 @@ TEST(CheckedPass, TheResponseTimeRunsFromTheHeardEndToTheFirstKeyOfTheAnswer) {
     ASSERT_EQ(report.outcomes.size(), 1u) << c.name;
     const std::optional<double> response = report.outcomes[0].responseSeconds;
     ASSERT_TRUE(response.has_value()) << c.name;
-    const double sounding = morse::TextDuration(h.app, c.text) * h.app.ditTicks / platform::kTicksPerSecond;
+    const platform::Ticks dit = morse::TimingFor(h.app.settings).dit;
+    const double sounding = platform::ToAudioSeconds(morse::TextDuration(h.app, c.text) * dit).Count();
     EXPECT_NEAR(*response, c.answeredAt - (c.soundedFrom + sounding), 1e-9) << c.name;
   }
 }

@@ -106,7 +106,7 @@ bool Eventually(Done done) {
   return true;
 }
 
-std::int64_t SamplesOf(double mark) { return std::llround(mark * kAudioSampleRate); }
+std::int64_t SamplesOf(AudioSeconds mark) { return std::llround(mark.Count() * kAudioSampleRate); }
 
 struct Request {
   double hz;  // 0 for a pause
@@ -140,12 +140,13 @@ TEST(AudioEngine, TheDeviceGetsTheTimelineWithoutGapsOrShifts) {
   // Queued a request at a time, the way the sender goes on while the
   // device plays what it has.
   for (const Request& r : kRequests) {
+    const Ticks ticks(r.ticks);
     if (r.hz > 0) {
-      engine.sound.QueueTone(r.hz, r.ticks);
-      ideal.Tone(r.hz, r.ticks, 0.5);
+      engine.sound.QueueTone(r.hz, ticks);
+      ideal.Tone(r.hz, ticks, 0.5);
     } else {
-      engine.sound.QueuePause(r.ticks);
-      ideal.Pause(r.ticks);
+      engine.sound.QueuePause(ticks);
+      ideal.Pause(ticks);
     }
     std::this_thread::sleep_for(1ms);
   }
@@ -170,11 +171,11 @@ TEST(AudioEngine, TheDeviceGetsTheTimelineWithoutGapsOrShifts) {
 
 TEST(AudioEngine, QueuedSoundIsWrittenAheadAndAWaitEndsWhenItIsHeard) {
   Engine engine;
-  const double mark = engine.sound.QueueTone(600, 18.2);  // one second
+  const AudioSeconds mark = engine.sound.QueueTone(600, Ticks(18.2));  // one second
   EXPECT_EQ(SamplesOf(mark), kAudioSampleRate);
   // All of it goes to the device before a sample is heard.
   ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate; }));
-  EXPECT_EQ(engine.sound.Heard(), 0);
+  EXPECT_EQ(engine.sound.Heard(), AudioSeconds(0));
 
   std::atomic<bool> returned{false};
   std::thread waiter([&] {
@@ -182,17 +183,17 @@ TEST(AudioEngine, QueuedSoundIsWrittenAheadAndAWaitEndsWhenItIsHeard) {
     returned = true;
   });
   engine.device->Play(kAudioSampleRate / 2);
-  ASSERT_TRUE(Eventually([&] { return engine.sound.Heard() == 0.5; }));
+  ASSERT_TRUE(Eventually([&] { return engine.sound.Heard() == AudioSeconds(0.5); }));
   EXPECT_FALSE(returned);
   engine.device->PlayAll();
   EXPECT_TRUE(Eventually([&] { return returned.load(); }));
   waiter.join();
-  EXPECT_EQ(engine.sound.Heard(), 1.0);
+  EXPECT_EQ(engine.sound.Heard(), AudioSeconds(1.0));
 }
 
 TEST(AudioEngine, NoMoreThanTheDeviceBufferIsWrittenAhead) {
   Engine engine(/*realTime=*/false, kAudioSampleRate / 10);
-  engine.sound.QueueTone(600, 18.2);
+  engine.sound.QueueTone(600, Ticks(18.2));
   ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate / 10; }));
   std::this_thread::sleep_for(20ms);
   EXPECT_EQ(engine.device->Written(), kAudioSampleRate / 10);
@@ -202,14 +203,14 @@ TEST(AudioEngine, NoMoreThanTheDeviceBufferIsWrittenAhead) {
 
 TEST(AudioEngine, AStopDropsQueuedSoundAndTheNextToneFollowsAtOnce) {
   Engine engine(/*realTime=*/false, kAudioSampleRate / 4);
-  const double dropped = engine.sound.QueueTone(600, 18.2);
+  const AudioSeconds dropped = engine.sound.QueueTone(600, Ticks(18.2));
   ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate / 4; }));
   engine.sound.Stop();
   ASSERT_TRUE(Eventually([&] { return engine.device->Drops() == 1; }));
   // The rest of the tone is never written, and a wait for it ends at once.
   engine.sound.WaitHeard(dropped);
   EXPECT_EQ(engine.device->Written(), kAudioSampleRate / 4);
-  const double next = engine.sound.QueueTone(600, 1.82);
+  const AudioSeconds next = engine.sound.QueueTone(600, Ticks(1.82));
   EXPECT_EQ(SamplesOf(next), kAudioSampleRate / 4 + kAudioSampleRate / 10);
   ASSERT_TRUE(Eventually([&] { return engine.device->Written() == SamplesOf(next); }));
   const std::lock_guard lock(engine.device->mutex);
@@ -218,13 +219,13 @@ TEST(AudioEngine, AStopDropsQueuedSoundAndTheNextToneFollowsAtOnce) {
 
 TEST(AudioEngine, ToneAfterAQuietSpellIsWrittenWithNoSilenceBeforeIt) {
   Engine engine;
-  engine.sound.QueueTone(600, 1.82);
+  engine.sound.QueueTone(600, Ticks(1.82));
   ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate / 10; }));
   engine.device->PlayAll();
-  ASSERT_TRUE(Eventually([&] { return engine.sound.Heard() == 0.1; }));
+  ASSERT_TRUE(Eventually([&] { return engine.sound.Heard() == AudioSeconds(0.1); }));
   std::this_thread::sleep_for(30ms);
   EXPECT_EQ(engine.device->Written(), kAudioSampleRate / 10);
-  engine.sound.QueueTone(600, 1.82);
+  engine.sound.QueueTone(600, Ticks(1.82));
   ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate / 5; }));
   const std::lock_guard lock(engine.device->mutex);
   // The new tone's attack begins on the first new sample.
@@ -235,18 +236,18 @@ TEST(AudioEngine, BeforeWaitRunsOnlyWhenAWaitBlocks) {
   Engine engine(/*realTime=*/true);
   int calls = 0;
   engine.sound.SetBeforeWait([&] { ++calls; });
-  engine.sound.Pause(0);
-  engine.sound.Tone(600, -1);
-  engine.sound.Pause(std::nan(""));
+  engine.sound.Pause(Ticks(0));
+  engine.sound.Tone(600, Ticks(-1));
+  engine.sound.Pause(Ticks(std::nan("")));
   EXPECT_EQ(calls, 0);
-  engine.sound.Pause(1.82);
+  engine.sound.Pause(Ticks(1.82));
   EXPECT_EQ(calls, 1);
-  EXPECT_GE(engine.sound.Heard(), 0.1);
+  EXPECT_GE(engine.sound.Heard(), AudioSeconds(0.1));
 }
 
 TEST(AudioEngine, AStopFromAnotherThreadEndsAWaitAtOnce) {
   Engine engine;
-  const double mark = engine.sound.QueueTone(600, 18.2);  // one second, never played
+  const AudioSeconds mark = engine.sound.QueueTone(600, Ticks(18.2));  // one second, never played
   std::thread stopper([&] {
     std::this_thread::sleep_for(20ms);
     engine.sound.Stop();
@@ -283,10 +284,10 @@ TEST(AudioEngine, TheWatchHookRunsMidWaitAndTheWaitGoesOnToItsMark) {
   std::atomic<double> heardAtCall{-1};
   engine.sound.SetWaitWatch({.fd = watched.ends[0], .onReady = [&] {
                                watched.Drain();
-                               heardAtCall = engine.sound.Heard();
+                               heardAtCall = engine.sound.Heard().Count();
                                ++calls;
                              }});
-  const double mark = engine.sound.QueueTone(600, 18.2);
+  const AudioSeconds mark = engine.sound.QueueTone(600, Ticks(18.2));
   std::thread device([&] {
     ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate; }));
     std::this_thread::sleep_for(20ms);  // the wait has begun
@@ -309,7 +310,7 @@ TEST(AudioEngine, ALostDeviceEndsAWaitOnlyForACallerThatAsks) {
     Sound::WaitWatch watch;
     watch.endOnLoss = endOnLoss;
     engine.sound.SetWaitWatch(watch);
-    const double mark = engine.sound.QueueTone(600, 3.64);  // 0.2 s
+    const AudioSeconds mark = engine.sound.QueueTone(600, Ticks(3.64));  // 0.2 s
     ASSERT_TRUE(Eventually([&] { return engine.device->Written() == SamplesOf(mark); }));
     {
       const std::lock_guard lock(engine.device->mutex);
@@ -371,14 +372,14 @@ TEST(AudioEngine, MusicAndTheBellPlayInTheBackground) {
 
 TEST(AudioEngine, ADeviceLostMidToneFallsBackToSilentPacing) {
   Engine engine;
-  const double first = engine.sound.QueueTone(600, 1.82);
+  const AudioSeconds first = engine.sound.QueueTone(600, Ticks(1.82));
   ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate / 10; }));
   {
     const std::lock_guard lock(engine.device->mutex);
     engine.device->fails = true;
   }
-  const double second = engine.sound.QueueTone(600, 1.82);
-  EXPECT_DOUBLE_EQ(second, first + 0.1);
+  const AudioSeconds second = engine.sound.QueueTone(600, Ticks(1.82));
+  EXPECT_DOUBLE_EQ(second.Count(), first.Count() + 0.1);
   // The benchmarks read the counts while the writer replaces the device.
   std::atomic<bool> done{false};
   std::thread reader([&] {
@@ -409,13 +410,13 @@ TEST(AudioEngine, ReconnectBringsADeviceBackBetweenPasses) {
   EXPECT_FALSE(sound.Reconnect());
   EXPECT_FALSE(sound.Reconnect());
   EXPECT_EQ(opened, 1) << "a missing device is not asked at every pass";
-  sound.WaitHeard(sound.QueueTone(600, 0.5));  // paced by the clock meanwhile
+  sound.WaitHeard(sound.QueueTone(600, Ticks(0.5)));  // paced by the clock meanwhile
 
   AudioEngine again(MakeSilentSink(kAudioSampleRate, 0.05), AudioTiming{},
                     [&] { return std::make_unique<FakeSink>(device, false); });
   EXPECT_TRUE(again.Reconnect());
   EXPECT_FALSE(again.IsSilent());
-  const double mark = again.QueueTone(600, 1.82);
+  const AudioSeconds mark = again.QueueTone(600, Ticks(1.82));
   ASSERT_TRUE(Eventually([&] { return device->Written() == SamplesOf(mark) - SamplesOf(again.Heard()); }));
   device->PlayAll();
   again.WaitHeard(mark);

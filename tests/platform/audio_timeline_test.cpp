@@ -39,9 +39,9 @@ void ExpectExactEdges(double ditTicks, int count) {
   for (const Element& e : MixedElements(count)) {
     const double ticks = ditTicks * e.dits;
     if (e.tone) {
-      timeline.Tone(600, ticks, 0.5);
+      timeline.Tone(600, Ticks(ticks), 0.5);
     } else {
-      timeline.Pause(ticks);
+      timeline.Pause(Ticks(ticks));
     }
     exactTicks += ticks;
     const long double exactSample = exactTicks * kSamplesPerTick;
@@ -64,13 +64,13 @@ TEST(SampleTimeline, NoDriftAfterTenThousandElements) {
 
 TEST(SampleTimeline, AZeroTickRequestAddsNothingAndKeepsTheCarry) {
   SampleTimeline timeline;
-  timeline.Tone(600, 0.5731, 0.5);
+  timeline.Tone(600, Ticks(0.5731), 0.5);
   const std::int64_t end = timeline.End();
-  timeline.Tone(600, 0, 0.5);
-  timeline.Pause(0);
-  timeline.Pause(-1);
+  timeline.Tone(600, Ticks(0), 0.5);
+  timeline.Pause(Ticks(0));
+  timeline.Pause(Ticks(-1));
   EXPECT_EQ(timeline.End(), end);
-  timeline.Pause(0.5731);
+  timeline.Pause(Ticks(0.5731));
   EXPECT_EQ(timeline.End(), std::llround(2 * 0.5731L * kSamplesPerTick));
 
   std::vector<float> out(static_cast<std::size_t>(timeline.End()) + 100, 0.0f);
@@ -83,9 +83,9 @@ TEST(SampleTimeline, AZeroTickRequestAddsNothingAndKeepsTheCarry) {
 std::vector<float> RenderTone(std::int64_t samples, std::size_t chunk, double amplitude = 1) {
   SampleTimeline timeline;
   const double samplesToTicks = 18.2 / kAudioSampleRate;
-  timeline.Pause(100 * samplesToTicks);
-  timeline.Tone(750, static_cast<double>(samples) * samplesToTicks, amplitude);
-  timeline.Pause(100 * samplesToTicks);
+  timeline.Pause(Ticks(100 * samplesToTicks));
+  timeline.Tone(750, Ticks(static_cast<double>(samples) * samplesToTicks), amplitude);
+  timeline.Pause(Ticks(100 * samplesToTicks));
   std::vector<float> out(static_cast<std::size_t>(timeline.End()), 0.0f);
   for (std::size_t at = 0; at < out.size(); at += chunk) {
     timeline.MixInto(std::span<float>(out).subspan(at, std::min(chunk, out.size() - at)));
@@ -127,13 +127,13 @@ TEST(SampleTimeline, TheEnvelopeLiesInsideTheTone) {
 // sample by sample) and the envelope is full strength between the two ends.
 TEST(SampleTimeline, ASweepIsOneContinuousWaveWithEdgesOnlyAtItsEnds) {
   std::vector<SweepStep> steps;
-  for (int f = 400; f <= 7000; f += 50) steps.push_back({static_cast<double>(f), 30.0 / f});
+  for (int f = 400; f <= 7000; f += 50) steps.push_back({static_cast<double>(f), Ticks(30.0 / f)});
   SampleTimeline asTones;
   for (const SweepStep& step : steps) asTones.Tone(step.frequencyHz, step.ticks, 0.5);
 
   SampleTimeline sweep;
-  constexpr double kLeadTicks = 0.1;
-  sweep.Pause(kLeadTicks);
+  constexpr Ticks kLead(0.1);
+  sweep.Pause(kLead);
   const std::int64_t start = sweep.End();
   sweep.Sweep(steps, 0.5);
   const std::int64_t end = sweep.End();
@@ -142,12 +142,12 @@ TEST(SampleTimeline, ASweepIsOneContinuousWaveWithEdgesOnlyAtItsEnds) {
   sweep.MixInto(out);
 
   const std::int64_t edge = SampleTimeline::EdgeSamples(end - start);
-  long double exactTicks = kLeadTicks;
+  long double exactTicks = kLead.Count();
   double phase = 0;
   double worst = 0;
   std::int64_t n = start;
   for (const SweepStep& step : steps) {
-    exactTicks += step.ticks;
+    exactTicks += step.ticks.Count();
     const std::int64_t stepEnd = std::llround(exactTicks * kSamplesPerTick);
     for (; n < stepEnd; ++n) {
       const std::int64_t fromEdge = std::min(n - start, end - 1 - n);
@@ -174,34 +174,34 @@ TEST(SampleTimeline, ChunkSizeDoesNotChangeTheSamples) {
 
 TEST(SampleTimeline, ARequestAfterTheRendererRanDryStartsAtTheRenderPosition) {
   SampleTimeline timeline;
-  timeline.Tone(600, 0.5731, 0.5);
+  timeline.Tone(600, Ticks(0.5731), 0.5);
   std::vector<float> out(5000, 0.0f);
   timeline.MixInto(out);
   EXPECT_TRUE(timeline.Idle());
-  timeline.Pause(0.5731);
+  timeline.Pause(Ticks(0.5731));
   EXPECT_EQ(timeline.End(), 5000 + std::llround(0.5731L * kSamplesPerTick));
   EXPECT_EQ(timeline.Ahead(), timeline.End() - 5000);
 }
 
 TEST(SampleTimeline, ARequestArrivingExactlyInTimeContinuesTheRun) {
   SampleTimeline timeline;
-  timeline.Tone(600, 0.5731, 0.5);  // ends at 1511.5 -> 1512 samples
+  timeline.Tone(600, Ticks(0.5731), 0.5);  // ends at 1511.5 -> 1512 samples
   std::vector<float> out(static_cast<std::size_t>(timeline.End()), 0.0f);
   timeline.MixInto(out);
-  timeline.Tone(600, 0.5731, 0.5);
+  timeline.Tone(600, Ticks(0.5731), 0.5);
   EXPECT_EQ(timeline.End(), std::llround(2 * 0.5731L * kSamplesPerTick));
 }
 
 TEST(SampleTimeline, TimelinesMixByAddition) {
   SampleTimeline a;
   SampleTimeline b;
-  a.Tone(600, 1, 0.25);
-  b.Tone(600, 1, 0.25);
+  a.Tone(600, Ticks(1), 0.25);
+  b.Tone(600, Ticks(1), 0.25);
   std::vector<float> once(1000, 0.0f);
   a.MixInto(once);
   std::vector<float> twice(1000, 0.0f);
   SampleTimeline c;
-  c.Tone(600, 1, 0.25);
+  c.Tone(600, Ticks(1), 0.25);
   c.MixInto(twice);
   b.MixInto(twice);
   for (std::size_t i = 0; i < once.size(); ++i) ASSERT_FLOAT_EQ(twice[i], 2 * once[i]) << i;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "morse/elements.h"
 #include "support/harness.h"
 
 namespace practice_tests {
@@ -35,7 +36,7 @@ class PacedKeys {
 // The symbols the recorded tones spell, in the sending frequency: a pause of
 // two dits ends a character, a character of no tones is a space.
 inline std::string SentSymbols(const testing_support::Harness& h) {
-  const double dit = h.app.ditTicks;
+  const platform::Ticks dit = morse::TimingFor(h.app.settings).dit;
   std::string text;
   std::string pattern;
   for (const auto& e : h.sound.events) {

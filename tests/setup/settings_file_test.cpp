@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "morse/elements.h"
 #include "setup/setup_screen.h"
 #include "support/harness.h"
 
@@ -28,7 +29,6 @@ TEST(SettingsFile, WritesTwoLinesOfPlainNumbersAndTexts) {
   for (const Case& c : cases) {
     Harness h;
     h.app.settings = c.settings;
-    setup::RecomputeTiming(h.app);
     setup::SaveSettings(h.app);
     EXPECT_EQ(h.ReadFile("MORSE.DTA"), c.bytes);
     // And back again.
@@ -95,9 +95,10 @@ TEST(SettingsTiming, FollowsSpeedAndCalibration) {
     Harness h;
     h.app.settings.wpm = c.wpm;
     h.app.settings.calibration = c.calibration;
-    setup::RecomputeTiming(h.app);
-    EXPECT_NEAR(h.app.timingFactor, c.timingFactor, 1e-4) << c.wpm << " " << c.calibration;
-    EXPECT_NEAR(h.app.ditTicks, c.ditTicks, 1e-4) << c.wpm << " " << c.calibration;
+    EXPECT_NEAR(morse::TimingFactor(h.app.settings.calibration), c.timingFactor, 1e-4)
+        << c.wpm << " " << c.calibration;
+    EXPECT_NEAR(morse::TimingFor(h.app.settings).dit.Count(), c.ditTicks, 1e-4)
+        << c.wpm << " " << c.calibration;
   }
 }
 
@@ -108,7 +109,7 @@ TEST(SettingsLoad, AMissingFileGivesTheDefaultsAndIsWritten) {
   EXPECT_EQ(h.app.settings.wpm, 30);
   EXPECT_EQ(h.app.settings.video, "OFF");
   EXPECT_FALSE(core::CodeBarsOn(h.app.settings));
-  EXPECT_NEAR(h.app.ditTicks, 0.5731, 1e-4);
+  EXPECT_NEAR(morse::TimingFor(h.app.settings).dit.Count(), 0.5731, 1e-4);
   EXPECT_EQ(h.ReadFile("MORSE.DTA"), " 30  550  0 COL\r\n 180  17.19444 OFF\r\n");
   EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
 }
@@ -125,7 +126,7 @@ TEST(SettingsLoad, ReadsTheFileAndAppliesItsColours) {
   EXPECT_TRUE(core::CodeBarsOn(h.app.settings));
   EXPECT_EQ(h.app.settings.colour, "BW");
   EXPECT_NE(h.app.colours.screenBack, colourScheme.screenBack);
-  EXPECT_NEAR(h.app.ditTicks, 15.475 / 20, 1e-5);
+  EXPECT_NEAR(morse::TimingFor(h.app.settings).dit.Count(), 15.475 / 20, 1e-5);
   EXPECT_EQ(h.ReadFile("MORSE.DTA"), stored);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "morse/elements.h"
 #include "platform/keyboard.h"
 #include "support/harness.h"
 
@@ -49,7 +50,8 @@ TEST(SetupScreen, SpeedTakesOneOrTwoDigits) {
     PressAll(h, c.keys);
     EXPECT_FALSE(h.Run([&] { setup::TemporarySetupScreen(h.app); }));
     EXPECT_EQ(h.app.settings.wpm, c.wpm) << c.keys[0] << c.keys[1];
-    EXPECT_NEAR(h.app.ditTicks, h.app.timingFactor / static_cast<float>(c.wpm), 1e-6);
+    EXPECT_NEAR(morse::TimingFor(h.app.settings).dit.Count(),
+                morse::TimingFactor(h.app.settings.calibration) / static_cast<float>(c.wpm), 1e-6);
   }
 }
 
@@ -121,7 +123,8 @@ TEST(SetupScreen, CalibrationChangesTheTiming) {
     PressAll(h, c.keys);
     EXPECT_FALSE(h.Run([&] { setup::TemporarySetupScreen(h.app); }));
     EXPECT_EQ(h.app.settings.calibration, c.calibration) << c.keys[0] << c.keys[1] << c.keys[2];
-    EXPECT_NEAR(h.app.timingFactor, 3095.0f / static_cast<float>(c.calibration), 1e-5);
+    EXPECT_NEAR(morse::TimingFactor(h.app.settings.calibration), 3095.0f / static_cast<float>(c.calibration),
+                1e-5);
   }
 }
 
@@ -255,7 +258,7 @@ TEST(SetupScreen, DemoPlaysTheLetterKFourTimesOnTheSpeedAndFrequencyRows) {
     if (frequencyRow) h.Press(kDown);
     h.Type("d");
     EXPECT_FALSE(h.Run([&] { setup::TemporarySetupScreen(h.app); }));
-    const double dit = h.app.ditTicks;
+    const platform::Ticks dit = morse::TimingFor(h.app.settings).dit;
     std::vector<SoundEvent> k;
     const double frequency = h.app.settings.frequency;
     for (int i = 0; i < 4; ++i) {
@@ -275,7 +278,7 @@ TEST(SetupScreen, DemoOnTheSpeedRowUsesTheNewSpeed) {
   h.Type("10d");
   EXPECT_FALSE(h.Run([&] { setup::TemporarySetupScreen(h.app); }));
   ASSERT_FALSE(h.sound.events.empty());
-  EXPECT_NEAR(h.sound.events[1].ticks, 17.194444 / 10, 1e-4);
+  EXPECT_NEAR(h.sound.events[1].ticks.Count(), 17.194444 / 10, 1e-4);
 }
 
 TEST(SetupScreen, DefaultsOnTheAcceptRowAreSavedOnlyOnAccept) {

@@ -47,13 +47,15 @@ platform::Key FakeKeyboard::WaitKey() {
   return key;
 }
 
-double RecordingSound::Append(double ticks) {
-  const double seconds = ticks > 0 && std::isfinite(ticks) ? ticks / platform::kTicksPerSecond : 0;
+// The audio clock of this device is the fake clock.
+platform::AudioSeconds RecordingSound::Append(platform::Ticks ticks) {
+  const bool sounds = ticks.Count() > 0 && std::isfinite(ticks.Count());
+  const double seconds = sounds ? platform::ToAudioSeconds(ticks).Count() : 0;
   queuedUntil_ = std::max(queuedUntil_, clock_.Now());
   starts_.push_back(queuedUntil_);
   dropped_.push_back(false);
   queuedUntil_ += seconds;
-  return queuedUntil_;
+  return platform::AudioSeconds(queuedUntil_);
 }
 
 std::vector<SoundEvent> RecordingSound::HeardEvents() const {
@@ -64,26 +66,28 @@ std::vector<SoundEvent> RecordingSound::HeardEvents() const {
   return heard;
 }
 
-double RecordingSound::QueueTone(double frequencyHz, double ticks) {
+platform::AudioSeconds RecordingSound::QueueTone(double frequencyHz, platform::Ticks ticks) {
   if (loseAfterTones == 0) silent = true;
   if (loseAfterTones >= 0) --loseAfterTones;
   events.push_back({SoundEvent::kTone, frequencyHz, ticks, {}});
   return Append(ticks);
 }
 
-double RecordingSound::QueuePause(double ticks) {
+platform::AudioSeconds RecordingSound::QueuePause(platform::Ticks ticks) {
   events.push_back({SoundEvent::kPause, 0, ticks, {}});
   return Append(ticks);
 }
 
-void RecordingSound::WaitHeard(double mark) {
-  const double until = std::min(mark, queuedUntil_);
+void RecordingSound::WaitHeard(platform::AudioSeconds mark) {
+  const double until = std::min(mark.Count(), queuedUntil_);
   if (until <= clock_.Now()) return;
   BeforeWait();
   clock_.Advance(until - clock_.Now());
 }
 
-double RecordingSound::Heard() { return std::min(clock_.Now(), queuedUntil_); }
+platform::AudioSeconds RecordingSound::Heard() {
+  return platform::AudioSeconds(std::min(clock_.Now(), queuedUntil_));
+}
 
 void RecordingSound::Stop() {
   for (std::size_t i = 0; i < events.size(); ++i) {
@@ -95,13 +99,13 @@ void RecordingSound::Stop() {
 }
 
 void RecordingSound::PlayMusic(std::string_view macro) {
-  events.push_back({SoundEvent::kMusic, 0, 0, std::string(macro)});
+  events.push_back({SoundEvent::kMusic, 0, {}, std::string(macro)});
   starts_.push_back(clock_.Now());
   dropped_.push_back(false);
 }
 
 void RecordingSound::Bell() {
-  events.push_back({SoundEvent::kBell, 0, 0, {}});
+  events.push_back({SoundEvent::kBell, 0, {}, {}});
   starts_.push_back(clock_.Now());
   dropped_.push_back(false);
 }

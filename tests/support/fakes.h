@@ -61,9 +61,9 @@ class FakeKeyboard : public platform::Keyboard {
 
 struct SoundEvent {
   enum Kind { kTone, kPause, kMusic, kBell } kind;
-  double frequency = 0;  // kTone
-  double ticks = 0;      // kTone, kPause
-  std::string music;     // kMusic
+  double frequency = 0;   // kTone
+  platform::Ticks ticks;  // kTone, kPause
+  std::string music;      // kMusic
   bool operator==(const SoundEvent&) const = default;
 };
 
@@ -73,10 +73,10 @@ struct SoundEvent {
 class RecordingSound : public platform::Sound {
  public:
   explicit RecordingSound(FakeClock& clock) : clock_(clock) {}
-  double QueueTone(double frequencyHz, double ticks) override;
-  double QueuePause(double ticks) override;
-  void WaitHeard(double mark) override;
-  double Heard() override;
+  platform::AudioSeconds QueueTone(double frequencyHz, platform::Ticks ticks) override;
+  platform::AudioSeconds QueuePause(platform::Ticks ticks) override;
+  void WaitHeard(platform::AudioSeconds mark) override;
+  platform::AudioSeconds Heard() override;
   void Stop() override;
   void PlayMusic(std::string_view macro) override;
   void Bell() override;
@@ -101,7 +101,7 @@ class RecordingSound : public platform::Sound {
   int reconnects = 0;
 
  private:
-  double Append(double ticks);
+  platform::AudioSeconds Append(platform::Ticks ticks);
   FakeClock& clock_;
   double queuedUntil_ = 0;
   std::vector<double> starts_;  // per event, on the fake clock
