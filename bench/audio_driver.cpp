@@ -93,10 +93,11 @@ class MorseEvents {
       list_.events.push_back({tone, tone ? frequencyHz_ : 0, element.ticks.Count()});
     }
   }
-  double TotalTicks() const {
-    double total = 0;
-    for (const auto& e : list_.events) total += e.ticks;
-    return total;
+  // How long the requests sound together.
+  double TotalSeconds() const {
+    double ticks = 0;
+    for (const auto& e : list_.events) ticks += e.ticks;
+    return platform::ToAudioSeconds(platform::Ticks(ticks)).Count();
   }
   const audio_bench::EventList& List() const { return list_; }
 
@@ -139,7 +140,7 @@ MorseEvents BuildEvents(const Options& options) {
   MorseEvents morse(morse::TimingFor(wpm, calibration), frequency);
   const double wantSeconds = options.Number("--seconds", 0);
   if (wantSeconds > 0) {
-    while (morse.TotalTicks() / platform::kTicksPerSecond < wantSeconds) morse.AddText(kSampleText);
+    while (morse.TotalSeconds() < wantSeconds) morse.AddText(kSampleText);
   } else {
     morse.AddText(options.Get("--text", kSampleText));
   }
@@ -472,7 +473,7 @@ int Send(const Options& options) {
                 static_cast<long long>(stats.freshStarts), 1000 * stats.longestWriterCycleSeconds,
                 stats.deviceUnderflows);
   }
-  const double nominal = morse.TotalTicks() / platform::kTicksPerSecond;
+  const double nominal = morse.TotalSeconds();
   std::printf("sent %zu requests, dit %.6f ticks: nominal %.3f s, heard after %.3f s\n", events.size(),
               morse.List().ditTicks, nominal, wall);
   std::printf("screen step after its mark (audio clock): p50 %.2f ms, p99 %.2f ms, max %.2f ms over %zu\n",
