@@ -285,4 +285,11 @@ TEST_F(WholeTestPass, AutoSpeedHoldsForThisPassOnly) {
   ASSERT_FALSE(h.sound.events.empty());
   EXPECT_NEAR(h.sound.events.front().ticks.Count(), 2 * 17.77 / 26, 1e-4);
   EXPECT_FLOAT_EQ(static_cast<float>(morse::TimingFor(h.app.settings).dit.Count()), settingsDit);
+  // The next pass is at the speed of the settings again.
+  const std::size_t before = h.sound.events.size();
+  ASSERT_TRUE(h.Run([&] {
+    morse::SendMorse(h.app, "E", morse::PassOptionsFor(h.app, morse::SendMode::kSendOnly));
+  })) << h.Dump();
+  ASSERT_GT(h.sound.events.size(), before);
+  EXPECT_FLOAT_EQ(static_cast<float>(h.sound.events[before].ticks.Count()), settingsDit);
 }
