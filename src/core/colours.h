@@ -1,6 +1,6 @@
 #pragma once
 // The colour table every screen takes its colours from; filled from the
-// colour setting "COL" or "BW" by ApplyColourScheme.
+// colour setting by ApplyColourScheme.
 
 #include "platform/text_screen.h"
 

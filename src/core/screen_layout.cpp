@@ -85,10 +85,8 @@ void ClearRows(App& app, int first, int last) {
   for (int row = first; row <= last; ++row) PrintAt(app, row, 1, blanks);
 }
 
-void ApplyColourScheme(App& app, std::string& colourName) {
-  if (colourName.empty()) colourName = "COL";
-  if (colourName == "COL") app.colours = kColourScheme;
-  if (colourName == "BW") app.colours = kBlackAndWhite;
+void ApplyColourScheme(App& app, ColourMode mode) {
+  app.colours = mode == ColourMode::kColour ? kColourScheme : kBlackAndWhite;
   SetNormalColours(app);
   ShowBanner(app, kDefaultBanner, 1);
 }

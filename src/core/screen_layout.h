@@ -11,10 +11,9 @@ namespace core {
 // The header's second row before the first menu bar (43 characters).
 inline constexpr std::string_view kDefaultBanner = "    Morse code training for radio amateurs ";
 
-// Fills the colour table from "COL" or "BW" (an empty name first becomes
-// "COL"; any other name changes no slot), sets 7 on screenBack and paints the
+// Fills the colour table of the mode, sets 7 on screenBack and paints the
 // header.
-void ApplyColourScheme(App& app, std::string& colourName);
+void ApplyColourScheme(App& app, ColourMode mode);
 // Blanks rows first..last with 80 blanks each in the current colours.
 void ClearRows(App& app, int first, int last);
 // The header (empty title or kDefaultBanner) or a centred service title.

@@ -85,8 +85,9 @@ int Introduction(core::App& app, GeneratedTest kind, bool restarted) {
 
 void ShowSettingsLine(core::App& app, int row) {
   core::PrintAt(app, row, 20,
-                "WPM = " + core::PlainNumber(app.settings.wpm) + " : Tone = " +
-                    core::PlainNumber(app.settings.frequency) + " : Video = " + app.settings.video);
+                "WPM = " + core::PlainNumber(app.settings.wpm) +
+                    " : Tone = " + core::PlainNumber(app.settings.frequency) +
+                    " : Video = " + core::VideoText(app.settings.codeBars));
 }
 
 enum class Choice { kChange, kLeave, kGo };
@@ -191,7 +192,7 @@ void RunGeneratedTest(core::App& app, GeneratedTest kind) {
     core::ClearRows(app, 3, 23);
     return;
   }
-  app.settings.video = "OFF";
+  app.settings.codeBars = false;
   core::ClearRows(app, 3, 4);
   bool restarted = false;
   for (;;) {

@@ -192,7 +192,8 @@ void DrawHeader(View& view) {
   core::App& app = view.app;
   // A damaged record may hold over-long fields: keep each line on its row.
   core::PrintAt(app, 6, 2, ("Test by: " + HeaderLine(view.record.candidate, view.record, 40)).substr(0, 79));
-  core::PrintAt(app, 7, 1, FileLine(view.file, view.record, app.settings.video).substr(0, 80));
+  core::PrintAt(app, 7, 1,
+                FileLine(view.file, view.record, core::VideoText(app.settings.codeBars)).substr(0, 80));
 }
 
 void DrawLegend(core::App& app) {
@@ -250,7 +251,7 @@ void PrintDialog(View& view) {
     return;
   }
   core::PrintAt(app, 13, 15, "Printing . . .");
-  const std::string report = BuildReport(view.file, view.record, app.settings.video);
+  const std::string report = BuildReport(view.file, view.record, core::VideoText(app.settings.codeBars));
   // The report goes out as one job, so a failure loses all of it: say so
   // rather than claim it was printed.
   const platform::ErrorNumber failure = app.printer.Submit(report);

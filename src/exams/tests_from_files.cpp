@@ -65,7 +65,8 @@ Chosen ChooseAndRead(core::App& app, std::string& name) {
 
 std::string SettingsNumbers(const core::App& app, const std::string& afterWpm) {
   return "WPM = " + core::PlainNumber(app.settings.wpm) + afterWpm +
-         "Tone = " + core::PlainNumber(app.settings.frequency) + " : Video = " + app.settings.video;
+         "Tone = " + core::PlainNumber(app.settings.frequency) +
+         " : Video = " + core::VideoText(app.settings.codeBars);
 }
 
 void ShowFileName(core::App& app, const std::string& name) { core::PrintAt(app, 22, 10, "File:- " + name); }
@@ -115,8 +116,8 @@ bool SendAndAskAgain(core::App& app, const std::string& name) {
 }  // namespace
 
 void ExamsFromFiles(core::App& app) {
-  const bool savedBars = core::CodeBarsOn(app.settings);
-  app.settings.video = "OFF";
+  const bool savedBars = app.settings.codeBars;
+  app.settings.codeBars = false;
   app.testText.clear();
 
   std::string name;
@@ -128,7 +129,7 @@ void ExamsFromFiles(core::App& app) {
   OfferSpaces(app);
   while (SendAndAskAgain(app, name)) {
   }
-  if (savedBars) app.settings.video = "ON ";
+  if (savedBars) app.settings.codeBars = true;
 }
 
 }  // namespace exams

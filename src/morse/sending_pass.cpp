@@ -214,7 +214,7 @@ PassOptions PassOptionsFor(const core::App& app, SendMode mode) {
   PassOptions options;
   options.mode = mode;
   options.timing = TimingFor(app.settings);
-  options.codeBars = core::CodeBarsOn(app.settings);
+  options.codeBars = app.settings.codeBars;
   return options;
 }
 

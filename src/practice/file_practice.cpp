@@ -40,7 +40,7 @@ void OfferSettingsChange(core::App& app, bool listening) {
     const auto& s = app.settings;
     core::PrintAt(app, 6, 20,
                   "WPM = " + core::PlainNumber(s.wpm) + " : Tone = " + core::PlainNumber(s.frequency) +
-                      " : Video = " + s.video);
+                      " : Video = " + core::VideoText(s.codeBars));
     if (listening) {
       core::ShowPrompt(app, "Any");
       app.keyboard.WaitKey();

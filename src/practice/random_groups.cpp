@@ -111,7 +111,7 @@ void PrintSettingsLine(core::App& app, int row, int col, std::string_view middle
   const auto& s = app.settings;
   core::PrintAt(app, row, col,
                 "WPM = " + core::PlainNumber(s.wpm) + std::string(middle) + core::PlainNumber(s.frequency) +
-                    std::string(videoHead) + s.video);
+                    std::string(videoHead) + core::VideoText(s.codeBars));
 }
 
 void OfferSettingsChange(core::App& app, const std::string& selection) {

@@ -44,7 +44,7 @@ Choice Opening(core::App& app) {
     const auto& s = app.settings;
     core::PrintAt(app, 6, 19,
                   "WPM = " + core::PlainNumber(s.wpm) + " : Tone = " + core::PlainNumber(s.frequency) +
-                      " : Video =  " + s.video);
+                      " : Video =  " + core::VideoText(s.codeBars));
     core::PrintAt(app, 8, 10, "Do you want to make any changes? Yes/No");
     core::ShowPrompt(app, "Chg");
     if (!core::WaitUpperKey(app).Is('Y')) break;

@@ -53,7 +53,13 @@ void ReadFirstLine(std::string_view line, StoredSettings& stored) {
   stored.settings.frequency = WholeInRange(fields.numbers[1], 300, 999).value_or(defaults.frequency);
   stored.codeDisplay = WholeInRange(fields.numbers[2], 0, 1).value_or(0);
   const std::string colour = core::Upper(fields.text);
-  stored.settings.colour = (colour == "COL" || colour == "BW") ? colour : defaults.colour;
+  if (colour == core::ColourText(core::ColourMode::kColour)) {
+    stored.settings.colour = core::ColourMode::kColour;
+  } else if (colour == core::ColourText(core::ColourMode::kBlackAndWhite)) {
+    stored.settings.colour = core::ColourMode::kBlackAndWhite;
+  } else {
+    stored.settings.colour = defaults.colour;
+  }
 }
 
 void ReadSecondLine(std::string_view line, StoredSettings& stored) {
@@ -62,16 +68,17 @@ void ReadSecondLine(std::string_view line, StoredSettings& stored) {
   const core::Settings defaults;
   stored.settings.calibration = WholeInRange(fields.numbers[0], 100, 300).value_or(defaults.calibration);
   const std::string video = core::Upper(fields.text);
+  // The stored "ON " has lost its blank to the trimming of the line.
   if (video == "ON") {
-    stored.settings.video = "ON ";
+    stored.settings.codeBars = true;
   } else if (video == "OFF") {
-    stored.settings.video = "OFF";
+    stored.settings.codeBars = false;
   } else {
     // Unreadable: the flag of line 1 decides.
-    stored.settings.video = stored.codeDisplay == 1 ? "ON " : "OFF";
+    stored.settings.codeBars = stored.codeDisplay == 1;
   }
   // The two forms of one choice must agree; the text wins.
-  stored.codeDisplay = stored.settings.video == "ON " ? 1 : 0;
+  stored.codeDisplay = stored.settings.codeBars ? 1 : 0;
 }
 
 }  // namespace
@@ -79,8 +86,9 @@ void ReadSecondLine(std::string_view line, StoredSettings& stored) {
 std::string FormatSettingsFile(const core::Settings& settings, int codeDisplay, float timingFactor) {
   std::string text;
   text += core::PlainNumber(settings.wpm) + core::PlainNumber(settings.frequency) +
-          core::PlainNumber(codeDisplay) + settings.colour + "\r\n";
-  text += core::PlainNumber(settings.calibration) + core::PlainNumber(timingFactor) + settings.video + "\r\n";
+          core::PlainNumber(codeDisplay) + core::ColourText(settings.colour) + "\r\n";
+  text += core::PlainNumber(settings.calibration) + core::PlainNumber(timingFactor) +
+          core::VideoText(settings.codeBars) + "\r\n";
   return text;
 }
 

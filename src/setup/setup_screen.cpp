@@ -68,8 +68,10 @@ void ShowSettingLines(core::App& app, int currentRow) {
   const core::Settings& s = app.settings;
   ShowSettingLine(app, kSpeedRow, "Words Per Minute   5 < WPM < 40", NumberText(s.wpm), "", currentRow);
   ShowSettingLine(app, kFrequencyRow, "Frequency", NumberText(s.frequency), " cps", currentRow);
-  ShowSettingLine(app, kVideoRow, "Video display of code ON or OFF?", s.video, "", currentRow);
-  ShowSettingLine(app, kColourRow, "<C>olour or <B>lack and White", s.colour, "", currentRow);
+  ShowSettingLine(app, kVideoRow, "Video display of code ON or OFF?", core::VideoText(s.codeBars), "",
+                  currentRow);
+  ShowSettingLine(app, kColourRow, "<C>olour or <B>lack and White", core::ColourText(s.colour), "",
+                  currentRow);
   ShowSettingLine(app, kCalibrationRow, "Calibrate for three minute test", NumberText(s.calibration),
                   " seconds", currentRow);
   ShowSettingLine(app, kAcceptRow, "All OK? Scroll to here, <ENTER> to accept", "Accept", "", currentRow);
@@ -151,10 +153,11 @@ int EnterThreeDigits(core::App& app, int row, platform::Key first, int low, int 
 
 bool IsToggleKey(platform::Key key) { return key != platform::keys::kEnter && key.IsOrdinary(); }
 
-void ToggleVideo(core::App& app) { app.settings.video = core::CodeBarsOn(app.settings) ? "OFF" : "ON "; }
+void ToggleVideo(core::App& app) { app.settings.codeBars = !app.settings.codeBars; }
 
 void ToggleColour(core::App& app) {
-  app.settings.colour = app.settings.colour == "COL" ? "BW" : "COL";
+  app.settings.colour = app.settings.colour == core::ColourMode::kColour ? core::ColourMode::kBlackAndWhite
+                                                                         : core::ColourMode::kColour;
   core::ApplyColourScheme(app, app.settings.colour);
 }
 
@@ -213,7 +216,7 @@ void RunScreen(core::App& app, int firstRow) {
 
 void ShowSetupField(core::App& app, std::string_view text, int row, int currentRow) {
   if (row == currentRow) {
-    if (app.settings.colour == "COL") {
+    if (app.settings.colour == core::ColourMode::kColour) {
       app.screen.SetColour(platform::Colour::kLightGrey, platform::Colour::kBlack);
     } else {
       app.screen.SetColour(platform::Colour::kBlack, platform::Colour::kLightGrey);
@@ -251,7 +254,7 @@ bool LoadSettings(core::App& app) {
 }
 
 void SaveSettings(core::App& app) {
-  const std::string text = FormatSettingsFile(app.settings, core::CodeBarsOn(app.settings) ? 1 : 0,
+  const std::string text = FormatSettingsFile(app.settings, app.settings.codeBars ? 1 : 0,
                                               morse::TimingFactor(app.settings.calibration));
   core::Trapped(app, [&] { return app.files.WriteFile(kSettingsFileName, text); });
 }

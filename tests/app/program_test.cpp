@@ -162,7 +162,7 @@ TEST(StartUp, NoSettingsFileGivesTheColourSchemeTitleScreenAndHeader) {
   after.app.tables = core::Tables{};
   after.Type("x");
   EXPECT_TRUE(after.Run([&] { trainer::StartUp(after.app); }));
-  EXPECT_EQ(after.app.settings.colour, "COL");
+  EXPECT_EQ(after.app.settings.colour, core::ColourMode::kColour);
   EXPECT_EQ(after.app.colours.screenBack, platform::Colour::kLightBlue);
   EXPECT_EQ(after.app.tables.menuTitle[7], "^Quit");
   EXPECT_EQ(after.screen.Cols(), 80);

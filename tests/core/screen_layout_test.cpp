@@ -12,8 +12,7 @@ using platform::Colour;
 using testing_support::Harness;
 
 struct SchemeCase {
-  std::string name;
-  std::string nameAfter;
+  core::ColourMode mode;
   core::ColourScheme expected;
 };
 
@@ -30,35 +29,33 @@ constexpr core::ColourScheme kCol{Colour::kLightBlue, Colour::kLightGrey, Colour
 constexpr core::ColourScheme kBw{Colour::kBlack, Colour::kBlack,     Colour::kBlack, Colour::kLightGrey,
                                  Colour::kWhite, Colour::kLightGrey, Colour::kWhite, Colour::kLightGrey,
                                  Colour::kWhite, Colour::kBlack,     Colour::kWhite};
-// Start every case from a scheme that neither name produces, to see which slots change.
+// Start every case from a scheme that neither mode produces, to see which slots change.
 constexpr core::ColourScheme kUntouched{Colour::kBlue,    Colour::kGreen, Colour::kCyan,      Colour::kRed,
                                         Colour::kMagenta, Colour::kBrown, Colour::kLightGrey, Colour::kBlue,
                                         Colour::kGreen,   Colour::kCyan,  Colour::kRed};
 
-TEST(ApplyColourScheme, FillsSlotsFromKnownNamesOnlyAndAlwaysRepaintsHeader) {
+TEST(ApplyColourScheme, FillsEverySlotOfTheModeAndAlwaysRepaintsHeader) {
   const SchemeCase cases[] = {
-      {"", "COL", kCol},          {"COL", "COL", kCol},           {"BW", "BW", kBw},
-      {"col", "col", kUntouched}, {"GREEN", "GREEN", kUntouched},
+      {core::ColourMode::kColour, kCol},
+      {core::ColourMode::kBlackAndWhite, kBw},
   };
   for (const auto& c : cases) {
     Harness h;
     h.app.colours = kUntouched;
-    std::string name = c.name;
-    core::ApplyColourScheme(h.app, name);
-    EXPECT_EQ(name, c.nameAfter) << c.name;
-    EXPECT_TRUE(SameScheme(h.app.colours, c.expected)) << c.name;
-    EXPECT_EQ(h.Text(1, 13, 59), "++++ Quorvel's MORSE CODE Software Program ++++") << c.name;
-    EXPECT_EQ(h.Text(2, 18, 60), core::kDefaultBanner) << c.name;
-    EXPECT_EQ(h.Back(1, 1), static_cast<int>(c.expected.promptBack) % 8) << c.name;
-    EXPECT_EQ(h.screen.Fore(), platform::Colour::kLightGrey) << c.name;
-    EXPECT_EQ(h.screen.Back(), platform::AsBackground(c.expected.screenBack)) << c.name;
+    core::ApplyColourScheme(h.app, c.mode);
+    EXPECT_TRUE(SameScheme(h.app.colours, c.expected)) << core::ColourText(c.mode);
+    EXPECT_EQ(h.Text(1, 13, 59), "++++ Quorvel's MORSE CODE Software Program ++++")
+        << core::ColourText(c.mode);
+    EXPECT_EQ(h.Text(2, 18, 60), core::kDefaultBanner) << core::ColourText(c.mode);
+    EXPECT_EQ(h.Back(1, 1), static_cast<int>(c.expected.promptBack) % 8) << core::ColourText(c.mode);
+    EXPECT_EQ(h.screen.Fore(), platform::Colour::kLightGrey) << core::ColourText(c.mode);
+    EXPECT_EQ(h.screen.Back(), platform::AsBackground(c.expected.screenBack)) << core::ColourText(c.mode);
   }
 }
 
 TEST(ApplyColourScheme, ColourBackgroundIsBlueNotLightBlue) {
   Harness h;
-  std::string name = "COL";
-  core::ApplyColourScheme(h.app, name);
+  core::ApplyColourScheme(h.app, core::ColourMode::kColour);
   core::ClearRows(h.app, 5, 5);
   EXPECT_EQ(h.Back(5, 40), 1);
   EXPECT_EQ(h.Fore(5, 40), 7);

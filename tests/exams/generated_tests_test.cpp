@@ -130,7 +130,7 @@ class GeneratedTest : public ::testing::Test {
 };
 
 TEST_F(GeneratedTest, RandomTestAsksFamilyAndCount) {
-  h.app.settings.video = "ON ";
+  h.app.settings.codeBars = true;
   h.Type("n").Type("JOE").Press(keys::kEnter);
   h.Type("x").Type("n");              // not a family, then numeric only
   h.Type("0").Press(keys::kEnter);    // not a count
@@ -139,8 +139,7 @@ TEST_F(GeneratedTest, RandomTestAsksFamilyAndCount) {
   EXPECT_EQ(h.app.candidateName, "JOE");
   EXPECT_EQ(h.app.testText.size(), 18u) << h.Dump();
   ExpectGroups(h.app.testText, kDigits, "random test");
-  EXPECT_EQ(h.app.settings.video, "OFF");
-  EXPECT_FALSE(core::CodeBarsOn(h.app.settings));
+  EXPECT_FALSE(h.app.settings.codeBars);
   EXPECT_EQ(h.Text(10, 19, 33), "  3.0 at 30 wpm") << h.Dump();
 }
 
@@ -176,9 +175,9 @@ TEST_F(GeneratedTest, EscapeAtTheChangesQuestionSendsNothing) {
 }
 
 TEST_F(GeneratedTest, UnknownKindReturnsAtOnce) {
-  h.app.settings.video = "ON ";
+  h.app.settings.codeBars = true;
   EXPECT_TRUE(Run(7));
-  EXPECT_EQ(h.app.settings.video, "ON ");
+  EXPECT_TRUE(h.app.settings.codeBars);
 }
 
 TEST_F(GeneratedTest, CanadaIs36ProsignGroupsAt12EvenAfterASpeedChange) {

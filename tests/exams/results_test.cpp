@@ -360,7 +360,7 @@ TEST(ShowResults, PrintsTheReportAsOneJob) {
   // The report carries the padded answer.
   EXPECT_EQ(h.printer.jobs[0],
             exams::BuildReport("T1.MRR", Record("CQ CQ DE TEST", "CQ CQ" + std::string(8, kPad)),
-                               h.app.settings.video));
+                               core::VideoText(h.app.settings.codeBars)));
 }
 
 TEST(ShowResults, PrintDialogAnswers) {

@@ -103,11 +103,10 @@ TEST(ExamsFromFiles, RefusedNameGoesBackToTheChoice) {
 
 TEST(ExamsFromFiles, EscapeAtTheChoiceLeavesTheDisplayOff) {
   Harness h;
-  h.app.settings.video = "ON ";
+  h.app.settings.codeBars = true;
   h.Press(keys::kEsc);
   EXPECT_TRUE(RunExams(h));
-  EXPECT_FALSE(core::CodeBarsOn(h.app.settings));
-  EXPECT_EQ(h.app.settings.video, "OFF");
+  EXPECT_FALSE(h.app.settings.codeBars);
 }
 
 }  // namespace
@@ -133,7 +132,7 @@ int Tones(const Harness& h) {
 
 TEST(ExamsFromFiles, RepeatSendsTheSameTextAgainThenRestoresTheDisplay) {
   Harness h;
-  h.app.settings.video = "ON ";
+  h.app.settings.codeBars = true;
   h.WriteFile("TEST1.MOR", "ee\r\n");
   h.Press(keys::kEnter).Type("n").Type("x");
   ScriptQuietPass(h, 0);
@@ -143,8 +142,7 @@ TEST(ExamsFromFiles, RepeatSendsTheSameTextAgainThenRestoresTheDisplay) {
   ASSERT_TRUE(RunExams(h)) << h.Dump();
   EXPECT_EQ(Tones(h), 4);  // E and E, twice
   EXPECT_EQ(h.app.testText, "EE");
-  EXPECT_TRUE(core::CodeBarsOn(h.app.settings));
-  EXPECT_EQ(h.app.settings.video, "ON ");
+  EXPECT_TRUE(h.app.settings.codeBars);
 }
 
 }  // namespace

@@ -445,7 +445,7 @@ TEST(UncheckedPasses, SendWithoutWaiting) {
 
 TEST(UncheckedPasses, TheVideoSettingTurnsTheBarsOn) {
   Harness h;
-  h.app.settings.video = "ON ";
+  h.app.settings.codeBars = true;
   EXPECT_TRUE(morse::PassOptionsFor(h.app, SendMode::kSendOnly).codeBars);
   ASSERT_TRUE(RunPass(h, "T", SendMode::kSendOnly));
   EXPECT_EQ(h.Back(21, 10), 7);

@@ -14,6 +14,9 @@ namespace {
 
 using testing_support::Harness;
 
+constexpr core::ColourMode kCol = core::ColourMode::kColour;
+constexpr core::ColourMode kBw = core::ColourMode::kBlackAndWhite;
+
 TEST(SettingsFile, WritesTwoLinesOfPlainNumbersAndTexts) {
   struct Case {
     core::Settings settings;
@@ -22,9 +25,9 @@ TEST(SettingsFile, WritesTwoLinesOfPlainNumbersAndTexts) {
   };
   const Case cases[] = {
       {{}, 0, " 30  550  0 COL\r\n 180  17.19444 OFF\r\n"},
-      {{30, 550, "OFF", "COL", 200}, 0, " 30  550  0 COL\r\n 200  15.475 OFF\r\n"},
-      {{5, 999, "ON ", "BW", 100}, 1, " 5  999  1 BW\r\n 100  30.95 ON \r\n"},
-      {{40, 300, "OFF", "COL", 300}, 0, " 40  300  0 COL\r\n 300  10.31667 OFF\r\n"},
+      {{30, 550, false, kCol, 200}, 0, " 30  550  0 COL\r\n 200  15.475 OFF\r\n"},
+      {{5, 999, true, kBw, 100}, 1, " 5  999  1 BW\r\n 100  30.95 ON \r\n"},
+      {{40, 300, false, kCol, 300}, 0, " 40  300  0 COL\r\n 300  10.31667 OFF\r\n"},
   };
   for (const Case& c : cases) {
     Harness h;
@@ -35,7 +38,7 @@ TEST(SettingsFile, WritesTwoLinesOfPlainNumbersAndTexts) {
     const setup::StoredSettings read = setup::ParseSettingsFile(c.bytes);
     EXPECT_EQ(read.settings.wpm, c.settings.wpm);
     EXPECT_EQ(read.settings.frequency, c.settings.frequency);
-    EXPECT_EQ(read.settings.video, c.settings.video);
+    EXPECT_EQ(read.settings.codeBars, c.settings.codeBars);
     EXPECT_EQ(read.settings.colour, c.settings.colour);
     EXPECT_EQ(read.settings.calibration, c.settings.calibration);
     EXPECT_EQ(read.codeDisplay, c.codeDisplay);
@@ -47,31 +50,31 @@ TEST(SettingsFile, ReadsWhatItCanAndTakesDefaultsForTheRest) {
     const char* name;
     std::string bytes;
     int wpm, frequency;
-    std::string video;
+    bool codeBars;
     int codeDisplay;
-    std::string colour;
+    core::ColourMode colour;
     int calibration;
   };
   const Case cases[] = {
-      {"commas", "25,600,1,BW\r\n200,15.475,ON\r\n", 25, 600, "ON ", 1, "BW", 200},
-      {"bare line feeds, no last end", " 12 700 0 COL\n 150 20.6 OFF", 12, 700, "OFF", 0, "COL", 150},
-      {"text fields with blanks around", " 30 550 0    BW   \r\n 180 17.19   ON   \r\n", 30, 550, "ON ", 1,
-       "BW", 180},
-      {"out of range", " 50  200  3 XYZ\r\n 99  1 MAYBE\r\n", 30, 550, "OFF", 0, "COL", 180},
-      {"below range", " 4  299  -1 COL\r\n 301  1 OFF\r\n", 30, 550, "OFF", 0, "COL", 180},
-      {"truncated", " 12 ", 12, 550, "OFF", 0, "COL", 180},
-      {"empty", "", 30, 550, "OFF", 0, "COL", 180},
-      {"binary", std::string("\x00\xff\x01\x80\r\x02\x1a", 7), 30, 550, "OFF", 0, "COL", 180},
-      {"not numbers", "abc def ghi COL\r\nxyz 1 ON\r\n", 30, 550, "ON ", 1, "COL", 180},
-      {"huge numbers", "1e400 9999999999 0 COL\r\n 1e38 0 OFF\r\n", 30, 550, "OFF", 0, "COL", 180},
-      {"flag without its text", " 30 550 1 COL\r\n 180\r\n", 30, 550, "ON ", 1, "COL", 180},
-      {"flag against its text", " 30 550 1 COL\r\n 180 17 OFF\r\n", 30, 550, "OFF", 0, "COL", 180},
+      {"commas", "25,600,1,BW\r\n200,15.475,ON\r\n", 25, 600, true, 1, kBw, 200},
+      {"bare line feeds, no last end", " 12 700 0 COL\n 150 20.6 OFF", 12, 700, false, 0, kCol, 150},
+      {"text fields with blanks around", " 30 550 0    BW   \r\n 180 17.19   ON   \r\n", 30, 550, true, 1,
+       kBw, 180},
+      {"out of range", " 50  200  3 XYZ\r\n 99  1 MAYBE\r\n", 30, 550, false, 0, kCol, 180},
+      {"below range", " 4  299  -1 COL\r\n 301  1 OFF\r\n", 30, 550, false, 0, kCol, 180},
+      {"truncated", " 12 ", 12, 550, false, 0, kCol, 180},
+      {"empty", "", 30, 550, false, 0, kCol, 180},
+      {"binary", std::string("\x00\xff\x01\x80\r\x02\x1a", 7), 30, 550, false, 0, kCol, 180},
+      {"not numbers", "abc def ghi COL\r\nxyz 1 ON\r\n", 30, 550, true, 1, kCol, 180},
+      {"huge numbers", "1e400 9999999999 0 COL\r\n 1e38 0 OFF\r\n", 30, 550, false, 0, kCol, 180},
+      {"flag without its text", " 30 550 1 COL\r\n 180\r\n", 30, 550, true, 1, kCol, 180},
+      {"flag against its text", " 30 550 1 COL\r\n 180 17 OFF\r\n", 30, 550, false, 0, kCol, 180},
   };
   for (const Case& c : cases) {
     const setup::StoredSettings read = setup::ParseSettingsFile(c.bytes);
     EXPECT_EQ(read.settings.wpm, c.wpm) << c.name;
     EXPECT_EQ(read.settings.frequency, c.frequency) << c.name;
-    EXPECT_EQ(read.settings.video, c.video) << c.name;
+    EXPECT_EQ(read.settings.codeBars, c.codeBars) << c.name;
     EXPECT_EQ(read.codeDisplay, c.codeDisplay) << c.name;
     EXPECT_EQ(read.settings.colour, c.colour) << c.name;
     EXPECT_EQ(read.settings.calibration, c.calibration) << c.name;
@@ -104,11 +107,10 @@ TEST(SettingsTiming, FollowsSpeedAndCalibration) {
 
 TEST(SettingsLoad, AMissingFileGivesTheDefaultsAndIsWritten) {
   Harness h;
-  h.app.settings = {12, 800, "ON ", "BW", 250};
+  h.app.settings = {12, 800, true, kBw, 250};
   setup::LoadSettingsAtStartUp(h.app);
   EXPECT_EQ(h.app.settings.wpm, 30);
-  EXPECT_EQ(h.app.settings.video, "OFF");
-  EXPECT_FALSE(core::CodeBarsOn(h.app.settings));
+  EXPECT_FALSE(h.app.settings.codeBars);
   EXPECT_NEAR(morse::TimingFor(h.app.settings).dit.Count(), 0.5731, 1e-4);
   EXPECT_EQ(h.ReadFile("MORSE.DTA"), " 30  550  0 COL\r\n 180  17.19444 OFF\r\n");
   EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
@@ -122,9 +124,8 @@ TEST(SettingsLoad, ReadsTheFileAndAppliesItsColours) {
   setup::LoadSettingsAtStartUp(h.app);
   EXPECT_EQ(h.app.settings.wpm, 20);
   EXPECT_EQ(h.app.settings.frequency, 700);
-  EXPECT_EQ(h.app.settings.video, "ON ");
-  EXPECT_TRUE(core::CodeBarsOn(h.app.settings));
-  EXPECT_EQ(h.app.settings.colour, "BW");
+  EXPECT_TRUE(h.app.settings.codeBars);
+  EXPECT_EQ(h.app.settings.colour, kBw);
   EXPECT_NE(h.app.colours.screenBack, colourScheme.screenBack);
   EXPECT_NEAR(morse::TimingFor(h.app.settings).dit.Count(), 15.475 / 20, 1e-5);
   EXPECT_EQ(h.ReadFile("MORSE.DTA"), stored);
@@ -139,7 +140,7 @@ TEST(SettingsLoad, ADamagedFileIsReadAsFarAsItGoesAndLeftAlone) {
   h.WriteFile("morse.dta", damaged);
   setup::LoadSettingsAtStartUp(h.app);
   EXPECT_EQ(h.app.settings.wpm, 30);
-  EXPECT_EQ(h.app.settings.colour, "COL");
+  EXPECT_EQ(h.app.settings.colour, kCol);
   EXPECT_EQ(h.ReadFile("morse.dta"), damaged);
 }
 

@@ -19,6 +19,9 @@ using platform::keys::kUp;
 using testing_support::Harness;
 using testing_support::SoundEvent;
 
+constexpr core::ColourMode kCol = core::ColourMode::kColour;
+constexpr core::ColourMode kBw = core::ColourMode::kBlackAndWhite;
+
 constexpr const char* kDefaultFile = " 30  550  0 COL\r\n 180  17.19444 OFF\r\n";
 
 // Keys as a list: named keys and typed characters alike.
@@ -96,7 +99,7 @@ TEST(SetupScreen, AnArrowInTheFrequencyEntryMovesOn) {
   h.Type("4").Press(kDown).Type("x");  // the x lands on the video row
   EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, setup::SetupEntry::kFrequency); }));
   EXPECT_EQ(h.app.settings.frequency, 550);
-  EXPECT_EQ(h.app.settings.video, "ON ");
+  EXPECT_TRUE(h.app.settings.codeBars);
 }
 
 TEST(SetupScreen, FrequencyEntryShowsItsDigitsPadded) {
@@ -218,24 +221,22 @@ TEST(SetupScreen, TemporaryScreenShowsItsOwnBanner) {
 TEST(SetupScreen, TogglesVideoAndColourWithOrdinaryKeys) {
   struct Case {
     std::vector<testing_support::Keystrokes> keys;
-    std::string video;
     bool codeBars;
-    std::string colour;
+    core::ColourMode colour;
   };
   const Case cases[] = {
-      {{kDown, kDown, "x"}, "ON ", true, "COL"},
-      {{kDown, kDown, "x", " "}, "OFF", false, "COL"},
-      {{kDown, kDown, kEnter, kLeft, "d"}, "OFF", false, "COL"},  // D is the demo key: nothing here
-      {{kDown, kDown, kDown, "b"}, "OFF", false, "BW"},
-      {{kDown, kDown, kDown, "b", "c"}, "OFF", false, "COL"},
-      {{kDown, kDown, kDown, kEnter}, "OFF", false, "COL"},
+      {{kDown, kDown, "x"}, true, kCol},
+      {{kDown, kDown, "x", " "}, false, kCol},
+      {{kDown, kDown, kEnter, kLeft, "d"}, false, kCol},  // D is the demo key: nothing here
+      {{kDown, kDown, kDown, "b"}, false, kBw},
+      {{kDown, kDown, kDown, "b", "c"}, false, kCol},
+      {{kDown, kDown, kDown, kEnter}, false, kCol},
   };
   for (const Case& c : cases) {
     Harness h;
     PressAll(h, c.keys);
     EXPECT_FALSE(h.Run([&] { setup::TemporarySetupScreen(h.app); }));
-    EXPECT_EQ(h.app.settings.video, c.video);
-    EXPECT_EQ(core::CodeBarsOn(h.app.settings), c.codeBars);
+    EXPECT_EQ(h.app.settings.codeBars, c.codeBars);
     EXPECT_EQ(h.app.settings.colour, c.colour);
     EXPECT_TRUE(h.sound.events.empty());
   }
@@ -289,9 +290,8 @@ TEST(SetupScreen, DefaultsOnTheAcceptRowAreSavedOnlyOnAccept) {
   EXPECT_FALSE(h.Run([&] { setup::SetupScreen(h.app, setup::SetupEntry::kWpm); }));
   EXPECT_EQ(h.app.settings.wpm, 30);
   EXPECT_EQ(h.app.settings.frequency, 550);
-  EXPECT_EQ(h.app.settings.video, "OFF");
-  EXPECT_FALSE(core::CodeBarsOn(h.app.settings));
-  EXPECT_EQ(h.app.settings.colour, "COL");
+  EXPECT_FALSE(h.app.settings.codeBars);
+  EXPECT_EQ(h.app.settings.colour, core::ColourMode::kColour);
   EXPECT_EQ(h.app.settings.calibration, 180);
   EXPECT_EQ(h.ReadFile("MORSE.DTA"), changed);
 
