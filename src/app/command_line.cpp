@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/screen_layout.h"
+#include "exams/tests.h"
 
 namespace trainer {
 namespace {
@@ -104,7 +105,9 @@ cli::MorseOptions MorseOptionsFrom(const MorseFlags& flags) {
   morse.groups = Given(flags.groupsOption, flags.groups);
   if (flags.seedOption->count() > 0) morse.seed = flags.seed;
   if (flags.familyOption->count() > 0) {
-    morse.family = flags.family.size() == 1 ? static_cast<char>(std::toupper(flags.family[0])) : '?';
+    morse.family = flags.family.size() == 1
+                       ? exams::FamilyOfLetter(static_cast<char>(std::toupper(flags.family[0])))
+                       : std::nullopt;
   }
   if (flags.textOption->count() > 0) morse.text = flags.text;
   morse.keyFile = flags.key;

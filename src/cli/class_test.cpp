@@ -1,11 +1,11 @@
 #include "cli/class_test.h"
 
-#include "exams/tests.h"
 #include "morse/copy_check.h"
 
 namespace cli {
 
-std::string DrawClassTest(const core::Tables& tables, platform::Random& random, char family, int count) {
+std::string DrawClassTest(const core::Tables& tables, platform::Random& random, exams::Family family,
+                          int count) {
   return exams::GroupTestText(tables, random, family, count);
 }
 

@@ -6,13 +6,15 @@
 #include <string>
 
 #include "core/tables.h"
+#include "exams/tests.h"
 #include "platform/random.h"
 
 namespace cli {
 
-// `count` groups of five symbols of the family ('A', 'O', 'N' or 'I'), each
-// followed by a space, exactly as the trainer draws them.
-std::string DrawClassTest(const core::Tables& tables, platform::Random& random, char family, int count);
+// `count` groups of five symbols of the family, each followed by a space,
+// exactly as the trainer draws them.
+std::string DrawClassTest(const core::Tables& tables, platform::Random& random, exams::Family family,
+                          int count);
 
 // The key file: the groups in display form ("[AR]" for prosigns) separated by
 // single blanks, no trailing blank, one line ended by CR LF.

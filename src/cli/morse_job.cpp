@@ -93,9 +93,7 @@ std::string OptionProblem(const MorseOptions& options) {
   if (!InRange(options.farnsworthWpm, 5, 40)) return "the Farnsworth speed must be 5 to 40 words per minute";
   if (!InRange(options.groups, 1, 999)) return "the number of groups must be 1 to 999";
   if (options.sampleRate < 8000 || options.sampleRate > 192000) return "the rate must be 8000 to 192000 Hz";
-  if (std::string_view("AONI").find(options.family) == std::string_view::npos) {
-    return "the family must be A, O, N or I";
-  }
+  if (!options.family) return "the family must be A, O, N or I";
   const int sources = (options.text ? 1 : 0) + (options.input.empty() ? 0 : 1) + (options.groups ? 1 : 0);
   if (sources == 0) return "give a text: -t TEXT, a file, - for standard input, or --groups N";
   if (sources > 1) return "give one text only: -t TEXT, a file, - or --groups N";
@@ -122,7 +120,7 @@ std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tabl
   JobText job;
   if (options.groups) {
     platform::Random random(options.seed.value_or(FreshSeed()));
-    job.symbols = DrawClassTest(tables, random, options.family, *options.groups);
+    job.symbols = DrawClassTest(tables, random, *options.family, *options.groups);
     job.key = KeyFileText(job.symbols);
     return job;
   }

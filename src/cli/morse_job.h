@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/tables.h"
+#include "exams/tests.h"
 #include "morse/elements.h"
 
 namespace cli {
@@ -34,7 +35,9 @@ struct MorseOptions {
   std::string input;
   // A class test instead of a text: this many groups of the family.
   std::optional<int> groups;
-  char family = 'I';  // as the trainer's random group test starts
+  // As the trainer's random group test starts; none when the letter given
+  // chooses no family.
+  std::optional<exams::Family> family = exams::Family::kWithProsigns;
   std::optional<std::uint64_t> seed;
   std::filesystem::path keyFile;  // empty: no key written
   std::filesystem::path output;   // render only

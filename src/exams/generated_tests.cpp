@@ -36,14 +36,14 @@ std::string CodeRows(const core::Tables& tables, int first, int last) {
   return symbols;
 }
 
-std::string FamilySymbols(const core::Tables& tables, char family) {
+std::string FamilySymbols(const core::Tables& tables, Family family) {
   switch (family) {
-    case 'A': return CodeRows(tables, 1, 36);
-    case 'O': return CodeRows(tables, 1, 26);
-    case 'N': return CodeRows(tables, 27, 36);
-    case 'I': return CodeRows(tables, 1, 47);
-    default: return "";
+    case Family::kAlphanumeric: return CodeRows(tables, 1, 36);
+    case Family::kLetters: return CodeRows(tables, 1, 26);
+    case Family::kDigits: return CodeRows(tables, 27, 36);
+    case Family::kWithProsigns: return CodeRows(tables, 1, 47);
   }
+  return "";
 }
 
 // Whole copies of the family, so every symbol is equally likely, until the
@@ -120,14 +120,15 @@ void ReadCandidateName(core::App& app) {
   core::ClearRows(app, 18, 21);
 }
 
-char AskFamily(core::App& app) {
+Family AskFamily(core::App& app) {
   for (;;) {
     core::PrintAt(app, 18, 6, "<A>lphanumeric, <O>nly alpha, <N>umeric only, or <I>nclude pro-signs?");
     core::PrintAt(app, 19, 6, "<A>, <O>, <N> or <I>? ");
     const platform::Key key = core::WaitUpperKey(app);
-    if (key.Is('A') || key.Is('O') || key.Is('N') || key.Is('I')) {
+    const std::optional<Family> family = key.IsOrdinary() ? FamilyOfLetter(key.Char()) : std::nullopt;
+    if (family) {
       core::ClearRows(app, 18, 20);
-      return key.Char();
+      return *family;
     }
   }
 }
@@ -149,7 +150,7 @@ void SendTest(core::App& app, const std::string& text, morse::SendMode mode) {
 
 void RunGroupTest(core::App& app, GeneratedTest kind) {
   core::SetNormalColours(app);
-  char family = 'I';
+  Family family = Family::kWithProsigns;
   int count = kCanadaGroups;
   if (kind == GeneratedTest::kRandomGroups) {
     family = AskFamily(app);
@@ -170,15 +171,22 @@ void RunLongTest(core::App& app) {
 
 }  // namespace
 
-std::string GroupTestText(const core::Tables& tables, platform::Random& random, char family, int count) {
-  const std::string symbols = FamilySymbols(tables, family);
-  if (symbols.empty() || count < 1) return "";
-  return DrawGroups(random, symbols, count);
+std::optional<Family> FamilyOfLetter(char letter) {
+  for (const Family family :
+       {Family::kAlphanumeric, Family::kLetters, Family::kDigits, Family::kWithProsigns}) {
+    if (letter == static_cast<char>(family)) return family;
+  }
+  return std::nullopt;
+}
+
+std::string GroupTestText(const core::Tables& tables, platform::Random& random, Family family, int count) {
+  if (count < 1) return "";
+  return DrawGroups(random, FamilySymbols(tables, family), count);
 }
 
 std::string LongTestText(core::App& app) {
-  const std::string letters = FamilySymbols(app.tables, 'O');
-  const std::string digits = FamilySymbols(app.tables, 'N');
+  const std::string letters = FamilySymbols(app.tables, Family::kLetters);
+  const std::string digits = FamilySymbols(app.tables, Family::kDigits);
   std::string text;
   for (int pair = 0; pair < 3; ++pair) {
     text += DrawGroups(app.random, letters, kLongBlockGroups);

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "core/app.h"
@@ -12,14 +13,25 @@ enum class GeneratedTest {
   kCanadianAmateur = 3,   // groups with prosigns, as the Canadian amateur test sends them
 };
 
+// The symbols a random group test draws from, each by the letter that
+// chooses it.
+enum class Family : char {
+  kAlphanumeric = 'A',  // letters and digits
+  kLetters = 'O',
+  kDigits = 'N',
+  kWithProsigns = 'I',  // letters, digits, punctuation and prosigns
+};
+
+// The family an upper-case letter chooses; none for any other character.
+std::optional<Family> FamilyOfLetter(char letter);
+
 void RunGeneratedTest(core::App& app, GeneratedTest kind);
 void ExamsFromFiles(core::App& app);
 
-// A random group test text: count groups of five symbols of the family
-// ('A' alphanumeric, 'O' letters, 'N' digits, 'I' with prosigns), each
-// followed by a space. Empty for an unknown family or a count below 1.
-std::string GroupTestText(const core::Tables& tables, platform::Random& random, char family, int count);
-inline std::string GroupTestText(core::App& app, char family, int count) {
+// A random group test text: count groups of five symbols of the family,
+// each followed by a space. Empty for a count below 1.
+std::string GroupTestText(const core::Tables& tables, platform::Random& random, Family family, int count);
+inline std::string GroupTestText(core::App& app, Family family, int count) {
   return GroupTestText(app.tables, app.random, family, count);
 }
 // The long test text: three times 100 letter groups, then 100 digit groups.

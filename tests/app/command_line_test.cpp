@@ -137,10 +137,16 @@ TEST_F(CommandLineTest, RenderAndSendTakeTheirOptions) {
   EXPECT_EQ(send.command, CommandLine::Command::kSend);
   EXPECT_EQ(send.folder, dir);
   EXPECT_EQ(send.morse.groups, 20);
-  EXPECT_EQ(send.morse.family, 'O');
+  EXPECT_EQ(send.morse.family, exams::Family::kLetters);
   EXPECT_EQ(send.morse.seed, 99u);
   EXPECT_EQ(send.morse.keyFile, "k.txt");
   EXPECT_FALSE(send.morse.wpm.has_value()) << "unset: from MORSE.DTA or the defaults";
+
+  // A family that is not one letter of the four is left for the command to refuse in its own words.
+  for (const char* family : {"x", "ao", ""}) {
+    const CommandLine odd = ParseCommandLine({"morse-trainer", "send", "--groups", "5", "--family", family});
+    EXPECT_EQ(odd.morse.family, std::nullopt) << family;
+  }
 
   const CommandLine stdinText = ParseCommandLine({"morse-trainer", "send", "-"});
   EXPECT_EQ(stdinText.morse.input, "-");

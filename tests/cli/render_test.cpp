@@ -218,6 +218,7 @@ TEST(Render, BadUseExitsTwoAndLeavesNoFile) {
          o.input = (d / "missing.txt").string();
        }},
       {"two texts", [](cli::MorseOptions& o, const fs::path&) { o.groups = 5; }},
+      {"no such family", [](cli::MorseOptions& o, const fs::path&) { o.family.reset(); }},
       {"unwritable folder", [](cli::MorseOptions& o, const fs::path& d) { o.output = d / "no" / "out.wav"; }},
       {"too long for WAV",
        [](cli::MorseOptions& o, const fs::path&) {
@@ -241,7 +242,7 @@ TEST(Render, AClassTestWritesItsKeyAndWarnsOfNothing) {
   Folder folder;
   cli::MorseOptions options;
   options.groups = 3;
-  options.family = 'N';
+  options.family = exams::Family::kDigits;
   options.seed = 7;
   options.output = folder.Path() / "class.flac";
   options.keyFile = folder.Path() / "class.key";

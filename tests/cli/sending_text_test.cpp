@@ -40,9 +40,9 @@ TEST(ClassTest, TheKeyIsTheDrawnGroupsAndASeedRepeatsThem) {
   platform::Random first(42);
   platform::Random again(42);
   platform::Random other(43);
-  const std::string drawn = cli::DrawClassTest(tables, first, 'I', 200);
-  EXPECT_EQ(cli::DrawClassTest(tables, again, 'I', 200), drawn);
-  EXPECT_NE(cli::DrawClassTest(tables, other, 'I', 200), drawn);
+  const std::string drawn = cli::DrawClassTest(tables, first, exams::Family::kWithProsigns, 200);
+  EXPECT_EQ(cli::DrawClassTest(tables, again, exams::Family::kWithProsigns, 200), drawn);
+  EXPECT_NE(cli::DrawClassTest(tables, other, exams::Family::kWithProsigns, 200), drawn);
 
   ASSERT_EQ(drawn.size(), 200u * 6);
   std::string expectedKey;

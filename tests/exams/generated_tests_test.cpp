@@ -35,23 +35,25 @@ std::set<char> SymbolsOf(const std::string& text) {
   return symbols;
 }
 
+using exams::Family;
+
 struct GroupCase {
-  char family;
+  Family family;
   int count;
   std::string symbols;
 };
 
 TEST(GroupTestText, GroupsOfFiveFromTheFamilyOnly) {
   const GroupCase cases[] = {
-      {'A', 10, kLetters + kDigits},
-      {'O', 1, kLetters},
-      {'N', 5, kDigits},
-      {'I', 36, kLetters + kDigits + kSigns},
-      {'A', 999, kLetters + kDigits},
+      {Family::kAlphanumeric, 10, kLetters + kDigits},
+      {Family::kLetters, 1, kLetters},
+      {Family::kDigits, 5, kDigits},
+      {Family::kWithProsigns, 36, kLetters + kDigits + kSigns},
+      {Family::kAlphanumeric, 999, kLetters + kDigits},
   };
   for (const GroupCase& c : cases) {
     Harness h;
-    const std::string what = std::string(1, c.family) + " x" + std::to_string(c.count);
+    const std::string what = std::string(1, static_cast<char>(c.family)) + " x" + std::to_string(c.count);
     const std::string text = exams::GroupTestText(h.app, c.family, c.count);
     EXPECT_EQ(text.size(), static_cast<std::size_t>(6 * c.count)) << what;
     ExpectGroups(text, c.symbols, what);
@@ -62,14 +64,14 @@ TEST(GroupTestText, GroupsOfFiveFromTheFamilyOnly) {
 // code table's other symbols does.
 TEST(GroupTestText, LargeTestsUseEverySymbolOfTheFamily) {
   const GroupCase cases[] = {
-      {'N', 999, kDigits},
-      {'O', 999, kLetters},
-      {'I', 999, kLetters + kDigits + kSigns},
+      {Family::kDigits, 999, kDigits},
+      {Family::kLetters, 999, kLetters},
+      {Family::kWithProsigns, 999, kLetters + kDigits + kSigns},
   };
   for (const GroupCase& c : cases) {
     Harness h;
     const std::string text = exams::GroupTestText(h.app, c.family, c.count);
-    EXPECT_EQ(SymbolsOf(text), SymbolsOf(c.symbols)) << c.family;
+    EXPECT_EQ(SymbolsOf(text), SymbolsOf(c.symbols)) << static_cast<char>(c.family);
   }
 }
 
@@ -80,7 +82,7 @@ TEST(GroupTestText, EverySymbolOfTheFamilyIsEquallyLikely) {
   int digits = 0;
   int symbols = 0;
   for (int test = 0; test < 200; ++test) {
-    for (const char c : exams::GroupTestText(h.app, 'A', 10)) {
+    for (const char c : exams::GroupTestText(h.app, Family::kAlphanumeric, 10)) {
       if (c == ' ') continue;
       ++symbols;
       if (kDigits.find(c) != std::string::npos) ++digits;
@@ -92,10 +94,19 @@ TEST(GroupTestText, EverySymbolOfTheFamilyIsEquallyLikely) {
   EXPECT_LT(share, 0.31);
 }
 
-TEST(GroupTestText, NothingForAnUnknownFamilyOrNoGroups) {
+TEST(GroupTestText, NothingForNoGroups) {
   Harness h;
-  EXPECT_EQ(exams::GroupTestText(h.app, 'X', 5), "");
-  EXPECT_EQ(exams::GroupTestText(h.app, 'A', 0), "");
+  EXPECT_EQ(exams::GroupTestText(h.app, Family::kAlphanumeric, 0), "");
+}
+
+// The letters the candidate types and the command line takes, upper case only.
+TEST(FamilyOfLetter, TheFourLettersAndNoOther) {
+  const std::pair<char, std::optional<Family>> cases[] = {
+      {'A', Family::kAlphanumeric}, {'O', Family::kLetters}, {'N', Family::kDigits},
+      {'I', Family::kWithProsigns}, {'X', std::nullopt},     {'a', std::nullopt},
+      {' ', std::nullopt},          {'\0', std::nullopt},
+  };
+  for (const auto& [letter, family] : cases) EXPECT_EQ(exams::FamilyOfLetter(letter), family) << letter;
 }
 
 TEST(LongTestText, SixBlocksOfLettersAndDigitsThatDiffer) {
