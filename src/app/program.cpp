@@ -101,7 +101,7 @@ void MainMenuLoop(core::App& app) {
     app.screen.ResetPrintArea();
     SetNormalColours(app);
     ClearRows(app, 3, 25);
-    ShowPrompt(app, "Version 3");
+    ShowPrompt(app, core::Prompt::kMenuKeys);
     if (app.currentMenu == 0) app.currentMenu = 1;
     const ui::MenuStyle style{'^',
                               ui::Shadow::kBlack,
@@ -129,7 +129,7 @@ void StartUp(core::App& app) {
   app.screen.Cls();
   app.screen.ResetPrintArea();
   ShowBanner(app, core::kDefaultBanner, 1);
-  ShowPrompt(app, "");
+  ShowPrompt(app, core::Prompt::kNone);
 }
 
 void ShowExitScreen(core::App& app) {

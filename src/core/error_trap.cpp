@@ -49,18 +49,18 @@ class BottomRows {
 // never end: the user decides, and giving up reads as a bad file name.
 TrapAction ShowAndOfferRetry(App& app, std::string_view message) {
   app.screen.Locate(20, 10);
-  ShowMessage(app, message);
-  ShowPrompt(app, kRetryQuestion);
+  ShowMessageText(app, message);
+  ShowPromptText(app, kRetryQuestion);
   const platform::Key key = app.keyboard.WaitKey();
-  ShowPrompt(app, "");
+  ShowPrompt(app, Prompt::kNone);
   if (key.Upper().Is('R')) return TrapAction::kRetry;
   app.errorState = ErrorState::kBadNameOrNumber;
   return TrapAction::kContinue;
 }
 
 TrapAction AskToGoOn(App& app, platform::ErrorNumber number) {
-  ShowPrompt(app, " Error " + std::to_string(platform::Number(number)) +
-                      " : <ENTER> to continue, any other key to abort. ");
+  ShowPromptText(app, " Error " + std::to_string(platform::Number(number)) +
+                          " : <ENTER> to continue, any other key to abort. ");
   if (app.keyboard.WaitKey() == platform::keys::kEnter) return TrapAction::kContinue;
   throw ProgramExit{kAbortStatus};
 }
@@ -74,11 +74,13 @@ TrapAction Decide(App& app, platform::ErrorNumber number) {
     case ErrorNumber::kFileNotFound: app.errorState = ErrorState::kNotFound; return TrapAction::kContinue;
     case ErrorNumber::kFileAlreadyExists: app.errorState = ErrorState::kExists; return TrapAction::kContinue;
     case ErrorNumber::kBadFileName: app.errorState = ErrorState::kBadName; return TrapAction::kContinue;
-    case ErrorNumber::kPathFileAccessError: return ShowAndOfferRetry(app, "D");
-    case ErrorNumber::kDeviceIoError: return ShowAndOfferRetry(app, "M");
+    case ErrorNumber::kPathFileAccessError: return ShowAndOfferRetry(app, MessageText(Message::kDirectory));
+    case ErrorNumber::kDeviceIoError: return ShowAndOfferRetry(app, MessageText(Message::kDiskError));
     case ErrorNumber::kDiskFull: return ShowAndOfferRetry(app, " Disk full ");
     case ErrorNumber::kPermissionDenied: return ShowAndOfferRetry(app, " Permission denied ");
-    case ErrorNumber::kIllegalFunctionCall: ShowMessage(app, "I"); throw ProgramExit{kAbortStatus};
+    case ErrorNumber::kIllegalFunctionCall:
+      ShowMessage(app, Message::kIllegalFunctionCall);
+      throw ProgramExit{kAbortStatus};
     default:
       // Subscript errors included: retrying them would only fail again.
       return AskToGoOn(app, number);

@@ -34,11 +34,12 @@ bool ReadHelpFile(core::App& app, std::string& bytes) {
 
 }  // namespace
 
-void ShowHelpSection(core::App& app, std::string_view first, std::string_view last, int& row) {
+void ShowHelpSection(core::App& app, HelpSection section, int& row) {
   std::string bytes;
   if (!ReadHelpFile(app, bytes)) return;
-  const std::string startMarker = std::string(kMarker) + std::string(first);
-  const std::string endMarker = std::string(kMarker) + std::string(last);
+  const int number = static_cast<int>(section);
+  const std::string startMarker = std::string(kMarker) + std::to_string(number);
+  const std::string endMarker = std::string(kMarker) + std::to_string(number + 1);
   int found = 0;
   platform::ItemReader reader(bytes);
   while (!reader.AtEnd()) {

@@ -1,8 +1,5 @@
 #include "core/messages.h"
 
-#include <array>
-#include <utility>
-
 #include "core/screen_layout.h"
 
 namespace core {
@@ -10,49 +7,42 @@ namespace {
 
 const std::string kTail = "ress <ANY KEY> to continue . . . ";
 
-const std::array<std::pair<std::string_view, std::string>, 16>& Catalogue() {
-  static const std::array<std::pair<std::string_view, std::string>, 16> catalogue = {{
-      {"", " P" + kTail},
-      {"More", " More to come. P" + kTail},
-      {"B", " Bad Filename. P" + kTail},
-      {"Bl", " Filename is blank, p" + kTail},
-      {"73", " 73 ES TNX DE QQ0QQQ/MM          P" + kTail},
-      {"8", " More than 8 characters, p" + kTail},
-      {"D", " You tried to read a directory "},
-      {"F", " File not found, p" + kTail},
-      {"I", " Illegal Function Call, p" + kTail},
-      {"L", " Filename must begin with a letter "},
-      {"M", " Disk I/O error, possibly bad disk media "},
-      {"N", " File not found, p" + kTail},
-      {"O", " Oddball character, p" + kTail},
-      {"Q", " QuickKeys to come. P" + kTail},
-      {"R", " Ready to go? P" + kTail},
-      {"T", " File is too large to open, p" + kTail},
-  }};
-  return catalogue;
-}
-
 bool IsNameCharacter(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-void Refuse(App& app, std::string_view code) {
-  ShowMessage(app, code);
+void Refuse(App& app, Message message) {
+  ShowMessage(app, message);
   app.errorState = ErrorState::kNameRefused;
 }
 
 }  // namespace
 
-std::string MessageText(std::string_view code) {
-  for (const auto& [key, text] : Catalogue()) {
-    if (key == code) return text;
+std::string MessageText(Message message) {
+  switch (message) {
+    case Message::kPressAnyKey: return " P" + kTail;
+    case Message::kMoreToCome: return " More to come. P" + kTail;
+    case Message::kBadFileName: return " Bad Filename. P" + kTail;
+    case Message::kBlankFileName: return " Filename is blank, p" + kTail;
+    case Message::kSignOff: return " 73 ES TNX DE QQ0QQQ/MM          P" + kTail;
+    case Message::kNameTooLong: return " More than 8 characters, p" + kTail;
+    case Message::kDirectory: return " You tried to read a directory ";
+    case Message::kFileNotFound: return " File not found, p" + kTail;
+    case Message::kIllegalFunctionCall: return " Illegal Function Call, p" + kTail;
+    case Message::kNameNotALetterFirst: return " Filename must begin with a letter ";
+    case Message::kDiskError: return " Disk I/O error, possibly bad disk media ";
+    case Message::kOddballCharacter: return " Oddball character, p" + kTail;
+    case Message::kQuickKeysToCome: return " QuickKeys to come. P" + kTail;
+    case Message::kReadyToGo: return " Ready to go? P" + kTail;
+    case Message::kFileTooLarge: return " File is too large to open, p" + kTail;
   }
-  return std::string(code);
+  return {};
 }
 
-void ShowMessage(App& app, std::string_view code) {
+void ShowMessage(App& app, Message message) { ShowMessageText(app, MessageText(message)); }
+
+void ShowMessageText(App& app, std::string_view text) {
   ClearRows(app, 23, 24);
-  const std::string text = MessageText(code);
   app.screen.SetColour(platform::Colour::kWhite, app.colours.promptBack);
   ClearRows(app, 25, 25);
   PrintAt(app, 25, 10, text);
@@ -64,8 +54,8 @@ void ValidateFileName(App& app, std::string& name) {
   // The length is tested before blanks are closed up, so "ABCD EFGH" is too long.
   for (;;) {
     app.errorState = ErrorState::kNone;
-    if (name.empty()) return Refuse(app, "Bl");
-    if (name.size() > 8) return Refuse(app, "8");
+    if (name.empty()) return Refuse(app, Message::kBlankFileName);
+    if (name.size() > 8) return Refuse(app, Message::kNameTooLong);
     for (char& c : name) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
@@ -77,7 +67,7 @@ void ValidateFileName(App& app, std::string& name) {
         shortened = true;
         break;
       }
-      if (!IsNameCharacter(c)) return Refuse(app, "O");
+      if (!IsNameCharacter(c)) return Refuse(app, Message::kOddballCharacter);
     }
     if (!shortened) return;
   }

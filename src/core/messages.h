@@ -6,10 +6,31 @@
 
 namespace core {
 
+// The messages of the catalogue. Most end by asking for any key.
+enum class Message {
+  kPressAnyKey,
+  kMoreToCome,
+  kBadFileName,
+  kBlankFileName,
+  kSignOff,  // the closing greeting of the Learning help
+  kNameTooLong,
+  kDirectory,
+  kFileNotFound,
+  kIllegalFunctionCall,
+  kNameNotALetterFirst,
+  kDiskError,
+  kOddballCharacter,
+  kQuickKeysToCome,
+  kReadyToGo,
+  kFileTooLarge,
+};
+
 // A message on row 25 that waits for any key (the key is consumed).
-void ShowMessage(App& app, std::string_view code);
-// The text a message code expands to (the code itself when it is not one).
-std::string MessageText(std::string_view code);
+void ShowMessage(App& app, Message message);
+// The same for a text made up by the caller.
+void ShowMessageText(App& app, std::string_view text);
+// The text of a message.
+std::string MessageText(Message message);
 // Checks a typed file name: errorState kNone (valid, returned upper-cased
 // and closed up) or kNameRefused (refused, after its message).
 void ValidateFileName(App& app, std::string& name);

@@ -83,7 +83,7 @@ Next ChooseAndReview(core::App& app) {
     // pick again, instead of leaving without a word.
     if (app.errorState != core::ErrorState::kNotFound) return Next::kEnd;
     app.errorState = core::ErrorState::kNone;
-    core::ShowMessage(app, "N");
+    core::ShowMessage(app, core::Message::kFileNotFound);
     return Next::kChooseAgain;
   }
   exams::ResultRecord& record = *read;

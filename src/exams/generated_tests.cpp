@@ -63,21 +63,21 @@ int Introduction(core::App& app, GeneratedTest kind, bool restarted) {
   switch (kind) {
     case GeneratedTest::kRandomGroups:
       core::ShowBanner(app, "+++++++ RANDOM GROUP CODE TEST +++++++", 4);
-      core::ShowHelpSection(app, "32", "33", row);
+      core::ShowHelpSection(app, core::HelpSection::kRandomGroupTest, row);
       app.testText.clear();
       return 15;
     case GeneratedTest::kLongRandomGroups:
       core::ShowBanner(app, "+++++++ LONG RANDOM GROUP CODE TEST +++++++", 4);
       if (!restarted) {
-        core::ShowHelpSection(app, "29", "30", row);
-        core::ShowMessage(app, "");
+        core::ShowHelpSection(app, core::HelpSection::kLongTest, row);
+        core::ShowMessage(app, core::Message::kPressAnyKey);
         core::ClearRows(app, 5, 23);
       }
       return 6;
     default:
       core::ShowBanner(app, "+++++++ CANADIAN AMATEUR RANDOM GROUP CODE TEST +++++++", 4);
       app.settings.wpm = kCanadaWpm;
-      core::ShowHelpSection(app, "2", "3", row);
+      core::ShowHelpSection(app, core::HelpSection::kCanadianTest, row);
       app.testText.clear();
       return 15;
   }
@@ -94,8 +94,8 @@ enum class Choice { kChange, kLeave, kGo };
 
 Choice AskForChanges(core::App& app) {
   int row = 20;
-  core::ShowHelpSection(app, "5", "6", row);
-  core::ShowPrompt(app, "Chg");
+  core::ShowHelpSection(app, core::HelpSection::kChangesForThisTest, row);
+  core::ShowPrompt(app, core::Prompt::kMakeChanges);
   const platform::Key key = core::WaitUpperKey(app);
   if (key.Is('Y')) return Choice::kChange;
   if (key == platform::keys::kEsc) return Choice::kLeave;

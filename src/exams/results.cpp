@@ -369,7 +369,7 @@ void ShowResults(core::App& app, const std::optional<std::string>& file, ResultR
   }
 
   app.screen.SetPrintArea(24, 25);
-  core::ShowPrompt(app, "DisTest");
+  core::ShowPrompt(app, core::Prompt::kResultsKeys);
   core::SetNormalColours(app);
   app.screen.SetPrintArea(5, 23);
   app.screen.Cls();

@@ -170,9 +170,9 @@ bool BeginTestPass(core::App& app, const std::string& text, morse::SendMode mode
   core::ClearRows(app, 6, 22);
   int row = 6;
   if (mode == morse::SendMode::kLongTest) {
-    core::ShowHelpSection(app, "30", "31", row);
+    core::ShowHelpSection(app, core::HelpSection::kLongTestNotice, row);
   } else {
-    core::ShowHelpSection(app, "31", "32", row);
+    core::ShowHelpSection(app, core::HelpSection::kTestNotice, row);
   }
   if (!ConfirmStart(app)) return false;
   OpenTypingArea(app, state);
@@ -186,7 +186,7 @@ void EndTestPass(core::App& app, const std::string& text, TestPassState& state, 
 
   CleanTypedCopy(answer);
   app.screen.SetPrintArea(3, 25);
-  core::ShowPrompt(app, "Edit");
+  core::ShowPrompt(app, core::Prompt::kEditorKeys);
   const std::optional<std::string> saved =
       ui::EditText(app, kAnswerArea, answer, {ui::EditKind::kTestAnswer, {}}, AnswerEditorHooks(app));
   app.resultFileName = saved.value_or("");

@@ -47,7 +47,7 @@ Chosen ChooseAndRead(core::App& app, std::string& name) {
   if (!lines) {
     core::ClearRows(app, 8, 8);
     if (app.errorState != core::ErrorState::kTooLarge) core::PrintAt(app, 8, 10, name + " not found.");
-    core::ShowMessage(app, files::UnreadableMessage(app, ""));
+    core::ShowMessage(app, files::UnreadableMessage(app, core::Message::kPressAnyKey));
     return Chosen::kLeave;
   }
   core::ClearRows(app, 7, 8);
@@ -56,7 +56,7 @@ Chosen ChooseAndRead(core::App& app, std::string& name) {
   lines.reset();  // only the text to send is kept
   // Nothing to send would make a test of silence, scored against nothing.
   if (!HasSymbols(text)) {
-    core::ShowMessage(app, kEmptyFileMessage);
+    core::ShowMessageText(app, kEmptyFileMessage);
     return Chosen::kChooseAgain;
   }
   app.testText = files::NormaliseFileText(app, std::move(text));
@@ -77,8 +77,8 @@ void OfferSettingsChanges(core::App& app, const std::string& name) {
     core::PrintAt(app, 6, 21, SettingsNumbers(app, " : "));
     ShowFileName(app, name);
     int row = 8;
-    core::ShowHelpSection(app, "5", "6", row);
-    core::ShowPrompt(app, "Chg");
+    core::ShowHelpSection(app, core::HelpSection::kChangesForThisTest, row);
+    core::ShowPrompt(app, core::Prompt::kMakeChanges);
     if (!core::WaitUpperKey(app).Is('Y')) return;
     setup::TemporarySetupScreen(app);
     core::ClearRows(app, 3, 25);
@@ -88,7 +88,7 @@ void OfferSettingsChanges(core::App& app, const std::string& name) {
 void OfferSpaces(core::App& app) {
   core::ClearRows(app, 7, 21);
   core::PrintAt(app, 8, 10, "<I>nsert Spaces? Press <I>");
-  core::ShowPrompt(app, "Insert");
+  core::ShowPrompt(app, core::Prompt::kInsertSpaces);
   if (core::WaitUpperKey(app).Is('I')) {
     app.testText = morse::SpaceOut(app.testText);
     core::ClearRows(app, 7, 7);
@@ -105,7 +105,7 @@ bool SendAndAskAgain(core::App& app, const std::string& name) {
   app.screen.SetPrintArea(3, 25);
   core::SetNormalColours(app);
   core::ClearRows(app, 5, 23);
-  core::ShowPrompt(app, kAgainPrompt);
+  core::ShowPromptText(app, kAgainPrompt);
   for (;;) {
     const platform::Key key = core::WaitUpperKey(app);
     if (key.Is(' ')) continue;

@@ -143,7 +143,7 @@ void ListOnly(core::App& app, const FileList& list) {
   const int pages = std::max(1, static_cast<int>((list.names.size() + kPerPage - 1) / kPerPage));
   for (int page = 0; page < pages; ++page) {
     ShowPage(app, list, 0, page);
-    if (page + 1 < pages) core::ShowMessage(app, "More");
+    if (page + 1 < pages) core::ShowMessage(app, core::Message::kMoreToCome);
   }
 }
 
@@ -212,7 +212,7 @@ std::string DirectoryListing(const platform::FileSystem& fs, std::string_view ex
 std::optional<ChosenFile> ChooseFile(core::App& app, FileChoice choice) {
   const std::string ext = choice == FileChoice::kResultFile ? "MRR" : "MOR";
   const FileList list = CaptureList(app, ext);
-  core::ShowPrompt(app, "A+B");
+  core::ShowPrompt(app, core::Prompt::kChooseFile);
   std::optional<ChosenFile> chosen = Choose(app, list, ext);
   core::SetNormalColours(app);
   return chosen;
@@ -248,7 +248,7 @@ void FileListService(core::App& app) {
     app.screen.Print("List of Files '********.MOR' in current directory:-");
     ListFiles(app, FileListing::kPracticeFiles);
   }
-  core::ShowMessage(app, "");
+  core::ShowMessage(app, core::Message::kPressAnyKey);
 }
 
 }  // namespace files

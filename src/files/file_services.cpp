@@ -48,7 +48,7 @@ bool MoreOrStop(core::App& app) {
   core::ClearRows(app, 23, 24);
   app.screen.SetColour(platform::Colour::kWhite, app.colours.promptBack);
   core::ClearRows(app, 25, 25);
-  core::PrintAt(app, 25, 10, core::MessageText("More"));
+  core::PrintAt(app, 25, 10, core::MessageText(core::Message::kMoreToCome));
   core::SetNormalColours(app);
   const bool more = app.keyboard.WaitKey() != platform::keys::kEsc;
   core::ClearRows(app, 25, 25);
@@ -147,7 +147,7 @@ void LeavePrintService(core::App& app) {
 void FileTypingService(core::App& app) {
   core::ClearRows(app, 3, 25);
   core::ShowBanner(app, "+++++ FILE TYPING SERVICE +++++", 4);
-  core::ShowPrompt(app, "Edit");
+  core::ShowPrompt(app, core::Prompt::kEditorKeys);
   core::PrintAt(app, 6, 10, "Type in your text. Enter/line break will appear in red, as will");
   core::PrintAt(app, 7, 10, "end of file \xaf.  When complete, press <ESC> . . . ");
   std::string text;
@@ -169,7 +169,7 @@ void FileViewService(core::App& app, FileView view) {
 
     const std::optional<platform::TextLines> lines = ReadPracticeLines(app, name);
     if (!lines) {
-      const std::string_view message = UnreadableMessage(app, "N");
+      const core::Message message = UnreadableMessage(app, core::Message::kFileNotFound);
       app.errorState = core::ErrorState::kNone;
       core::ShowMessage(app, message);
       return;
@@ -177,13 +177,13 @@ void FileViewService(core::App& app, FileView view) {
     if (edit) {
       std::string text = EditTextOf(*lines);
       const ui::EditTarget target{ui::EditKind::kExistingFile, name};
-      core::ShowPrompt(app, "Edit");
+      core::ShowPrompt(app, core::Prompt::kEditorKeys);
       ui::EditText(app, {6, 22, 10, 70}, text, target, PracticeEditorHooks(app));
       continue;
     }
     core::PrintAt(app, 22, 24, " contains the text above .... ");
     ViewLines(app, *lines);
-    core::ShowPrompt(app, "FileM");
+    core::ShowPrompt(app, core::Prompt::kMenuOrContinue);
     if (app.keyboard.WaitKey() == platform::keys::kEsc) return;
   }
 }
@@ -199,7 +199,7 @@ void FilePrintService(core::App& app) {
   const std::string name = chosen->FileName();
   const std::optional<platform::TextLines> lines = ReadPracticeLines(app, name);
   if (!lines) {
-    const std::string_view message = UnreadableMessage(app, "F");
+    const core::Message message = UnreadableMessage(app, core::Message::kFileNotFound);
     app.errorState = core::ErrorState::kNone;
     core::ShowMessage(app, message);
     return LeavePrintService(app);
@@ -235,7 +235,7 @@ void FileDeleteService(core::App& app) {
       core::PrintAt(app, 22, 11, "Nothing has been deleted . . .");
     } else {
       core::PrintAt(app, 22, 10, " Are you sure you want to delete " + name + " <Y>_<N>?");
-      core::ShowPrompt(app, " <Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . . ");
+      core::ShowPromptText(app, " <Y>es to delete; <ANT_OTHER_KEY> key to retain the file . . . ");
       const bool yes = core::WaitUpperKey(app).Is('Y');
       std::string outcome = " has NOT been deleted . . .";
       if (yes) {
@@ -252,7 +252,7 @@ void FileDeleteService(core::App& app) {
       core::ClearRows(app, 22, 22);
       core::PrintAt(app, 22, 11, name + outcome);
     }
-    core::ShowPrompt(app, "FileM");
+    core::ShowPrompt(app, core::Prompt::kMenuOrContinue);
     if (app.keyboard.WaitKey() == platform::keys::kEsc) return;
   }
 }

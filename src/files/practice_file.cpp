@@ -75,8 +75,8 @@ std::optional<platform::TextLines> ReadPracticeLines(core::App& app, const std::
   }
 }
 
-std::string_view UnreadableMessage(const core::App& app, std::string_view notFound) {
-  return app.errorState == core::ErrorState::kTooLarge ? "T" : notFound;
+core::Message UnreadableMessage(const core::App& app, core::Message notFound) {
+  return app.errorState == core::ErrorState::kTooLarge ? core::Message::kFileTooLarge : notFound;
 }
 
 std::string JoinForSending(const platform::TextLines& lines) {

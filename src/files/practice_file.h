@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/app.h"
+#include "core/messages.h"
 #include "platform/text_items.h"
 
 namespace files {
@@ -19,9 +20,9 @@ namespace files {
 // The one place where a practice file's bytes become its text.
 std::optional<platform::TextLines> ReadPracticeLines(core::App& app, const std::string& name);
 
-// The message code for a file ReadPracticeLines could not read: the one for
-// a file too large to open, else the caller's own notFound.
-std::string_view UnreadableMessage(const core::App& app, std::string_view notFound);
+// The message for a file ReadPracticeLines could not read: the one for a
+// file too large to open, else the caller's own notFound.
+core::Message UnreadableMessage(const core::App& app, core::Message notFound);
 
 // Each line upper-cased and followed by one blank, the blank after the last
 // line dropped: a line break counts as one word space when the text is sent.

@@ -15,10 +15,13 @@ constexpr std::string_view kThankYou = "Thank you for using Quorvel SoftWare";
 constexpr std::string_view kPostalAddress = "Quorvel Software, 12 Harbour Road, Port Elm";
 constexpr std::string_view kEmailAddress = "qq0qqq@example.org";
 
+using core::HelpSection;
+using core::Message;
+
 struct Page {
-  int section;
+  HelpSection section;
   int row;
-  std::string_view message;
+  Message message;
 };
 
 struct Topic {
@@ -31,15 +34,29 @@ struct Topic {
 const std::array<Topic, 8> kTopics = {{
     {"+++++ Help - General - Getting Started +++++",
      4,
-     {{{18, 5, "More"}, {19, 5, "More"}, {20, 6, "More"}, {4, 6, ""}}},
+     {{{HelpSection::kWelcome, 5, Message::kMoreToCome},
+       {HelpSection::kGettingStarted, 5, Message::kMoreToCome},
+       {HelpSection::kSpeed, 6, Message::kMoreToCome},
+       {HelpSection::kQuickKeys, 6, Message::kPressAnyKey}}},
      4},
-    {"+++++ Help - Learning - some suggestions +++++", 4, {{{25, 5, "More"}, {26, 5, "73"}}}, 2},
-    {"+++++ Help - Setup +++++", 4, {{{23, 5, ""}}}, 1},
-    {"+++++ Help - Type and Listen +++++", 4, {{{24, 6, ""}}}, 1},
-    {"+++++ Help - Group Practice +++++", 4, {{{28, 5, ""}}}, 1},
-    {"+++++ Help - Plain Language +++++", 4, {{{27, 5, ""}}}, 1},
-    {"+++++ Help - File Service +++++", 4, {{{21, 5, "More"}, {22, 5, ""}}}, 2},
-    {"+++++ Help - Exams and Tests +++++", 3, {{{15, 5, ""}}}, 1},
+    {"+++++ Help - Learning - some suggestions +++++",
+     4,
+     {{{HelpSection::kLearning, 5, Message::kMoreToCome},
+       {HelpSection::kCopyingBehind, 5, Message::kSignOff}}},
+     2},
+    {"+++++ Help - Setup +++++", 4, {{{HelpSection::kSetup, 5, Message::kPressAnyKey}}}, 1},
+    {"+++++ Help - Type and Listen +++++", 4, {{{HelpSection::kTypeAndListen, 6, Message::kPressAnyKey}}}, 1},
+    {"+++++ Help - Group Practice +++++", 4, {{{HelpSection::kGroupPractice, 5, Message::kPressAnyKey}}}, 1},
+    {"+++++ Help - Plain Language +++++", 4, {{{HelpSection::kPlainLanguage, 5, Message::kPressAnyKey}}}, 1},
+    {"+++++ Help - File Service +++++",
+     4,
+     {{{HelpSection::kFileService, 5, Message::kMoreToCome},
+       {HelpSection::kEditor, 5, Message::kPressAnyKey}}},
+     2},
+    {"+++++ Help - Exams and Tests +++++",
+     3,
+     {{{HelpSection::kReceivingTests, 5, Message::kPressAnyKey}}},
+     1},
 }};
 
 [[noreturn]] void QuitScreen(core::App& app) {
@@ -63,7 +80,7 @@ void HelpMenu(core::App& app, int entry) {
   for (int p = 0; p < topic.pageCount; ++p) {
     const Page& page = topic.pages[static_cast<std::size_t>(p)];
     int row = page.row;
-    core::ShowHelpSection(app, std::to_string(page.section), std::to_string(page.section + 1), row);
+    core::ShowHelpSection(app, page.section, row);
     core::ShowMessage(app, page.message);
     core::ClearRows(app, 5, 22);
   }

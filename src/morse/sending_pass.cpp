@@ -200,9 +200,10 @@ bool StartPass(core::App& app, const PassOptions& options, PassTiming& timing) {
   core::CheckSound(app);
   app.screen.ShowCursor(false);
   if (mode == SendMode::kTest || mode == SendMode::kChecked || mode == SendMode::kGroupCheck) {
-    core::ShowPrompt(app, "QK");
+    core::ShowPrompt(app, core::Prompt::kQuickKeys);
   }
-  if (mode == SendMode::kListen) core::ShowPrompt(app, options.listeningToFile ? "Abort" : "QK");
+  if (mode == SendMode::kListen)
+    core::ShowPrompt(app, options.listeningToFile ? core::Prompt::kAbortHint : core::Prompt::kQuickKeys);
   if (IsTestMode(mode) && options.test.begin && !options.test.begin(timing)) return false;
   DiscardWaitingKeys(app);
   return true;

@@ -42,11 +42,11 @@ void OfferSettingsChange(core::App& app, bool listening) {
                   "WPM = " + core::PlainNumber(s.wpm) + " : Tone = " + core::PlainNumber(s.frequency) +
                       " : Video = " + core::VideoText(s.codeBars));
     if (listening) {
-      core::ShowPrompt(app, "Any");
+      core::ShowPrompt(app, core::Prompt::kAnyKeyToListen);
       app.keyboard.WaitKey();
       break;
     }
-    core::ShowPrompt(app, "Chg");
+    core::ShowPrompt(app, core::Prompt::kMakeChanges);
     core::PrintAt(app, 20, 5, "Do you want to make any changes? Yes/No? Although each new letter is only");
     core::PrintAt(app, 21, 5, "sent after you type the last one, WPM affects the sound of each symbol.");
     if (!core::WaitUpperKey(app).Is('Y')) break;
@@ -72,7 +72,7 @@ bool PracticeOnce(core::App& app, bool listening) {
     if (listening) break;
     if (chosen->refused) continue;
     core::PrintAt(app, 7, 10, "Display the text Yes / No?");
-    core::ShowPrompt(app, "Dsp");
+    core::ShowPrompt(app, core::Prompt::kDisplay);
     display = core::WaitUpperKey(app).Is('Y');
     core::ClearRows(app, 7, 7);
     break;
@@ -87,7 +87,8 @@ bool PracticeOnce(core::App& app, bool listening) {
     // a file that is not there.
     const bool badName =
         app.errorState == core::ErrorState::kBadNameOrNumber || app.errorState == core::ErrorState::kBadName;
-    core::ShowMessage(app, files::UnreadableMessage(app, badName ? "B" : "F"));
+    core::ShowMessage(app, files::UnreadableMessage(
+                               app, badName ? core::Message::kBadFileName : core::Message::kFileNotFound));
     core::ClearRows(app, 22, 22);
     app.errorState = core::ErrorState::kNone;
     return true;
@@ -96,7 +97,7 @@ bool PracticeOnce(core::App& app, bool listening) {
   std::string text = files::JoinForSending(*lines);
   lines.reset();  // only the text to send is kept
   app.testText = files::NormaliseFileText(app, std::move(text));
-  if (display) core::ShowMessage(app, "");
+  if (display) core::ShowMessage(app, core::Message::kPressAnyKey);
   // An empty file has nothing to send.
   if (app.testText.empty()) return true;
 
@@ -104,8 +105,8 @@ bool PracticeOnce(core::App& app, bool listening) {
   const morse::SendMode mode = listening ? morse::SendMode::kListen : morse::SendMode::kChecked;
   if (mode == morse::SendMode::kChecked) {
     int row = 17;
-    core::ShowHelpSection(app, "11", "12", row);
-    core::ShowMessage(app, "Q");
+    core::ShowHelpSection(app, core::HelpSection::kSingleSymbols, row);
+    core::ShowMessage(app, core::Message::kQuickKeysToCome);
   }
   morse::PassOptions options = morse::PassOptionsFor(app, mode);
   options.listeningToFile = listening;
@@ -119,7 +120,7 @@ bool PracticeOnce(core::App& app, bool listening) {
 void FilePractice(core::App& app, bool listening) {
   // "Practice some more" runs the whole service again, listening or not as before.
   while (PracticeOnce(app, listening)) {
-    core::ShowPrompt(app, " Practice some more? Type <Y>es, any other key for File Menu.... ");
+    core::ShowPromptText(app, " Practice some more? Type <Y>es, any other key for File Menu.... ");
     if (!core::WaitUpperKey(app).Is('Y')) break;
   }
 }

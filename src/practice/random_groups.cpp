@@ -49,14 +49,14 @@ void ShowSelectionScreen(core::App& app) {
   core::ClearRows(app, 3, 24);
   core::ShowBanner(app, "++++ RANDOM PRACTICE GROUPS ++++", 4);
   int row = 5;
-  core::ShowHelpSection(app, "6", "7", row);
+  core::ShowHelpSection(app, core::HelpSection::kPracticeFamilies, row);
   auto& groups = app.tables.practiceGroups;
   for (int k = 1; k <= 9; ++k) {
     std::string line = std::to_string(k) + " = " + groups[static_cast<std::size_t>(k)];
     if (k < 9 || groups[9].empty()) line += kGroupLabels[static_cast<std::size_t>(k)];
     core::PrintAt(app, 10 + k, 18, line.substr(0, 80 - 17));
   }
-  core::ShowPrompt(app, "T");
+  core::ShowPrompt(app, core::Prompt::kGroupChoice);
   app.screen.ShowCursor(false);
   core::PrintAt(app, 21, 10, "Type the Group number(s), then <ENTER> - ");
 }
@@ -121,7 +121,7 @@ void OfferSettingsChange(core::App& app, const std::string& selection) {
     core::ClearRows(app, 5, 23);
     PrintSettingsLine(app, 5, 19, " : Tone = ", " : Video =  ");
     core::PrintAt(app, 7, 17, "Do you want to make any changes?  <Y>es/<N>o");
-    core::ShowPrompt(app, "Chg");
+    core::ShowPrompt(app, core::Prompt::kMakeChanges);
     if (!core::WaitUpperKey(app).Is('Y')) return;
     setup::TemporarySetupScreen(app);
   }
@@ -130,8 +130,8 @@ void OfferSettingsChange(core::App& app, const std::string& selection) {
 int AskGroupSize(core::App& app) {
   core::ClearRows(app, 6, 7);
   int row = 7;
-  core::ShowHelpSection(app, "12", "13", row);
-  core::ShowPrompt(app, "SC");
+  core::ShowHelpSection(app, core::HelpSection::kGroupSize, row);
+  core::ShowPrompt(app, core::Prompt::kSingleCharacters);
   int size = 0;
   while (size == 0) {
     const platform::Key key = app.keyboard.WaitKey();
@@ -192,9 +192,9 @@ void AddGroupOutcomes(std::vector<morse::CharacterOutcome>& outcomes, const std:
 void ShowGroupHelp(core::App& app, bool spaced) {
   int row = 10;
   if (spaced) {
-    core::ShowHelpSection(app, "14", "15", row);
+    core::ShowHelpSection(app, core::HelpSection::kSpacedGroupCheck, row);
   } else {
-    core::ShowHelpSection(app, "13", "14", row);
+    core::ShowHelpSection(app, core::HelpSection::kGroupCheck, row);
   }
 }
 
@@ -211,11 +211,11 @@ std::vector<morse::CharacterOutcome> CheckGroups(core::App& app, const std::stri
     const std::string group = text.substr(std::min(start, text.size()), size);
     int repeats = 0;  // symbols sent again, as the score counts them
     int resends = 0;
-    core::ShowPrompt(app, "QK");
+    core::ShowPrompt(app, core::Prompt::kQuickKeys);
     platform::Key key = platform::keys::kEnter;  // the answer's first key, read below
     for (;;) {
       morse::SendMorse(app, group, morse::PassOptionsFor(app, morse::SendMode::kGroupCheck));
-      core::ShowPrompt(app, "QK");
+      core::ShowPrompt(app, core::Prompt::kQuickKeys);
       ShowGroupHelp(app, spaced);
       core::ClearRows(app, 17, 22);
       do {
@@ -242,7 +242,7 @@ std::vector<morse::CharacterOutcome> CheckGroups(core::App& app, const std::stri
     }
     counts.repeats = repeats;
     morse::ShowScore(app, counts);
-    core::ShowPrompt(app, " Press any key for next group, <ESC> to terminate.... ");
+    core::ShowPromptText(app, " Press any key for next group, <ESC> to terminate.... ");
     if (app.keyboard.WaitKey() == platform::keys::kEsc) return outcomes;
     core::ClearRows(app, 10, 22);
     start += size;
@@ -265,7 +265,7 @@ void RandomPracticeGroups(core::App& app) {
     bool spaced = false;
     if (groupSize != 1) {
       core::PrintAt(app, 9, 10, "Insert Spaces? - see Help.");
-      core::ShowPrompt(app, "Insert");
+      core::ShowPrompt(app, core::Prompt::kInsertSpaces);
       spaced = core::WaitUpperKey(app).Is('I');
       if (spaced) {
         text = morse::SpaceOut(text);
@@ -275,15 +275,15 @@ void RandomPracticeGroups(core::App& app) {
       core::ClearRows(app, 9, 20);
     }
     int row = 17;
-    core::ShowHelpSection(app, "11", "12", row);
-    core::ShowMessage(app, "Q");
+    core::ShowHelpSection(app, core::HelpSection::kSingleSymbols, row);
+    core::ShowMessage(app, core::Message::kQuickKeysToCome);
 
     if (groupSize != 1) {
       CheckGroups(app, text, groupSize, spaced);
       continue;
     }
     morse::SendMorse(app, text, morse::PassOptionsFor(app, morse::SendMode::kChecked));
-    core::ShowPrompt(app, "RG");
+    core::ShowPrompt(app, core::Prompt::kMoreGroups);
     if (core::WaitUpperKey(app) == platform::keys::kEsc) return;
   }
 }

@@ -46,11 +46,11 @@ Choice Opening(core::App& app) {
                   "WPM = " + core::PlainNumber(s.wpm) + " : Tone = " + core::PlainNumber(s.frequency) +
                       " : Video =  " + core::VideoText(s.codeBars));
     core::PrintAt(app, 8, 10, "Do you want to make any changes? Yes/No");
-    core::ShowPrompt(app, "Chg");
+    core::ShowPrompt(app, core::Prompt::kMakeChanges);
     if (!core::WaitUpperKey(app).Is('Y')) break;
     setup::TemporarySetupScreen(app);
   }
-  core::ShowPrompt(app, "IG");
+  core::ShowPrompt(app, core::Prompt::kIndividualOrGroups);
   core::ClearRows(app, 7, 22);
   core::PrintAt(app, 8, 10, "Type the letters <I>ndividually or in <G>roups?");
   for (;;) {
@@ -95,7 +95,7 @@ void Individual(core::App& app) {
   core::PrintAt(app, 10, 10, "Type in a letter or punctuation mark....");
   Position at;
   for (;;) {
-    core::ShowPrompt(app, "Ty");
+    core::ShowPrompt(app, core::Prompt::kTypeChoice);
     const platform::Key key = core::WaitUpperKey(app);
     if (key == platform::keys::kEsc) return;
     // Extended keys and Backspace are no symbols and have nothing to sound.
@@ -137,8 +137,8 @@ std::string LastGroup(core::App& app) {
 std::string NewGroup(core::App& app) {
   core::ClearRows(app, 8, 23);
   int row = 10;
-  core::ShowHelpSection(app, "8", "9", row);
-  core::ShowPrompt(app, "2");
+  core::ShowHelpSection(app, core::HelpSection::kTypeYourGroup, row);
+  core::ShowPrompt(app, core::Prompt::kEnterTwice);
   std::vector<std::string> lines;
   std::string bytes;
   int inputRow = 13;
@@ -165,7 +165,7 @@ void PlayGroup(core::App& app, const std::string& text, morse::SendMode groupMod
       core::PrintAt(app, 19, 10, "Press <BACKSPACE> to repeat, <ESC> to stop....");
     }
     morse::SendMorse(app, text, morse::PassOptionsFor(app, groupMode));
-    core::ShowPrompt(app, "Pl");
+    core::ShowPrompt(app, core::Prompt::kPlayAgain);
     core::ClearRows(app, 19, 19);
     for (;;) {
       const platform::Key key = app.keyboard.WaitKey();
@@ -182,7 +182,7 @@ void Groups(core::App& app) {
   core::PrintAt(app, 9, 10, "Your last group was:-");
   std::string group = LastGroup(app);
   if (!group.empty()) {
-    core::ShowPrompt(app, "RT");
+    core::ShowPrompt(app, core::Prompt::kRetype);
     if (core::WaitUpperKey(app).Is('R')) group.clear();
   }
   for (;;) {
@@ -194,15 +194,15 @@ void Groups(core::App& app) {
 
   morse::SendMode groupMode = morse::SendMode::kChecked;
   core::PrintAt(app, 8, 10, "Pause to type each symbol when sent, or send <C>ontinuous?");
-  core::ShowPrompt(app, "C");
+  core::ShowPrompt(app, core::Prompt::kContinuousOrTyping);
   if (core::WaitUpperKey(app).Is('C')) {
     groupMode = morse::SendMode::kListen;
     core::PrintAt(app, 8, 10, "Insert Spaces?" + std::string(53, ' '));
-    core::ShowPrompt(app, "Insert");
+    core::ShowPrompt(app, core::Prompt::kInsertSpaces);
     if (core::WaitUpperKey(app).Is('I')) text = morse::SpaceOut(text);
   }
   core::ClearRows(app, 8, 22);
-  core::ShowMessage(app, "R");
+  core::ShowMessage(app, core::Message::kReadyToGo);
   PlayGroup(app, text, groupMode);
 }
 

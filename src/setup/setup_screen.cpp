@@ -48,7 +48,7 @@ void ShowHelpLines(core::App& app, int row) {
     case kColourRow: core::PrintAt(app, 15, 10, "Use <ANY_KEY> to toggle"); break;
     case kCalibrationRow: {
       int helpRow = 15;
-      core::ShowHelpSection(app, "17", "18", helpRow);
+      core::ShowHelpSection(app, core::HelpSection::kCalibration, helpRow);
       break;
     }
     default: core::PrintAt(app, 13, 10, "or <D> for defaults (30, 550, OFF, COL, 180)"); break;
@@ -188,7 +188,7 @@ bool HandleRowKey(core::App& app, platform::Key key, int& currentRow) {
 }
 
 void RunScreen(core::App& app, int firstRow) {
-  core::ShowPrompt(app, "ChoN");
+  core::ShowPrompt(app, core::Prompt::kSetupKeys);
   int currentRow = firstRow;
   for (;;) {
     core::ClearRows(app, 5, 22);

@@ -13,29 +13,43 @@ using testing_support::Harness;
 
 const std::string kTail = "ress <ANY KEY> to continue . . . ";
 
+using core::Message;
+
+// Every message, each once.
 TEST(MessageText, CatalogueReadsAsOneSentenceWithTheSharedTail) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"", " P" + kTail},
-      {"More", " More to come. P" + kTail},
-      {"B", " Bad Filename. P" + kTail},
-      {"Bl", " Filename is blank, p" + kTail},
-      {"73", " 73 ES TNX DE QQ0QQQ/MM          P" + kTail},
-      {"8", " More than 8 characters, p" + kTail},
-      {"D", " You tried to read a directory "},
-      {"F", " File not found, p" + kTail},
-      {"I", " Illegal Function Call, p" + kTail},
-      {"L", " Filename must begin with a letter "},
-      {"M", " Disk I/O error, possibly bad disk media "},
-      {"N", " File not found, p" + kTail},
-      {"O", " Oddball character, p" + kTail},
-      {"Q", " QuickKeys to come. P" + kTail},
-      {"R", " Ready to go? P" + kTail},
-      {"more", "more"},
-      {" Any text of my own ", " Any text of my own "},
+  const std::pair<Message, std::string> cases[] = {
+      {Message::kPressAnyKey, " P" + kTail},
+      {Message::kMoreToCome, " More to come. P" + kTail},
+      {Message::kBadFileName, " Bad Filename. P" + kTail},
+      {Message::kBlankFileName, " Filename is blank, p" + kTail},
+      {Message::kSignOff, " 73 ES TNX DE QQ0QQQ/MM          P" + kTail},
+      {Message::kNameTooLong, " More than 8 characters, p" + kTail},
+      {Message::kDirectory, " You tried to read a directory "},
+      {Message::kFileNotFound, " File not found, p" + kTail},
+      {Message::kIllegalFunctionCall, " Illegal Function Call, p" + kTail},
+      {Message::kNameNotALetterFirst, " Filename must begin with a letter "},
+      {Message::kDiskError, " Disk I/O error, possibly bad disk media "},
+      {Message::kOddballCharacter, " Oddball character, p" + kTail},
+      {Message::kQuickKeysToCome, " QuickKeys to come. P" + kTail},
+      {Message::kReadyToGo, " Ready to go? P" + kTail},
+      {Message::kFileTooLarge, " File is too large to open, p" + kTail},
   };
-  for (const auto& [code, text] : cases) EXPECT_EQ(core::MessageText(code), text) << code;
-  // The longest message still fits on row 25 from column 10.
-  EXPECT_EQ(core::MessageText("73").size(), 67u);
+  for (const auto& [message, text] : cases) {
+    EXPECT_EQ(core::MessageText(message), text) << static_cast<int>(message);
+    // Every message still fits on row 25 from column 10.
+    EXPECT_LE(text.size(), 71u) << text;
+  }
+  EXPECT_EQ(core::MessageText(Message::kSignOff).size(), 67u);
+}
+
+TEST(ShowMessageText, ShowsACallersTextAsItIs) {
+  for (const std::string_view text : {"more", " Any text of my own "}) {
+    Harness h;
+    h.Type("k");
+    EXPECT_TRUE(h.Run([&] { core::ShowMessageText(h.app, text); }));
+    EXPECT_EQ(h.Text(25, 10, 9 + static_cast<int>(text.size())), text);
+    EXPECT_EQ(h.keyboard.Pending(), 0u);
+  }
 }
 
 TEST(ShowMessage, ShowsOnRowTwentyFiveClearsTheRowsAboveAndConsumesOneKey) {
@@ -43,7 +57,7 @@ TEST(ShowMessage, ShowsOnRowTwentyFiveClearsTheRowsAboveAndConsumesOneKey) {
   core::PrintAt(h.app, 23, 1, "something on 23");
   core::PrintAt(h.app, 24, 1, "something on 24");
   h.Type("xy");
-  EXPECT_TRUE(h.Run([&] { core::ShowMessage(h.app, ""); }));
+  EXPECT_TRUE(h.Run([&] { core::ShowMessage(h.app, Message::kPressAnyKey); }));
   EXPECT_EQ(h.RowText(23), std::string(80, ' '));
   EXPECT_EQ(h.RowText(24), std::string(80, ' '));
   EXPECT_EQ(h.Text(25, 10, 44), " P" + kTail);
@@ -56,7 +70,7 @@ TEST(ShowMessage, ShowsOnRowTwentyFiveClearsTheRowsAboveAndConsumesOneKey) {
 
 TEST(ShowMessage, WaitsForAKey) {
   Harness h;
-  EXPECT_FALSE(h.Run([&] { core::ShowMessage(h.app, "More"); }));
+  EXPECT_FALSE(h.Run([&] { core::ShowMessage(h.app, Message::kMoreToCome); }));
   EXPECT_EQ(h.Text(25, 10, 25), " More to come. P");
 }
 

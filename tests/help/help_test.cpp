@@ -10,6 +10,7 @@
 
 namespace {
 
+using core::HelpSection;
 using testing_support::Harness;
 
 const std::string kBlank(80, ' ');
@@ -21,8 +22,8 @@ std::string Shown(const Harness& h, int row) {
   return text;
 }
 
-int Print(Harness& h, const std::string& first, const std::string& last, int row) {
-  core::ShowHelpSection(h.app, first, last, row);
+int Print(Harness& h, HelpSection section, int row) {
+  core::ShowHelpSection(h.app, section, row);
   return row;
 }
 
@@ -40,7 +41,7 @@ TEST(ShowHelpSection, ItemsFollowTheFileRules) {
               "\"    four hidden blanks, then these\"\r\n"
               "+++++3\r\n"
               "....section three\r\n");
-  const int next = Print(h, "2", "3", 5);
+  const int next = Print(h, HelpSection::kCanadianTest, 5);  // section 2
   EXPECT_EQ(next, 12);
   EXPECT_EQ(Shown(h, 4), "");
   EXPECT_EQ(Shown(h, 5), "First line");
@@ -58,22 +59,22 @@ TEST(ShowHelpSection, ItemsFollowTheFileRules) {
 TEST(ShowHelpSection, MissingMarkersAndMissingFile) {
   const std::string file = "+++++4\n....four a\n....four b\n+++++5\n....five a\n....five b\n";
   struct Case {
-    const char* first;
-    const char* last;
+    std::string file;
+    HelpSection section;
     int rows;           // rows printed from row 10
     std::string shown;  // the first row printed
   };
   const Case cases[] = {
-      {"4", "5", 2, "four a"},
-      {"5", "6", 2, "five a"},  // no end marker: to the end of the file
-      {"7", "8", 0, ""},        // no start marker: nothing
-      {"5", "4", 0, ""},        // the end marker comes first: nothing
+      {file, HelpSection::kQuickKeys, 2, "four a"},           // section 4, up to 5
+      {file, HelpSection::kChangesForThisTest, 2, "five a"},  // 5: no end marker, to the end of the file
+      {file, HelpSection::kTypeYourGroup, 0, ""},             // 8: no start marker, nothing
+      {"+++++5\n....five\n+++++4\n....four\n", HelpSection::kQuickKeys, 0, ""},  // the end marker comes first
   };
   for (const auto& c : cases) {
     Harness h;
-    h.WriteFile("MORSECOM.TXT", file);
-    EXPECT_EQ(Print(h, c.first, c.last, 10), 10 + c.rows) << c.first;
-    EXPECT_EQ(Shown(h, 10), c.shown) << c.first;
+    h.WriteFile("MORSECOM.TXT", c.file);
+    EXPECT_EQ(Print(h, c.section, 10), 10 + c.rows) << static_cast<int>(c.section);
+    EXPECT_EQ(Shown(h, 10), c.shown) << static_cast<int>(c.section);
   }
 
   // Neither the working directory nor the data directory holds the file.
@@ -81,7 +82,7 @@ TEST(ShowHelpSection, MissingMarkersAndMissingFile) {
   core::App app(core::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer,
                               h.Dir() / "nowhere"});
   int row = 5;
-  EXPECT_TRUE(h.Run([&] { core::ShowHelpSection(app, "4", "5", row); }));
+  EXPECT_TRUE(h.Run([&] { core::ShowHelpSection(app, HelpSection::kQuickKeys, row); }));
   EXPECT_EQ(row, 5);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(h.RowText(r), kBlank) << r;
   EXPECT_TRUE(h.sound.events.empty());
@@ -97,7 +98,7 @@ TEST(ShowHelpSection, FallsBackToTheInstalledFileAndCutsOverlongSections) {
   longSection += "....and a very long line " + std::string(200, 'w') + "\n+++++7\n";
   h.WriteFile("data/MORSECOM.TXT", longSection);
   int row = 20;
-  core::ShowHelpSection(app, "6", "7", row);
+  core::ShowHelpSection(app, HelpSection::kPracticeFamilies, row);  // section 6, up to 7
   EXPECT_EQ(Shown(h, 20), "line 1");
   EXPECT_EQ(Shown(h, 22), "line 3");
   EXPECT_EQ(row, 23);
@@ -159,9 +160,9 @@ TEST(HelpMenu, EveryTopicShowsItsTitleAndFirstSection) {
   for (const auto& c : cases) {
     Harness h;
     h.WriteFile("MORSECOM.TXT", file);
-    EXPECT_FALSE(h.Run([&] { help::HelpMenu(h.app, c.entry); })) << c.entry;
-    EXPECT_NE(h.RowText(c.titleRow).find(c.title), std::string::npos) << c.entry;
-    EXPECT_EQ(Shown(h, c.row), "section " + std::to_string(c.section)) << c.entry;
+    EXPECT_FALSE(h.Run([&] { help::HelpMenu(h.app, c.entry); })) << c.title;
+    EXPECT_NE(h.RowText(c.titleRow).find(c.title), std::string::npos) << c.title;
+    EXPECT_EQ(Shown(h, c.row), "section " + std::to_string(c.section)) << c.title;
   }
   // The Learning topic closes with the greeting.
   Harness learning;

@@ -12,43 +12,62 @@
 
 namespace {
 
+using core::HelpSection;
+
 struct Place {
-  const char* section;
+  HelpSection section;
   int startRow;
   int lastRow;  // the last row the section may use
 };
 
 // Where each section is shown, and the row the calling screen needs next.
 constexpr Place kPlaces[] = {
-    {"2", 6, 13},                   // Canadian test introduction; settings line on row 15
-    {"4", 6, 22},   {"5", 20, 21},  // test set-up question above the name entry
-    {"6", 5, 10},                   // group selection; the group list starts on row 11
-    {"8", 10, 12},                  // typed group lines start on row 13
-    {"11", 17, 21}, {"12", 7, 10}, {"13", 10, 14}, {"14", 10, 14}, {"15", 5, 22},
-    {"17", 15, 22}, {"18", 5, 22}, {"19", 5, 22},  {"20", 6, 22},  {"21", 5, 22},
-    {"22", 5, 22},  {"23", 5, 22}, {"24", 6, 22},  {"25", 5, 22},  {"26", 5, 22},
-    {"27", 5, 22},  {"28", 5, 22}, {"29", 6, 22},  {"30", 6, 19},  // "Twice" on row 21
-    {"31", 6, 19},  {"32", 6, 13},
+    {HelpSection::kCanadianTest, 6, 13},  // the settings line is on row 15
+    {HelpSection::kQuickKeys, 6, 22},
+    {HelpSection::kChangesForThisTest, 20, 21},  // the test set-up question above the name entry
+    {HelpSection::kPracticeFamilies, 5, 10},     // the group list starts on row 11
+    {HelpSection::kTypeYourGroup, 10, 12},       // typed group lines start on row 13
+    {HelpSection::kSingleSymbols, 17, 21},
+    {HelpSection::kGroupSize, 7, 10},
+    {HelpSection::kGroupCheck, 10, 14},
+    {HelpSection::kSpacedGroupCheck, 10, 14},
+    {HelpSection::kReceivingTests, 5, 22},
+    {HelpSection::kCalibration, 15, 22},
+    {HelpSection::kWelcome, 5, 22},
+    {HelpSection::kGettingStarted, 5, 22},
+    {HelpSection::kSpeed, 6, 22},
+    {HelpSection::kFileService, 5, 22},
+    {HelpSection::kEditor, 5, 22},
+    {HelpSection::kSetup, 5, 22},
+    {HelpSection::kTypeAndListen, 6, 22},
+    {HelpSection::kLearning, 5, 22},
+    {HelpSection::kCopyingBehind, 5, 22},
+    {HelpSection::kPlainLanguage, 5, 22},
+    {HelpSection::kGroupPractice, 5, 22},
+    {HelpSection::kLongTest, 6, 22},
+    {HelpSection::kLongTestNotice, 6, 19},  // "Twice" on row 21
+    {HelpSection::kTestNotice, 6, 19},
+    {HelpSection::kRandomGroupTest, 6, 13},
 };
 
 TEST(HelpText, EverySectionExistsAndFitsItsRows) {
   for (const Place& place : kPlaces) {
     testing_support::Harness h;
-    const std::string next = std::to_string(std::stoi(place.section) + 1);
+    const int number = static_cast<int>(place.section);
     int row = place.startRow;
-    core::ShowHelpSection(h.app, place.section, next, row);
-    EXPECT_GT(row, place.startRow) << "section " << place.section << " printed nothing";
-    EXPECT_LE(row - 1, place.lastRow) << "section " << place.section << " runs to row " << row - 1;
+    core::ShowHelpSection(h.app, place.section, row);
+    EXPECT_GT(row, place.startRow) << "section " << number << " printed nothing";
+    EXPECT_LE(row - 1, place.lastRow) << "section " << number << " runs to row " << row - 1;
   }
 }
 
 TEST(HelpText, GroupAnswerColumnStaysFreeInTheGroupCheckHelp) {
   // The first key of a group answer is echoed at row 10, column 68.
-  for (const char* section : {"13", "14"}) {
+  for (const HelpSection section : {HelpSection::kGroupCheck, HelpSection::kSpacedGroupCheck}) {
     testing_support::Harness h;
     int row = 10;
-    core::ShowHelpSection(h.app, section, std::to_string(std::stoi(section) + 1), row);
-    EXPECT_EQ(h.Text(10, 68, 80), std::string(13, ' ')) << "section " << section;
+    core::ShowHelpSection(h.app, section, row);
+    EXPECT_EQ(h.Text(10, 68, 80), std::string(13, ' ')) << "section " << static_cast<int>(section);
   }
 }
 
@@ -57,7 +76,7 @@ TEST(HelpText, SpacedGroupHelpDoesNotAskForTheSpacesTheCheckAddsItself) {
   // symbol after the first and score a perfect copy as half wrong.
   testing_support::Harness h;
   int row = 10;
-  core::ShowHelpSection(h.app, "14", "15", row);
+  core::ShowHelpSection(h.app, HelpSection::kSpacedGroupCheck, row);
   std::string text;
   for (int r = 10; r < row; ++r) text += h.RowText(r) + "\n";
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
