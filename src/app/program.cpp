@@ -1,6 +1,9 @@
 #include "app/program.h"
 
+#include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/error_trap.h"
 #include "core/prompt.h"
@@ -22,49 +25,122 @@ namespace {
 constexpr std::string_view kPostalAddress = "Quorvel Software, 12 Harbour Road, Port Elm";
 constexpr std::string_view kContactAddress = "qq0qqq@example.org";
 
-enum Menu { kFiles = 1, kPractice, kTests, kExaminer, kSetup, kHelp, kQuit };
-
-bool DispatchFiles(core::App& app, int item) {
-  switch (item) {
-    case 1: files::FileListService(app); break;
-    case 2: files::FileTypingService(app); break;
-    case 3: files::FileViewService(app, files::FileView::kShow); break;
-    case 4: files::FileViewService(app, files::FileView::kEdit); break;
-    case 5: files::FilePrintService(app); break;
-    case 6: practice::FilePractice(app, false); break;
-    case 7: files::FileDeleteService(app); break;
-    case 8: exams::ExamFileService(app); break;
-    case 9: practice::FilePractice(app, true); break;
-    case 10: return false;
-    default: break;
-  }
+// A service that always leaves the menu loop running.
+template <void (*service)(core::App&)>
+bool Run(core::App& app) {
+  service(app);
   return true;
 }
 
-void DispatchPractice(core::App& app, int item) {
-  switch (item) {
-    case 1: practice::RandomPracticeGroups(app); break;
-    case 2: practice::TypeAndListen(app); break;
-    case 3: practice::FilePractice(app, false); break;
-    default: break;
-  }
+bool EndLoop(core::App& /*app*/) { return false; }
+
+const std::array kFilesMenu{
+    MenuEntry{"^List", Run<files::FileListService>},
+    MenuEntry{"^Type new", Run<files::FileTypingService>},
+    MenuEntry{"^View contents",
+              [](core::App& app) {
+                files::FileViewService(app, files::FileView::kShow);
+                return true;
+              }},
+    MenuEntry{"Edi^t contents",
+              [](core::App& app) {
+                files::FileViewService(app, files::FileView::kEdit);
+                return true;
+              }},
+    MenuEntry{"^Print", Run<files::FilePrintService>},
+    MenuEntry{"Pra^ctice",
+              [](core::App& app) {
+                practice::FilePractice(app, false);
+                return true;
+              }},
+    MenuEntry{"^Delete", Run<files::FileDeleteService>},
+    MenuEntry{"^Exam Files", Run<exams::ExamFileService>},
+    MenuEntry{"Liste^n",
+              [](core::App& app) {
+                practice::FilePractice(app, true);
+                return true;
+              }},
+    MenuEntry{"^Quit", EndLoop},
+};
+
+const std::array kPracticeMenu{
+    MenuEntry{"^Groups", Run<practice::RandomPracticeGroups>},
+    MenuEntry{"^Type and listen", Run<practice::TypeAndListen>},
+    MenuEntry{"^Plain language",
+              [](core::App& app) {
+                practice::FilePractice(app, false);
+                return true;
+              }},
+};
+
+template <exams::GeneratedTest kind>
+bool RunTest(core::App& app) {
+  exams::RunGeneratedTest(app, kind);
+  return true;
 }
 
-void DispatchTests(core::App& app, int item) {
-  switch (item) {
-    case 1: exams::RunGeneratedTest(app, exams::GeneratedTest::kRandomGroups); break;
-    case 2: exams::ExamsFromFiles(app); break;
-    case 3: exams::RunGeneratedTest(app, exams::GeneratedTest::kLongRandomGroups); break;
-    case 4: exams::RunGeneratedTest(app, exams::GeneratedTest::kCanadianAmateur); break;
-    default: break;
-  }
+const std::array kTestsMenu{
+    MenuEntry{"^Random", RunTest<exams::GeneratedTest::kRandomGroups>},
+    MenuEntry{"^File", Run<exams::ExamsFromFiles>},
+    MenuEntry{"^Long Blocks", RunTest<exams::GeneratedTest::kLongRandomGroups>},
+    MenuEntry{"R. A. ^Canada", RunTest<exams::GeneratedTest::kCanadianAmateur>},
+};
+
+const std::array kExaminerMenu{
+    MenuEntry{"^New Password", Run<examiner::NewPassword>},
+    MenuEntry{"^Secure system", Run<examiner::SecureSystem>},
+    MenuEntry{"^Open system", Run<examiner::OpenSystem>},
+};
+
+template <setup::SetupEntry entry>
+bool RunSetup(core::App& app) {
+  setup::SetupScreen(app, entry);
+  return true;
 }
+
+const std::array kSetupMenu{
+    MenuEntry{"^W.P.M.", RunSetup<setup::SetupEntry::kWpm>},
+    MenuEntry{"^Tone/Frequency", RunSetup<setup::SetupEntry::kFrequency>},
+    MenuEntry{"^Video", RunSetup<setup::SetupEntry::kVideo>},
+    MenuEntry{"^Colour ", RunSetup<setup::SetupEntry::kColour>},
+    MenuEntry{"Calibrate ^Speed", RunSetup<setup::SetupEntry::kCalibration>},
+};
+
+template <help::Topic topic>
+bool ShowHelp(core::App& app) {
+  help::ShowTopic(app, topic);
+  return true;
+}
+
+const std::array kHelpMenu{
+    MenuEntry{"^General and Getting Started", ShowHelp<help::Topic::kGeneral>},
+    MenuEntry{"^Learning - some suggestions", ShowHelp<help::Topic::kLearning>},
+    MenuEntry{"^Setup", ShowHelp<help::Topic::kSetup>},
+    MenuEntry{"^Type and Listen ", ShowHelp<help::Topic::kTypeAndListen>},
+    MenuEntry{"Group ^Practice", ShowHelp<help::Topic::kGroupPractice>},
+    MenuEntry{"^QSO's and Plain Language", ShowHelp<help::Topic::kPlainLanguage>},
+    MenuEntry{"^File Service", ShowHelp<help::Topic::kFileService>},
+    MenuEntry{"^Exams and Tests", ShowHelp<help::Topic::kExams>},
+    MenuEntry{"^Quit", [](core::App& app) -> bool { help::QuitScreen(app); }},
+};
+
+const std::array kQuitMenu{
+    MenuEntry{"^Quit", EndLoop},
+    MenuEntry{"^Resume", [](core::App& /*app*/) { return true; }},
+};
+
+const std::array kMainMenus{
+    MainMenu{"^Files", kFilesMenu}, MainMenu{"^Practice", kPracticeMenu},
+    MainMenu{"^Tests", kTestsMenu}, MainMenu{"^Examiner", kExaminerMenu},
+    MainMenu{"^Setup", kSetupMenu}, MainMenu{"^Help", kHelpMenu},
+    MainMenu{"^Quit", kQuitMenu},
+};
 
 // A run-time failure thrown from deep inside a service reaches the error
 // trap here; whatever it decides, the service is over and the menu returns.
-bool DispatchTrapped(core::App& app, int menu, int item) {
+bool RunTrapped(core::App& app, const MenuEntry& entry) {
   try {
-    return Dispatch(app, menu, item);
+    return entry.service(app);
   } catch (const platform::RuntimeError& error) {
     ErrorTrap(app, error.Number());
     return true;
@@ -73,45 +149,35 @@ bool DispatchTrapped(core::App& app, int menu, int item) {
 
 }  // namespace
 
-bool Dispatch(core::App& app, int menu, int item) {
-  switch (menu) {
-    case kFiles: return DispatchFiles(app, item);
-    case kPractice: DispatchPractice(app, item); break;
-    case kTests: DispatchTests(app, item); break;
-    case kExaminer:
-      switch (item) {
-        case 1: examiner::NewPassword(app); break;
-        case 2: examiner::SecureSystem(app); break;
-        case 3: examiner::OpenSystem(app); break;
-        default: break;
-      }
-      break;
-    case kSetup:
-      if (item >= 1 && item <= 5) setup::SetupScreen(app, static_cast<setup::SetupEntry>(item - 1));
-      break;
-    case kHelp: help::HelpMenu(app, item); break;
-    case kQuit: return item != 1;
-    default: break;
+std::span<const MainMenu> MainMenus() { return kMainMenus; }
+
+std::vector<ui::Menu> BarMenus() {
+  std::vector<ui::Menu> menus;
+  for (const MainMenu& menu : kMainMenus) {
+    ui::Menu& shown = menus.emplace_back(ui::Menu{menu.title, {}});
+    for (const MenuEntry& entry : menu.entries) shown.labels.push_back(entry.label);
   }
-  return true;
+  return menus;
 }
 
 void MainMenuLoop(core::App& app) {
+  const std::vector<ui::Menu> menus = BarMenus();
+  // The bar opens on the title of the last entry chosen; after Esc, on Files.
+  std::size_t current = 0;
   for (;;) {
     app.screen.ResetPrintArea();
     SetNormalColours(app);
     ClearRows(app, 3, 25);
     ShowPrompt(app, core::Prompt::kMenuKeys);
-    if (app.currentMenu == 0) app.currentMenu = 1;
     const ui::MenuStyle style{'^',
                               ui::Shadow::kBlack,
                               {app.colours.menuFore, app.colours.menuBack, app.colours.menuHiFore,
                                app.colours.menuHiBack, app.colours.menuHotFore, app.colours.promptBack}};
-    const ui::MenuChoice choice =
-        ui::MenuBar(app.screen, app.keyboard, app.sound, app.tables, style, app.currentMenu);
-    app.currentMenu = choice.menu;
+    const std::optional<ui::MenuChoice> choice =
+        ui::MenuBar(app.screen, app.keyboard, app.sound, menus, style, current);
+    current = choice ? choice->menu : 0;
     app.testText.clear();
-    if (!DispatchTrapped(app, choice.menu, choice.entry)) return;
+    if (choice && !RunTrapped(app, kMainMenus[choice->menu].entries[choice->entry])) return;
   }
 }
 

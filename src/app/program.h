@@ -1,7 +1,31 @@
 #pragma once
+#include <span>
+#include <string_view>
+#include <vector>
+
 #include "core/app.h"
+#include "ui/menu_bar.h"
 
 namespace trainer {
+
+// What a menu entry runs; false ends the menu loop.
+using Service = bool (*)(core::App& app);
+
+struct MenuEntry {
+  std::string_view label;  // '^' before the hot letter
+  Service service;
+};
+
+struct MainMenu {
+  std::string_view title;  // '^' before the hot letter
+  std::span<const MenuEntry> entries;
+};
+
+// The titles of the menu bar and the entries of their lists, in the order
+// they are shown.
+std::span<const MainMenu> MainMenus();
+// The same menus as the bar shows them: titles and labels only.
+std::vector<ui::Menu> BarMenus();
 
 // Start-up, the main menu loop and the exit screen. Throws ProgramExit.
 void RunProgram(core::App& app);
@@ -11,7 +35,5 @@ void StartUp(core::App& app);
 [[noreturn]] void ShowExitScreen(core::App& app);
 // Repeats the menu bar and one service until a Quit entry is chosen.
 void MainMenuLoop(core::App& app);
-// Calls the one service of a (menu, item) pair; false for a Quit entry.
-bool Dispatch(core::App& app, int menu, int item);
 
 }  // namespace trainer

@@ -64,11 +64,10 @@ struct App {
   platform::Printer& printer;
   std::filesystem::path dataDir;
 
-  // Shell: tables, colours, the last expected failure, the menu.
+  // Shell: tables, colours, the last expected failure.
   Tables tables;
   ColourScheme colours;
   ErrorState errorState = ErrorState::kNone;
-  int currentMenu = 0;
 
   // Setup: the settings (a pass's timing is worked out from them).
   core::Settings settings;

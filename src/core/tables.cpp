@@ -38,26 +38,6 @@ constexpr std::array<CodeRow, kCodeRows> kCodeTable{{
 void FillTables(Tables& tables) {
   for (int row = 1; row <= kCodeRows; ++row) tables.codeTable[row] = kCodeTable[row - 1];
 
-  tables.menuTitle = {"", "^Files", "^Practice", "^Tests", "^Examiner", "^Setup", "^Help", "^Quit"};
-  tables.menuCount = {0, 10, 3, 4, 3, 5, 9, 2};
-
-  const std::array<std::array<std::string, kMenuSlots>, kMenus> items{{
-      {"^List", "^Type new", "^View contents", "Edi^t contents", "^Print", "Pra^ctice", "^Delete",
-       "^Exam Files", "Liste^n", "^Quit"},
-      {"^Groups", "^Type and listen", "^Plain language"},
-      {"^Random", "^File", "^Long Blocks", "R. A. ^Canada"},
-      {"^New Password", "^Secure system", "^Open system"},
-      {"^W.P.M.", "^Tone/Frequency", "^Video", "^Colour ", "Calibrate ^Speed"},
-      {"^General and Getting Started", "^Learning - some suggestions", "^Setup", "^Type and Listen ",
-       "Group ^Practice", "^QSO's and Plain Language", "^File Service", "^Exams and Tests", "^Quit"},
-      {"^Quit", "^Resume"},
-  }};
-  for (int menu = 1; menu <= kMenus; ++menu) {
-    for (int entry = 1; entry <= kMenuSlots; ++entry) {
-      tables.menuItem[menu][entry] = items[menu - 1][entry - 1];
-    }
-  }
-
   tables.practiceGroups = {"",
                            "EISH5-V",
                            "TMO,/0",

@@ -1,7 +1,6 @@
 #pragma once
-// The built-in tables: the Morse code table, the menu texts and the practice
-// groups. They are data, filled once at start-up and indexed from 1 like the
-// original program's arrays.
+// The built-in tables: the Morse code table and the practice groups. They are data, filled once at start-up
+// and indexed from 1 like the original program's arrays.
 
 #include <array>
 #include <string>
@@ -15,16 +14,11 @@ struct CodeRow {
 };
 
 inline constexpr int kCodeRows = 52;
-inline constexpr int kMenus = 7;
-inline constexpr int kMenuSlots = 10;
 inline constexpr int kPracticeGroups = 9;
 
 struct Tables {
-  std::array<CodeRow, kCodeRows + 1> codeTable{};                              // rows 1..52
-  std::array<std::string, kMenus + 1> menuTitle{};                             // 1..7
-  std::array<int, kMenus + 1> menuCount{};                                     // 1..7
-  std::array<std::array<std::string, kMenuSlots + 1>, kMenus + 1> menuItem{};  // (1..7, 1..10)
-  std::array<std::string, kPracticeGroups + 1> practiceGroups{};               // 1..9
+  std::array<CodeRow, kCodeRows + 1> codeTable{};                 // rows 1..52
+  std::array<std::string, kPracticeGroups + 1> practiceGroups{};  // 1..9
 };
 
 // Fills every table in the order the program always has.

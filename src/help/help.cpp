@@ -24,14 +24,15 @@ struct Page {
   Message message;
 };
 
-struct Topic {
+struct TopicPages {
   std::string_view title;
   int bannerRow;
   std::array<Page, 4> pages;
   int pageCount;
 };
 
-const std::array<Topic, 8> kTopics = {{
+// In the order of Topic.
+const std::array<TopicPages, 8> kTopics = {{
     {"+++++ Help - General - Getting Started +++++",
      4,
      {{{HelpSection::kWelcome, 5, Message::kMoreToCome},
@@ -58,8 +59,11 @@ const std::array<Topic, 8> kTopics = {{
      {{{HelpSection::kReceivingTests, 5, Message::kPressAnyKey}}},
      1},
 }};
+static_assert(kTopics.size() == static_cast<std::size_t>(Topic::kExams) + 1, "one entry per topic");
 
-[[noreturn]] void QuitScreen(core::App& app) {
+}  // namespace
+
+void QuitScreen(core::App& app) {
   app.screen.ResetPrintArea();
   app.screen.SetColour(platform::Colour::kLightGrey, platform::Colour::kBlack);
   app.screen.Cls();
@@ -69,16 +73,12 @@ const std::array<Topic, 8> kTopics = {{
   throw core::ProgramExit{0};
 }
 
-}  // namespace
-
-void HelpMenu(core::App& app, int entry) {
-  if (entry == 9) QuitScreen(app);
-  if (entry < 1 || entry > 8) return;
-  const Topic& topic = kTopics[static_cast<std::size_t>(entry - 1)];
+void ShowTopic(core::App& app, Topic topic) {
+  const TopicPages& shown = kTopics[static_cast<std::size_t>(topic)];
   core::ClearRows(app, 3, 23);
-  core::ShowBanner(app, topic.title, topic.bannerRow);
-  for (int p = 0; p < topic.pageCount; ++p) {
-    const Page& page = topic.pages[static_cast<std::size_t>(p)];
+  core::ShowBanner(app, shown.title, shown.bannerRow);
+  for (int p = 0; p < shown.pageCount; ++p) {
+    const Page& page = shown.pages[static_cast<std::size_t>(p)];
     int row = page.row;
     core::ShowHelpSection(app, page.section, row);
     core::ShowMessage(app, page.message);

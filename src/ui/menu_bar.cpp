@@ -23,9 +23,9 @@ char HotLetter(std::string_view label, char mark) {
   return core::Upper(label[at + 1]);
 }
 
-std::string HotLetters(std::span<const std::string> labels, char mark) {
+std::string HotLetters(std::span<const std::string_view> labels, char mark) {
   std::string hot;
-  for (const std::string& label : labels) hot.push_back(HotLetter(label, mark));
+  for (const std::string_view label : labels) hot.push_back(HotLetter(label, mark));
   return hot;
 }
 
@@ -45,6 +45,9 @@ bool IsMoveKey(platform::Key key) {
 int Length(std::string_view text) { return static_cast<int>(text.size()); }
 
 int Wrap(int value, int count) { return value < 1 ? count : value > count ? 1 : value; }
+
+// A position counted from 1 as an index from 0.
+std::size_t Index(int position) { return static_cast<std::size_t>(position - 1); }
 
 // Where a move key takes the highlight of a list of count entries.
 int MovedTo(platform::Key key, int selected, int count) {
@@ -79,13 +82,14 @@ struct Bar {
   std::string hot;           // title t at [t - 1]
 };
 
-Bar LayOutBar(const core::Tables& tables, char mark) {
-  const std::span<const std::string> titles(tables.menuTitle.begin() + 1, core::kMenus);
-  Bar bar{std::vector<int>(core::kMenus + 1), HotLetters(titles, mark)};
+Bar LayOutBar(std::span<const Menu> menus, char mark) {
+  std::vector<std::string_view> titles;
+  for (const Menu& menu : menus) titles.push_back(menu.title);
+  Bar bar{std::vector<int>(menus.size() + 1), HotLetters(titles, mark)};
   int column = 3;
-  for (int t = 1; t <= core::kMenus; ++t) {
-    bar.columns[static_cast<std::size_t>(t)] = column;
-    column += Length(tables.menuTitle[static_cast<std::size_t>(t)]) + 2;
+  for (std::size_t t = 1; t <= menus.size(); ++t) {
+    bar.columns[t] = column;
+    column += Length(menus[t - 1].title) + 2;
   }
   return bar;
 }
@@ -93,21 +97,21 @@ Bar LayOutBar(const core::Tables& tables, char mark) {
 // The bar and what it draws on.
 struct BarView {
   platform::TextScreen& screen;
-  const core::Tables& tables;
+  std::span<const Menu> menus;
   const MenuStyle& style;
   Bar bar;
 
   void DrawTitle(int title, LabelMode mode) const {
     SetModeColours(screen, style.colours, mode);
     screen.Locate(2, bar.columns[static_cast<std::size_t>(title)]);
-    PrintHotLabel(screen, tables.menuTitle[static_cast<std::size_t>(title)], style.colours, style.mark, mode);
+    PrintHotLabel(screen, menus[Index(title)].title, style.colours, style.mark, mode);
   }
 
   void DrawBar() const {
     screen.SetColour(style.colours.normalFore, style.colours.normalBack);
     screen.Locate(2, 1);
     screen.Print(std::string(80, ' '));
-    for (int t = 1; t <= core::kMenus; ++t) DrawTitle(t, LabelMode::kNormal);
+    for (int t = 1; t <= Length(bar.hot); ++t) DrawTitle(t, LabelMode::kNormal);
   }
 };
 
@@ -115,9 +119,9 @@ struct ListBox {
   int left, right, bottom;
 };
 
-ListBox ListGeometry(std::span<const std::string> labels, int titleColumn) {
+ListBox ListGeometry(std::span<const std::string_view> labels, int titleColumn) {
   int width = 0;
-  for (const std::string& label : labels) width = std::max(width, Length(label));
+  for (const std::string_view label : labels) width = std::max(width, Length(label));
   ListBox box{std::max(1, titleColumn - 2), 0, static_cast<int>(labels.size()) + 4};
   box.right = box.left + width + 2;
   if (box.right > kRightmostBorder) {
@@ -148,7 +152,7 @@ class SavedArea {
 // One open list and what it draws on.
 struct ListView {
   platform::TextScreen& screen;
-  std::span<const std::string> labels;
+  std::span<const std::string_view> labels;
   int labelColumn, topRow, width;
   const MenuColours& colours;
   char mark;
@@ -197,12 +201,12 @@ ListStep StepList(std::string_view hotLetters, int selected, platform::Key typed
 }
 
 ListResult PullDownList(platform::TextScreen& screen, platform::Keyboard& keyboard, platform::Sound& sound,
-                        std::span<const std::string> labels, int labelColumn, int topRow, char mark,
+                        std::span<const std::string_view> labels, int labelColumn, int topRow, char mark,
                         const MenuColours& colours) {
   if (labels.empty()) return {ListExit::kEscape};  // an empty list has nothing to choose
   const std::string hot = HotLetters(labels, mark);
   int widest = 0;
-  for (const std::string& label : labels) widest = std::max(widest, Length(label));
+  for (const std::string_view label : labels) widest = std::max(widest, Length(label));
   const ListView view{screen, labels, labelColumn, topRow, widest - 1, colours, mark};
   for (int i = 1; i <= Length(hot); ++i) view.DrawEntry(i, LabelMode::kNormal);
   int selected = 1;
@@ -223,7 +227,7 @@ ListResult PullDownList(platform::TextScreen& screen, platform::Keyboard& keyboa
 MenuBarStep StepBar(std::string_view hotLetters, MenuBarState state, platform::Key typed) {
   const platform::Key key = typed.Upper();
   const int menus = Length(hotLetters);
-  if (key == keys::kEsc) return {state, MenuChoice{}};
+  if (key == keys::kEsc) return {state, true};
   if (key == keys::kLeft) {
     state.current = Wrap(state.current - 1, menus);
   } else if (key == keys::kRight) {
@@ -238,24 +242,25 @@ MenuBarStep StepBar(std::string_view hotLetters, MenuBarState state, platform::K
     const int title = FirstWithHotLetter(hotLetters, key.Char());
     if (title != 0) state = {title, true};
   }
-  return {state, std::nullopt};
+  return {state};
 }
 
 MenuBarStep StepBarAfterList(int menus, MenuBarState state, ListResult result) {
   switch (result.exit) {
     case ListExit::kLeft: state.current = Wrap(state.current - 1, menus); break;
     case ListExit::kRight: state.current = Wrap(state.current + 1, menus); break;
-    case ListExit::kChosen: return {state, MenuChoice{state.current, result.entry}};
-    case ListExit::kEscape: return {state, MenuChoice{}};
+    case ListExit::kChosen: return {state, true, MenuChoice{Index(state.current), Index(result.entry)}};
+    case ListExit::kEscape: return {state, true};
   }
-  return {state, std::nullopt};
+  return {state};
 }
 
-MenuChoice MenuBar(platform::TextScreen& screen, platform::Keyboard& keyboard, platform::Sound& sound,
-                   const core::Tables& menus, const MenuStyle& style, int firstMenu) {
+std::optional<MenuChoice> MenuBar(platform::TextScreen& screen, platform::Keyboard& keyboard,
+                                  platform::Sound& sound, std::span<const Menu> menus, const MenuStyle& style,
+                                  std::size_t firstMenu) {
   screen.ShowCursor(false);
   const BarView view{screen, menus, style, LayOutBar(menus, style.mark)};
-  MenuBarState state{firstMenu < 1 || firstMenu > core::kMenus ? 1 : firstMenu};
+  MenuBarState state{firstMenu < menus.size() ? static_cast<int>(firstMenu) + 1 : 1};
   view.DrawBar();
   view.DrawTitle(state.current, LabelMode::kHighlighted);
   int previous = state.current;
@@ -269,14 +274,13 @@ MenuChoice MenuBar(platform::TextScreen& screen, platform::Keyboard& keyboard, p
   for (;;) {
     if (!state.listOpen) {
       const MenuBarStep step = StepBar(view.bar.hot, state, keyboard.WaitKey());
-      if (step.choice) return *step.choice;  // Esc leaves the bar as it stands
+      if (step.done) return step.choice;  // Esc leaves the bar as it stands
       state = step.state;
       redraw();
       continue;
     }
-    const auto menu = static_cast<std::size_t>(state.current);
-    const std::span<const std::string> labels(menus.menuItem[menu].begin() + 1, menus.menuCount[menu]);
-    const ListBox box = ListGeometry(labels, view.bar.columns[menu]);
+    const std::span<const std::string_view> labels = menus[Index(state.current)].labels;
+    const ListBox box = ListGeometry(labels, view.bar.columns[static_cast<std::size_t>(state.current)]);
     const SavedArea saved(screen, box);
     DrawWindow(screen, {.top = kListTop,
                         .left = box.left,
@@ -287,11 +291,11 @@ MenuChoice MenuBar(platform::TextScreen& screen, platform::Keyboard& keyboard, p
                         .shadow = style.shadow});
     const ListResult result =
         PullDownList(screen, keyboard, sound, labels, box.left + 2, kListTop, style.mark, style.colours);
-    const MenuBarStep step = StepBarAfterList(core::kMenus, state, result);
+    const MenuBarStep step = StepBarAfterList(Length(view.bar.hot), state, result);
     state = step.state;
     if (result.exit != ListExit::kChosen) redraw();  // a chosen title is already highlighted
     saved.Restore();
-    if (step.choice) return *step.choice;
+    if (step.done) return step.choice;
   }
 }
 

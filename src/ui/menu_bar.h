@@ -3,12 +3,12 @@
 // (a key and a state in, the next state out) with a loop around it that
 // reads the keys and draws.
 
+#include <cstddef>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
+#include <vector>
 
-#include "core/tables.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "platform/text_screen.h"
@@ -48,23 +48,32 @@ struct ListResult {
   bool operator==(const ListResult&) const = default;
 };
 
-// What the menu bar returns: the chosen (menu, entry), or (0, 0) after Esc.
+// A title of the bar and the labels of its list, marks included.
+struct Menu {
+  std::string_view title;
+  std::vector<std::string_view> labels;
+};
+
+// The entry chosen on the bar: indices into the menus it was given and into
+// that menu's labels.
 struct MenuChoice {
-  int menu = 0;
-  int entry = 0;
+  std::size_t menu = 0;
+  std::size_t entry = 0;
   bool operator==(const MenuChoice&) const = default;
 };
 
-// Runs the bar over the menu tables until an entry is chosen or Esc is
-// pressed. firstMenu is the title highlighted first (Files when out of range).
-MenuChoice MenuBar(platform::TextScreen& screen, platform::Keyboard& keyboard, platform::Sound& sound,
-                   const core::Tables& menus, const MenuStyle& style, int firstMenu);
+// Runs the bar over the menus (at least one) until an entry is chosen, or
+// Esc is pressed (none). firstMenu is the index of the title highlighted first (the first
+// title when out of range).
+std::optional<MenuChoice> MenuBar(platform::TextScreen& screen, platform::Keyboard& keyboard,
+                                  platform::Sound& sound, std::span<const Menu> menus, const MenuStyle& style,
+                                  std::size_t firstMenu);
 
 // Runs one open list of labels (entry i is labels[i - 1]), drawn from the
 // label column with entry i on row topRow + i. Keys that mean nothing play
 // the error music on the sound device.
 ListResult PullDownList(platform::TextScreen& screen, platform::Keyboard& keyboard, platform::Sound& sound,
-                        std::span<const std::string> labels, int labelColumn, int topRow, char mark,
+                        std::span<const std::string_view> labels, int labelColumn, int topRow, char mark,
                         const MenuColours& colours);
 
 // Prints a label at the cursor without its mark, the hot letter coloured.
@@ -93,7 +102,8 @@ struct MenuBarState {
 
 struct MenuBarStep {
   MenuBarState state;
-  std::optional<MenuChoice> choice = {};  // the bar is done
+  bool done = false;                      // the bar returns
+  std::optional<MenuChoice> choice = {};  // what it returns: none after Esc
 };
 
 // One key on the bar while no list is open.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "core/error_trap.h"
 #include "platform/errors.h"
@@ -21,73 +23,84 @@ bool ScreenHas(const Harness& h, std::string_view text) {
   return false;
 }
 
-TEST(Dispatch, EveryEntryCallsItsService) {
+// The entry with this label in the list of the title with this one.
+const trainer::MenuEntry& Entry(std::string_view title, std::string_view label) {
+  for (const trainer::MainMenu& menu : trainer::MainMenus()) {
+    if (menu.title != title) continue;
+    for (const trainer::MenuEntry& entry : menu.entries) {
+      if (entry.label == label) return entry;
+    }
+  }
+  throw std::invalid_argument("no entry " + std::string(label) + " under " + std::string(title));
+}
+
+TEST(MainMenus, EveryEntryCallsItsService) {
   struct Case {
-    int menu, item;
+    std::string_view title, label;
     std::string shows;  // a text only that service puts on the screen first
     bool secured = false;
   };
   const Case cases[] = {
-      {1, 1, "+++++ FILE LIST SERVICE +++++"},
-      {1, 2, "+++++ FILE TYPING SERVICE +++++"},
-      {1, 3, "+++++ FILE VIEW SERVICE +++++"},
-      {1, 4, "+++++ FILE VIEW SERVICE +++++"},
-      {1, 5, "+++++ FILE PRINT SERVICE +++++"},
-      {1, 6, "+++++ FILE PRACTICE SERVICE +++++"},
-      {1, 7, "+++++ FILE DELETE SERVICE +++++"},
-      {1, 8, "+++++ EXAM FILE SERVICE +++++"},
-      {1, 9, "+++++ LISTEN TO A FILE +++++"},
-      {2, 1, "++++ RANDOM PRACTICE GROUPS ++++"},
-      {2, 2, "+++++ TYPE AND LISTEN +++++"},
-      {2, 3, "+++++ FILE PRACTICE SERVICE +++++"},
-      {3, 1, "+++++++ RANDOM GROUP CODE TEST +++++++"},
-      {3, 2, "+++++ EXAMS FROM FILES +++++"},
-      {3, 3, "+++++++ LONG RANDOM GROUP CODE TEST +++++++"},
-      {3, 4, "+++++++ CANADIAN AMATEUR RANDOM GROUP CODE TEST +++++++"},
-      {4, 1, "+++++ Set Password +++++"},
-      {4, 2, "+++++ Secure the System +++++"},
-      {4, 3, "+++++ Open the System +++++"},
-      {4, 2, "System ALREADY secured", true},  // the secured flag is handed on
-      {4, 3, "System NOT secured", false},
-      {5, 1, "+++++++ INITIAL SETUP +++++++"},
-      {5, 5, "+++++++ INITIAL SETUP +++++++"},
-      {6, 1, "+++++ Help - General - Getting Started +++++"},
-      {6, 2, "+++++ Help - Learning - some suggestions +++++"},
-      {6, 3, "+++++ Help - Setup +++++"},
-      {6, 4, "+++++ Help - Type and Listen +++++"},
-      {6, 5, "+++++ Help - Group Practice +++++"},
-      {6, 6, "+++++ Help - Plain Language +++++"},
-      {6, 7, "+++++ Help - File Service +++++"},
-      {6, 8, "+++++ Help - Exams and Tests +++++"},
+      {"^Files", "^List", "+++++ FILE LIST SERVICE +++++"},
+      {"^Files", "^Type new", "+++++ FILE TYPING SERVICE +++++"},
+      {"^Files", "^View contents", "+++++ FILE VIEW SERVICE +++++"},
+      {"^Files", "Edi^t contents", "+++++ FILE VIEW SERVICE +++++"},
+      {"^Files", "^Print", "+++++ FILE PRINT SERVICE +++++"},
+      {"^Files", "Pra^ctice", "+++++ FILE PRACTICE SERVICE +++++"},
+      {"^Files", "^Delete", "+++++ FILE DELETE SERVICE +++++"},
+      {"^Files", "^Exam Files", "+++++ EXAM FILE SERVICE +++++"},
+      {"^Files", "Liste^n", "+++++ LISTEN TO A FILE +++++"},
+      {"^Practice", "^Groups", "++++ RANDOM PRACTICE GROUPS ++++"},
+      {"^Practice", "^Type and listen", "+++++ TYPE AND LISTEN +++++"},
+      {"^Practice", "^Plain language", "+++++ FILE PRACTICE SERVICE +++++"},
+      {"^Tests", "^Random", "+++++++ RANDOM GROUP CODE TEST +++++++"},
+      {"^Tests", "^File", "+++++ EXAMS FROM FILES +++++"},
+      {"^Tests", "^Long Blocks", "+++++++ LONG RANDOM GROUP CODE TEST +++++++"},
+      {"^Tests", "R. A. ^Canada", "+++++++ CANADIAN AMATEUR RANDOM GROUP CODE TEST +++++++"},
+      {"^Examiner", "^New Password", "+++++ Set Password +++++"},
+      {"^Examiner", "^Secure system", "+++++ Secure the System +++++"},
+      {"^Examiner", "^Open system", "+++++ Open the System +++++"},
+      {"^Examiner", "^Secure system", "System ALREADY secured", true},  // the secured flag is handed on
+      {"^Examiner", "^Open system", "System NOT secured", false},
+      {"^Setup", "^W.P.M.", "+++++++ INITIAL SETUP +++++++"},
+      {"^Setup", "Calibrate ^Speed", "+++++++ INITIAL SETUP +++++++"},
+      {"^Help", "^General and Getting Started", "+++++ Help - General - Getting Started +++++"},
+      {"^Help", "^Learning - some suggestions", "+++++ Help - Learning - some suggestions +++++"},
+      {"^Help", "^Setup", "+++++ Help - Setup +++++"},
+      {"^Help", "^Type and Listen ", "+++++ Help - Type and Listen +++++"},
+      {"^Help", "Group ^Practice", "+++++ Help - Group Practice +++++"},
+      {"^Help", "^QSO's and Plain Language", "+++++ Help - Plain Language +++++"},
+      {"^Help", "^File Service", "+++++ Help - File Service +++++"},
+      {"^Help", "^Exams and Tests", "+++++ Help - Exams and Tests +++++"},
   };
   for (const auto& c : cases) {
     Harness h;
     h.app.systemSecured = c.secured;
     // The Setup entries work on the settings file, which start-up writes on a first run.
-    if (c.menu == 5) h.Run([&] { setup::LoadSettingsAtStartUp(h.app); });
-    h.Run([&] { trainer::Dispatch(h.app, c.menu, c.item); });
-    EXPECT_TRUE(ScreenHas(h, c.shows)) << c.menu << "," << c.item << "\n" << h.Dump();
+    if (c.title == "^Setup") h.Run([&] { setup::LoadSettingsAtStartUp(h.app); });
+    h.Run([&] { Entry(c.title, c.label).service(h.app); });
+    EXPECT_TRUE(ScreenHas(h, c.shows)) << c.title << "," << c.label << "\n" << h.Dump();
   }
 }
 
-TEST(Dispatch, QuitEntriesEndTheLoopAndResumeCallsNothing) {
+TEST(MainMenus, QuitEntriesEndTheLoopAndResumeCallsNothing) {
   struct Case {
-    int menu, item;
+    std::string_view title, label;
     bool keepLooping;
   };
-  const Case cases[] = {{1, 10, false}, {7, 1, false}, {7, 2, true}, {0, 0, true}};
+  const Case cases[] = {{"^Files", "^Quit", false}, {"^Quit", "^Quit", false}, {"^Quit", "^Resume", true}};
   for (const auto& c : cases) {
     Harness h;
     bool keepLooping = !c.keepLooping;
-    EXPECT_TRUE(h.Run([&] { keepLooping = trainer::Dispatch(h.app, c.menu, c.item); }));
-    EXPECT_EQ(keepLooping, c.keepLooping) << c.menu << "," << c.item;
+    EXPECT_TRUE(h.Run([&] { keepLooping = Entry(c.title, c.label).service(h.app); }));
+    EXPECT_EQ(keepLooping, c.keepLooping) << c.title << "," << c.label;
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(h.RowText(row), std::string(80, ' ')) << row;
   }
 }
 
-TEST(Dispatch, HelpQuitEndsTheProgram) {
+TEST(MainMenus, HelpQuitEndsTheProgram) {
   Harness h;
-  EXPECT_THROW(trainer::Dispatch(h.app, 6, 9), core::ProgramExit);
+  EXPECT_THROW(Entry("^Help", "^Quit").service(h.app), core::ProgramExit);
 }
 
 // The highlighted title of the bar: the one on the highlighted background.
@@ -102,22 +115,20 @@ int HighlightedTitle(const Harness& h) {
 TEST(MainMenuLoop, BarComesBackOnTheRightTitle) {
   struct Case {
     std::vector<testing_support::Keystrokes> keys;
-    int highlighted;
-    int currentMenu;
+    int highlighted;  // the title the bar comes back on
   };
   const Case cases[] = {
-      {{keys::kEsc}, 1, 1},                              // Escape on the bar: Files
-      {{"q", keys::kEsc}, 1, 1},                         // Escape in a list: Files
-      {{"q", "r"}, 7, 7},                                // Quit -> Resume: Quit
-      {{"h", "s", "k"}, 6, 6},                           // after a help page: Help
-      {{keys::kRight, keys::kRight, keys::kEsc}, 1, 1},  // moved, then Escape
+      {{keys::kEsc}, 1},                              // Escape on the bar: Files
+      {{"q", keys::kEsc}, 1},                         // Escape in a list: Files
+      {{"q", "r"}, 7},                                // Quit -> Resume: Quit
+      {{"h", "s", "k"}, 6},                           // after a help page: Help
+      {{keys::kRight, keys::kRight, keys::kEsc}, 1},  // moved, then Escape
   };
   for (const auto& c : cases) {
     Harness h;
     for (const auto& key : c.keys) h.Press(key);
     EXPECT_FALSE(h.Run([&] { trainer::MainMenuLoop(h.app); }));
     EXPECT_EQ(HighlightedTitle(h), c.highlighted) << c.keys.size() << "\n" << h.Dump();
-    EXPECT_EQ(h.app.currentMenu, c.currentMenu);
     EXPECT_EQ(h.Text(25, 10, 71), "Use <UP/DOWN>, <LEFT/RIGHT> or Hi-Lighted letter, then <ENTER>");
     for (int row = 3; row <= 24; ++row) EXPECT_EQ(h.RowText(row), std::string(80, ' ')) << row;
   }
@@ -164,7 +175,7 @@ TEST(StartUp, NoSettingsFileGivesTheColourSchemeTitleScreenAndHeader) {
   EXPECT_TRUE(after.Run([&] { trainer::StartUp(after.app); }));
   EXPECT_EQ(after.app.settings.colour, core::ColourMode::kColour);
   EXPECT_EQ(after.app.colours.screenBack, platform::Colour::kLightBlue);
-  EXPECT_EQ(after.app.tables.menuTitle[7], "^Quit");
+  EXPECT_EQ(after.app.tables.practiceGroups[1], "EISH5-V");
   EXPECT_EQ(after.screen.Cols(), 80);
   EXPECT_EQ(after.Text(1, 13, 59), "++++ Quorvel's MORSE CODE Software Program ++++");
   EXPECT_EQ(after.Back(2, 1), 3);

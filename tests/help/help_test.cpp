@@ -123,7 +123,7 @@ TEST(HelpMenu, GeneralShowsFourPagesEachEndingWithItsMessage) {
     Harness h;
     h.WriteFile("MORSECOM.TXT", file);
     h.Type(std::string(static_cast<std::size_t>(keys), 'k'));
-    EXPECT_FALSE(h.Run([&] { help::HelpMenu(h.app, 1); }));
+    EXPECT_FALSE(h.Run([&] { help::ShowTopic(h.app, help::Topic::kGeneral); }));
     const Page& page = pages[keys];
     EXPECT_EQ(Shown(h, page.row), page.text) << keys;
     EXPECT_EQ(h.Text(4, 17, 60), "+++++ Help - General - Getting Started +++++") << keys;
@@ -132,27 +132,27 @@ TEST(HelpMenu, GeneralShowsFourPagesEachEndingWithItsMessage) {
   Harness done;
   done.WriteFile("MORSECOM.TXT", file);
   done.Type("kkkk");
-  EXPECT_TRUE(done.Run([&] { help::HelpMenu(done.app, 1); }));
+  EXPECT_TRUE(done.Run([&] { help::ShowTopic(done.app, help::Topic::kGeneral); }));
   for (int row = 5; row <= 22; ++row) EXPECT_EQ(done.RowText(row), kBlank) << row;
 }
 
 TEST(HelpMenu, EveryTopicShowsItsTitleAndFirstSection) {
   struct Case {
-    int entry;
+    help::Topic topic;
     std::string title;
     int titleRow;
     int section;
     int row;
   };
   const Case cases[] = {
-      {1, "+++++ Help - General - Getting Started +++++", 4, 18, 5},
-      {2, "+++++ Help - Learning - some suggestions +++++", 4, 25, 5},
-      {3, "+++++ Help - Setup +++++", 4, 23, 5},
-      {4, "+++++ Help - Type and Listen +++++", 4, 24, 6},
-      {5, "+++++ Help - Group Practice +++++", 4, 28, 5},
-      {6, "+++++ Help - Plain Language +++++", 4, 27, 5},
-      {7, "+++++ Help - File Service +++++", 4, 21, 5},
-      {8, "+++++ Help - Exams and Tests +++++", 3, 15, 5},
+      {help::Topic::kGeneral, "+++++ Help - General - Getting Started +++++", 4, 18, 5},
+      {help::Topic::kLearning, "+++++ Help - Learning - some suggestions +++++", 4, 25, 5},
+      {help::Topic::kSetup, "+++++ Help - Setup +++++", 4, 23, 5},
+      {help::Topic::kTypeAndListen, "+++++ Help - Type and Listen +++++", 4, 24, 6},
+      {help::Topic::kGroupPractice, "+++++ Help - Group Practice +++++", 4, 28, 5},
+      {help::Topic::kPlainLanguage, "+++++ Help - Plain Language +++++", 4, 27, 5},
+      {help::Topic::kFileService, "+++++ Help - File Service +++++", 4, 21, 5},
+      {help::Topic::kExams, "+++++ Help - Exams and Tests +++++", 3, 15, 5},
   };
   std::string file;
   for (int s = 1; s <= 33; ++s)
@@ -160,7 +160,7 @@ TEST(HelpMenu, EveryTopicShowsItsTitleAndFirstSection) {
   for (const auto& c : cases) {
     Harness h;
     h.WriteFile("MORSECOM.TXT", file);
-    EXPECT_FALSE(h.Run([&] { help::HelpMenu(h.app, c.entry); })) << c.title;
+    EXPECT_FALSE(h.Run([&] { help::ShowTopic(h.app, c.topic); })) << c.title;
     EXPECT_NE(h.RowText(c.titleRow).find(c.title), std::string::npos) << c.title;
     EXPECT_EQ(Shown(h, c.row), "section " + std::to_string(c.section)) << c.title;
   }
@@ -168,18 +168,14 @@ TEST(HelpMenu, EveryTopicShowsItsTitleAndFirstSection) {
   Harness learning;
   learning.WriteFile("MORSECOM.TXT", file);
   learning.Type("k");
-  EXPECT_FALSE(learning.Run([&] { help::HelpMenu(learning.app, 2); }));
+  EXPECT_FALSE(learning.Run([&] { help::ShowTopic(learning.app, help::Topic::kLearning); }));
   EXPECT_EQ(learning.Text(25, 10, 32), " 73 ES TNX DE QQ0QQQ/MM");
-  // Entries outside 1 to 9 do nothing.
-  Harness none;
-  EXPECT_TRUE(none.Run([&] { help::HelpMenu(none.app, 10); }));
-  EXPECT_EQ(none.RowText(4), kBlank);
 }
 
 TEST(HelpMenu, QuitShowsTheThankYouScreenOnBlackAndEnds) {
   Harness h;
   h.screen.SetPrintArea(5, 20);
-  EXPECT_THROW(help::HelpMenu(h.app, 9), core::ProgramExit);
+  EXPECT_THROW(help::QuitScreen(h.app), core::ProgramExit);
   EXPECT_EQ(h.Text(10, 18, 53), "Thank you for using Quorvel SoftWare");
   EXPECT_NE(Shown(h, 11), "");
   EXPECT_NE(Shown(h, 13), "");
