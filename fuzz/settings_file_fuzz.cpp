@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const setup::StoredSettings stored = setup::ParseSettingsFile(bytes);
   if (stored.settings.wpm <= 0) std::abort();
-  setup::FormatSettingsFile(stored.settings, stored.codeDisplay, 17.0F);
+  setup::FormatSettingsFile(stored.settings, 17.0F);
   return 0;
 }

@@ -83,10 +83,11 @@ void ReadSecondLine(std::string_view line, StoredSettings& stored) {
 
 }  // namespace
 
-std::string FormatSettingsFile(const core::Settings& settings, int codeDisplay, float timingFactor) {
+std::string FormatSettingsFile(const core::Settings& settings, float timingFactor) {
+  // The code bars are stored twice, as line 1's flag and line 2's text.
   std::string text;
   text += core::PlainNumber(settings.wpm) + core::PlainNumber(settings.frequency) +
-          core::PlainNumber(codeDisplay) + core::ColourText(settings.colour) + "\r\n";
+          core::PlainNumber(settings.codeBars ? 1 : 0) + core::ColourText(settings.colour) + "\r\n";
   text += core::PlainNumber(settings.calibration) + core::PlainNumber(timingFactor) +
           core::VideoText(settings.codeBars) + "\r\n";
   return text;

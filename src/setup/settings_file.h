@@ -23,7 +23,7 @@ struct StoredSettings {
   int codeDisplay = 0;
 };
 
-std::string FormatSettingsFile(const core::Settings& settings, int codeDisplay, float timingFactor);
+std::string FormatSettingsFile(const core::Settings& settings, float timingFactor);
 StoredSettings ParseSettingsFile(std::string_view bytes);
 
 }  // namespace setup

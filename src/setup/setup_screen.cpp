@@ -254,8 +254,7 @@ bool LoadSettings(core::App& app) {
 }
 
 void SaveSettings(core::App& app) {
-  const std::string text = FormatSettingsFile(app.settings, app.settings.codeBars ? 1 : 0,
-                                              morse::TimingFactor(app.settings.calibration));
+  const std::string text = FormatSettingsFile(app.settings, morse::TimingFactor(app.settings.calibration));
   core::Trapped(app, [&] { return app.files.WriteFile(kSettingsFileName, text); });
 }
 
