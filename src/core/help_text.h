@@ -1,6 +1,4 @@
 #pragma once
-#include <string_view>
-
 #include "core/app.h"
 
 namespace core {
