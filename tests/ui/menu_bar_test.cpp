@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/harness.h"
 
@@ -18,6 +19,36 @@ namespace keys = platform::keys;
 ui::MenuColours Colours(const core::App& app) {
   return {app.colours.menuFore,   app.colours.menuBack,    app.colours.menuHiFore,
           app.colours.menuHiBack, app.colours.menuHotFore, app.colours.promptBack};
+}
+
+// The bar over menus of its caller's own: what it returns is the place of
+// the chosen entry in them, counted from 0.
+TEST(MenuBar, ReturnsThePlaceOfTheChosenEntryInTheMenusGiven) {
+  const std::vector<ui::Menu> menus = {{"^Alpha", {"^One", "^Two"}}, {"^Beta", {"T^hree"}}};
+  struct Case {
+    std::vector<testing_support::Keystrokes> keys;
+    std::size_t first;
+    std::optional<ui::MenuChoice> choice;
+  };
+  const Case cases[] = {
+      {{"at"}, 0, ui::MenuChoice{0, 1}},
+      {{"bh"}, 0, ui::MenuChoice{1, 0}},
+      {{keys::kEnter, keys::kEnter}, 1, ui::MenuChoice{1, 0}},
+      {{keys::kEnter, keys::kEnter}, 2, ui::MenuChoice{0, 0}},  // a first title out of range: the first
+      {{keys::kEsc}, 1, std::nullopt},
+      {{"a", keys::kEsc}, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    for (const auto& key : c.keys) h.Press(key);
+    std::optional<ui::MenuChoice> choice = ui::MenuChoice{9, 9};
+    EXPECT_TRUE(h.Run([&] {
+      choice = ui::MenuBar(h.screen, h.keyboard, h.sound, menus, {'^', ui::Shadow::kBlack, Colours(h.app)},
+                           c.first);
+    })) << c.keys.size()
+        << " keys from " << c.first;
+    EXPECT_EQ(choice, c.choice) << c.keys.size() << " keys from " << c.first;
+  }
 }
 
 TEST(PrintHotLabel, MarkIsHiddenAndATrailingMarkPrintsNothing) {
