@@ -20,17 +20,6 @@
 
 namespace core {
 
-// The last expected failure, left for the service that caused it to test.
-enum class ErrorState {
-  kNone = 0,
-  kNotFound = 7,
-  kExists = 8,
-  kBadNameOrNumber = 10,
-  kNameRefused = 11,  // a typed or chosen file name was refused, after its message
-  kBadName = 18,
-  kTooLarge = 19,  // a file over the read cap, which would not fit in memory
-};
-
 struct Devices {
   platform::TextScreen& screen;
   platform::Keyboard& keyboard;
@@ -64,10 +53,9 @@ struct App {
   platform::Printer& printer;
   std::filesystem::path dataDir;
 
-  // Shell: tables, colours, the last expected failure.
+  // Shell: tables, colours.
   Tables tables;
   ColourScheme colours;
-  ErrorState errorState = ErrorState::kNone;
 
   // Setup: the settings (a pass's timing is worked out from them).
   core::Settings settings;

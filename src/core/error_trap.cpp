@@ -47,33 +47,30 @@ class BottomRows {
 // A directory, a failing or full disk and a read-only folder stay what they
 // are until the user does something about them, so retrying blindly would
 // never end: the user decides, and giving up reads as a bad file name.
-TrapAction ShowAndOfferRetry(App& app, std::string_view message) {
+TrapDecision ShowAndOfferRetry(App& app, std::string_view message) {
   app.screen.Locate(20, 10);
   ShowMessageText(app, message);
   ShowPromptText(app, kRetryQuestion);
   const platform::Key key = app.keyboard.WaitKey();
   ShowPrompt(app, Prompt::kNone);
-  if (key.Upper().Is('R')) return TrapAction::kRetry;
-  app.errorState = ErrorState::kBadNameOrNumber;
-  return TrapAction::kContinue;
+  if (key.Upper().Is('R')) return {TrapAction::kRetry, ErrorState::kNone};
+  return {TrapAction::kContinue, ErrorState::kBadNameOrNumber};
 }
 
-TrapAction AskToGoOn(App& app, platform::ErrorNumber number) {
+TrapDecision AskToGoOn(App& app, platform::ErrorNumber number) {
   ShowPromptText(app, " Error " + std::to_string(platform::Number(number)) +
                           " : <ENTER> to continue, any other key to abort. ");
-  if (app.keyboard.WaitKey() == platform::keys::kEnter) return TrapAction::kContinue;
+  if (app.keyboard.WaitKey() == platform::keys::kEnter) return {TrapAction::kContinue, ErrorState::kNone};
   throw ProgramExit{kAbortStatus};
 }
 
-TrapAction Decide(App& app, platform::ErrorNumber number) {
+TrapDecision Decide(App& app, platform::ErrorNumber number) {
   using platform::ErrorNumber;
   switch (number) {
-    case ErrorNumber::kBadFileNameOrNumber:
-      app.errorState = ErrorState::kBadNameOrNumber;
-      return TrapAction::kContinue;
-    case ErrorNumber::kFileNotFound: app.errorState = ErrorState::kNotFound; return TrapAction::kContinue;
-    case ErrorNumber::kFileAlreadyExists: app.errorState = ErrorState::kExists; return TrapAction::kContinue;
-    case ErrorNumber::kBadFileName: app.errorState = ErrorState::kBadName; return TrapAction::kContinue;
+    case ErrorNumber::kBadFileNameOrNumber: return {TrapAction::kContinue, ErrorState::kBadNameOrNumber};
+    case ErrorNumber::kFileNotFound: return {TrapAction::kContinue, ErrorState::kNotFound};
+    case ErrorNumber::kFileAlreadyExists: return {TrapAction::kContinue, ErrorState::kExists};
+    case ErrorNumber::kBadFileName: return {TrapAction::kContinue, ErrorState::kBadName};
     case ErrorNumber::kPathFileAccessError: return ShowAndOfferRetry(app, MessageText(Message::kDirectory));
     case ErrorNumber::kDeviceIoError: return ShowAndOfferRetry(app, MessageText(Message::kDiskError));
     case ErrorNumber::kDiskFull: return ShowAndOfferRetry(app, " Disk full ");
@@ -89,19 +86,20 @@ TrapAction Decide(App& app, platform::ErrorNumber number) {
 
 }  // namespace
 
-TrapAction ErrorTrap(App& app, platform::ErrorNumber number) {
+TrapDecision ErrorTrap(App& app, platform::ErrorNumber number) {
   const BottomRows bottomRows(app.screen);
   SoundBell(app);
-  const TrapAction action = Decide(app, number);
+  const TrapDecision decision = Decide(app, number);
   bottomRows.Restore(app.screen);
-  return action;
+  return decision;
 }
 
-bool Trapped(App& app, const std::function<platform::ErrorNumber()>& operation) {
+TrapOutcome Trapped(App& app, const std::function<platform::ErrorNumber()>& operation) {
   for (;;) {
     const platform::ErrorNumber number = operation();
-    if (number == platform::ErrorNumber::kNoError) return true;
-    if (ErrorTrap(app, number) == TrapAction::kContinue) return false;
+    if (number == platform::ErrorNumber::kNoError) return {true, ErrorState::kNone};
+    const TrapDecision decision = ErrorTrap(app, number);
+    if (decision.action == TrapAction::kContinue) return {false, decision.failure};
   }
 }
 

@@ -10,6 +10,17 @@
 
 namespace core {
 
+// The failures a service expects and tests for itself, numbered as the
+// trainer's errors always were.
+enum class ErrorState {
+  kNone = 0,
+  kNotFound = 7,
+  kExists = 8,
+  kBadNameOrNumber = 10,
+  kBadName = 18,
+  kTooLarge = 19,  // a file over the read cap, which would not fit in memory
+};
+
 // Ends the program from any depth; main() catches it after restoring the
 // terminal. The code is the exit status: 0 for Quit, 1 when the user ended
 // the program at an error prompt.
@@ -22,22 +33,46 @@ enum class TrapAction {
   kRetry,     // the failing step is tried again
 };
 
-// Handles a failure: records the expected ones in errorState, shows the
-// others and asks. May throw ProgramExit when the user chooses to end.
-TrapAction ErrorTrap(App& app, platform::ErrorNumber number);
+struct TrapDecision {
+  TrapAction action = TrapAction::kContinue;
+  // The expected failure the step was abandoned for, for the service to
+  // test; kNone on a retry, or when the trap showed the failure itself.
+  ErrorState failure = ErrorState::kNone;
+};
 
-// Runs a file or device operation under the error trap. Returns true when
-// the operation succeeded in the end.
-bool Trapped(App& app, const std::function<platform::ErrorNumber()>& operation);
+// Handles a failure: passes the expected ones back to the caller, shows the
+// others and asks. May throw ProgramExit when the user chooses to end.
+TrapDecision ErrorTrap(App& app, platform::ErrorNumber number);
+
+// How an operation under the error trap ended.
+struct TrapOutcome {
+  bool done = false;                       // it succeeded, at once or on a retry
+  ErrorState failure = ErrorState::kNone;  // when given up, as TrapDecision has it
+
+  explicit operator bool() const { return done; }
+};
+
+// What reading a value came to.
+template <typename T>
+struct Outcome {
+  std::optional<T> value;  // when it was read in the end
+  // When there is none: the expected failure, kNone when the error trap
+  // showed the failure itself.
+  ErrorState failure = ErrorState::kNone;
+};
+
+// Runs a file or device operation under the error trap.
+TrapOutcome Trapped(App& app, const std::function<platform::ErrorNumber()>& operation);
 
 // Runs an operation that reads a value (a platform::Result) under the error
-// trap: the value when it was read in the end, nothing when given up.
+// trap.
 template <typename Operation>
-auto TrappedRead(App& app, Operation operation) -> std::optional<decltype(operation().value)> {
+auto TrappedRead(App& app, Operation operation) -> Outcome<decltype(operation().value)> {
   for (;;) {
     auto result = operation();
-    if (result.Ok()) return std::move(result.value);
-    if (ErrorTrap(app, result.error) == TrapAction::kContinue) return std::nullopt;
+    if (result.Ok()) return {std::move(result.value), ErrorState::kNone};
+    const TrapDecision decision = ErrorTrap(app, result.error);
+    if (decision.action == TrapAction::kContinue) return {std::nullopt, decision.failure};
   }
 }
 

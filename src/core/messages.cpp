@@ -11,9 +11,9 @@ bool IsNameCharacter(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-void Refuse(App& app, Message message) {
+CheckedName Refuse(App& app, Message message, std::string name) {
   ShowMessage(app, message);
-  app.errorState = ErrorState::kNameRefused;
+  return {std::move(name), true};
 }
 
 }  // namespace
@@ -50,12 +50,11 @@ void ShowMessageText(App& app, std::string_view text) {
   app.keyboard.WaitKey();
 }
 
-void ValidateFileName(App& app, std::string& name) {
+CheckedName ValidateFileName(App& app, std::string name) {
   // The length is tested before blanks are closed up, so "ABCD EFGH" is too long.
   for (;;) {
-    app.errorState = ErrorState::kNone;
-    if (name.empty()) return Refuse(app, Message::kBlankFileName);
-    if (name.size() > 8) return Refuse(app, Message::kNameTooLong);
+    if (name.empty()) return Refuse(app, Message::kBlankFileName, std::move(name));
+    if (name.size() > 8) return Refuse(app, Message::kNameTooLong, std::move(name));
     for (char& c : name) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
@@ -67,9 +66,9 @@ void ValidateFileName(App& app, std::string& name) {
         shortened = true;
         break;
       }
-      if (!IsNameCharacter(c)) return Refuse(app, Message::kOddballCharacter);
+      if (!IsNameCharacter(c)) return Refuse(app, Message::kOddballCharacter, std::move(name));
     }
-    if (!shortened) return;
+    if (!shortened) return {std::move(name), false};
   }
 }
 

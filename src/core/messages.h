@@ -31,8 +31,14 @@ void ShowMessage(App& app, Message message);
 void ShowMessageText(App& app, std::string_view text);
 // The text of a message.
 std::string MessageText(Message message);
-// Checks a typed file name: errorState kNone (valid, returned upper-cased
-// and closed up) or kNameRefused (refused, after its message).
-void ValidateFileName(App& app, std::string& name);
+// A file name after the check.
+struct CheckedName {
+  // Upper-cased and closed up; when refused, as far as the check had got.
+  std::string name;
+  bool refused = false;  // refused, after its message
+};
+
+// Checks a typed or chosen file name.
+CheckedName ValidateFileName(App& app, std::string name);
 
 }  // namespace core

@@ -112,8 +112,8 @@ bool ReadExaminerFile(core::App& app, std::string& bytes) {
     core::Trapped(app, [&] { return app.files.WriteFile(kExaminerFileName, "", kOwnerOnly); });
   }
   auto read = core::TrappedRead(app, [&] { return app.files.ReadFile(kExaminerFileName); });
-  if (!read) return false;
-  bytes = std::move(*read);
+  if (!read.value) return false;
+  bytes = std::move(*read.value);
   return true;
 }
 
@@ -207,7 +207,7 @@ bool AddExaminerRecord(core::App& app, const std::string& name, const std::strin
   // that no byte already in the file is lost.
   if (bytes.size() % kRecordBytes != 0) bytes.resize((bytes.size() / kRecordBytes + 1) * kRecordBytes, '\0');
   bytes += *record;
-  return core::Trapped(app, [&] { return app.files.WriteFile(kExaminerFileName, bytes, kOwnerOnly); });
+  return core::Trapped(app, [&] { return app.files.WriteFile(kExaminerFileName, bytes, kOwnerOnly); }).done;
 }
 
 }  // namespace examiner

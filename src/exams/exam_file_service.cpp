@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/error_trap.h"
 #include "core/messages.h"
 #include "core/screen_layout.h"
 #include "core/text.h"
@@ -77,16 +78,15 @@ Next ChooseAndReview(core::App& app) {
   const std::optional<files::ChosenFile> chosen = files::ChooseFile(app, files::FileChoice::kResultFile);
   if (!chosen) return Next::kEnd;
   const std::string file = chosen->FileName();
-  std::optional<exams::ResultRecord> read = exams::ReadResultFile(app, file);
-  if (!read) {
+  core::Outcome<exams::ResultRecord> read = exams::ReadResultFile(app, file);
+  if (!read.value) {
     // A typed name the chooser does not check: say so and let the examiner
     // pick again, instead of leaving without a word.
-    if (app.errorState != core::ErrorState::kNotFound) return Next::kEnd;
-    app.errorState = core::ErrorState::kNone;
+    if (read.failure != core::ErrorState::kNotFound) return Next::kEnd;
     core::ShowMessage(app, core::Message::kFileNotFound);
     return Next::kChooseAgain;
   }
-  exams::ResultRecord& record = *read;
+  exams::ResultRecord& record = *read.value;
   app.candidateName = record.candidate;
   app.examinerName = record.examiner;
 

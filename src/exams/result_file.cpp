@@ -179,7 +179,7 @@ std::optional<std::string> AskForNewName(core::App& app, const std::string& name
 
 bool WriteRecord(core::App& app, const std::string& fileName, const ResultRecord& record) {
   const std::string bytes = EncodeResultRecord(record);
-  return core::Trapped(app, [&] { return app.files.WriteFile(fileName, bytes); });
+  return core::Trapped(app, [&] { return app.files.WriteFile(fileName, bytes); }).done;
 }
 
 }  // namespace
@@ -251,18 +251,18 @@ std::optional<std::string> SaveResultFile(core::App& app, const std::string& fil
   return name;
 }
 
-std::optional<ResultRecord> ReadResultFile(core::App& app, const std::string& fileName) {
+core::Outcome<ResultRecord> ReadResultFile(core::App& app, const std::string& fileName) {
   const auto bytes = core::TrappedRead(app, [&] { return app.files.ReadFile(fileName); });
-  if (!bytes) return std::nullopt;
-  std::optional<ResultRecord> record = DecodeResultRecord(*bytes);
+  if (!bytes.value) return {std::nullopt, bytes.failure};
+  std::optional<ResultRecord> record = DecodeResultRecord(*bytes.value);
   // A file that ends before its eighth field reads past its end.
-  if (!record) core::ErrorTrap(app, platform::ErrorNumber::kInputPastEnd);
-  return record;
+  if (!record) return {std::nullopt, core::ErrorTrap(app, platform::ErrorNumber::kInputPastEnd).failure};
+  return {std::move(record), core::ErrorState::kNone};
 }
 
 std::optional<ResultRecord> CompleteResultFile(core::App& app, const std::string& fileName,
                                                const std::string& sentText, float seconds) {
-  std::optional<ResultRecord> saved = ReadResultFile(app, fileName);
+  std::optional<ResultRecord> saved = ReadResultFile(app, fileName).value;
   if (!saved) return std::nullopt;
   app.candidateName = saved->candidate;
   if (saved->examiner.empty()) saved->examiner = app.examinerName;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/app.h"
+#include "core/error_trap.h"
 
 namespace exams {
 
@@ -25,8 +26,8 @@ struct ResultRecord {
 // failed.
 std::optional<std::string> SaveResultFile(core::App& app, const std::string& fileName, ResultRecord record);
 // Reads a record; nothing when the file cannot be read or holds no record.
-// Failures go through the error trap.
-std::optional<ResultRecord> ReadResultFile(core::App& app, const std::string& fileName);
+// Failures go through the error trap; the expected ones come back.
+core::Outcome<ResultRecord> ReadResultFile(core::App& app, const std::string& fileName);
 // The test pass's completion: reads the editor's record back, puts in the
 // sent text and the measured time, writes it again. The record read
 // (examiner defaulting to app.examinerName); nothing when it could not be read.

@@ -365,7 +365,7 @@ std::string BuildReport(const std::string& file, const ResultRecord& record, con
 
 void ShowResults(core::App& app, const std::optional<std::string>& file, ResultRecord& record) {
   if (file) {
-    if (auto read = ReadResultFile(app, *file)) record = std::move(*read);
+    if (auto read = ReadResultFile(app, *file).value) record = std::move(*read);
   }
 
   app.screen.SetPrintArea(24, 25);

@@ -42,18 +42,17 @@ Chosen ChooseAndRead(core::App& app, std::string& name) {
   core::ClearRows(app, 7, 23);
   if (chosen->refused) return Chosen::kChooseAgain;
 
-  app.errorState = core::ErrorState::kNone;
-  std::optional<platform::TextLines> lines = files::ReadPracticeLines(app, name);
-  if (!lines) {
+  core::Outcome<platform::TextLines> read = files::ReadPracticeLines(app, name);
+  if (!read.value) {
     core::ClearRows(app, 8, 8);
-    if (app.errorState != core::ErrorState::kTooLarge) core::PrintAt(app, 8, 10, name + " not found.");
-    core::ShowMessage(app, files::UnreadableMessage(app, core::Message::kPressAnyKey));
+    if (read.failure != core::ErrorState::kTooLarge) core::PrintAt(app, 8, 10, name + " not found.");
+    core::ShowMessage(app, files::UnreadableMessage(read.failure, core::Message::kPressAnyKey));
     return Chosen::kLeave;
   }
   core::ClearRows(app, 7, 8);
   core::PrintAt(app, 22, 10, name);
-  std::string text = files::JoinForSending(*lines);
-  lines.reset();  // only the text to send is kept
+  std::string text = files::JoinForSending(*read.value);
+  read.value.reset();  // only the text to send is kept
   // Nothing to send would make a test of silence, scored against nothing.
   if (!HasSymbols(text)) {
     core::ShowMessageText(app, kEmptyFileMessage);

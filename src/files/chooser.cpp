@@ -148,8 +148,8 @@ void ListOnly(core::App& app, const FileList& list) {
 }
 
 ChosenFile Checked(core::App& app, std::string name, const std::string& ext) {
-  core::ValidateFileName(app, name);
-  return ChosenFile{std::move(name), ext, app.errorState == core::ErrorState::kNameRefused};
+  core::CheckedName checked = core::ValidateFileName(app, std::move(name));
+  return ChosenFile{std::move(checked.name), ext, checked.refused};
 }
 
 int MovedSelection(int selection, platform::Key key, int count) {

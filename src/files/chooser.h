@@ -25,8 +25,8 @@ enum class FileListing {
 struct ChosenFile {
   std::string base;       // upper-cased as far as the name check went; empty when blank
   std::string extension;  // "MOR" or "MRR"
-  // The name check refused it and has shown its message (errorState is then
-  // kNameRefused). Most services ask again; some go on with the name.
+  // The name check refused it and has shown its message. Most services ask
+  // again; some go on with the name.
   bool refused = false;
 
   std::string FileName() const { return base + "." + extension; }

@@ -167,22 +167,21 @@ void FileViewService(core::App& app, FileView view) {
     const std::string name = chosen->FileName();
     core::PrintAt(app, 22, 11, name);
 
-    const std::optional<platform::TextLines> lines = ReadPracticeLines(app, name);
-    if (!lines) {
-      const core::Message message = UnreadableMessage(app, core::Message::kFileNotFound);
-      app.errorState = core::ErrorState::kNone;
-      core::ShowMessage(app, message);
+    const core::Outcome<platform::TextLines> read = ReadPracticeLines(app, name);
+    if (!read.value) {
+      core::ShowMessage(app, UnreadableMessage(read.failure, core::Message::kFileNotFound));
       return;
     }
+    const platform::TextLines& lines = *read.value;
     if (edit) {
-      std::string text = EditTextOf(*lines);
+      std::string text = EditTextOf(lines);
       const ui::EditTarget target{ui::EditKind::kExistingFile, name};
       core::ShowPrompt(app, core::Prompt::kEditorKeys);
       ui::EditText(app, {6, 22, 10, 70}, text, target, PracticeEditorHooks(app));
       continue;
     }
     core::PrintAt(app, 22, 24, " contains the text above .... ");
-    ViewLines(app, *lines);
+    ViewLines(app, lines);
     core::ShowPrompt(app, core::Prompt::kMenuOrContinue);
     if (app.keyboard.WaitKey() == platform::keys::kEsc) return;
   }
@@ -197,20 +196,19 @@ void FilePrintService(core::App& app) {
   // reported before the printer is bothered.
   if (!chosen || chosen->refused) return LeavePrintService(app);
   const std::string name = chosen->FileName();
-  const std::optional<platform::TextLines> lines = ReadPracticeLines(app, name);
-  if (!lines) {
-    const core::Message message = UnreadableMessage(app, core::Message::kFileNotFound);
-    app.errorState = core::ErrorState::kNone;
-    core::ShowMessage(app, message);
+  const core::Outcome<platform::TextLines> read = ReadPracticeLines(app, name);
+  if (!read.value) {
+    core::ShowMessage(app, UnreadableMessage(read.failure, core::Message::kFileNotFound));
     return LeavePrintService(app);
   }
+  const platform::TextLines& lines = *read.value;
 
   ui::DrawDialog(app.screen, {9, 9, 16, 70}, " Print File ");
   core::PrintAt(app, 11, 15, "Printer on line and paper in?  <Y>_<N>?");
   if (!core::WaitYesNo(app) || !core::PrinterReady(app)) return LeavePrintService(app);
 
   core::PrintAt(app, 13, 15, "Printing . . .");
-  Printout printout(name, *lines);
+  Printout printout(name, lines);
   const platform::ErrorNumber error =
       app.printer.SubmitPieces([&printout](std::string& piece) { return printout.Next(piece); });
   // A job the printer refused is not reported as printed.
@@ -242,7 +240,6 @@ void FileDeleteService(core::App& app) {
         const platform::ErrorNumber error = app.files.RemoveFile(name);
         if (error == platform::ErrorNumber::kFileNotFound) {
           core::ErrorTrap(app, error);
-          app.errorState = core::ErrorState::kNone;
           outcome = " not found.";
         } else {
           // Only a file that is really gone is reported as deleted.

@@ -60,23 +60,22 @@ bool CountAllAsErrors(core::App& app, int unknown) {
 
 }  // namespace
 
-std::optional<platform::TextLines> ReadPracticeLines(core::App& app, const std::string& name) {
+core::Outcome<platform::TextLines> ReadPracticeLines(core::App& app, const std::string& name) {
   for (;;) {
     platform::Result<std::string> read = app.files.ReadFile(name);
     // Decoded before the lines are split, so a UTF-8 file cannot hide a line end.
-    if (read.Ok()) return platform::TextLines(platform::Utf8ToCp437(std::move(read.value)));
+    if (read.Ok())
+      return {platform::TextLines(platform::Utf8ToCp437(std::move(read.value))), core::ErrorState::kNone};
     // The read cap is not a failure to retry or to ask about: the file is
     // simply too large, and the caller says so.
-    if (read.error == platform::ErrorNumber::kOutOfMemory) {
-      app.errorState = core::ErrorState::kTooLarge;
-      return std::nullopt;
-    }
-    if (core::ErrorTrap(app, read.error) == core::TrapAction::kContinue) return std::nullopt;
+    if (read.error == platform::ErrorNumber::kOutOfMemory) return {std::nullopt, core::ErrorState::kTooLarge};
+    const core::TrapDecision decision = core::ErrorTrap(app, read.error);
+    if (decision.action == core::TrapAction::kContinue) return {std::nullopt, decision.failure};
   }
 }
 
-core::Message UnreadableMessage(const core::App& app, core::Message notFound) {
-  return app.errorState == core::ErrorState::kTooLarge ? core::Message::kFileTooLarge : notFound;
+core::Message UnreadableMessage(core::ErrorState failure, core::Message notFound) {
+  return failure == core::ErrorState::kTooLarge ? core::Message::kFileTooLarge : notFound;
 }
 
 std::string JoinForSending(const platform::TextLines& lines) {

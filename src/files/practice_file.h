@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/app.h"
+#include "core/error_trap.h"
 #include "core/messages.h"
 #include "platform/text_items.h"
 
@@ -13,16 +14,16 @@ namespace files {
 
 // The file's lines, in code page 437 (a UTF-8 file is converted, see
 // platform::Utf8ToCp437): CR, CR LF and a bare LF each end a line; a last line
-// without a line end still counts; an empty file has no lines. Nothing when
-// the file could not be read: the error trap has then set app.errorState (7
-// not found, 10 bad name or number, 18 bad name, 19 too large) or handled
-// the failure itself.
+// without a line end still counts; an empty file has no lines. When the file
+// could not be read, the failure says why (7 not found, 10 bad name or
+// number, 18 bad name, 19 too large), or is kNone when the error trap handled
+// it itself.
 // The one place where a practice file's bytes become its text.
-std::optional<platform::TextLines> ReadPracticeLines(core::App& app, const std::string& name);
+core::Outcome<platform::TextLines> ReadPracticeLines(core::App& app, const std::string& name);
 
 // The message for a file ReadPracticeLines could not read: the one for a
 // file too large to open, else the caller's own notFound.
-core::Message UnreadableMessage(const core::App& app, core::Message notFound);
+core::Message UnreadableMessage(core::ErrorState failure, core::Message notFound);
 
 // Each line upper-cased and followed by one blank, the blank after the last
 // line dropped: a line break counts as one word space when the text is sent.

@@ -81,21 +81,20 @@ bool PracticeOnce(core::App& app, bool listening) {
   app.testText.clear();
   app.screen.Locate(7, 10);
   app.screen.ShowCursor(false);
-  std::optional<platform::TextLines> lines = files::ReadPracticeLines(app, name);
-  if (!lines) {
+  core::Outcome<platform::TextLines> read = files::ReadPracticeLines(app, name);
+  if (!read.value) {
     // A refused name (10 or 18) is a bad file name; anything else counts as
     // a file that is not there.
     const bool badName =
-        app.errorState == core::ErrorState::kBadNameOrNumber || app.errorState == core::ErrorState::kBadName;
-    core::ShowMessage(app, files::UnreadableMessage(
-                               app, badName ? core::Message::kBadFileName : core::Message::kFileNotFound));
+        read.failure == core::ErrorState::kBadNameOrNumber || read.failure == core::ErrorState::kBadName;
+    core::ShowMessage(app, files::UnreadableMessage(read.failure, badName ? core::Message::kBadFileName
+                                                                          : core::Message::kFileNotFound));
     core::ClearRows(app, 22, 22);
-    app.errorState = core::ErrorState::kNone;
     return true;
   }
-  if (display) DisplayLines(app, *lines);
-  std::string text = files::JoinForSending(*lines);
-  lines.reset();  // only the text to send is kept
+  if (display) DisplayLines(app, *read.value);
+  std::string text = files::JoinForSending(*read.value);
+  read.value.reset();  // only the text to send is kept
   app.testText = files::NormaliseFileText(app, std::move(text));
   if (display) core::ShowMessage(app, core::Message::kPressAnyKey);
   // An empty file has nothing to send.

@@ -123,8 +123,8 @@ void Individual(core::App& app) {
 // The last group, shown from row 10; empty when there is none.
 std::string LastGroup(core::App& app) {
   const auto bytes = core::TrappedRead(app, [&] { return app.files.ReadFile(kGroupFile); });
-  if (!bytes) return "";
-  const std::vector<std::string> lines = platform::SplitLines(*bytes);
+  if (!bytes.value) return "";
+  const std::vector<std::string> lines = platform::SplitLines(*bytes.value);
   int row = 10;
   for (const std::string& line : lines) {
     if (row > 22) break;  // the rest is still played, only not shown

@@ -243,11 +243,11 @@ bool LoadSettings(core::App& app) {
     }
     return read;
   });
-  if (missing || !bytes) {
+  if (missing || !bytes.value) {
     ApplyDefaults(app);
     return !missing;
   }
-  const StoredSettings stored = ParseSettingsFile(*bytes);
+  const StoredSettings stored = ParseSettingsFile(*bytes.value);
   app.settings = stored.settings;
   core::ApplyColourScheme(app, app.settings.colour);
   return true;

@@ -382,14 +382,14 @@ std::optional<std::string> SaveStep(core::App& app, const std::string& text, con
     if (asked.kind == EditKind::kExistingFile) {
       saved = WritePracticeFile(app, asked.fileName, text);
     } else {
-      core::ValidateFileName(app, *answer);
-      if (app.errorState == core::ErrorState::kNameRefused) continue;
+      const core::CheckedName checked = core::ValidateFileName(app, *answer);
+      if (checked.refused) continue;
       if (asked.kind == EditKind::kNewPracticeFile) {
-        const std::string name = *answer + ".MOR";
+        const std::string name = checked.name + ".MOR";
         if (!MayReplace(app, name)) continue;
         saved = WritePracticeFile(app, name, text);
       } else {
-        saved = hooks.saveAnswer(*answer + ".MRR", text);
+        saved = hooks.saveAnswer(checked.name + ".MRR", text);
       }
     }
     if (saved) return saved;

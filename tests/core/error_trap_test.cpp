@@ -32,10 +32,10 @@ TEST(ErrorTrap, ExpectedFailuresAreRecordedAndTheServiceGoesOn) {
   for (const auto& [number, state] : cases) {
     SCOPED_TRACE(platform::Number(number));
     Harness h;
-    core::TrapAction action{};
-    EXPECT_TRUE(h.Run([&, failure = number] { action = core::ErrorTrap(h.app, failure); }));
-    EXPECT_EQ(action, core::TrapAction::kContinue);
-    EXPECT_EQ(h.app.errorState, state);
+    core::TrapDecision decision{core::TrapAction::kRetry, ErrorState::kNone};
+    EXPECT_TRUE(h.Run([&, failure = number] { decision = core::ErrorTrap(h.app, failure); }));
+    EXPECT_EQ(decision.action, core::TrapAction::kContinue);
+    EXPECT_EQ(decision.failure, state);
     EXPECT_EQ(Bells(h), 1);
     EXPECT_EQ(h.screen.CursorRow(), 20);
     EXPECT_EQ(h.screen.CursorCol(), 1);
@@ -45,22 +45,22 @@ TEST(ErrorTrap, ExpectedFailuresAreRecordedAndTheServiceGoesOn) {
 
 TEST(Trapped, MissingFileLeavesStateSevenAndOnlyTheBell) {
   Harness h;
-  std::optional<std::string> bytes = "unchanged";
+  core::Outcome<std::string> bytes{"unchanged", ErrorState::kNone};
   EXPECT_TRUE(
       h.Run([&] { bytes = core::TrappedRead(h.app, [&] { return h.app.files.ReadFile("NOFILE.MOR"); }); }));
-  EXPECT_FALSE(bytes.has_value());
-  EXPECT_EQ(h.app.errorState, core::ErrorState::kNotFound);
+  EXPECT_FALSE(bytes.value.has_value());
+  EXPECT_EQ(bytes.failure, core::ErrorState::kNotFound);
   EXPECT_EQ(Bells(h), 1);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(h.RowText(row), std::string(80, ' ')) << row;
 }
 
 TEST(Trapped, RemovingAMissingFileLeavesStateSeven) {
   Harness h;
-  bool ok = true;
+  core::TrapOutcome outcome{true, ErrorState::kNone};
   EXPECT_TRUE(
-      h.Run([&] { ok = core::Trapped(h.app, [&] { return h.app.files.RemoveFile("NOFILE.MOR"); }); }));
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(h.app.errorState, core::ErrorState::kNotFound);
+      h.Run([&] { outcome = core::Trapped(h.app, [&] { return h.app.files.RemoveFile("NOFILE.MOR"); }); }));
+  EXPECT_FALSE(outcome.done);
+  EXPECT_EQ(outcome.failure, core::ErrorState::kNotFound);
 }
 
 TEST(Trapped, DirectoryAndDiskFaultsRetryOnRAndGiveUpOtherwise) {
@@ -90,20 +90,20 @@ TEST(Trapped, DirectoryAndDiskFaultsRetryOnRAndGiveUpOtherwise) {
     SCOPED_TRACE(platform::Number(c.number));
     Harness h;
     int calls = 0;
-    bool ok = false;
+    core::TrapOutcome outcome{!c.succeeded, ErrorState::kNotFound};
     // The failure persists once; a retry then finds the operation working.
     auto operation = [&] { return ++calls == 1 ? c.number : ErrorNumber::kNoError; };
     // No key: the run stops while the message waits.
-    EXPECT_FALSE(h.Run([&] { ok = core::Trapped(h.app, operation); }));
+    EXPECT_FALSE(h.Run([&] { outcome = core::Trapped(h.app, operation); }));
     EXPECT_EQ(h.Text(25, 10, 9 + static_cast<int>(c.message.size())), c.message);
 
     Harness run;
     calls = 0;
     run.Type("x").Type(c.answer);
-    EXPECT_TRUE(run.Run([&] { ok = core::Trapped(run.app, operation); })) << c.answer;
-    EXPECT_EQ(ok, c.succeeded) << c.answer;
+    EXPECT_TRUE(run.Run([&] { outcome = core::Trapped(run.app, operation); })) << c.answer;
+    EXPECT_EQ(outcome.done, c.succeeded) << c.answer;
     EXPECT_EQ(calls, c.calls) << c.answer;
-    EXPECT_EQ(run.app.errorState, c.state) << c.answer;
+    EXPECT_EQ(outcome.failure, c.state) << c.answer;
   }
 }
 
@@ -166,10 +166,10 @@ TEST(ErrorTrap, UnexpectedFailuresAskEnterToContinueOtherKeyEndsAsAFailure) {
 
     Harness h;
     h.Press(platform::keys::kEnter);
-    core::TrapAction action{};
-    EXPECT_TRUE(h.Run([&, failure = number] { action = core::ErrorTrap(h.app, failure); }));
-    EXPECT_EQ(action, core::TrapAction::kContinue);
-    EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
+    core::TrapDecision decision{core::TrapAction::kRetry, ErrorState::kNotFound};
+    EXPECT_TRUE(h.Run([&, failure = number] { decision = core::ErrorTrap(h.app, failure); }));
+    EXPECT_EQ(decision.action, core::TrapAction::kContinue);
+    EXPECT_EQ(decision.failure, core::ErrorState::kNone);
 
     Harness abort;
     abort.Press(platform::keys::kEsc);

@@ -78,33 +78,30 @@ TEST(ValidateFileName, AcceptsClosesUpOrRefusesWithItsMessage) {
   struct Case {
     std::string name;
     std::string after;
-    core::ErrorState state;
+    bool refused;
     std::string message;  // the head shown on row 25, empty when none
   };
   const Case cases[] = {
-      {"abc", "ABC", core::ErrorState::kNone, ""},
-      {"Lesson12", "LESSON12", core::ErrorState::kNone, ""},
-      {"a b c", "ABC", core::ErrorState::kNone, ""},
-      {"12345678", "12345678", core::ErrorState::kNone, ""},
-      {std::string("ab\0c", 4), "ABC", core::ErrorState::kNone, ""},
-      {"", "", core::ErrorState::kNameRefused, " Filename is blank, p"},
-      {"        ", "", core::ErrorState::kNameRefused, " Filename is blank, p"},
-      {"abcdefghi", "abcdefghi", core::ErrorState::kNameRefused,
-       " More than 8 characters, p"},  // refused before upper-casing
-      {"ABCD EFGH", "ABCD EFGH", core::ErrorState::kNameRefused,
-       " More than 8 characters, p"},  // length counts the blank
-      {"my-file", "MY-FILE", core::ErrorState::kNameRefused, " Oddball character, p"},
-      {"a.b", "A.B", core::ErrorState::kNameRefused, " Oddball character, p"},
-      {"na\xefve", "NA\xefVE", core::ErrorState::kNameRefused, " Oddball character, p"},
+      {"abc", "ABC", false, ""},
+      {"Lesson12", "LESSON12", false, ""},
+      {"a b c", "ABC", false, ""},
+      {"12345678", "12345678", false, ""},
+      {std::string("ab\0c", 4), "ABC", false, ""},
+      {"", "", true, " Filename is blank, p"},
+      {"        ", "", true, " Filename is blank, p"},
+      {"abcdefghi", "abcdefghi", true, " More than 8 characters, p"},  // refused before upper-casing
+      {"ABCD EFGH", "ABCD EFGH", true, " More than 8 characters, p"},  // length counts the blank
+      {"my-file", "MY-FILE", true, " Oddball character, p"},
+      {"a.b", "A.B", true, " Oddball character, p"},
+      {"na\xefve", "NA\xefVE", true, " Oddball character, p"},
   };
   for (const auto& c : cases) {
     Harness h;
-    h.app.errorState = core::ErrorState::kNotFound;
-    std::string name = c.name;
+    core::CheckedName checked{"unchanged", !c.refused};
     h.Type("k");
-    EXPECT_TRUE(h.Run([&] { core::ValidateFileName(h.app, name); }));
-    EXPECT_EQ(name, c.after) << c.name;
-    EXPECT_EQ(h.app.errorState, c.state) << c.name;
+    EXPECT_TRUE(h.Run([&] { checked = core::ValidateFileName(h.app, c.name); }));
+    EXPECT_EQ(checked.name, c.after) << c.name;
+    EXPECT_EQ(checked.refused, c.refused) << c.name;
     if (c.message.empty()) {
       EXPECT_EQ(h.keyboard.Pending(), 1u) << c.name;  // no message waited for a key
       EXPECT_EQ(h.RowText(25), std::string(80, ' ')) << c.name;

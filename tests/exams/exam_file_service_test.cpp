@@ -134,7 +134,6 @@ TEST_F(ExamFiles, AfterNotFoundTheChooserComesBack) {
   h.Type("tr1").Press(kEnter);                 // then the file that is there
   ASSERT_FALSE(Run());
   EXPECT_TRUE(Shows(h, 11, 21, "File requested: R1.MRR"));
-  EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
 }
 
 TEST_F(ExamFiles, EscAtThePasswordEndsTheService) {

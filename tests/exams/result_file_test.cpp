@@ -288,29 +288,30 @@ TEST(ReadResultFile, ReadsWhatSaveWrote) {
   r.answer = "A\rB \"C\", \xe1";
   ASSERT_TRUE(h.Run([&] { saved = exams::SaveResultFile(h.app, name, r); }));
   ASSERT_TRUE(saved);
-  std::optional<ResultRecord> back;
+  core::Outcome<ResultRecord> back;
   ASSERT_TRUE(h.Run([&] { back = exams::ReadResultFile(h.app, *saved); }));
-  ASSERT_TRUE(back);
-  ExpectSame(*back, r);
+  ASSERT_TRUE(back.value);
+  ExpectSame(*back.value, r);
 }
 
 TEST(ReadResultFile, MissingFileIsRecordedAndLeavesTheRecord) {
   Harness h;
-  std::optional<ResultRecord> read = Sample();
+  core::Outcome<ResultRecord> read{Sample(), core::ErrorState::kNone};
   ASSERT_TRUE(h.Run([&] { read = exams::ReadResultFile(h.app, "NONE.MRR"); }));
-  EXPECT_FALSE(read);
-  EXPECT_EQ(h.app.errorState, core::ErrorState::kNotFound);
+  EXPECT_FALSE(read.value);
+  EXPECT_EQ(read.failure, core::ErrorState::kNotFound);
 }
 
 TEST(ReadResultFile, CorruptFileGoesToTheErrorTrap) {
   Harness h;
   h.WriteFile("BAD.MRR", std::string("\x00\xff\"x\",1\x00", 8));
-  std::optional<ResultRecord> read = Sample();
+  core::Outcome<ResultRecord> read{Sample(), core::ErrorState::kNotFound};
   ASSERT_FALSE(h.Run([&] { read = exams::ReadResultFile(h.app, "BAD.MRR"); }));  // the trap's question waits
   EXPECT_NE(h.RowText(25).find("Error 62"), std::string::npos) << h.Dump();
   h.Press(kEnter);  // go on at the trap's question
   ASSERT_TRUE(h.Run([&] { read = exams::ReadResultFile(h.app, "BAD.MRR"); }));
-  EXPECT_FALSE(read);
+  EXPECT_FALSE(read.value);
+  EXPECT_EQ(read.failure, core::ErrorState::kNone);  // shown by the trap: not a missing file
 }
 
 TEST(CompleteResultFile, PutsInTheSentTextTimeAndSpeed) {

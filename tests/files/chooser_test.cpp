@@ -84,7 +84,6 @@ TEST(ChooseFile, EmptyDirectoryGivesTheRefusedEmptyName) {
   EXPECT_EQ(chosen->FileName(), ".MOR");
   EXPECT_EQ(chosen->base, "");
   EXPECT_TRUE(chosen->refused);
-  EXPECT_EQ(h.app.errorState, core::ErrorState::kNameRefused);
   EXPECT_TRUE(h.FileExists("DIR.DIR"));
 }
 
@@ -97,7 +96,6 @@ TEST(ChooseFile, ListsNamesSixToARowAndChoosesWithTheExtension) {
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(chosen->FileName(), "AB.MOR");
   EXPECT_FALSE(chosen->refused);
-  EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
   EXPECT_EQ(h.Text(7, 4, 15), "AB          ");
   EXPECT_EQ(h.Fore(7, 4), static_cast<int>(h.app.colours.noteFore));
   EXPECT_EQ(h.Back(7, 4), static_cast<int>(h.app.colours.noteBack));
@@ -143,7 +141,6 @@ TEST(ChooseFile, TypedNamesGetTheCodesExtension) {
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->FileName(), expected);
     EXPECT_FALSE(chosen->refused);
-    EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
     EXPECT_EQ(h.Text(22, 11, 56), "Type File Name (Max 8 Alphanumerics) :-lesson1");
   }
 }
@@ -156,7 +153,6 @@ TEST(ChooseFile, NameWithAHyphenIsListedButRefused) {
   EXPECT_EQ(h.Text(7, 4, 6), "X-1");
   ASSERT_TRUE(chosen.has_value());
   EXPECT_TRUE(chosen->refused);
-  EXPECT_EQ(h.app.errorState, core::ErrorState::kNameRefused);
 }
 
 TEST(ChooseFile, EscapeGivesNoFile) {

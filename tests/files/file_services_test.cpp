@@ -91,7 +91,6 @@ TEST(FileViewService, MissingFileShowsNotFoundAndReturns) {
   Harness h;
   h.Type("tnofile").Press(kEnter).Press(" ");
   EXPECT_TRUE(View(h));
-  EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
   EXPECT_EQ(h.RowText(22).substr(10, 11), "NOFILE.MOR ");
 }
 
@@ -108,7 +107,6 @@ TEST(PracticeFileServices, FileOverTheReadCapIsCalledTooLargeNotMissing) {
     h.Press(kEnter).Press(" ");  // the file, then the message's key
     EXPECT_TRUE(h.Run([&, &run = service] { run(h.app); })) << name;
     EXPECT_EQ(h.Text(25, 10, 35), " File is too large to open") << name << "\n" << h.Dump();
-    EXPECT_EQ(h.app.errorState, core::ErrorState::kNone) << name;
     EXPECT_TRUE(h.printer.jobs.empty()) << name;
   }
 }
@@ -242,7 +240,6 @@ TEST(FilePrintService, MissingFileIsReportedAndNotPrinted) {
   h.Type("tnofile").Press(kEnter).Press(" ");
   EXPECT_TRUE(h.Run([&] { files::FilePrintService(h.app); }));
   EXPECT_TRUE(h.printer.jobs.empty());
-  EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
 }
 
 TEST(FilePrintService, EscapeLeaves) {
@@ -283,7 +280,6 @@ TEST(FileDeleteService, ReportsWhatHappenedToTheFile) {
     EXPECT_EQ(h.FileExists("LESSON1.MOR"), !c.removed) << c.name;
     EXPECT_EQ(h.Text(22, 11, 10 + static_cast<int>(c.shown.size()) + 1), c.shown + " ") << c.name << "\n"
                                                                                         << h.Dump();
-    EXPECT_EQ(h.app.errorState, core::ErrorState::kNone) << c.name;
   }
 }
 

@@ -16,9 +16,9 @@ using Lines = std::vector<std::string>;
 
 // The lines read, as strings; nothing when the file was not read.
 std::optional<Lines> Read(Harness& h, const std::string& name) {
-  const std::optional<platform::TextLines> read = files::ReadPracticeLines(h.app, name);
-  if (!read) return std::nullopt;
-  return Lines(read->begin(), read->end());
+  const core::Outcome<platform::TextLines> read = files::ReadPracticeLines(h.app, name);
+  if (!read.value) return std::nullopt;
+  return Lines(read.value->begin(), read.value->end());
 }
 
 TEST(ReadPracticeLines, EveryLineEndEndsALine) {
@@ -63,8 +63,9 @@ TEST(ReadPracticeLines, FindsTheFileWhateverItsCase) {
 
 TEST(ReadPracticeLines, MissingFileIsRecordedAsNotFound) {
   Harness h;
-  EXPECT_EQ(Read(h, "NONE.MOR"), std::nullopt);
-  EXPECT_EQ(h.app.errorState, core::ErrorState::kNotFound);
+  const core::Outcome<platform::TextLines> read = files::ReadPracticeLines(h.app, "NONE.MOR");
+  EXPECT_FALSE(read.value.has_value());
+  EXPECT_EQ(read.failure, core::ErrorState::kNotFound);
 }
 
 TEST(ReadPracticeLines, HugeFileIsReadWhole) {
@@ -72,9 +73,9 @@ TEST(ReadPracticeLines, HugeFileIsReadWhole) {
   std::string bytes;
   for (int i = 0; i < 200000; ++i) bytes += "CQ CQ DE VE3ABC\r\n";  // about 3.4 MB
   h.WriteFile("BIG.MOR", bytes);
-  const std::optional<platform::TextLines> read = files::ReadPracticeLines(h.app, "BIG.MOR");
-  ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(read->Count(), 200000u);
+  const core::Outcome<platform::TextLines> read = files::ReadPracticeLines(h.app, "BIG.MOR");
+  ASSERT_TRUE(read.value.has_value());
+  EXPECT_EQ(read.value->Count(), 200000u);
 }
 
 TEST(JoinForSending, UpperCasesAndJoinsWithOneBlank) {

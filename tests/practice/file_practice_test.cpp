@@ -113,7 +113,6 @@ TEST(FilePractice, MissingFileIsReportedAndPractiseSomeMoreRunsAgain) {
   keys.Type(" ");                                         // the "File not found" message
   keys.Type("Y");                                         // practise some more: the chooser comes back
   EXPECT_FALSE(RunFilePractice(h));
-  EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
   EXPECT_NE(h.RowText(4).find("+++++ FILE PRACTICE SERVICE +++++"), std::string::npos);
   EXPECT_TRUE(h.sound.events.empty() || SentSymbols(h).empty());
 }

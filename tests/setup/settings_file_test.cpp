@@ -113,7 +113,6 @@ TEST(SettingsLoad, AMissingFileGivesTheDefaultsAndIsWritten) {
   EXPECT_FALSE(h.app.settings.codeBars);
   EXPECT_NEAR(morse::TimingFor(h.app.settings).dit.Count(), 0.5731, 1e-4);
   EXPECT_EQ(h.ReadFile("MORSE.DTA"), " 30  550  0 COL\r\n 180  17.19444 OFF\r\n");
-  EXPECT_EQ(h.app.errorState, core::ErrorState::kNone);
 }
 
 TEST(SettingsLoad, ReadsTheFileAndAppliesItsColours) {
