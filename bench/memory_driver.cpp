@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
   app.colours = h.app.colours;
   WriteFile(h.Dir() / "BIG.MOR", size, kind == "lf" ? "\n" : "CQ CQ DE VE3ABC\r\n");
   namespace keys = platform::keys;
-  h.Press(keys::kEnter);  // the only file in the folder
+  h.Press(keys::kEnter);   // the only file in the folder
+  exams::TestPaper paper;  // the test's text, for the report
   if (service == "view") {
     h.Run([&] { files::FileViewService(app, files::FileView::kShow); });
   } else if (service == "edit") {
@@ -87,11 +88,13 @@ int main(int argc, char** argv) {
     h.Type("n");  // no display
     h.Run([&] { practice::FilePractice(app, false); });
   } else if (service == "test") {
-    h.Run([&] { exams::ExamsFromFiles(app); });
+    h.Run([&] { exams::ExamsFromFiles(app, paper); });
   } else {
     return Usage();
   }
-  std::printf("%s of %zu bytes (%s): text of %zu symbols\n", service.c_str(), size, kind.c_str(),
-              app.testText.size());
+  std::printf("%s of %zu bytes (%s)", service.c_str(), size, kind.c_str());
+  // File practice keeps its text to itself.
+  if (service == "test") std::printf(": text of %zu symbols", paper.text.size());
+  std::printf("\n");
   return 0;
 }

@@ -176,7 +176,6 @@ void MainMenuLoop(core::App& app) {
     const std::optional<ui::MenuChoice> choice =
         ui::MenuBar(app.screen, app.keyboard, app.sound, menus, style, current);
     current = choice ? choice->menu : 0;
-    app.testText.clear();
     if (choice && !RunTrapped(app, kMainMenus[choice->menu].entries[choice->entry])) return;
   }
 }

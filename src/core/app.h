@@ -60,11 +60,6 @@ struct App {
   // Setup: the settings (a pass's timing is worked out from them).
   core::Settings settings;
 
-  // Practice and tests.
-  std::string testText;
-  std::string candidateName;
-  std::string resultFileName;
-
   // Examiner lock, in memory only: every start of the program is open.
   std::string examinerName;
   bool systemSecured = false;

@@ -64,7 +64,6 @@ int Introduction(core::App& app, GeneratedTest kind, bool restarted) {
     case GeneratedTest::kRandomGroups:
       core::ShowBanner(app, "+++++++ RANDOM GROUP CODE TEST +++++++", 4);
       core::ShowHelpSection(app, core::HelpSection::kRandomGroupTest, row);
-      app.testText.clear();
       return 15;
     case GeneratedTest::kLongRandomGroups:
       core::ShowBanner(app, "+++++++ LONG RANDOM GROUP CODE TEST +++++++", 4);
@@ -78,7 +77,6 @@ int Introduction(core::App& app, GeneratedTest kind, bool restarted) {
       core::ShowBanner(app, "+++++++ CANADIAN AMATEUR RANDOM GROUP CODE TEST +++++++", 4);
       app.settings.wpm = kCanadaWpm;
       core::ShowHelpSection(app, core::HelpSection::kCanadianTest, row);
-      app.testText.clear();
       return 15;
   }
 }
@@ -108,7 +106,8 @@ std::optional<std::string> AskName(core::App& app) {
   return ui::ReadPassword(app.screen, app.keyboard, app.colours.screenBack, {}, ui::EntryMode::kMixed, 30);
 }
 
-void ReadCandidateName(core::App& app) {
+// The name given; empty when the candidate confirmed giving none.
+std::string ReadCandidateName(core::App& app) {
   core::ClearRows(app, 20, 21);
   std::optional<std::string> name = AskName(app);
   while (name && name->empty()) {
@@ -116,8 +115,8 @@ void ReadCandidateName(core::App& app) {
     name = AskName(app);
   }
   if (!name) core::ClearRows(app, 18, 19);
-  app.candidateName = name.value_or("");
   core::ClearRows(app, 18, 21);
+  return name.value_or("");
 }
 
 Family AskFamily(core::App& app) {
@@ -143,12 +142,12 @@ int AskCount(core::App& app) {
   }
 }
 
-void SendTest(core::App& app, const std::string& text, morse::SendMode mode) {
+void SendTest(core::App& app, TestPaper& paper, morse::SendMode mode) {
   core::ClearRows(app, 5, 23);
-  RunTestPass(app, text, mode);
+  RunTestPass(app, paper, mode);
 }
 
-void RunGroupTest(core::App& app, GeneratedTest kind) {
+void RunGroupTest(core::App& app, GeneratedTest kind, TestPaper& paper) {
   core::SetNormalColours(app);
   Family family = Family::kWithProsigns;
   int count = kCanadaGroups;
@@ -156,17 +155,15 @@ void RunGroupTest(core::App& app, GeneratedTest kind) {
     family = AskFamily(app);
     count = AskCount(app);
   }
-  app.testText = GroupTestText(app, family, count);
+  paper.text = GroupTestText(app, family, count);
   core::ClearRows(app, 18, 19);
-  const std::string text = app.testText;
-  SendTest(app, text, morse::SendMode::kTest);
+  SendTest(app, paper, morse::SendMode::kTest);
 }
 
-void RunLongTest(core::App& app) {
+void RunLongTest(core::App& app, TestPaper& paper) {
   core::PrintAt(app, 12, 31, "Please stand by . .");
-  const std::string text = LongTestText(app);
-  app.testText.clear();
-  SendTest(app, text, morse::SendMode::kLongTest);
+  paper.text = LongTestText(app);
+  SendTest(app, paper, morse::SendMode::kLongTest);
 }
 
 }  // namespace
@@ -196,6 +193,12 @@ std::string LongTestText(core::App& app) {
 }
 
 void RunGeneratedTest(core::App& app, GeneratedTest kind) {
+  TestPaper paper;
+  RunGeneratedTest(app, kind, paper);
+}
+
+void RunGeneratedTest(core::App& app, GeneratedTest kind, TestPaper& paper) {
+  paper = TestPaper{};
   if (kind < GeneratedTest::kRandomGroups || kind > GeneratedTest::kCanadianAmateur) {
     core::ClearRows(app, 3, 23);
     return;
@@ -216,11 +219,11 @@ void RunGeneratedTest(core::App& app, GeneratedTest kind) {
     restarted = true;
     core::ClearRows(app, 5, 21);
   }
-  ReadCandidateName(app);
+  paper.candidate = ReadCandidateName(app);
   if (kind == GeneratedTest::kLongRandomGroups) {
-    RunLongTest(app);
+    RunLongTest(app, paper);
   } else {
-    RunGroupTest(app, kind);
+    RunGroupTest(app, kind, paper);
   }
   core::ClearRows(app, 3, 23);
 }

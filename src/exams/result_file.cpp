@@ -264,7 +264,6 @@ std::optional<ResultRecord> CompleteResultFile(core::App& app, const std::string
                                                const std::string& sentText, float seconds) {
   std::optional<ResultRecord> saved = ReadResultFile(app, fileName).value;
   if (!saved) return std::nullopt;
-  app.candidateName = saved->candidate;
   if (saved->examiner.empty()) saved->examiner = app.examinerName;
   saved->wpm = app.settings.wpm;
   saved->seconds = seconds;

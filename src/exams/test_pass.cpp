@@ -126,25 +126,27 @@ void FinishTyping(core::App& app, std::string& answer) {
 
 // The record as the results show it: read back from the completed file when
 // the editor saved one, otherwise made from what is in memory.
-exams::ResultRecord ResultsRecord(core::App& app, const std::optional<std::string>& file,
-                                  const std::string& text, float elapsed, std::string& answer) {
+exams::ResultRecord ResultsRecord(core::App& app, const std::optional<std::string>& file, TestPaper& paper,
+                                  float elapsed, std::string& answer) {
   exams::ResultRecord record;
-  record.candidate = app.candidateName;
+  record.candidate = paper.candidate;
   record.examiner = app.examinerName;
   record.answer = answer;
   if (file) {
-    if (auto completed = exams::CompleteResultFile(app, *file, text, elapsed)) record = std::move(*completed);
-    app.candidateName = record.candidate;
+    if (auto completed = exams::CompleteResultFile(app, *file, paper.text, elapsed)) {
+      record = std::move(*completed);
+    }
+    paper.candidate = record.candidate;
     answer = record.answer;
     if (record.examiner.empty()) record.examiner = app.examinerName;
   }
   if (record.date.empty()) record.date = app.clock.DateText();
   if (record.time.empty()) record.time = app.clock.TimeText();
-  record.candidate = app.candidateName;
+  record.candidate = paper.candidate;
   record.answer = answer;
   record.wpm = app.settings.wpm;
   record.seconds = elapsed;
-  record.testText = text;
+  record.testText = paper.text;
   return record;
 }
 
@@ -179,7 +181,7 @@ bool BeginTestPass(core::App& app, const std::string& text, morse::SendMode mode
   return true;
 }
 
-void EndTestPass(core::App& app, const std::string& text, TestPassState& state, std::string& answer) {
+void EndTestPass(core::App& app, TestPaper& paper, TestPassState& state, std::string& answer) {
   // The monotonic clock keeps the time right across midnight.
   const auto elapsed = static_cast<float>(app.clock.MonotonicSeconds() - state.startSeconds);
   FinishTyping(app, answer);
@@ -187,31 +189,31 @@ void EndTestPass(core::App& app, const std::string& text, TestPassState& state, 
   CleanTypedCopy(answer);
   app.screen.SetPrintArea(3, 25);
   core::ShowPrompt(app, core::Prompt::kEditorKeys);
-  const std::optional<std::string> saved =
-      ui::EditText(app, kAnswerArea, answer, {ui::EditKind::kTestAnswer, {}}, AnswerEditorHooks(app));
-  app.resultFileName = saved.value_or("");
+  const std::optional<std::string> saved = ui::EditText(
+      app, kAnswerArea, answer, {ui::EditKind::kTestAnswer, {}}, AnswerEditorHooks(app, paper.candidate));
+  paper.resultFileName = saved.value_or("");
 
-  exams::ResultRecord record = ResultsRecord(app, saved, text, elapsed, answer);
+  exams::ResultRecord record = ResultsRecord(app, saved, paper, elapsed, answer);
   exams::ShowResults(app, saved, record);
   app.screen.SetPrintArea(3, 25);
 }
 
-morse::PassReport RunTestPass(core::App& app, const std::string& text, morse::SendMode mode) {
+morse::PassReport RunTestPass(core::App& app, TestPaper& paper, morse::SendMode mode) {
   TestPassState state;
   morse::PassOptions options = morse::PassOptionsFor(app, mode);
   options.test = {
-      [&](morse::PassTiming& timing) { return BeginTestPass(app, text, mode, state, timing); },
-      [&](std::string& answer) { EndTestPass(app, text, state, answer); },
+      [&](morse::PassTiming& timing) { return BeginTestPass(app, paper.text, mode, state, timing); },
+      [&](std::string& answer) { EndTestPass(app, paper, state, answer); },
   };
-  return morse::SendMorse(app, text, options);
+  return morse::SendMorse(app, paper.text, options);
 }
 
-ui::EditorHooks AnswerEditorHooks(core::App& app) {
+ui::EditorHooks AnswerEditorHooks(core::App& app, const std::string& candidate) {
   ui::EditorHooks hooks;
   hooks.unlock = [&app](const std::string& password) { return examiner::UnlockCheck(app, password); };
-  hooks.saveAnswer = [&app](const std::string& fileName, const std::string& answer) {
+  hooks.saveAnswer = [&app, candidate](const std::string& fileName, const std::string& answer) {
     exams::ResultRecord record;
-    record.candidate = app.candidateName;
+    record.candidate = candidate;
     record.date = app.clock.DateText();
     record.time = app.clock.TimeText();
     record.wpm = app.settings.wpm;

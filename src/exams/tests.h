@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/app.h"
+#include "exams/test_paper.h"
 
 namespace exams {
 
@@ -25,7 +26,11 @@ enum class Family : char {
 // The family an upper-case letter chooses; none for any other character.
 std::optional<Family> FamilyOfLetter(char letter);
 
+// Each runs its test on the paper, which it starts afresh; the paper holds
+// the test as far as it has gone. Without one, the service keeps its own.
+void RunGeneratedTest(core::App& app, GeneratedTest kind, TestPaper& paper);
 void RunGeneratedTest(core::App& app, GeneratedTest kind);
+void ExamsFromFiles(core::App& app, TestPaper& paper);
 void ExamsFromFiles(core::App& app);
 
 // A random group test text: count groups of five symbols of the family,

@@ -31,9 +31,9 @@ bool HasSymbols(const std::string& text) { return text.find_first_not_of(' ') !=
 
 enum class Chosen { kLeave, kChooseAgain, kReady };
 
-// The choice and reading steps; on kReady TestText holds the text of the
-// file named in name.
-Chosen ChooseAndRead(core::App& app, std::string& name) {
+// The choice and reading steps; on kReady text holds the text of the file
+// named in name.
+Chosen ChooseAndRead(core::App& app, std::string& name, std::string& text) {
   core::ClearRows(app, 3, 25);
   core::ShowBanner(app, "+++++ EXAMS FROM FILES +++++", 4);
   const std::optional<files::ChosenFile> chosen = files::ChooseFile(app, files::FileChoice::kPracticeFile);
@@ -51,14 +51,14 @@ Chosen ChooseAndRead(core::App& app, std::string& name) {
   }
   core::ClearRows(app, 7, 8);
   core::PrintAt(app, 22, 10, name);
-  std::string text = files::JoinForSending(*read.value);
+  std::string joined = files::JoinForSending(*read.value);
   read.value.reset();  // only the text to send is kept
   // Nothing to send would make a test of silence, scored against nothing.
-  if (!HasSymbols(text)) {
+  if (!HasSymbols(joined)) {
     core::ShowMessageText(app, kEmptyFileMessage);
     return Chosen::kChooseAgain;
   }
-  app.testText = files::NormaliseFileText(app, std::move(text));
+  text = files::NormaliseFileText(app, std::move(joined));
   return Chosen::kReady;
 }
 
@@ -84,12 +84,12 @@ void OfferSettingsChanges(core::App& app, const std::string& name) {
   }
 }
 
-void OfferSpaces(core::App& app) {
+void OfferSpaces(core::App& app, std::string& text) {
   core::ClearRows(app, 7, 21);
   core::PrintAt(app, 8, 10, "<I>nsert Spaces? Press <I>");
   core::ShowPrompt(app, core::Prompt::kInsertSpaces);
   if (core::WaitUpperKey(app).Is('I')) {
-    app.testText = morse::SpaceOut(app.testText);
+    text = morse::SpaceOut(text);
     core::ClearRows(app, 7, 7);
     core::PrintAt(app, 6, 17, SettingsNumbers(app, " + spaces: "));
   }
@@ -97,10 +97,9 @@ void OfferSpaces(core::App& app) {
 }
 
 // One test pass; true when the candidate asks for the same test again.
-bool SendAndAskAgain(core::App& app, const std::string& name) {
+bool SendAndAskAgain(core::App& app, const std::string& name, TestPaper& paper) {
   ShowFileName(app, name);
-  const std::string text = app.testText;
-  RunTestPass(app, text, morse::SendMode::kTest);
+  RunTestPass(app, paper, morse::SendMode::kTest);
   app.screen.SetPrintArea(3, 25);
   core::SetNormalColours(app);
   core::ClearRows(app, 5, 23);
@@ -115,18 +114,24 @@ bool SendAndAskAgain(core::App& app, const std::string& name) {
 }  // namespace
 
 void ExamsFromFiles(core::App& app) {
+  TestPaper paper;
+  ExamsFromFiles(app, paper);
+}
+
+void ExamsFromFiles(core::App& app, TestPaper& paper) {
   const bool savedBars = app.settings.codeBars;
   app.settings.codeBars = false;
-  app.testText.clear();
+  paper = TestPaper{};
 
   std::string name;
-  Chosen chosen = ChooseAndRead(app, name);
-  while (chosen == Chosen::kChooseAgain) chosen = ChooseAndRead(app, name);
+  Chosen chosen = ChooseAndRead(app, name, paper.text);
+  while (chosen == Chosen::kChooseAgain) chosen = ChooseAndRead(app, name, paper.text);
   if (chosen == Chosen::kLeave) return;
 
   OfferSettingsChanges(app, name);
-  OfferSpaces(app);
-  while (SendAndAskAgain(app, name)) {
+  OfferSpaces(app, paper.text);
+  // A repeat is the same test: its paper goes on.
+  while (SendAndAskAgain(app, name, paper)) {
   }
   if (savedBars) app.settings.codeBars = true;
 }

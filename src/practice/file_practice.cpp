@@ -78,7 +78,6 @@ bool PracticeOnce(core::App& app, bool listening) {
     break;
   }
 
-  app.testText.clear();
   app.screen.Locate(7, 10);
   app.screen.ShowCursor(false);
   core::Outcome<platform::TextLines> read = files::ReadPracticeLines(app, name);
@@ -95,10 +94,10 @@ bool PracticeOnce(core::App& app, bool listening) {
   if (display) DisplayLines(app, *read.value);
   std::string text = files::JoinForSending(*read.value);
   read.value.reset();  // only the text to send is kept
-  app.testText = files::NormaliseFileText(app, std::move(text));
+  text = files::NormaliseFileText(app, std::move(text));
   if (display) core::ShowMessage(app, core::Message::kPressAnyKey);
   // An empty file has nothing to send.
-  if (app.testText.empty()) return true;
+  if (text.empty()) return true;
 
   OfferSettingsChange(app, listening);
   const morse::SendMode mode = listening ? morse::SendMode::kListen : morse::SendMode::kChecked;
@@ -109,7 +108,7 @@ bool PracticeOnce(core::App& app, bool listening) {
   }
   morse::PassOptions options = morse::PassOptionsFor(app, mode);
   options.listeningToFile = listening;
-  const morse::PassReport report = morse::SendMorse(app, app.testText, options);
+  const morse::PassReport report = morse::SendMorse(app, text, options);
   if (!listening) morse::ShowScore(app, report.counts);
   return true;
 }

@@ -152,14 +152,6 @@ TEST(MainMenuLoop, QuitEntriesLeaveTheLoop) {
   }
 }
 
-TEST(MainMenuLoop, ClearsTheTestTextBeforeEachService) {
-  Harness h;
-  h.app.testText = "OLD TEST";
-  h.Type("qr");
-  h.Run([&] { trainer::MainMenuLoop(h.app); });
-  EXPECT_EQ(h.app.testText, "");
-}
-
 TEST(StartUp, NoSettingsFileGivesTheColourSchemeTitleScreenAndHeader) {
   Harness h;
   h.app.colours = core::ColourScheme{};

@@ -37,6 +37,7 @@ struct Editing {
   Harness h;
   std::string text;
   ui::EditTarget target;
+  std::string candidate;  // whose answer a test answer is
   std::optional<std::string> saved;
   bool returned = false;
 
@@ -52,7 +53,8 @@ struct Editing {
   }
   Editing& Run(int top = 6, int bottom = 22) {
     returned = h.Run([&] {
-      saved = ui::EditText(h.app, {top, bottom, 10, 70}, text, target, exams::AnswerEditorHooks(h.app));
+      saved = ui::EditText(h.app, {top, bottom, 10, 70}, text, target,
+                           exams::AnswerEditorHooks(h.app, candidate));
     });
     return *this;
   }
@@ -406,7 +408,7 @@ TEST(EditText, NewFileUnderAnExistingNameIsReplacedOnlyOnY) {
 
 TEST(EditText, TestAnswerIsSavedAsAResultFile) {
   Editing e("CQ DE", kTestAnswer);
-  e.h.app.candidateName = "CAND";
+  e.candidate = "CAND";
   e.h.app.settings.wpm = 12;
   e.h.Press(keys::kEsc, 2);
   e.Type("t1").Keys({keys::kEnter}).Run();

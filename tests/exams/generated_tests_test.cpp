@@ -135,9 +135,10 @@ TEST(LongTestText, TwoLongTestsDiffer) {
 class GeneratedTest : public ::testing::Test {
  protected:
   bool Run(int kind) {
-    return h.Run([&] { exams::RunGeneratedTest(h.app, static_cast<exams::GeneratedTest>(kind)); });
+    return h.Run([&] { exams::RunGeneratedTest(h.app, static_cast<exams::GeneratedTest>(kind), paper); });
   }
   Harness h;
+  exams::TestPaper paper;
 };
 
 TEST_F(GeneratedTest, RandomTestAsksFamilyAndCount) {
@@ -147,9 +148,9 @@ TEST_F(GeneratedTest, RandomTestAsksFamilyAndCount) {
   h.Type("0").Press(keys::kEnter);    // not a count
   h.Type("2.6").Press(keys::kEnter);  // rounds to 3
   EXPECT_FALSE(Run(1));
-  EXPECT_EQ(h.app.candidateName, "JOE");
-  EXPECT_EQ(h.app.testText.size(), 18u) << h.Dump();
-  ExpectGroups(h.app.testText, kDigits, "random test");
+  EXPECT_EQ(paper.candidate, "JOE");
+  EXPECT_EQ(paper.text.size(), 18u) << h.Dump();
+  ExpectGroups(paper.text, kDigits, "random test");
   EXPECT_FALSE(h.app.settings.codeBars);
   EXPECT_EQ(h.Text(10, 19, 33), "  3.0 at 30 wpm") << h.Dump();
 }
@@ -160,28 +161,30 @@ TEST_F(GeneratedTest, CountMustFitTheField) {
   h.Type("9e9").Press(keys::kEnter);
   h.Type("1").Press(keys::kEnter);
   EXPECT_FALSE(Run(1));
-  EXPECT_EQ(h.app.testText.size(), 6u);
+  EXPECT_EQ(paper.text.size(), 6u);
 }
 
 TEST_F(GeneratedTest, EmptyNameConfirmedWithEscape) {
-  h.app.candidateName = "EARLIER";
+  paper.candidate = "EARLIER";
   h.Type("n").Press(keys::kEnter);
   EXPECT_FALSE(Run(1));
   EXPECT_EQ(h.Text(19, 6, 38), "Confirm NO Name by pressing <ESC>") << h.Dump();
 
   Harness again;
-  again.app.candidateName = "EARLIER";
+  exams::TestPaper earlier{"", "EARLIER", ""};
   again.Type("n").Press(keys::kEnter).Press(keys::kEsc).Type("o").Type("1").Press(keys::kEnter);
-  EXPECT_FALSE(again.Run([&] { exams::RunGeneratedTest(again.app, exams::GeneratedTest::kRandomGroups); }));
-  EXPECT_EQ(again.app.candidateName, "");
-  ExpectGroups(again.app.testText, kLetters, "unnamed test");
+  EXPECT_FALSE(
+      again.Run([&] { exams::RunGeneratedTest(again.app, exams::GeneratedTest::kRandomGroups, earlier); }));
+  EXPECT_EQ(earlier.candidate, "");
+  ExpectGroups(earlier.text, kLetters, "unnamed test");
 }
 
 TEST_F(GeneratedTest, EscapeAtTheChangesQuestionSendsNothing) {
+  paper.text = "OLD TEST";
   h.Press(keys::kEsc);
   EXPECT_TRUE(Run(1));
   EXPECT_TRUE(h.sound.events.empty());
-  EXPECT_EQ(h.app.testText, "");
+  EXPECT_EQ(paper.text, "");
   for (int row = 3; row <= 23; ++row) EXPECT_EQ(h.RowText(row), std::string(80, ' ')) << row;
 }
 
@@ -199,8 +202,8 @@ TEST_F(GeneratedTest, CanadaIs36ProsignGroupsAt12EvenAfterASpeedChange) {
   EXPECT_EQ(h.app.settings.wpm, 12);
   EXPECT_FLOAT_EQ(static_cast<float>(morse::TimingFor(h.app.settings).dit.Count()),
                   morse::TimingFactor(h.app.settings.calibration) / 12.0f);
-  EXPECT_EQ(h.app.testText.size(), 216u) << h.Dump();
-  ExpectGroups(h.app.testText, kLetters + kDigits + kSigns, "Canada");
+  EXPECT_EQ(paper.text.size(), 216u) << h.Dump();
+  ExpectGroups(paper.text, kLetters + kDigits + kSigns, "Canada");
   EXPECT_EQ(h.Text(10, 19, 33), " 36.0 at 12 wpm") << h.Dump();
 }
 
@@ -208,7 +211,7 @@ TEST_F(GeneratedTest, LongTestSendsItsBlocksInMode4) {
   h.Type(" ");  // the introduction's any-key message
   h.Type("n").Press(keys::kEnter).Press(keys::kEsc);
   EXPECT_FALSE(Run(2));
-  EXPECT_EQ(h.app.testText, "");  // the long text is handed over directly
+  EXPECT_EQ(paper.text.size(), 3600u);
   EXPECT_EQ(h.Text(10, 19, 33), "600.0 at 30 wpm") << h.Dump();
 }
 

@@ -328,11 +328,10 @@ TEST(CompleteResultFile, PutsInTheSentTextTimeAndSpeed) {
   EXPECT_EQ(editorCopy.testText, "Unknown");
 
   h.app.settings.wpm = 25;
-  h.app.candidateName = "someone else";
   std::optional<ResultRecord> completed;
   ASSERT_TRUE(h.Run([&] { completed = exams::CompleteResultFile(h.app, *saved, "PARIS PARIS", 61.5f); }));
   ASSERT_TRUE(completed);
-  EXPECT_EQ(h.app.candidateName, "Bob");
+  EXPECT_EQ(completed->candidate, "Bob");
   EXPECT_EQ(completed->examiner, "Unknown");
   EXPECT_EQ(completed->wpm, 25);
   EXPECT_EQ(completed->testText, "PARIS PARIS");

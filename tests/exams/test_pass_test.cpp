@@ -214,25 +214,26 @@ class WholeTestPass : public ::testing::Test {
   }
   bool Send() {
     return h.Run([&] {
-      const morse::PassReport report = exams::RunTestPass(h.app, "EEEEE ", morse::SendMode::kTest);
+      const morse::PassReport report = exams::RunTestPass(h.app, paper, morse::SendMode::kTest);
       result = report.ended;
       answer = report.copy;
     });
   }
 
   Harness h;
+  exams::TestPaper paper{"EEEEE ", "", ""};
   morse::PassResult result = morse::PassResult::kStopped;
   std::string answer;  // as the test pass left it
 };
 
 TEST_F(WholeTestPass, SavedAnswerIsCompletedWithTextAndTime) {
   h.clock.SetTimeOfDay(86400 - 0.5);  // the test runs across midnight
-  h.app.candidateName = "SUE";
+  paper.candidate = "SUE";
   ScriptPass("n");
   ScriptSave("r1");
   ASSERT_TRUE(Send()) << h.Dump();
   EXPECT_EQ(result, morse::PassResult::kFinished);
-  EXPECT_EQ(h.app.resultFileName, "R1.MRR");
+  EXPECT_EQ(paper.resultFileName, "R1.MRR");
   const std::optional<exams::ResultRecord> read = exams::DecodeResultRecord(h.ReadFile("R1.MRR"));
   ASSERT_TRUE(read) << h.ReadFile("R1.MRR");
   const exams::ResultRecord& record = *read;
@@ -244,6 +245,15 @@ TEST_F(WholeTestPass, SavedAnswerIsCompletedWithTextAndTime) {
   EXPECT_NEAR(record.seconds, 26 * (morse::TimingFactor(h.app.settings.calibration) / 30.0) / 18.2, 0.01);
   EXPECT_EQ(h.screen.AreaTop(), 3);
   EXPECT_EQ(h.screen.AreaBottom(), 25);
+}
+
+// A repeat of the test goes on with the name the saved file gave it.
+TEST_F(WholeTestPass, UnnamedSavedAnswerTakesTheFilesCandidate) {
+  ScriptPass("n");
+  ScriptSave("r1");
+  ASSERT_TRUE(Send()) << h.Dump();
+  EXPECT_EQ(paper.resultFileName, "R1.MRR");
+  EXPECT_EQ(paper.candidate, "Unknown");
 }
 
 TEST_F(WholeTestPass, EnterAsTheLastKeyTypedEndsTheTypingAtOnce) {
@@ -263,7 +273,7 @@ TEST_F(WholeTestPass, DeclinedSaveShowsTheResultsFromMemory) {
   ASSERT_TRUE(Send()) << h.Dump();
   EXPECT_EQ(result, morse::PassResult::kFinished);
   EXPECT_EQ(answer, "EEE");
-  EXPECT_TRUE(h.app.resultFileName.empty());
+  EXPECT_TRUE(paper.resultFileName.empty());
   EXPECT_FALSE(h.FileExists("R1.MRR"));
   EXPECT_NE(h.Dump().find("01-02-2027"), std::string::npos) << h.Dump();
 }

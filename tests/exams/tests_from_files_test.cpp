@@ -13,8 +13,12 @@ using testing_support::Harness;
 namespace keys = platform::keys;
 
 // Runs the service; the keys usually run dry at the test's Auto Speed question.
+bool RunExams(Harness& h, exams::TestPaper& paper) {
+  return h.Run([&] { exams::ExamsFromFiles(h.app, paper); });
+}
 bool RunExams(Harness& h) {
-  return h.Run([&] { exams::ExamsFromFiles(h.app); });
+  exams::TestPaper paper;
+  return RunExams(h, paper);
 }
 
 bool NothingSent(const Harness& h) {
@@ -42,10 +46,23 @@ TEST(ExamsFromFiles, ReadsTheFileIntoTheTestText) {
     Harness h;
     h.WriteFile("TEST1.MOR", c.bytes);
     h.Press(keys::kEnter).Type("n").Type(c.spacesKey);
-    EXPECT_FALSE(RunExams(h)) << c.name;
-    EXPECT_EQ(h.app.testText, c.testText) << c.name << "\n" << h.Dump();
+    exams::TestPaper paper;
+    EXPECT_FALSE(RunExams(h, paper)) << c.name;
+    EXPECT_EQ(paper.text, c.testText) << c.name << "\n" << h.Dump();
     EXPECT_EQ(h.Text(22, 10, 25), "File:- TEST1.MOR") << c.name;
   }
+}
+
+// Nothing of an earlier test is sent or saved with this one.
+TEST(ExamsFromFiles, EachTestStartsOnAFreshPaper) {
+  Harness h;
+  h.WriteFile("TEST1.MOR", "EE\r\n");
+  h.Press(keys::kEnter).Type("n").Type("x");
+  exams::TestPaper paper{"OLD TEXT", "EARLIER", "OLD.MRR"};
+  EXPECT_FALSE(RunExams(h, paper));
+  EXPECT_EQ(paper.text, "EE");
+  EXPECT_EQ(paper.candidate, "");
+  EXPECT_EQ(paper.resultFileName, "");
 }
 
 TEST(ExamsFromFiles, EscapeAtChangesOnlyDeclinesThem) {
@@ -61,8 +78,9 @@ TEST(ExamsFromFiles, SpacedTextShowsItsSettingsLine) {
   h.app.settings.wpm = 18;
   h.WriteFile("TEST1.MOR", "EE\r\n");
   h.Press(keys::kEnter).Type("n").Type("I");
-  EXPECT_FALSE(RunExams(h));
-  EXPECT_EQ(h.app.testText, "E E");
+  exams::TestPaper paper;
+  EXPECT_FALSE(RunExams(h, paper));
+  EXPECT_EQ(paper.text, "E E");
   const std::string line = "WPM =  18  + spaces: Tone =  550  : Video = OFF";
   EXPECT_EQ(h.RowText(6).substr(16, line.size()), line) << h.Dump();
 }
@@ -97,8 +115,9 @@ TEST(ExamsFromFiles, RefusedNameGoesBackToTheChoice) {
   h.WriteFile("TEST1.MOR", "EE\r\n");
   h.Type("t").Type("a-b").Press(keys::kEnter).Type(" ");  // refused, message
   h.Press(keys::kEnter).Type("n").Type("x");              // then the listed file
-  EXPECT_FALSE(RunExams(h));
-  EXPECT_EQ(h.app.testText, "EE") << h.Dump();
+  exams::TestPaper paper;
+  EXPECT_FALSE(RunExams(h, paper));
+  EXPECT_EQ(paper.text, "EE") << h.Dump();
 }
 
 TEST(ExamsFromFiles, EscapeAtTheChoiceLeavesTheDisplayOff) {
@@ -139,9 +158,10 @@ TEST(ExamsFromFiles, RepeatSendsTheSameTextAgainThenRestoresTheDisplay) {
   h.Type(" Y");  // the space bar keeps the question waiting
   ScriptQuietPass(h, 2);
   h.Type("m");
-  ASSERT_TRUE(RunExams(h)) << h.Dump();
+  exams::TestPaper paper;
+  ASSERT_TRUE(RunExams(h, paper)) << h.Dump();
   EXPECT_EQ(Tones(h), 4);  // E and E, twice
-  EXPECT_EQ(h.app.testText, "EE");
+  EXPECT_EQ(paper.text, "EE");
   EXPECT_TRUE(h.app.settings.codeBars);
 }
 

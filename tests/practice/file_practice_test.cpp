@@ -79,7 +79,7 @@ TEST(FilePractice, PractiseCopiesEachSymbolWithScoring) {
   EXPECT_NE(h.RowText(21).find("Out of 4 symbols sent, 3 were correct first time, 1 were wrong."),
             std::string::npos)
       << h.Dump();
-  EXPECT_EQ(h.app.testText, "E T");
+  EXPECT_EQ(h.Text(9, 10, 12), "E T") << h.Dump();  // the copy of the whole text
 }
 
 TEST(FilePractice, DisplayChoiceShowsTheLinesAsTheyAre) {
@@ -121,18 +121,18 @@ TEST(FilePractice, ManyUnknownCharactersCanAllCountAsErrors) {
   Harness h;
   h.WriteFile("JUNK.MOR", std::string(3000, '&') + "E\x1b\x08");
   PacedKeys keys(h);
-  keys.Press(kEnter).Type("x");  // choose it; count the unknown ones as errors
+  keys.Press(kEnter).Type("x").Type(" ");  // choose it; count the unknown ones as errors; start
   EXPECT_FALSE(RunFilePractice(h, true));
-  EXPECT_EQ(h.app.testText, std::string(3000, '!') + "E!!");
+  EXPECT_EQ(SentSymbols(h), std::string(3000, '!') + "E!!");
 }
 
 TEST(FilePractice, FewUnknownCharactersAreAskedAboutOneByOne) {
   Harness h;
   h.WriteFile("ODD.MOR", "A&B");
   PacedKeys keys(h);
-  keys.Press(kEnter).Type("R").Type("n").Press(kEnter);  // retype & as N
+  keys.Press(kEnter).Type("R").Type("n").Press(kEnter).Type(" ");  // retype & as N, start
   EXPECT_FALSE(RunFilePractice(h, true));
-  EXPECT_EQ(h.app.testText, "ANB");
+  EXPECT_EQ(SentSymbols(h), "ANB");
 }
 
 }  // namespace
@@ -147,8 +147,9 @@ TEST(FilePractice, BinaryFileIsSentAsSymbolsOnly) {
   PacedKeys keys(h);
   keys.Press(kEnter).Type("x").Type(" ");  // choose, count unknown bytes as errors, start
   EXPECT_FALSE(RunFilePractice(h, true));  // waits at "Practice some more?"
-  ASSERT_FALSE(h.app.testText.empty());
-  for (const char c : h.app.testText) {
+  const std::string sent = SentSymbols(h);
+  ASSERT_FALSE(sent.empty());
+  for (const char c : sent) {
     EXPECT_TRUE(c == ' ' || !core::FindPattern(h.app.tables, c).empty()) << static_cast<int>(c);
   }
   EXPECT_NE((h.RowText(24) + h.RowText(25)).find("Practice some more?"), std::string::npos);
