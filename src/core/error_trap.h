@@ -33,6 +33,7 @@ enum class TrapAction {
   kRetry,     // the failing step is tried again
 };
 
+// What the trap made of one failure.
 struct TrapDecision {
   TrapAction action = TrapAction::kContinue;
   // The expected failure the step was abandoned for, for the service to
