@@ -8,7 +8,6 @@
 #include "examiner/examiner_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  examiner::SetPasswordHashCost(examiner::PasswordHashCost::kCheap);
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   for (std::size_t at = 0; at + examiner::kRecordBytes <= bytes.size(); at += examiner::kRecordBytes) {
     const std::string_view record = bytes.substr(at, examiner::kRecordBytes);
@@ -20,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               ? examiner::RecordName(bytes.substr(0, examiner::kRecordBytes))
                                               : std::nullopt;
   if (const auto hash = examiner::FindExaminer(bytes, name.value_or("ANN"))) {
-    examiner::PasswordMatches(*hash, "secret");
+    examiner::PasswordMatches(*hash, "secret", core::PasswordHashCost::kCheap);
   }
   return 0;
 }

@@ -32,7 +32,6 @@ platform::Key KeyFor(std::uint8_t byte) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  examiner::SetPasswordHashCost(examiner::PasswordHashCost::kCheap);
   testing_support::Harness h;
   h.app.systemSecured = true;
   h.app.securingPassword = std::string(kPassword);

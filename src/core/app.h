@@ -33,6 +33,12 @@ struct Devices {
   std::filesystem::path dataDir;
 };
 
+// How much work hashing an examiner's password takes. The program always
+// uses kInteractive (Argon2id at libsodium's interactive limits); kCheap (its
+// minimum limits) lets tests and fuzzing hash many passwords quickly. A hash
+// made at one cost is only matched at the same cost.
+enum class PasswordHashCost { kInteractive, kCheap };
+
 struct App {
   explicit App(const Devices& devices)
       : screen(devices.screen),
@@ -64,6 +70,7 @@ struct App {
   std::string examinerName;
   bool systemSecured = false;
   std::string securingPassword;
+  PasswordHashCost passwordHashCost = PasswordHashCost::kInteractive;
 };
 
 }  // namespace core

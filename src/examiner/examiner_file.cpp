@@ -90,13 +90,11 @@ bool FromBase64(std::string_view text, std::array<unsigned char, N>& bytes) {
   return length == N && end == text.data() + text.size();
 }
 
-PasswordHashCost hashCost = PasswordHashCost::kInteractive;
-
 bool DeriveKey(const std::string& password, const std::array<unsigned char, 16>& salt,
-               std::array<unsigned char, 32>& key) {
+               core::PasswordHashCost cost, std::array<unsigned char, 32>& key) {
   static_assert(sizeof(PasswordHash::salt) == crypto_pwhash_SALTBYTES);
   if (!SodiumReady()) return false;
-  const bool cheap = hashCost == PasswordHashCost::kCheap;
+  const bool cheap = cost == core::PasswordHashCost::kCheap;
   return crypto_pwhash(key.data(), key.size(), password.data(), password.size(), salt.data(),
                        cheap ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
                        cheap ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE,
@@ -119,14 +117,12 @@ bool ReadExaminerFile(core::App& app, std::string& bytes) {
 
 }  // namespace
 
-void SetPasswordHashCost(PasswordHashCost cost) { hashCost = cost; }
-
 std::optional<std::string> BuildExaminerRecord(core::App& app, const std::string& name,
                                                const std::string& password) {
   if (!SodiumReady()) return std::nullopt;
   PasswordHash hash;
   randombytes_buf(hash.salt.data(), hash.salt.size());
-  if (!DeriveKey(password, hash.salt, hash.key)) return std::nullopt;
+  if (!DeriveKey(password, hash.salt, app.passwordHashCost, hash.key)) return std::nullopt;
 
   std::string text = Filler(app, kTextLength);
   const std::string namePart = name.substr(0, kMaxNameLength) + kNameEnd;
@@ -178,9 +174,9 @@ std::optional<PasswordHash> FindExaminer(std::string_view fileBytes, const std::
   return std::nullopt;
 }
 
-bool PasswordMatches(const PasswordHash& hash, const std::string& password) {
+bool PasswordMatches(const PasswordHash& hash, const std::string& password, core::PasswordHashCost cost) {
   std::array<unsigned char, 32> key{};
-  const bool derived = DeriveKey(password, hash.salt, key);
+  const bool derived = DeriveKey(password, hash.salt, cost, key);
   const bool same = derived && sodium_memcmp(key.data(), hash.key.data(), key.size()) == 0;
   sodium_memzero(key.data(), key.size());
   return same;

@@ -24,15 +24,9 @@ struct PasswordHash {
   std::array<unsigned char, 32> key{};
 };
 
-// How much work hashing a password takes. The program always uses
-// kInteractive (Argon2id at libsodium's interactive limits); kCheap (its
-// minimum limits) only lets tests and fuzzing hash many passwords quickly,
-// and a hash made at one cost is only matched at the same cost.
-enum class PasswordHashCost { kInteractive, kCheap };
-void SetPasswordHashCost(PasswordHashCost cost);
-
-// The 256 bytes of a new record; nothing when the hash could not be made
-// (out of memory).
+// The 256 bytes of a new record, its password hashed at
+// app.passwordHashCost; nothing when the hash could not be made (out of
+// memory).
 std::optional<std::string> BuildExaminerRecord(core::App& app, const std::string& name,
                                                const std::string& password);
 // The name kept in a record (read back from at most 50 characters); nothing
@@ -43,8 +37,9 @@ std::optional<PasswordHash> RecordPasswordHash(std::string_view record);
 // The hash of the first readable record in the file bytes whose name equals
 // name exactly. A trailing part-record is not a record.
 std::optional<PasswordHash> FindExaminer(std::string_view fileBytes, const std::string& name);
-// Whether password is the one the hash was made from (constant-time compare).
-bool PasswordMatches(const PasswordHash& hash, const std::string& password);
+// Whether password is the one the hash was made from at that cost
+// (constant-time compare).
+bool PasswordMatches(const PasswordHash& hash, const std::string& password, core::PasswordHashCost cost);
 // Equality of two typed secrets without an early exit on the first difference.
 bool SameSecret(const std::string& a, const std::string& b);
 

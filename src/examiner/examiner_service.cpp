@@ -78,7 +78,8 @@ Answer AskAndCheck(core::App& app, const std::optional<PasswordHash>& stored, st
   const std::optional<std::string> typed = AskPassword(app);
   if (!typed) return Answer::kCancel;
   password = *typed;
-  if (stored) return PasswordMatches(*stored, password) ? Answer::kMatch : Answer::kWrong;
+  if (stored)
+    return PasswordMatches(*stored, password, app.passwordHashCost) ? Answer::kMatch : Answer::kWrong;
   core::PrintAt(app, 18, 11, "Confirm your Password: ");
   const std::optional<std::string> confirmation = AskPassword(app);
   if (!confirmation) return Answer::kCancel;
@@ -169,7 +170,7 @@ bool UnlockCheck(core::App& app, const std::string& password) {
 bool CheckExaminer(core::App& app, const std::string& password) {
   const auto stored = Lookup(app);
   if (!stored) NameNotRecognized(app);
-  if (stored && !password.empty() && PasswordMatches(*stored, password)) {
+  if (stored && !password.empty() && PasswordMatches(*stored, password, app.passwordHashCost)) {
     app.systemSecured = true;
     app.securingPassword = password;
     return true;

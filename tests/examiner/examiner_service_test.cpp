@@ -366,7 +366,22 @@ TEST(ExaminerFile, ARecordWithADamagedPasswordAreaIsSkipped) {
   // A damaged first record gives way to a good later one.
   EXPECT_TRUE(examiner::FindExaminer(damagedTerminator + *record, "Ann"));
   const auto hash = examiner::FindExaminer(damaged, "Ann");
-  EXPECT_TRUE(!hash || !examiner::PasswordMatches(*hash, "alpha1"));
+  EXPECT_TRUE(!hash || !examiner::PasswordMatches(*hash, "alpha1", h.app.passwordHashCost));
+}
+
+// The only test that hashes at the program's own cost, which is slow by
+// design: the dialogs must both store and check at the cost the App carries.
+TEST(ExaminerService, RegistersAndSecuresAtTheInteractiveCost) {
+  Harness h;
+  h.app.passwordHashCost = core::PasswordHashCost::kInteractive;
+  Register(h, "Ann", "alpha1");
+  h.Type("Ann").Press(kEnter).Type("alpha1").Press(kEnter).Type("y");
+  ASSERT_TRUE(RunDialog(h, examiner::SecureSystem));
+  EXPECT_TRUE(h.app.systemSecured);
+  const auto hash = examiner::FindExaminer(h.ReadFile(kFile), "Ann");
+  ASSERT_TRUE(hash);
+  EXPECT_FALSE(examiner::PasswordMatches(*hash, "alpha1", core::PasswordHashCost::kCheap))
+      << "the record was not hashed at the interactive cost";
 }
 
 }  // namespace
@@ -375,11 +390,6 @@ namespace {
 
 // What an attacker may leave at MORSE.DAT before an examiner registers.
 TEST(ExaminerFile, APlantedNameIsReplacedByAnOwnerOnlyRegularFile) {
-  // Hashing at the cheap cost for this test only, whichever way it ends.
-  struct CheapHashes {
-    CheapHashes() { examiner::SetPasswordHashCost(examiner::PasswordHashCost::kCheap); }
-    ~CheapHashes() { examiner::SetPasswordHashCost(examiner::PasswordHashCost::kInteractive); }
-  } cheap;
   for (const bool pipe : {false, true}) {
     SCOPED_TRACE(pipe ? "named pipe" : "symlink out of the folder");
     Harness h;

@@ -32,6 +32,9 @@ Harness::Harness()
                                    Colour::kRed,       Colour::kCyan,      Colour::kWhite,     Colour::kCyan,
                                    Colour::kYellow,    Colour::kLightBlue, Colour::kYellow};
   screen.SetColour(platform::Colour::kLightGrey, app.colours.screenBack);
+  // Tests register and check many passwords; one test hashes at the
+  // program's own cost.
+  app.passwordHashCost = core::PasswordHashCost::kCheap;
 }
 
 Harness::~Harness() {
