@@ -41,9 +41,9 @@
 
 #include "audio_events.h"
 #include "core/tables.h"
+#include "devices/audio.h"
+#include "devices/audio_engine.h"
 #include "morse/elements.h"
-#include "platform/audio.h"
-#include "platform/audio_engine.h"
 #include "platform/audio_timeline.h"
 #include "platform/sound.h"
 

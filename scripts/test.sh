@@ -5,7 +5,7 @@
 # PulseAudio server and a CUPS queue with a file device. Before the tests:
 # the house style (clang-format and clang-tidy over the whole tree; the layer
 # order is one of the tests), the audio engine's tests again under
-# ThreadSanitizer against the fake device (only the platform layer is built),
+# ThreadSanitizer against the fake device (only the devices layer is built),
 # and the fuzz targets (clang, libFuzzer), each replaying its seed corpus and
 # making a short run from a fixed seed. The main test run comes last.
 set -euo pipefail
@@ -17,8 +17,8 @@ cmake --build --preset debug -j"$(nproc)"
 scripts/check-style.sh build/debug
 
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j"$(nproc)" --target test_platform
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/test_platform --gtest_filter='AudioEngine.*'
+cmake --build --preset tsan -j"$(nproc)" --target test_devices
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/test_devices --gtest_filter='AudioEngine.*'
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"

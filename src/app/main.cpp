@@ -16,13 +16,13 @@
 #include "cli/send.h"
 #include "core/app.h"
 #include "core/error_trap.h"
-#include "platform/audio.h"
-#include "platform/cups_printer.h"
+#include "devices/audio.h"
+#include "devices/cups_printer.h"
+#include "devices/system_clock.h"
+#include "devices/terminal.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/random.h"
-#include "platform/system_clock.h"
-#include "platform/terminal.h"
 #include "platform/text_screen.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "audio_files/audio_file.h"
 #include "cli/interrupt.h"
 #include "core/tables.h"
-#include "platform/audio_file.h"
 #include "platform/temporary_file.h"
 
 namespace cli {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_file.h"
+#include "audio_files/audio_file.h"
 #include "platform/audio_timeline.h"
 #include "platform/sound.h"
 

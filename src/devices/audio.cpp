@@ -1,7 +1,7 @@
-#include "platform/audio.h"
+#include "devices/audio.h"
 
-#include "platform/audio_engine.h"
-#include "platform/audio_sinks.h"
+#include "devices/audio_engine.h"
+#include "devices/audio_sinks.h"
 
 namespace platform {
 

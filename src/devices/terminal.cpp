@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "devices/terminal.h"
 
 #include <curses.h>
 #include <langinfo.h>

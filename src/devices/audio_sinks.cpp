@@ -1,4 +1,4 @@
-#include "platform/audio_sinks.h"
+#include "devices/audio_sinks.h"
 
 #include <alsa/asoundlib.h>
 #include <pthread.h>

@@ -1,4 +1,4 @@
-#include "platform/audio_engine.h"
+#include "devices/audio_engine.h"
 
 #include <poll.h>
 #include <sched.h>

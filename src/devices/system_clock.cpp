@@ -1,4 +1,4 @@
-#include "platform/system_clock.h"
+#include "devices/system_clock.h"
 
 #include <cstdio>
 

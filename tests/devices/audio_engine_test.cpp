@@ -1,4 +1,4 @@
-#include "platform/audio_engine.h"
+#include "devices/audio_engine.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_sinks.h"
+#include "devices/audio_sinks.h"
 #include "platform/audio_timeline.h"
 
 namespace platform {

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_sinks.h"
+#include "devices/audio_sinks.h"
 #include "platform/audio_timeline.h"
 #include "platform/sound.h"
 

@@ -1,4 +1,4 @@
-#include "platform/audio_file.h"
+#include "audio_files/audio_file.h"
 
 #include <sndfile.h>
 #include <unistd.h>
