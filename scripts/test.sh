@@ -14,7 +14,17 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$(nproc)"
-scripts/check-style.sh build/debug
+
+# The style check reads only the compile commands, so it runs beside the
+# ThreadSanitizer and fuzz builds and takes up the time they leave a core
+# idle (configuring, linking, replaying the corpora). Its report follows
+# theirs; the main test run waits for it, so the end-to-end tests keep the
+# machine to themselves. setsid gives it a process group of its own, ended
+# with it should this script stop early.
+style_log=$(mktemp)
+setsid scripts/check-style.sh build/debug >"$style_log" 2>&1 &
+style=$!
+trap 'kill -- -"$style" 2>/dev/null || true; rm -f "$style_log"' EXIT
 
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j"$(nproc)" --target test_devices
@@ -23,5 +33,10 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build/tsan/tests/test_dev
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"
 ctest --preset fuzz -j"$(nproc)"
+
+style_status=0
+wait "$style" || style_status=$?
+cat "$style_log"
+((style_status == 0)) || exit "$style_status"
 
 ctest --preset debug -j"$(nproc)"
