@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   h.Type("x");  // counts unknown symbols as errors when asked
   h.Run([&] {
     const auto lines = files::ReadPracticeLines(h.app, "FUZZ.MOR");
-    if (lines) files::NormaliseFileText(h.app, files::JoinForSending(*lines));
+    if (lines.value) files::NormaliseFileText(h.app, files::JoinForSending(*lines.value));
   });
   return 0;
 }

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   h.app.systemSecured = true;
   h.app.securingPassword = std::string(kPassword);
   for (std::size_t i = 0; i < size; ++i) h.keyboard.Push(KeyFor(data[i]), static_cast<double>(i) * kKeyGap);
-  const bool returned = h.Run([&] { exams::RunTestPass(h.app, "EE ", morse::SendMode::kTest); });
+  exams::TestPaper paper{.text = "EE "};
+  const bool returned = h.Run([&] { exams::RunTestPass(h.app, paper, morse::SendMode::kTest); });
   bool sent = false;
   for (const auto& event : h.sound.events) sent = sent || event.kind == testing_support::SoundEvent::kTone;
   const std::string_view typed(reinterpret_cast<const char*>(data), size);

@@ -24,8 +24,9 @@ struct PassTiming {
   platform::Ticks gapUnit{};
 };
 
-// The calibration's timing factor, 3095 / calibration: a dit at 1 wpm. The
-// settings file keeps it beside the calibration.
+// The calibration's timing factor: the ticks of a dit at 1 wpm on a machine
+// whose calibration test took `calibration` seconds. The settings file keeps
+// it beside the calibration.
 float TimingFactor(int calibration);
 // The timing of a pass with dits of `dit`: dahs of three.
 PassTiming TimingOfDit(platform::Ticks dit);
