@@ -66,6 +66,10 @@ struct App {
   // Setup: the settings (a pass's timing is worked out from them).
   core::Settings settings;
 
+  // The candidate of the last test named or reviewed. A test from a file
+  // asks no name, so its result goes under this one.
+  std::string candidateName;
+
   // Examiner lock, in memory only: every start of the program is open.
   std::string examinerName;
   bool systemSecured = false;

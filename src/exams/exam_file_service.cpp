@@ -87,6 +87,7 @@ Next ChooseAndReview(core::App& app) {
     return Next::kChooseAgain;
   }
   exams::ResultRecord& record = *read.value;
+  app.candidateName = record.candidate;
   app.examinerName = record.examiner;
 
   ShowRequest(app, file);

@@ -220,6 +220,7 @@ void RunGeneratedTest(core::App& app, GeneratedTest kind, TestPaper& paper) {
     core::ClearRows(app, 5, 21);
   }
   paper.candidate = ReadCandidateName(app);
+  app.candidateName = paper.candidate;
   if (kind == GeneratedTest::kLongRandomGroups) {
     RunLongTest(app, paper);
   } else {

@@ -137,6 +137,7 @@ exams::ResultRecord ResultsRecord(core::App& app, const std::optional<std::strin
       record = std::move(*completed);
     }
     paper.candidate = record.candidate;
+    app.candidateName = record.candidate;
     answer = record.answer;
     if (record.examiner.empty()) record.examiner = app.examinerName;
   }

@@ -122,6 +122,7 @@ void ExamsFromFiles(core::App& app, TestPaper& paper) {
   const bool savedBars = app.settings.codeBars;
   app.settings.codeBars = false;
   paper = TestPaper{};
+  paper.candidate = app.candidateName;
 
   std::string name;
   Chosen chosen = ChooseAndRead(app, name, paper.text);

@@ -59,6 +59,7 @@ TEST_F(ExamFiles, AsksTheExaminerNamedInTheFile) {
   EXPECT_TRUE(Shows(h, 14, 21, "Enter your password: "));
   EXPECT_EQ(h.Fore(11, 21), 14);
   EXPECT_EQ(h.Back(11, 21), 3);
+  EXPECT_EQ(h.app.candidateName, "Carl");
   EXPECT_EQ(h.app.examinerName, "Ann");
 }
 
@@ -79,6 +80,7 @@ TEST_F(ExamFiles, AnyKeyButNAtTheClosingQuestionOpensTheSystem) {
   EXPECT_EQ(h.app.securingPassword, "");
   // A review shows the file's speed but does not adopt it.
   EXPECT_EQ(h.app.settings.wpm, 30);
+  EXPECT_EQ(h.app.candidateName, "Carl");
   EXPECT_EQ(h.app.examinerName, "Ann");
   EXPECT_EQ(h.screen.AreaTop(), 3);
   EXPECT_EQ(h.screen.AreaBottom(), 23);

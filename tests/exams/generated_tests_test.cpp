@@ -149,6 +149,7 @@ TEST_F(GeneratedTest, RandomTestAsksFamilyAndCount) {
   h.Type("2.6").Press(keys::kEnter);  // rounds to 3
   EXPECT_FALSE(Run(1));
   EXPECT_EQ(paper.candidate, "JOE");
+  EXPECT_EQ(h.app.candidateName, "JOE");
   EXPECT_EQ(paper.text.size(), 18u) << h.Dump();
   ExpectGroups(paper.text, kDigits, "random test");
   EXPECT_FALSE(h.app.settings.codeBars);
@@ -171,11 +172,13 @@ TEST_F(GeneratedTest, EmptyNameConfirmedWithEscape) {
   EXPECT_EQ(h.Text(19, 6, 38), "Confirm NO Name by pressing <ESC>") << h.Dump();
 
   Harness again;
+  again.app.candidateName = "EARLIER";
   exams::TestPaper earlier{"", "EARLIER", ""};
   again.Type("n").Press(keys::kEnter).Press(keys::kEsc).Type("o").Type("1").Press(keys::kEnter);
   EXPECT_FALSE(
       again.Run([&] { exams::RunGeneratedTest(again.app, exams::GeneratedTest::kRandomGroups, earlier); }));
   EXPECT_EQ(earlier.candidate, "");
+  EXPECT_EQ(again.app.candidateName, "");
   ExpectGroups(earlier.text, kLetters, "unnamed test");
 }
 

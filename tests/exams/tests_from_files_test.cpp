@@ -53,15 +53,17 @@ TEST(ExamsFromFiles, ReadsTheFileIntoTheTestText) {
   }
 }
 
-// Nothing of an earlier test is sent or saved with this one.
-TEST(ExamsFromFiles, EachTestStartsOnAFreshPaper) {
+// Nothing of an earlier test is sent or saved with this one, but its
+// candidate: a test from a file asks no name and goes under the last one.
+TEST(ExamsFromFiles, EachTestStartsOnAFreshPaperUnderTheLastCandidate) {
   Harness h;
   h.WriteFile("TEST1.MOR", "EE\r\n");
   h.Press(keys::kEnter).Type("n").Type("x");
+  h.app.candidateName = "LAST";
   exams::TestPaper paper{"OLD TEXT", "EARLIER", "OLD.MRR"};
   EXPECT_FALSE(RunExams(h, paper));
   EXPECT_EQ(paper.text, "EE");
-  EXPECT_EQ(paper.candidate, "");
+  EXPECT_EQ(paper.candidate, "LAST");
   EXPECT_EQ(paper.resultFileName, "");
 }
 
