@@ -32,58 +32,39 @@ bool Run(core::App& app) {
   return true;
 }
 
+// A service called with an argument the menu entry fixes.
+template <auto arg, void (*service)(core::App&, decltype(arg))>
+bool RunWith(core::App& app) {
+  service(app, arg);
+  return true;
+}
+
 bool EndLoop(core::App& /*app*/) { return false; }
 
 const std::array kFilesMenu{
     MenuEntry{"^List", Run<files::FileListService>},
     MenuEntry{"^Type new", Run<files::FileTypingService>},
-    MenuEntry{"^View contents",
-              [](core::App& app) {
-                files::FileViewService(app, files::FileView::kShow);
-                return true;
-              }},
-    MenuEntry{"Edi^t contents",
-              [](core::App& app) {
-                files::FileViewService(app, files::FileView::kEdit);
-                return true;
-              }},
+    MenuEntry{"^View contents", RunWith<files::FileView::kShow, files::FileViewService>},
+    MenuEntry{"Edi^t contents", RunWith<files::FileView::kEdit, files::FileViewService>},
     MenuEntry{"^Print", Run<files::FilePrintService>},
-    MenuEntry{"Pra^ctice",
-              [](core::App& app) {
-                practice::FilePractice(app, false);
-                return true;
-              }},
+    MenuEntry{"Pra^ctice", RunWith<false, practice::FilePractice>},
     MenuEntry{"^Delete", Run<files::FileDeleteService>},
     MenuEntry{"^Exam Files", Run<exams::ExamFileService>},
-    MenuEntry{"Liste^n",
-              [](core::App& app) {
-                practice::FilePractice(app, true);
-                return true;
-              }},
+    MenuEntry{"Liste^n", RunWith<true, practice::FilePractice>},
     MenuEntry{"^Quit", EndLoop},
 };
 
 const std::array kPracticeMenu{
     MenuEntry{"^Groups", Run<practice::RandomPracticeGroups>},
     MenuEntry{"^Type and listen", Run<practice::TypeAndListen>},
-    MenuEntry{"^Plain language",
-              [](core::App& app) {
-                practice::FilePractice(app, false);
-                return true;
-              }},
+    MenuEntry{"^Plain language", RunWith<false, practice::FilePractice>},
 };
 
-template <exams::GeneratedTest kind>
-bool RunTest(core::App& app) {
-  exams::RunGeneratedTest(app, kind);
-  return true;
-}
-
 const std::array kTestsMenu{
-    MenuEntry{"^Random", RunTest<exams::GeneratedTest::kRandomGroups>},
+    MenuEntry{"^Random", RunWith<exams::GeneratedTest::kRandomGroups, exams::RunGeneratedTest>},
     MenuEntry{"^File", Run<exams::ExamsFromFiles>},
-    MenuEntry{"^Long Blocks", RunTest<exams::GeneratedTest::kLongRandomGroups>},
-    MenuEntry{"R. A. ^Canada", RunTest<exams::GeneratedTest::kCanadianAmateur>},
+    MenuEntry{"^Long Blocks", RunWith<exams::GeneratedTest::kLongRandomGroups, exams::RunGeneratedTest>},
+    MenuEntry{"R. A. ^Canada", RunWith<exams::GeneratedTest::kCanadianAmateur, exams::RunGeneratedTest>},
 };
 
 const std::array kExaminerMenu{
@@ -92,35 +73,23 @@ const std::array kExaminerMenu{
     MenuEntry{"^Open system", Run<examiner::OpenSystem>},
 };
 
-template <setup::SetupEntry entry>
-bool RunSetup(core::App& app) {
-  setup::SetupScreen(app, entry);
-  return true;
-}
-
 const std::array kSetupMenu{
-    MenuEntry{"^W.P.M.", RunSetup<setup::SetupEntry::kWpm>},
-    MenuEntry{"^Tone/Frequency", RunSetup<setup::SetupEntry::kFrequency>},
-    MenuEntry{"^Video", RunSetup<setup::SetupEntry::kVideo>},
-    MenuEntry{"^Colour ", RunSetup<setup::SetupEntry::kColour>},
-    MenuEntry{"Calibrate ^Speed", RunSetup<setup::SetupEntry::kCalibration>},
+    MenuEntry{"^W.P.M.", RunWith<setup::SetupEntry::kWpm, setup::SetupScreen>},
+    MenuEntry{"^Tone/Frequency", RunWith<setup::SetupEntry::kFrequency, setup::SetupScreen>},
+    MenuEntry{"^Video", RunWith<setup::SetupEntry::kVideo, setup::SetupScreen>},
+    MenuEntry{"^Colour ", RunWith<setup::SetupEntry::kColour, setup::SetupScreen>},
+    MenuEntry{"Calibrate ^Speed", RunWith<setup::SetupEntry::kCalibration, setup::SetupScreen>},
 };
 
-template <help::Topic topic>
-bool ShowHelp(core::App& app) {
-  help::ShowTopic(app, topic);
-  return true;
-}
-
 const std::array kHelpMenu{
-    MenuEntry{"^General and Getting Started", ShowHelp<help::Topic::kGeneral>},
-    MenuEntry{"^Learning - some suggestions", ShowHelp<help::Topic::kLearning>},
-    MenuEntry{"^Setup", ShowHelp<help::Topic::kSetup>},
-    MenuEntry{"^Type and Listen ", ShowHelp<help::Topic::kTypeAndListen>},
-    MenuEntry{"Group ^Practice", ShowHelp<help::Topic::kGroupPractice>},
-    MenuEntry{"^QSO's and Plain Language", ShowHelp<help::Topic::kPlainLanguage>},
-    MenuEntry{"^File Service", ShowHelp<help::Topic::kFileService>},
-    MenuEntry{"^Exams and Tests", ShowHelp<help::Topic::kExams>},
+    MenuEntry{"^General and Getting Started", RunWith<help::Topic::kGeneral, help::ShowTopic>},
+    MenuEntry{"^Learning - some suggestions", RunWith<help::Topic::kLearning, help::ShowTopic>},
+    MenuEntry{"^Setup", RunWith<help::Topic::kSetup, help::ShowTopic>},
+    MenuEntry{"^Type and Listen ", RunWith<help::Topic::kTypeAndListen, help::ShowTopic>},
+    MenuEntry{"Group ^Practice", RunWith<help::Topic::kGroupPractice, help::ShowTopic>},
+    MenuEntry{"^QSO's and Plain Language", RunWith<help::Topic::kPlainLanguage, help::ShowTopic>},
+    MenuEntry{"^File Service", RunWith<help::Topic::kFileService, help::ShowTopic>},
+    MenuEntry{"^Exams and Tests", RunWith<help::Topic::kExams, help::ShowTopic>},
     MenuEntry{"^Quit", [](core::App& app) -> bool { help::QuitScreen(app); }},
 };
 
