@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "core/screen_layout.h"
 #include "exams/tests.h"
@@ -17,7 +19,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kProgram = "morse-trainer";
 constexpr std::string_view kHelpFile = "MORSECOM.TXT";
 constexpr std::string_view kHelp =
-    "Usage: morse-trainer [-C DIR | --user-folder]\n"
+    "Usage: morse-trainer [-C DIR | --user-folder] [--sound SYSTEM] [--device NAME]\n"
     "       morse-trainer render [OPTIONS] (-t TEXT | FILE | - | --groups N) -o OUT\n"
     "       morse-trainer send [OPTIONS] (-t TEXT | FILE | - | --groups N)\n"
     "       morse-trainer --help | --version\n"
@@ -30,6 +32,11 @@ constexpr std::string_view kHelp =
     "  --user-folder  work in $XDG_DATA_HOME/morse-trainer (by default\n"
     "                 ~/.local/share/morse-trainer), created on first use with\n"
     "                 copies of the help text and the sample practice files\n"
+    "  --sound pulse|alsa|none\n"
+    "                 play through PulseAudio (or PipeWire) only, ALSA only, or\n"
+    "                 not at all; by default PulseAudio, else ALSA, else silence\n"
+    "  --device NAME  the PulseAudio sink or the ALSA device (such as hw:0,0,\n"
+    "                 plughw:1); without --sound, tried as both\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -47,12 +54,20 @@ constexpr std::string_view kHelp =
     "                         all with prosigns (I, the default)\n"
     "  --seed S               draw the same groups again\n"
     "  --key FILE             write the groups sent, to score the copies by\n"
+    "  --sound, --device      as above; send fails when the device does not open\n"
     "Unset values come from MORSE.DTA in the folder, else the trainer's defaults.\n"
     "\n"
     "Exit status: 0 when ended from the menus or when done; 1 after an abort,\n"
     "when the terminal cannot be used, or without a sound device for send;\n"
     "2 for a bad option; 130 when send or render is stopped by Ctrl+C.\n"
     "See morse-trainer(1).\n";
+
+// --sound's words, in the order its refusal lists them.
+const std::vector<std::pair<std::string, platform::SoundSystem>> kSoundSystems{
+    {"pulse", platform::SoundSystem::kPulse},
+    {"alsa", platform::SoundSystem::kAlsa},
+    {"none", platform::SoundSystem::kNone},
+};
 
 // The options render and send share, as given on the command line.
 struct MorseFlags {
@@ -115,6 +130,13 @@ cli::MorseOptions MorseOptionsFrom(const MorseFlags& flags) {
   return morse;
 }
 
+CommandLine ShowText(std::string text) {
+  CommandLine result;
+  result.action = CommandLine::Action::kShowText;
+  result.text = std::move(text);
+  return result;
+}
+
 CommandLine Refuse(const std::string& why) {
   CommandLine result;
   result.action = CommandLine::Action::kRefuse;
@@ -139,6 +161,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CLI::Option* folderOption = cli.add_option("-C", folder)->type_name("DIR");
   CLI::Option* userOption = cli.add_flag("--user-folder", userFolder);
   folderOption->excludes(userOption);
+  std::string soundName;
+  std::string device;
+  CLI::Option* soundOption = cli.add_option("--sound", soundName)->check(CLI::IsMember(kSoundSystems));
+  CLI::Option* deviceOption = cli.add_option("--device", device);
   cli.require_subcommand(0, 1);
   MorseFlags renderFlags;
   MorseFlags sendFlags;
@@ -157,9 +183,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   try {
     cli.parse(static_cast<int>(argv.size()), argv.data());
   } catch (const CLI::CallForHelp&) {
-    return CommandLine{CommandLine::Action::kShowText, std::string(kHelp), {}, false, {}, {}};
+    return ShowText(std::string(kHelp));
   } catch (const CLI::CallForVersion& version) {
-    return CommandLine{CommandLine::Action::kShowText, std::string(version.what()) + "\n", {}, false, {}, {}};
+    return ShowText(std::string(version.what()) + "\n");
   } catch (const CLI::ParseError& error) {
     return Refuse(error.what());
   }
@@ -168,7 +194,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     std::error_code error;
     if (folder.empty() || !fs::is_directory(folder, error)) return Refuse("no folder \"" + folder + "\"");
   }
-  CommandLine result{CommandLine::Action::kRun, {}, fs::path(folder), userFolder, {}, {}};
+  CommandLine result;
+  result.folder = folder;
+  result.userFolder = userFolder;
+  if (soundOption->count() > 0 || deviceOption->count() > 0) {
+    // Fall-through hands these up from render too, which plays nothing.
+    if (render->parsed()) return Refuse("render writes a file: --sound and --device are for playing");
+    if (deviceOption->count() > 0 && device.empty()) return Refuse("--device needs a name");
+    if (soundOption->count() > 0) {
+      for (const auto& [name, system] : kSoundSystems) {
+        if (name == soundName) result.sound.system = system;
+      }
+    }
+    if (result.sound.system == platform::SoundSystem::kNone && deviceOption->count() > 0) {
+      return Refuse("--device cannot be used with --sound none");
+    }
+    result.sound.device = device;
+  }
   if (render->parsed()) {
     result.command = CommandLine::Command::kRender;
     result.morse = MorseOptionsFrom(renderFlags);

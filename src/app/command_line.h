@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/morse_job.h"
+#include "devices/audio.h"
 
 namespace trainer {
 
@@ -25,6 +26,8 @@ struct CommandLine {
   enum class Command { kTrainer, kRender, kSend };
   Command command = Command::kTrainer;
   cli::MorseOptions morse;
+  // --sound and --device, for the trainer and send.
+  platform::SoundChoice sound;
 };
 
 // args[0] is the program's name.

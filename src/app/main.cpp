@@ -144,8 +144,10 @@ int main(int argc, char** argv) {
       return cli::RunRender(options.morse, std::filesystem::current_path(), std::cerr);
     }
     if (options.command == trainer::CommandLine::Command::kSend) {
-      const std::unique_ptr<platform::Sound> sound = platform::OpenAudio();
-      return cli::RunSend(options.morse, std::filesystem::current_path(), *sound, std::cerr);
+      const std::unique_ptr<platform::Sound> sound = platform::OpenAudio(options.sound);
+      const cli::SendSound asked{.silence = options.sound.system == platform::SoundSystem::kNone,
+                                 .noDevice = platform::NoDeviceReason(options.sound)};
+      return cli::RunSend(options.morse, std::filesystem::current_path(), *sound, std::cerr, asked);
     }
   } catch (const std::exception& failure) {  // no descriptor left for a signal or the audio thread
     ReportFailure(failure.what());
@@ -163,7 +165,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::Printer> printer = platform::OpenPrinter();
     // Audio is opened before the terminal is taken over, so that whatever the
     // sound libraries print lands on the normal screen, not over the trainer's.
-    std::unique_ptr<platform::Sound> sound = platform::OpenAudio();
+    // A chosen device that does not open leaves the trainer silent, which its
+    // title screen and header say.
+    std::unique_ptr<platform::Sound> sound = platform::OpenAudio(options.sound);
     return RunOnTerminal(Machine{screen, *sound, clock, random, files, *printer, dataDir});
   } catch (const std::exception& failure) {
     ReportFailure(failure.what());

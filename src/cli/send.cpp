@@ -16,13 +16,14 @@ int Refuse(std::ostream& err, const std::string& why) { return RefuseUse(err, "s
 }  // namespace
 
 int RunSend(const MorseOptions& options, const std::filesystem::path& folder, platform::Sound& sound,
-            std::ostream& err) {
+            std::ostream& err, const SendSound& asked) {
   const core::Tables tables = core::FilledTables();
   const std::optional<JobText> job = PrepareJob("send", options, tables, err);
   if (!job) return kExitBadUse;
-  if (sound.IsSilent()) {
-    err << "morse-trainer send: no sound device: no PulseAudio or PipeWire session and no ALSA device "
-           "answered\n";
+  // Silence asked for cannot be lost.
+  const bool needsDevice = !asked.silence;
+  if (needsDevice && sound.IsSilent()) {
+    err << "morse-trainer send: no sound device: " << asked.noDevice << "\n";
     return kExitFailed;
   }
   if (!options.keyFile.empty()) {
@@ -42,12 +43,13 @@ int RunSend(const MorseOptions& options, const std::filesystem::path& folder, pl
                           [&] {
                             if (watch.Interrupted()) sound.Stop();
                           },
-                      .endOnLoss = true});
+                      .endOnLoss = needsDevice});
   struct WatchReset {
     platform::Sound& sound;
     ~WatchReset() { sound.SetWaitWatch({}); }
   } watchReset{sound};
-  const auto stopped = [&] { return watch.Interrupted() || sound.IsSilent(); };
+  const auto lost = [&] { return needsDevice && sound.IsSilent(); };
+  const auto stopped = [&] { return watch.Interrupted() || lost(); };
 
   platform::AudioSeconds end = sound.Heard();
   for (const char c : job->symbols) {
@@ -60,7 +62,7 @@ int RunSend(const MorseOptions& options, const std::filesystem::path& folder, pl
     sound.Stop();
     return kExitInterrupted;
   }
-  if (sound.IsSilent()) {
+  if (lost()) {
     err << "morse-trainer send: the sound device was lost while playing\n";
     return kExitFailed;
   }

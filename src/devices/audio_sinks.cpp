@@ -40,7 +40,7 @@ class PulseSink : public PcmSink {
   PulseSink(const PulseSink&) = delete;
   PulseSink& operator=(const PulseSink&) = delete;
 
-  bool Open(int sampleRate, double bufferSeconds) {
+  bool Open(int sampleRate, double bufferSeconds, const std::string& device) {
     rate_ = sampleRate;
     if (loop_ == nullptr) return false;
     context_ = pa_context_new(pa_mainloop_get_api(loop_), kAppName);
@@ -63,7 +63,7 @@ class PulseSink : public PcmSink {
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     pa_stream_set_underflow_callback(stream_, CountUnderflow, this);
-    return pa_stream_connect_playback(stream_, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr, nullptr) == 0 &&
+    return pa_stream_connect_playback(stream_, device.empty() ? nullptr : device.c_str(), &attr, PA_STREAM_NOFLAGS, nullptr, nullptr) == 0 &&
            WaitFor([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }) && UpdateTiming();
   }
 
@@ -310,18 +310,18 @@ SignalsBlocked::SignalsBlocked() {
 
 SignalsBlocked::~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
 
-std::unique_ptr<PcmSink> OpenPulseSink(int sampleRate, double bufferSeconds) {
+std::unique_ptr<PcmSink> OpenPulseSink(int sampleRate, double bufferSeconds, const std::string& device) {
   auto sink = std::make_unique<PulseSink>();
-  if (!sink->Open(sampleRate, bufferSeconds)) return nullptr;
+  if (!sink->Open(sampleRate, bufferSeconds, device)) return nullptr;
   return sink;
 }
 
-std::unique_ptr<PcmSink> OpenAlsaSink(int sampleRate, double bufferSeconds) {
+std::unique_ptr<PcmSink> OpenAlsaSink(int sampleRate, double bufferSeconds, const std::string& device) {
   // The pulse plugin starts a thread of its own in snd_pcm_open.
   const SignalsBlocked blocked;
   snd_lib_error_set_handler(QuietAlsa);
   snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
+  if (snd_pcm_open(&pcm, device.empty() ? "default" : device.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
   snd_pcm_sw_params_t* sw = nullptr;
   // A start threshold of one sample: a fresh tone starts as soon as it is
   // written, and the engine writes all it has at once.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 namespace platform {
 
@@ -31,9 +32,10 @@ class PcmSink {
 };
 
 // nullptr when no server answers or no device opens. `bufferSeconds` is how
-// far ahead of the listener the engine may write.
-std::unique_ptr<PcmSink> OpenPulseSink(int sampleRate, double bufferSeconds);
-std::unique_ptr<PcmSink> OpenAlsaSink(int sampleRate, double bufferSeconds);
+// far ahead of the listener the engine may write. `device` is the PulseAudio
+// sink (empty: the server's default) or the ALSA PCM (empty: "default").
+std::unique_ptr<PcmSink> OpenPulseSink(int sampleRate, double bufferSeconds, const std::string& device = {});
+std::unique_ptr<PcmSink> OpenAlsaSink(int sampleRate, double bufferSeconds, const std::string& device = {});
 // Plays nothing but takes the samples at the pace a device would; `pending`
 // samples count as already written (when it takes over from a lost device).
 std::unique_ptr<PcmSink> MakeSilentSink(int sampleRate, double bufferSeconds, std::int64_t pending = 0);

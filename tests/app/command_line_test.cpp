@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,73 @@ TEST_F(CommandLineTest, RenderAndSendTakeTheirOptions) {
            {"morse-trainer", "play"},
        }) {
     EXPECT_EQ(ParseCommandLine(bad).action, CommandLine::Action::kRefuse) << testing::PrintToString(bad);
+  }
+}
+
+// --sound and --device go before or after send, and to the trainer; every
+// refusal is the usual one line, exit status 2.
+TEST_F(CommandLineTest, SoundAndDevice) {
+  using platform::SoundSystem;
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<SoundSystem> system;
+    std::string device;
+    CommandLine::Command command;
+  };
+  const Case runs[] = {
+      {{}, std::nullopt, "", CommandLine::Command::kTrainer},
+      {{"--sound", "pulse"}, SoundSystem::kPulse, "", CommandLine::Command::kTrainer},
+      {{"--sound=alsa", "--device", "plughw:1"}, SoundSystem::kAlsa, "plughw:1", CommandLine::Command::kTrainer},
+      {{"--device", "hw:0,0"}, std::nullopt, "hw:0,0", CommandLine::Command::kTrainer},
+      {{"--sound", "none"}, SoundSystem::kNone, "", CommandLine::Command::kTrainer},
+      {{"send", "--sound", "alsa", "--device", "nosuchpcm", "-t", "e"}, SoundSystem::kAlsa, "nosuchpcm",
+       CommandLine::Command::kSend},
+      {{"--sound", "pulse", "send", "lesson.mor", "--device", "desk"}, SoundSystem::kPulse, "desk",
+       CommandLine::Command::kSend},
+      {{"send", "--sound", "none", "-t", "e"}, SoundSystem::kNone, "", CommandLine::Command::kSend},
+  };
+  for (const Case& c : runs) {
+    std::vector<std::string> args{"morse-trainer"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CommandLine result = ParseCommandLine(args);
+    ASSERT_EQ(result.action, CommandLine::Action::kRun) << result.text;
+    EXPECT_EQ(result.command, c.command);
+    EXPECT_EQ(result.sound.system, c.system);
+    EXPECT_EQ(result.sound.device, c.device);
+  }
+  EXPECT_EQ(ParseCommandLine({"morse-trainer", "send", "--sound", "alsa", "lesson.mor"}).morse.input,
+            "lesson.mor");
+
+  struct Refusal {
+    std::vector<std::string> args;
+    std::string text;
+  };
+  const Refusal refusals[] = {
+      {{"--sound", "jack"}, "--sound: jack not in {pulse,alsa,none}"},
+      {{"send", "-t", "e", "--sound", "PULSE"}, "--sound: PULSE not in {pulse,alsa,none}"},
+      {{"--sound"}, "--sound"},
+      {{"--sound", "none", "--device", "hw:0"}, "--device cannot be used with --sound none"},
+      {{"send", "--device", "x", "--sound", "none", "-t", "e"}, "--device cannot be used with --sound none"},
+      {{"--device", ""}, "--device needs a name"},
+      {{"--sound", "alsa", "--sound", "pulse"}, "--sound"},
+      {{"render", "-t", "e", "-o", "e.wav", "--sound", "alsa"}, "--sound and --device are for playing"},
+      {{"render", "-t", "e", "-o", "e.wav", "--device", "x"}, "--sound and --device are for playing"},
+  };
+  for (const Refusal& c : refusals) {
+    std::vector<std::string> args{"morse-trainer"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CommandLine result = ParseCommandLine(args);
+    EXPECT_EQ(result.action, CommandLine::Action::kRefuse);
+    EXPECT_EQ(result.text.rfind("morse-trainer: ", 0), 0U) << result.text;
+    EXPECT_NE(result.text.find(c.text), std::string::npos) << result.text;
+    EXPECT_EQ(result.text.find('\n'), std::string::npos) << result.text;
+  }
+
+  const std::string help = ParseCommandLine({"morse-trainer", "--help"}).text;
+  for (const char* named : {"--sound pulse|alsa|none", "--device NAME", "--sound, --device"}) {
+    EXPECT_NE(help.find(named), std::string::npos) << named;
   }
 }
 

@@ -1,0 +1,94 @@
+#include "cli/send.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "support/fakes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FakeClock;
+using testing_support::RecordingSound;
+
+// A folder without MORSE.DTA: the trainer's defaults.
+class SendTest : public testing::Test {
+ protected:
+  SendTest() : folder_(fs::temp_directory_path() / ("send-test-" + std::to_string(::getpid()))) {
+    fs::create_directories(folder_);
+  }
+  ~SendTest() override { fs::remove_all(folder_); }
+
+  int Send(RecordingSound& sound, const cli::SendSound& asked, int wpm = 20) {
+    cli::MorseOptions options;
+    options.text = "paris";
+    options.wpm = wpm;
+    std::ostringstream err;
+    const int status = cli::RunSend(options, folder_, sound, err, asked);
+    message = err.str();
+    return status;
+  }
+
+  FakeClock clock;
+  std::string message;
+
+ private:
+  fs::path folder_;
+};
+
+TEST_F(SendTest, WithoutTheDeviceAskedForItFailsInOneLine) {
+  const cli::SendSound alsa{.silence = false, .noDevice = R"(ALSA device "nosuchpcm" could not be opened)"};
+  struct Case {
+    const char* name;
+    bool silent;
+    int loseAfterTones;
+    cli::SendSound asked;
+    int status;
+    std::string message;
+    bool wholeText;  // every tone queued and waited for
+  };
+  const Case cases[] = {
+      {"no device", true, -1, {}, 1,
+       "morse-trainer send: no sound device: no PulseAudio or PipeWire session and no ALSA device "
+       "answered\n",
+       false},
+      {"the chosen device", true, -1, alsa, 1,
+       "morse-trainer send: no sound device: ALSA device \"nosuchpcm\" could not be opened\n", false},
+      {"lost while playing", false, 2, alsa, 1, "morse-trainer send: the sound device was lost while playing\n",
+       false},
+      {"sounding", false, -1, alsa, 0, "", true},
+      {"--sound none", true, -1, {.silence = true, .noDevice = ""}, 0, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClock caseClock;
+    RecordingSound sound(caseClock);
+    sound.silent = c.silent;
+    sound.loseAfterTones = c.loseAfterTones;
+    EXPECT_EQ(Send(sound, c.asked), c.status);
+    EXPECT_EQ(message, c.message);
+    if (c.wholeText) {
+      // Silence takes the text's own time too: P A R I S, 14 tones.
+      EXPECT_EQ(std::count_if(sound.events.begin(), sound.events.end(),
+                              [](const auto& e) { return e.kind == testing_support::SoundEvent::kTone; }),
+                14);
+      EXPECT_GT(sound.QueuedUntil(), 0);
+      EXPECT_EQ(caseClock.Now(), sound.QueuedUntil());
+    }
+  }
+}
+
+// A bad option is named before any missing device, as without a choice.
+TEST_F(SendTest, BadUseComesFirst) {
+  RecordingSound sound(clock);
+  sound.silent = true;
+  EXPECT_EQ(Send(sound, {.silence = false, .noDevice = "x"}, 99), 2);
+  EXPECT_EQ(message.find("no sound device"), std::string::npos) << message;
+}
+
+}  // namespace
