@@ -13,10 +13,9 @@ std::unique_ptr<PcmSink> OpenDevice(const std::vector<SoundDevice>& devices, con
   // Any thread the sound libraries start while opening inherits this mask.
   const SignalsBlocked blocked;
   for (const SoundDevice& device : devices) {
-    std::unique_ptr<PcmSink> sink =
-        device.system == SoundSystem::kPulse
-            ? OpenPulseSink(kAudioSampleRate, timing.bufferSeconds, device.name)
-            : OpenAlsaSink(kAudioSampleRate, timing.bufferSeconds, device.name);
+    std::unique_ptr<PcmSink> sink = device.system == SoundSystem::kPulse
+                                        ? OpenPulseSink(kAudioSampleRate, timing.bufferSeconds, device.name)
+                                        : OpenAlsaSink(kAudioSampleRate, timing.bufferSeconds, device.name);
     if (sink) return sink;
   }
   return nullptr;

@@ -42,6 +42,7 @@ class PulseSink : public PcmSink {
 
   bool Open(int sampleRate, double bufferSeconds, const std::string& device) {
     rate_ = sampleRate;
+    const char* sinkName = device.empty() ? nullptr : device.c_str();  // null: the server's default
     if (loop_ == nullptr) return false;
     context_ = pa_context_new(pa_mainloop_get_api(loop_), kAppName);
     if (context_ == nullptr || pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
@@ -63,7 +64,7 @@ class PulseSink : public PcmSink {
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
     pa_stream_set_underflow_callback(stream_, CountUnderflow, this);
-    return pa_stream_connect_playback(stream_, device.empty() ? nullptr : device.c_str(), &attr, PA_STREAM_NOFLAGS, nullptr, nullptr) == 0 &&
+    return pa_stream_connect_playback(stream_, sinkName, &attr, PA_STREAM_NOFLAGS, nullptr, nullptr) == 0 &&
            WaitFor([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }) && UpdateTiming();
   }
 
@@ -321,7 +322,8 @@ std::unique_ptr<PcmSink> OpenAlsaSink(int sampleRate, double bufferSeconds, cons
   const SignalsBlocked blocked;
   snd_lib_error_set_handler(QuietAlsa);
   snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, device.empty() ? "default" : device.c_str(), SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
+  const char* name = device.empty() ? "default" : device.c_str();
+  if (snd_pcm_open(&pcm, name, SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
   snd_pcm_sw_params_t* sw = nullptr;
   // A start threshold of one sample: a fresh tone starts as soon as it is
   // written, and the engine writes all it has at once.

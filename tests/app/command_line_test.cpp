@@ -167,23 +167,26 @@ TEST_F(CommandLineTest, RenderAndSendTakeTheirOptions) {
 // refusal is the usual one line, exit status 2.
 TEST_F(CommandLineTest, SoundAndDevice) {
   using platform::SoundSystem;
+  constexpr auto kTrainer = CommandLine::Command::kTrainer;
+  constexpr auto kSend = CommandLine::Command::kSend;
   struct Case {
     std::vector<std::string> args;
+    CommandLine::Command command;
     std::optional<SoundSystem> system;
     std::string device;
-    CommandLine::Command command;
   };
   const Case runs[] = {
-      {{}, std::nullopt, "", CommandLine::Command::kTrainer},
-      {{"--sound", "pulse"}, SoundSystem::kPulse, "", CommandLine::Command::kTrainer},
-      {{"--sound=alsa", "--device", "plughw:1"}, SoundSystem::kAlsa, "plughw:1", CommandLine::Command::kTrainer},
-      {{"--device", "hw:0,0"}, std::nullopt, "hw:0,0", CommandLine::Command::kTrainer},
-      {{"--sound", "none"}, SoundSystem::kNone, "", CommandLine::Command::kTrainer},
-      {{"send", "--sound", "alsa", "--device", "nosuchpcm", "-t", "e"}, SoundSystem::kAlsa, "nosuchpcm",
-       CommandLine::Command::kSend},
-      {{"--sound", "pulse", "send", "lesson.mor", "--device", "desk"}, SoundSystem::kPulse, "desk",
-       CommandLine::Command::kSend},
-      {{"send", "--sound", "none", "-t", "e"}, SoundSystem::kNone, "", CommandLine::Command::kSend},
+      {{}, kTrainer, std::nullopt, ""},
+      {{"--sound", "pulse"}, kTrainer, SoundSystem::kPulse, ""},
+      {{"--sound=alsa", "--device", "plughw:1"}, kTrainer, SoundSystem::kAlsa, "plughw:1"},
+      {{"--device", "hw:0,0"}, kTrainer, std::nullopt, "hw:0,0"},
+      {{"--sound", "none"}, kTrainer, SoundSystem::kNone, ""},
+      {{"send", "--sound", "alsa", "--device", "nosuchpcm", "-t", "e"},
+       kSend,
+       SoundSystem::kAlsa,
+       "nosuchpcm"},
+      {{"--sound", "pulse", "send", "lesson.mor", "--device", "desk"}, kSend, SoundSystem::kPulse, "desk"},
+      {{"send", "--sound", "none", "-t", "e"}, kSend, SoundSystem::kNone, ""},
   };
   for (const Case& c : runs) {
     std::vector<std::string> args{"morse-trainer"};

@@ -17,7 +17,7 @@ constexpr auto kAlsa = SoundSystem::kAlsa;
 constexpr auto kNone = SoundSystem::kNone;
 
 std::string Show(const SoundChoice& choice) {
-  const char* system = !choice.system              ? "(unset)"
+  const char* system = !choice.system             ? "(unset)"
                        : *choice.system == kPulse ? "pulse"
                        : *choice.system == kAlsa  ? "alsa"
                                                   : "none";
@@ -31,7 +31,9 @@ TEST(SoundChoice, GivesTheDevicesToTryAndWhatToSayWhenNoneOpens) {
     std::string reason;
   };
   const Case cases[] = {
-      {{}, {{kPulse, ""}, {kAlsa, "default"}}, "no PulseAudio or PipeWire session and no ALSA device answered"},
+      {{},
+       {{kPulse, ""}, {kAlsa, "default"}},
+       "no PulseAudio or PipeWire session and no ALSA device answered"},
       {{std::nullopt, "hw:0,0"},
        {{kPulse, "hw:0,0"}, {kAlsa, "hw:0,0"}},
        R"(neither PulseAudio sink "hw:0,0" nor ALSA device "hw:0,0" could be opened)"},

@@ -2,7 +2,7 @@
 # The render and send commands of the built program, without the terminal:
 # a file from a practice file and from standard input, send through a private
 # PulseAudio server (heard on its monitor), Ctrl+C, a server that goes away
-# while playing, and no server at all.
+# while playing, and no server at all; --sound and --device.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -30,11 +30,40 @@ PULSE_SERVER=unix:$E2E_DIR/no-such-server "$E2E_BIN" send -t "e" 2>err.txt
 e2e_assert_eq "$?" 1 "send without a sound server"
 grep -q "no sound device" err.txt || e2e_fail "send without a server said: $(cat err.txt)"
 
+"$E2E_BIN" send --sound jack -t "e" 2>err.txt
+e2e_assert_eq "$?" 2 "send --sound jack"
+grep -q -- "--sound: jack" err.txt || e2e_fail "--sound jack was refused as: $(cat err.txt)"
+"$E2E_BIN" send --sound none --device test -t "e" 2>err.txt
+e2e_assert_eq "$?" 2 "send --sound none with --device"
+# Silence asked for takes the text's time (1.4 s at 30 wpm) by the clock.
+started=$SECONDS
+"$E2E_BIN" send --sound none -w 30 -t "paris" 2>err.txt || e2e_fail "send --sound none: $(cat err.txt)"
+((SECONDS - started >= 1)) || e2e_fail "send --sound none ended before the text's time"
+
 pulse_start "$E2E_DIR/pulse" || e2e_fail "the private PulseAudio server did not start"
 pulse_record "$E2E_DIR/send.raw"
 "$E2E_BIN" send -w 30 -f 700 -t "test" || e2e_fail "send did not exit 0"
 pulse_stop_record
 (($(loudest "$E2E_DIR/send.raw") > 8000)) || e2e_fail "send was not heard on the server's monitor"
+
+# A chosen sink, a sink and a device that do not exist (never another system
+# instead, though a server is there), and silence asked for.
+pulse_record "$E2E_DIR/chosen.raw"
+"$E2E_BIN" send --sound pulse --device test -w 30 -t "e" || e2e_fail "send to the sink test did not exit 0"
+pulse_stop_record
+(($(loudest "$E2E_DIR/chosen.raw") > 8000)) || e2e_fail "send --device test was not heard"
+"$E2E_BIN" send --sound pulse --device nosuchsink -t "e" 2>err.txt
+e2e_assert_eq "$?" 1 "send to a sink that does not exist"
+e2e_assert_eq "$(cat err.txt)" 'morse-trainer send: no sound device: PulseAudio sink "nosuchsink" could not be opened' \
+  "the missing sink's message"
+"$E2E_BIN" send --sound alsa --device nosuchpcm -t "e" 2>err.txt
+e2e_assert_eq "$?" 1 "send to an ALSA device that does not exist"
+e2e_assert_eq "$(cat err.txt)" 'morse-trainer send: no sound device: ALSA device "nosuchpcm" could not be opened' \
+  "the missing ALSA device's message"
+pulse_record "$E2E_DIR/none.raw"
+"$E2E_BIN" send --sound none -w 30 -t "e" || e2e_fail "send --sound none did not exit 0"
+pulse_stop_record
+(($(loudest "$E2E_DIR/none.raw") < 100)) || e2e_fail "send --sound none was heard"
 
 "$E2E_BIN" send -w 10 -t "paris paris paris paris" &
 sender=$!
