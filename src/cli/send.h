@@ -15,12 +15,12 @@ namespace cli {
 // `noDevice` says why there is no sound when none could be opened.
 struct SendSound {
   bool silence = false;
-  std::string noDevice = "no PulseAudio or PipeWire session and no ALSA device answered";
+  std::string noDevice;
 };
 
 // Plays the text and returns once it has been heard: 0; 1 without a sound
 // device or when it is lost; 2 for bad use; 130 when Ctrl+C stopped it.
 int RunSend(const MorseOptions& options, const std::filesystem::path& folder, platform::Sound& sound,
-            std::ostream& err, const SendSound& asked = {});
+            std::ostream& err, const SendSound& asked);
 
 }  // namespace cli

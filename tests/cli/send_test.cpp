@@ -52,17 +52,9 @@ TEST_F(SendTest, WithoutTheDeviceAskedForItFailsInOneLine) {
     std::string message;
     bool wholeText;  // every tone queued and waited for
   };
-  const std::string noDevice = "morse-trainer send: no sound device: ";
   const Case cases[] = {
-      {"no device",
-       true,
-       -1,
-       {},
-       1,
-       noDevice + "no PulseAudio or PipeWire session and no ALSA device answered\n",
-       false},
-      {"the chosen device", true, -1, alsa, 1, noDevice + "ALSA device \"nosuchpcm\" could not be opened\n",
-       false},
+      {"the chosen device", true, -1, alsa, 1,
+       "morse-trainer send: no sound device: ALSA device \"nosuchpcm\" could not be opened\n", false},
       {"lost while playing", false, 2, alsa, 1,
        "morse-trainer send: the sound device was lost while playing\n", false},
       {"sounding", false, -1, alsa, 0, "", true},
