@@ -61,9 +61,11 @@ std::string AudioFormatProblem(AudioFileFormat format, int sampleRate) {
   return "";
 }
 
+bool FormatCarriesTags(AudioFileFormat format) { return format != AudioFileFormat::kWav; }
+
 std::unique_ptr<AudioFileWriter> AudioFileWriter::Create(const std::filesystem::path& target,
                                                          AudioFileFormat format, int sampleRate,
-                                                         std::string& error) {
+                                                         std::string& error, const AudioTags& tags) {
   std::filesystem::path temporary;
   const int fd = CreateTemporaryBeside(target, temporary, error);
   if (fd < 0) return nullptr;
@@ -76,6 +78,12 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::Create(const std::filesystem::
     return nullptr;
   }
   sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  // Tags go in before the first sample, the only time every format takes them;
+  // one refused costs nothing but the tag.
+  if (FormatCarriesTags(format)) {
+    if (!tags.title.empty()) sf_set_string(file, SF_STR_TITLE, tags.title.c_str());
+    if (!tags.comment.empty()) sf_set_string(file, SF_STR_COMMENT, tags.comment.c_str());
+  }
   auto handle = std::make_unique<Handle>();
   handle->file = file;
   handle->fd = fd;
@@ -126,6 +134,11 @@ std::optional<AudioFileContents> ReadAudioFile(const std::filesystem::path& name
   AudioFileContents contents;
   contents.sampleRate = info.samplerate;
   contents.channels = info.channels;
+  const auto tag = [file](int which) {
+    const char* text = sf_get_string(file, which);
+    return text == nullptr ? std::string() : std::string(text);
+  };
+  contents.tags = {tag(SF_STR_TITLE), tag(SF_STR_COMMENT)};
   std::vector<float> frames(static_cast<std::size_t>(4096 * std::max(info.channels, 1)));
   for (;;) {
     const sf_count_t got = sf_readf_float(file, frames.data(), 4096);

@@ -24,11 +24,20 @@ std::optional<AudioFileFormat> AudioFormatFor(const std::filesystem::path& name)
 // Empty when this libsndfile can write the format at the rate, else why not.
 std::string AudioFormatProblem(AudioFileFormat format, int sampleRate);
 
+// Written into FLAC, Ogg (Vorbis and Opus) and MP3 files; WAV files stay
+// without tags, so their bytes are the samples and the plain header alone.
+struct AudioTags {
+  std::string title;  // UTF-8
+  std::string comment;
+};
+bool FormatCarriesTags(AudioFileFormat format);
+
 class AudioFileWriter {
  public:
   // Nothing, with `error` set, when the temporary file cannot be made.
   static std::unique_ptr<AudioFileWriter> Create(const std::filesystem::path& target, AudioFileFormat format,
-                                                 int sampleRate, std::string& error);
+                                                 int sampleRate, std::string& error,
+                                                 const AudioTags& tags = {});
   ~AudioFileWriter();  // removes the temporary file unless committed
   AudioFileWriter(const AudioFileWriter&) = delete;
   AudioFileWriter& operator=(const AudioFileWriter&) = delete;
@@ -55,6 +64,7 @@ struct AudioFileContents {
   int sampleRate = 0;
   int channels = 0;
   std::vector<float> samples;  // the first channel
+  AudioTags tags;
 };
 // Decodes a whole file; nothing when libsndfile cannot read it.
 std::optional<AudioFileContents> ReadAudioFile(const std::filesystem::path& name);

@@ -1,5 +1,8 @@
 #include "cli/class_test.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "morse/copy_check.h"
 
 namespace cli {
@@ -10,8 +13,27 @@ std::string DrawClassTest(const core::Tables& tables, platform::Random& random, 
 }
 
 std::string KeyFileText(std::string_view drawn) {
-  while (!drawn.empty() && drawn.back() == ' ') drawn.remove_suffix(1);
-  return morse::DisplayForm(drawn) + "\r\n";
+  std::vector<std::string_view> groups;
+  for (std::size_t pos = drawn.find_first_not_of(' '); pos != std::string_view::npos;
+       pos = drawn.find_first_not_of(' ', pos)) {
+    const std::size_t end = std::min(drawn.find(' ', pos), drawn.size());
+    groups.push_back(drawn.substr(pos, end - pos));
+    pos = end;
+  }
+  const std::size_t rows = (groups.size() + kKeyGroupsPerRow - 1) / kKeyGroupsPerRow;
+  const std::size_t width = std::to_string(rows).size();
+  std::string key;
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::string number = std::to_string(row + 1);
+    key += std::string(width - number.size(), ' ') + number + "  ";
+    for (std::size_t i = row * kKeyGroupsPerRow; i < std::min(groups.size(), (row + 1) * kKeyGroupsPerRow);
+         ++i) {
+      if (i > row * kKeyGroupsPerRow) key += ' ';
+      key += morse::DisplayForm(groups[i]);
+    }
+    key += "\r\n";
+  }
+  return key;
 }
 
 }  // namespace cli

@@ -16,8 +16,10 @@ namespace cli {
 std::string DrawClassTest(const core::Tables& tables, platform::Random& random, exams::Family family,
                           int count);
 
-// The key file: the groups in display form ("[AR]" for prosigns) separated by
-// single blanks, no trailing blank, one line ended by CR LF.
+// The key file: numbered rows of at most ten groups ("1  ABCDE FGHIJ"), the
+// numbers right-aligned, the groups in display form ("[AR]" for prosigns)
+// separated by single blanks, each row ended by CR LF.
+inline constexpr int kKeyGroupsPerRow = 10;
 std::string KeyFileText(std::string_view drawn);
 
 }  // namespace cli

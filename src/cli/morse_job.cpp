@@ -25,6 +25,10 @@ namespace cli {
 namespace {
 
 constexpr std::size_t kRenderPiece = 4096;
+constexpr double kLongestLeadIn = 60;
+// A title of a text given on the command line stops here (in bytes, at a
+// character's start), so a long text makes no long tag.
+constexpr std::size_t kLongestTitle = 60;
 
 bool InRange(const std::optional<int>& value, int low, int high) {
   return !value || (*value >= low && *value <= high);
@@ -84,6 +88,24 @@ void ForEachElement(const core::Tables& tables, std::string_view symbols, const 
   }
 }
 
+std::string FamilyWords(exams::Family family) {
+  switch (family) {
+    case exams::Family::kAlphanumeric: return "letters and figures";
+    case exams::Family::kLetters: return "letters";
+    case exams::Family::kDigits: return "figures";
+    case exams::Family::kWithProsigns: return "all symbols and prosigns";
+  }
+  return "";
+}
+
+// The text itself, cut at a character's start when long.
+std::string ShortTitle(std::string_view text) {
+  if (text.size() <= kLongestTitle) return std::string(text);
+  std::size_t end = kLongestTitle;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u) --end;
+  return std::string(text.substr(0, end)) + "\xE2\x80\xA6";
+}
+
 }  // namespace
 
 std::string OptionProblem(const MorseOptions& options) {
@@ -92,6 +114,9 @@ std::string OptionProblem(const MorseOptions& options) {
   if (!InRange(options.calibration, 100, 300)) return "the calibration must be 100 to 300";
   if (!InRange(options.farnsworthWpm, 5, 40)) return "the Farnsworth speed must be 5 to 40 words per minute";
   if (!InRange(options.groups, 1, 999)) return "the number of groups must be 1 to 999";
+  // Written so that NaN fails too.
+  if (!(options.leadInSeconds >= 0 && options.leadInSeconds <= kLongestLeadIn))
+    return "the lead-in must be 0 to 60 seconds";
   if (options.sampleRate < 8000 || options.sampleRate > 192000) return "the rate must be 8000 to 192000 Hz";
   if (!options.family) return "the family must be A, O, N or I";
   const int sources = (options.text ? 1 : 0) + (options.input.empty() ? 0 : 1) + (options.groups ? 1 : 0);
@@ -106,6 +131,7 @@ MorseSetup SetupFor(const MorseOptions& options, const std::filesystem::path& fo
   const int wpm = options.wpm.value_or(stored.wpm);
   const int calibration = options.calibration.value_or(stored.calibration);
   MorseSetup setup;
+  setup.wpm = wpm;
   setup.toneHz = options.toneHz.value_or(stored.frequency);
   setup.timing = morse::TimingFor(wpm, calibration);
   if (options.farnsworthWpm) {
@@ -115,11 +141,20 @@ MorseSetup SetupFor(const MorseOptions& options, const std::filesystem::path& fo
   return setup;
 }
 
+std::string FarnsworthProblem(const MorseOptions& options, const MorseSetup& setup) {
+  if (!options.farnsworthWpm || *options.farnsworthWpm < setup.wpm) return "";
+  // At or above the character speed the gaps would shrink below the
+  // character speed's own and the characters run together.
+  return "the Farnsworth speed (" + std::to_string(*options.farnsworthWpm) +
+         ") must be below the character speed (" + std::to_string(setup.wpm) + " wpm)";
+}
+
 std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tables& tables,
                                    std::string& error) {
   JobText job;
   if (options.groups) {
-    platform::Random random(options.seed.value_or(FreshSeed()));
+    job.seed = options.seed.value_or(FreshSeed());
+    platform::Random random(job.seed);
     job.symbols = DrawClassTest(tables, random, *options.family, *options.groups);
     job.key = KeyFileText(job.symbols);
     return job;
@@ -127,6 +162,7 @@ std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tabl
   std::optional<std::string> bytes = ReadInput(options, error);
   if (!bytes) return std::nullopt;
   // Read as the trainer reads a practice file: UTF-8 when it is, else code page 437.
+  job.asBlock = platform::CharactersAsBlock(*bytes);
   SendingText prepared = PrepareSendingText(tables, platform::Utf8ToCp437(std::move(*bytes)));
   job.symbols = std::move(prepared.symbols);
   job.leftOut = std::move(prepared.leftOut);
@@ -139,8 +175,10 @@ int RefuseUse(std::ostream& err, std::string_view command, const std::string& wh
 }
 
 std::optional<JobText> PrepareJob(std::string_view command, const MorseOptions& options,
-                                  const core::Tables& tables, std::ostream& err) {
-  if (const std::string problem = OptionProblem(options); !problem.empty()) {
+                                  const MorseSetup& setup, const core::Tables& tables, std::ostream& err) {
+  std::string problem = OptionProblem(options);
+  if (problem.empty()) problem = FarnsworthProblem(options, setup);
+  if (!problem.empty()) {
     RefuseUse(err, command, problem);
     return std::nullopt;
   }
@@ -151,10 +189,33 @@ std::optional<JobText> PrepareJob(std::string_view command, const MorseOptions& 
     return std::nullopt;
   }
   if (!job->leftOut.empty()) {
-    err << "morse-trainer " << command << ": left out, no Morse for: " << LeftOutList(job->leftOut) << '\n';
+    err << "morse-trainer " << command
+        << ": left out, no Morse for: " << LeftOutList(job->leftOut, job->asBlock) << '\n';
   }
   return job;
 }
+
+JobTags TagsFor(const MorseOptions& options, const MorseSetup& setup, const JobText& job) {
+  JobTags tags;
+  if (options.groups) {
+    tags.title =
+        "Class test: " + std::to_string(*options.groups) + " groups of " + FamilyWords(*options.family);
+  } else if (options.text) {
+    tags.title = ShortTitle(*options.text);
+  } else if (options.input == "-") {
+    tags.title = "standard input";
+  } else {
+    tags.title = std::filesystem::path(options.input).filename().string();
+  }
+  tags.comment = std::to_string(setup.wpm) + " wpm";
+  if (options.farnsworthWpm)
+    tags.comment += ", Farnsworth " + std::to_string(*options.farnsworthWpm) + " wpm";
+  tags.comment += ", " + std::to_string(std::lround(setup.toneHz)) + " Hz";
+  if (options.groups) tags.comment += ", seed " + std::to_string(job.seed);
+  return tags;
+}
+
+std::int64_t LeadInSamples(double seconds, int sampleRate) { return std::llround(seconds * sampleRate); }
 
 std::int64_t MorseSampleCount(const core::Tables& tables, std::string_view symbols, const MorseSetup& setup,
                               int sampleRate) {
@@ -165,10 +226,17 @@ std::int64_t MorseSampleCount(const core::Tables& tables, std::string_view symbo
 }
 
 bool RenderMorse(const core::Tables& tables, std::string_view symbols, const MorseSetup& setup,
-                 int sampleRate, const std::function<bool(std::span<const float>)>& write,
+                 int sampleRate, std::int64_t leadIn,
+                 const std::function<bool(std::span<const float>)>& write,
                  const std::function<void(double)>& progress) {
   platform::SampleTimeline timeline(sampleRate);
   std::vector<float> piece(kRenderPiece);
+  for (std::int64_t left = leadIn; left > 0;) {
+    const auto length = static_cast<std::size_t>(std::min<std::int64_t>(left, kRenderPiece));
+    std::fill_n(piece.begin(), length, 0.0f);
+    if (!write(std::span<const float>(piece).first(length))) return false;
+    left -= static_cast<std::int64_t>(length);
+  }
   const auto drain = [&](std::int64_t keep) {
     while (timeline.Ahead() > keep) {
       const auto length = static_cast<std::size_t>(std::min<std::int64_t>(timeline.Ahead(), kRenderPiece));

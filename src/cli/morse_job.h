@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/tables.h"
 #include "exams/tests.h"
@@ -41,6 +42,9 @@ struct MorseOptions {
   std::optional<std::uint64_t> seed;
   std::filesystem::path keyFile;  // empty: no key written
   std::filesystem::path output;   // render only
+  // render only: silence before the first tone, for players that fade in or
+  // speakers that wake on sound.
+  double leadInSeconds = 0.5;
 };
 
 // Why the options cannot be used together or are out of range; empty when
@@ -48,6 +52,7 @@ struct MorseOptions {
 std::string OptionProblem(const MorseOptions& options);
 
 struct MorseSetup {
+  int wpm = 0;  // the character speed in force
   morse::PassTiming timing;
   double toneHz = 0;
 };
@@ -57,12 +62,20 @@ struct MorseSetup {
 // unit that keeps a standard word as long as at the slower speed.
 MorseSetup SetupFor(const MorseOptions& options, const std::filesystem::path& folder);
 
+// Why the Farnsworth speed cannot stretch the gaps of the speed in force;
+// empty when it can (or none is given).
+std::string FarnsworthProblem(const MorseOptions& options, const MorseSetup& setup);
+
 // Reads the text the options name, or draws the class test (and gives its
 // key). Nothing, with `error` set, when the input cannot be read.
 struct JobText {
   std::string symbols;
   std::string leftOut;
-  std::string key;  // the key file's text, for a class test
+  // What the input had where leftOut holds the square block (UTF-8): the
+  // characters a UTF-8 text had that code page 437 lacks.
+  std::vector<std::string> asBlock;
+  std::string key;         // the key file's text, for a class test
+  std::uint64_t seed = 0;  // the class test's seed, drawn when none was given
 };
 std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tables& tables,
                                    std::string& error);
@@ -70,20 +83,34 @@ std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tabl
 // The one line a command refuses its use with, on `err`; returns exit status 2.
 int RefuseUse(std::ostream& err, std::string_view command, const std::string& why);
 
-// Checks the options and reads the job's text for `command`, naming on `err`
-// what was left out; nothing, after the one-line refusal, when it cannot.
+// Checks the options against each other and the settings in force, and reads
+// the job's text for `command`, naming on `err` what was left out; nothing,
+// after the one-line refusal, when it cannot.
 std::optional<JobText> PrepareJob(std::string_view command, const MorseOptions& options,
-                                  const core::Tables& tables, std::ostream& err);
+                                  const MorseSetup& setup, const core::Tables& tables, std::ostream& err);
+
+// The title and comment a sound file is tagged with: what was sent (the text,
+// its file or the class test) and how (speed, tone, seed).
+struct JobTags {
+  std::string title;
+  std::string comment;
+};
+JobTags TagsFor(const MorseOptions& options, const MorseSetup& setup, const JobText& job);
+
+// The silence before the first tone, in whole samples.
+std::int64_t LeadInSamples(double seconds, int sampleRate);
 
 // The whole timeline of the text in samples, its trailing silences included.
 std::int64_t MorseSampleCount(const core::Tables& tables, std::string_view symbols, const MorseSetup& setup,
                               int sampleRate);
 
-// Renders the text's Morse a piece at a time, so memory stays small for any
-// length. `write` gets each piece; rendering stops when it returns false.
-// `progress` gets the fraction done now and then.
+// Renders the text's Morse a piece at a time, after `leadIn` samples of
+// silence, so memory stays small for any length. `write` gets each piece;
+// rendering stops when it returns false. `progress` gets the fraction done
+// now and then.
 bool RenderMorse(const core::Tables& tables, std::string_view symbols, const MorseSetup& setup,
-                 int sampleRate, const std::function<bool(std::span<const float>)>& write,
+                 int sampleRate, std::int64_t leadIn,
+                 const std::function<bool(std::span<const float>)>& write,
                  const std::function<void(double)>& progress = {});
 
 }  // namespace cli

@@ -61,18 +61,20 @@ int RunRender(const MorseOptions& options, const std::filesystem::path& folder, 
   }
 
   const core::Tables tables = core::FilledTables();
-  const std::optional<JobText> job = PrepareJob("render", options, tables, err);
+  const MorseSetup setup = SetupFor(options, folder);
+  const std::optional<JobText> job = PrepareJob("render", options, setup, tables, err);
   if (!job) return kExitBadUse;
   std::string error;
-  const MorseSetup setup = SetupFor(options, folder);
+  const std::int64_t leadIn = LeadInSamples(options.leadInSeconds, options.sampleRate);
   if (*format == platform::AudioFileFormat::kWav &&
-      MorseSampleCount(tables, job->symbols, setup, options.sampleRate) * 2 + kWavHeaderBytes >
+      (leadIn + MorseSampleCount(tables, job->symbols, setup, options.sampleRate)) * 2 + kWavHeaderBytes >
           kWavLimitBytes) {
     return Refuse(err, "the text is too long for a WAV file (over 4 GiB): write .flac or .ogg instead");
   }
 
-  std::unique_ptr<platform::AudioFileWriter> writer =
-      platform::AudioFileWriter::Create(options.output, *format, options.sampleRate, error);
+  const JobTags tags = TagsFor(options, setup, *job);
+  std::unique_ptr<platform::AudioFileWriter> writer = platform::AudioFileWriter::Create(
+      options.output, *format, options.sampleRate, error, {tags.title, tags.comment});
   if (!writer) return Refuse(err, "cannot write " + options.output.string() + ": " + error);
   std::unique_ptr<platform::PendingFile> key;
   if (!options.keyFile.empty()) {
@@ -86,7 +88,7 @@ int RunRender(const MorseOptions& options, const std::filesystem::path& folder, 
     InterruptWatch watch;
     ProgressBar bar(err);
     written = RenderMorse(
-        tables, job->symbols, setup, options.sampleRate,
+        tables, job->symbols, setup, options.sampleRate, leadIn,
         [&](std::span<const float> samples) { return !watch.Interrupted() && writer->Write(samples); },
         [&](double fraction) { bar.Update(fraction); });
     interrupted = watch.Interrupted();

@@ -18,7 +18,8 @@ int Refuse(std::ostream& err, const std::string& why) { return RefuseUse(err, "s
 int RunSend(const MorseOptions& options, const std::filesystem::path& folder, platform::Sound& sound,
             std::ostream& err, const SendSound& asked) {
   const core::Tables tables = core::FilledTables();
-  const std::optional<JobText> job = PrepareJob("send", options, tables, err);
+  const MorseSetup setup = SetupFor(options, folder);
+  const std::optional<JobText> job = PrepareJob("send", options, setup, tables, err);
   if (!job) return kExitBadUse;
   // Silence asked for cannot be lost.
   const bool needsDevice = !asked.silence;
@@ -34,7 +35,6 @@ int RunSend(const MorseOptions& options, const std::filesystem::path& folder, pl
       return Refuse(err, "cannot write " + options.keyFile.string() + ": " + error);
   }
 
-  const MorseSetup setup = SetupFor(options, folder);
   InterruptWatch watch;
   // Ctrl+C and a lost device end a wait at once; Ctrl+C also silences what
   // is queued.

@@ -10,6 +10,7 @@ namespace cli {
 namespace {
 
 constexpr std::size_t kLongestBracket = 6;  // "[SOS]" and "[ERR]" with room to spare
+constexpr std::uint8_t kSquareBlock = 254;  // what a UTF-8 character without a code page 437 form became
 
 void LeaveOut(SendingText& text, char c) {
   if (text.leftOut.find(c) == std::string::npos) text.leftOut.push_back(c);
@@ -46,18 +47,24 @@ SendingText PrepareSendingText(const core::Tables& tables, std::string_view text
   return prepared;
 }
 
-std::string LeftOutList(std::string_view leftOut) {
-  std::string list;
-  for (std::size_t i = 0; i < leftOut.size(); ++i) {
-    if (i > 0) list += i + 1 == leftOut.size() ? " and " : " ";
-    const auto byte = static_cast<std::uint8_t>(leftOut[i]);
+std::string LeftOutList(std::string_view leftOut, const std::vector<std::string>& asBlock) {
+  std::vector<std::string> names;
+  for (const char c : leftOut) {
+    const auto byte = static_cast<std::uint8_t>(c);
     if (byte == '\t') {
-      list += "TAB";
+      names.emplace_back("TAB");
     } else if (byte < 0x20 || byte == 0x7F) {
-      list += "control character " + std::to_string(byte);
+      names.push_back("control character " + std::to_string(byte));
+    } else if (byte == kSquareBlock && !asBlock.empty()) {
+      names.insert(names.end(), asBlock.begin(), asBlock.end());
     } else {
-      list += platform::GlyphText(byte, true);
+      names.push_back(platform::GlyphText(byte, true));
     }
+  }
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? " and " : " ";
+    list += names[i];
   }
   return list;
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/tables.h"
 
@@ -21,6 +22,8 @@ struct SendingText {
 SendingText PrepareSendingText(const core::Tables& tables, std::string_view text);
 
 // "# and é" style list of the characters left out, in UTF-8 for the terminal.
-std::string LeftOutList(std::string_view leftOut);
+// The square block stands for the characters of `asBlock` when it has any:
+// those the user typed, which the code page lacks.
+std::string LeftOutList(std::string_view leftOut, const std::vector<std::string>& asBlock = {});
 
 }  // namespace cli

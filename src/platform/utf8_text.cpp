@@ -68,6 +68,26 @@ char Cp437Of(char32_t ch) {
   return byte >= 128 ? static_cast<char>(byte) : kUnknown;
 }
 
+std::string Utf8Of(char32_t ch) {
+  std::string out;
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+  return out;
+}
+
 }  // namespace
 
 // A text as large as the read cap is converted without a copy of it per
@@ -82,6 +102,22 @@ std::string Utf8ToCp437(std::string bytes) {
   text.reserve(rest.size());
   DecodeUtf8(rest, [&text](char32_t ch) { text.push_back(Cp437Of(ch)); });
   return text;
+}
+
+std::vector<std::string> CharactersAsBlock(std::string_view bytes) {
+  std::vector<std::string> found;
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+  if (ascii) return found;
+  std::string_view rest = bytes;
+  if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) rest.remove_prefix(kByteOrderMark.size());
+  std::vector<char32_t> seen;
+  const bool valid = DecodeUtf8(rest, [&](char32_t ch) {
+    if (Cp437Of(ch) != kUnknown || std::find(seen.begin(), seen.end(), ch) != seen.end()) return;
+    seen.push_back(ch);
+    found.push_back(Utf8Of(ch));
+  });
+  if (!valid) found.clear();
+  return found;
 }
 
 }  // namespace platform

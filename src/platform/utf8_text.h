@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -14,5 +15,10 @@ namespace platform {
 // else (plain ASCII, or bytes that are not valid UTF-8) is returned as it is,
 // read as code page 437.
 std::string Utf8ToCp437(std::string bytes);
+
+// The characters of a text that Utf8ToCp437 gives as the square block, each
+// once in the order first met, in UTF-8: those the code page lacks, and the
+// block itself where the text has one. None when the text is not converted.
+std::vector<std::string> CharactersAsBlock(std::string_view bytes);
 
 }  // namespace platform

@@ -7,13 +7,17 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "audio_files/audio_file.h"
+#include "cli/send.h"
 #include "platform/audio_timeline.h"
 #include "platform/sound.h"
+#include "support/fakes.h"
 
 namespace {
 
@@ -62,7 +66,8 @@ struct Interval {
   std::int64_t start;
   std::int64_t end;
 };
-std::vector<Interval> ExactTones(const std::string& symbols, const morse::PassTiming& timing, int rate) {
+std::vector<Interval> ExactTones(const std::string& symbols, const morse::PassTiming& timing, int rate,
+                                 std::int64_t leadIn = 0) {
   const core::Tables tables = core::FilledTables();
   std::vector<Interval> tones;
   long double ticks = 0;
@@ -71,7 +76,7 @@ std::vector<Interval> ExactTones(const std::string& symbols, const morse::PassTi
     for (const morse::Element& e : morse::CharacterElements(tables, c, timing)) {
       const std::int64_t start = std::llround(ticks * samplesPerTick);
       ticks += e.ticks.Count();
-      if (e.IsTone()) tones.push_back({start, std::llround(ticks * samplesPerTick)});
+      if (e.IsTone()) tones.push_back({leadIn + start, leadIn + std::llround(ticks * samplesPerTick)});
     }
   }
   return tones;
@@ -105,6 +110,8 @@ void ExpectEdgesOnTheTimeline(const std::vector<float>& samples, const std::vect
   EXPECT_EQ(Peak(samples, silentFrom, static_cast<std::int64_t>(samples.size())), 0.0f) << what;
 }
 
+// After the lead-in's silence: the lead-in is exact too, so the first tone
+// starts on its sample.
 TEST(Render, AWavHoldsTheExactTimelinePlainAndFarnsworth) {
   struct Case {
     const char* name;
@@ -112,12 +119,13 @@ TEST(Render, AWavHoldsTheExactTimelinePlainAndFarnsworth) {
     int calibration;
     std::optional<int> farnsworth;
     int rate;
+    double leadIn;
   };
   const Case cases[] = {
-      {"40 wpm", 40, 180, std::nullopt, 48000},
-      {"13 wpm, calibration 142", 13, 142, std::nullopt, 44100},
-      {"20 wpm at 8 wpm spacing", 20, 180, 8, 48000},
-      {"5 wpm, calibration 300", 5, 300, std::nullopt, 8000},
+      {"40 wpm", 40, 180, std::nullopt, 48000, 0.5},
+      {"13 wpm, calibration 142", 13, 142, std::nullopt, 44100, 0},
+      {"20 wpm at 8 wpm spacing", 20, 180, 8, 48000, 1.25},
+      {"5 wpm, calibration 300", 5, 300, std::nullopt, 8000, 0.0001},
   };
   for (const Case& c : cases) {
     Folder folder;
@@ -126,6 +134,7 @@ TEST(Render, AWavHoldsTheExactTimelinePlainAndFarnsworth) {
     options.calibration = c.calibration;
     options.farnsworthWpm = c.farnsworth;
     options.sampleRate = c.rate;
+    options.leadInSeconds = c.leadIn;
     ASSERT_EQ(Render(options, folder), cli::kExitOk) << c.name;
     const auto file = platform::ReadAudioFile(folder.Path() / "out.wav");
     ASSERT_TRUE(file) << c.name;
@@ -135,10 +144,12 @@ TEST(Render, AWavHoldsTheExactTimelinePlainAndFarnsworth) {
     const core::Tables tables = core::FilledTables();
     const cli::MorseSetup setup = cli::SetupFor(options, folder.Path());
     const std::string symbols = "PARIS CQ 5NN +";
+    const std::int64_t leadIn = std::llround(c.leadIn * c.rate);
     EXPECT_EQ(static_cast<std::int64_t>(file->samples.size()),
-              cli::MorseSampleCount(tables, symbols, setup, c.rate))
-        << c.name << ": the whole timeline, trailing silences included";
-    ExpectEdgesOnTheTimeline(file->samples, ExactTones(symbols, setup.timing, c.rate), c.rate, c.name);
+              leadIn + cli::MorseSampleCount(tables, symbols, setup, c.rate))
+        << c.name << ": the lead-in and the whole timeline, trailing silences included";
+    ExpectEdgesOnTheTimeline(file->samples, ExactTones(symbols, setup.timing, c.rate, leadIn), c.rate,
+                             c.name);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.wav"}) << c.name;
   }
 }
@@ -190,6 +201,7 @@ TEST(Render, EveryFormatIsWrittenAndReadsBackAtItsLength) {
     ASSERT_TRUE(file) << c.name;
     const core::Tables tables = core::FilledTables();
     const std::int64_t expected =
+        std::llround(0.5 * c.rate) +  // the default lead-in
         cli::MorseSampleCount(tables, "CQ TEST", cli::SetupFor(options, folder.Path()), c.rate);
     EXPECT_NEAR(static_cast<double>(file->samples.size()), static_cast<double>(expected),
                 c.toleranceSeconds * file->sampleRate)
@@ -212,6 +224,21 @@ TEST(Render, BadUseExitsTwoAndLeavesNoFile) {
          o.sampleRate = 44100;
        }},
       {"speed out of range", [](cli::MorseOptions& o, const fs::path&) { o.wpm = 41; }},
+      {"Farnsworth faster than the characters",
+       [](cli::MorseOptions& o, const fs::path&) {
+         o.wpm = 20;
+         o.farnsworthWpm = 25;
+       }},
+      {"Farnsworth at the characters' speed",
+       [](cli::MorseOptions& o, const fs::path&) {
+         o.wpm = 20;
+         o.farnsworthWpm = 20;
+       }},
+      {"Farnsworth above the default speed (30)",
+       [](cli::MorseOptions& o, const fs::path&) { o.farnsworthWpm = 35; }},
+      {"negative lead-in", [](cli::MorseOptions& o, const fs::path&) { o.leadInSeconds = -0.1; }},
+      {"lead-in over a minute", [](cli::MorseOptions& o, const fs::path&) { o.leadInSeconds = 61; }},
+      {"lead-in not a number", [](cli::MorseOptions& o, const fs::path&) { o.leadInSeconds = std::nan(""); }},
       {"unreadable input",
        [](cli::MorseOptions& o, const fs::path& d) {
          o.text.reset();
@@ -251,7 +278,8 @@ TEST(Render, AClassTestWritesItsKeyAndWarnsOfNothing) {
   EXPECT_EQ(message, "");
   std::ifstream key(folder.Path() / "class.key", std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(key), std::istreambuf_iterator<char>()};
-  ASSERT_EQ(text.size(), 3u * 6 - 1 + 2);
+  ASSERT_EQ(text.size(), 3 + 3u * 6 - 1 + 2);
+  EXPECT_EQ(text.substr(0, 3), "1  ");
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   EXPECT_EQ(text.find_first_not_of("0123456789 \r\n"), std::string::npos);
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"class.flac", "class.key"}));
@@ -262,6 +290,127 @@ TEST(Render, CharactersWithoutMorseAreLeftOutWithOneWarning) {
   std::string message;
   ASSERT_EQ(Render(TextOptions("a#b#c~", folder.Path() / "o.wav"), folder, &message), cli::kExitOk);
   EXPECT_EQ(message, "morse-trainer render: left out, no Morse for: # and ~\n");
+  // Named as typed, not as the block that stood in for them.
+  ASSERT_EQ(Render(TextOptions("5 \xE2\x82\xAC or 6 \xD0\x96 \xE2\x82\xAC", folder.Path() / "o.wav"), folder,
+                   &message),
+            cli::kExitOk);
+  EXPECT_EQ(message, "morse-trainer render: left out, no Morse for: \xE2\x82\xAC and \xD0\x96\n");
+}
+
+// A speed stored in MORSE.DTA is the one the Farnsworth speed must stay
+// below, for send as for render.
+TEST(Render, TheFarnsworthSpeedStaysBelowTheStoredSpeed) {
+  Folder folder;
+  {
+    std::ofstream dta(folder.Path() / "MORSE.DTA", std::ios::binary);
+    dta << " 12  700  0 COL\r\n 180  21.79577 OFF\r\n";
+  }
+  cli::MorseOptions options = TextOptions("cq", folder.Path() / "out.wav");
+  options.farnsworthWpm = 15;
+  std::string message;
+  EXPECT_EQ(Render(options, folder, &message), cli::kExitBadUse);
+  EXPECT_EQ(message,
+            "morse-trainer render: the Farnsworth speed (15) must be below the character speed (12 wpm)\n");
+  testing_support::FakeClock clock;
+  testing_support::RecordingSound sound(clock);
+  std::ostringstream err;
+  EXPECT_EQ(cli::RunSend(options, folder.Path(), sound, err), cli::kExitBadUse);
+  EXPECT_EQ(err.str(),
+            "morse-trainer send: the Farnsworth speed (15) must be below the character speed (12 wpm)\n");
+  EXPECT_TRUE(sound.events.empty());
+  options.farnsworthWpm = 11;
+  EXPECT_EQ(Render(options, folder, &message), cli::kExitOk) << message;
+}
+
+// --lead-in 0 writes what the trainer wrote before the lead-in existed: the
+// reference file was rendered then, with these options.
+TEST(Render, NoLeadInGivesTheFileAsBefore) {
+  Folder folder;
+  cli::MorseOptions options = TextOptions("e [ar]", folder.Path() / "now.wav");
+  options.wpm = 40;
+  options.toneHz = 700;
+  options.sampleRate = 8000;
+  options.leadInSeconds = 0;
+  ASSERT_EQ(Render(options, folder), cli::kExitOk);
+  const auto bytes = [](const fs::path& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  const std::string reference = bytes(fs::path(CLI_TEST_DATA_DIR) / "lead-in-0.wav");
+  ASSERT_FALSE(reference.empty());
+  EXPECT_TRUE(bytes(folder.Path() / "now.wav") == reference) << "not byte for byte the file of before";
+
+  // The default: the same samples after half a second of silence.
+  options.leadInSeconds = cli::MorseOptions{}.leadInSeconds;
+  ASSERT_EQ(Render(options, folder), cli::kExitOk);
+  const auto before = platform::ReadAudioFile(fs::path(CLI_TEST_DATA_DIR) / "lead-in-0.wav");
+  const auto now = platform::ReadAudioFile(folder.Path() / "now.wav");
+  ASSERT_TRUE(before && now);
+  std::vector<float> expected(4000, 0.0f);
+  expected.insert(expected.end(), before->samples.begin(), before->samples.end());
+  EXPECT_EQ(now->samples, expected);
+}
+
+// Players and tape lists show the title and comment; every format but WAV
+// carries them (a WAV file stays as it was, byte for byte).
+TEST(Render, FilesAreTaggedWithWhatWasSentAndHow) {
+  struct Case {
+    const char* output;
+    bool tagged;
+  };
+  const Case cases[] = {
+      {"t.flac", true}, {"t.ogg", true}, {"t.opus", true}, {"t.mp3", true}, {"t.wav", false}};
+  for (const Case& c : cases) {
+    Folder folder;
+    cli::MorseOptions options;
+    options.groups = 2;
+    options.family = exams::Family::kLetters;
+    options.seed = 99;
+    options.wpm = 18;
+    options.farnsworthWpm = 10;
+    options.toneHz = 650;
+    options.output = folder.Path() / c.output;
+    std::string message;
+    ASSERT_EQ(Render(options, folder, &message), cli::kExitOk) << c.output << ": " << message;
+    const auto file = platform::ReadAudioFile(options.output);
+    ASSERT_TRUE(file) << c.output;
+    EXPECT_EQ(file->tags.title, c.tagged ? "Class test: 2 groups of letters" : "") << c.output;
+    EXPECT_EQ(file->tags.comment, c.tagged ? "18 wpm, Farnsworth 10 wpm, 650 Hz, seed 99" : "") << c.output;
+  }
+}
+
+TEST(Render, TheTagsNameTheTextOrTheTest) {
+  struct Case {
+    const char* name;
+    std::function<void(cli::MorseOptions&)> set;
+    std::string title;
+    std::string comment;
+  };
+  const Case cases[] = {
+      {"a text given", [](cli::MorseOptions& o) { o.text = "cq de g4abc"; }, "cq de g4abc", "30 wpm, 550 Hz"},
+      {"a long text, cut before a character",
+       [&](cli::MorseOptions& o) { o.text = std::string(59, 'e') + "\xC3\xA9 more"; },
+       std::string(59, 'e') + "\xE2\x80\xA6", "30 wpm, 550 Hz"},
+      {"a file: its name", [](cli::MorseOptions& o) { o.input = "/home/x/lesson 3.mor"; }, "lesson 3.mor",
+       "30 wpm, 550 Hz"},
+      {"standard input", [](cli::MorseOptions& o) { o.input = "-"; }, "standard input", "30 wpm, 550 Hz"},
+      {"a class test: the seed drawn",
+       [](cli::MorseOptions& o) {
+         o.groups = 50;
+         o.wpm = 12;
+       },
+       "Class test: 50 groups of all symbols and prosigns", "12 wpm, 550 Hz, seed 4242"},
+  };
+  for (const Case& c : cases) {
+    cli::MorseOptions options;
+    c.set(options);
+    const cli::MorseSetup setup = cli::SetupFor(options, fs::temp_directory_path() / "no-such-folder");
+    cli::JobText job;
+    job.seed = 4242;
+    const cli::JobTags tags = cli::TagsFor(options, setup, job);
+    EXPECT_EQ(tags.title, c.title) << c.name;
+    EXPECT_EQ(tags.comment, c.comment) << c.name;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cli/class_test.h"
 #include "platform/random.h"
@@ -32,7 +33,24 @@ TEST(PrepareSendingText, MakesSymbolsAndNamesWhatItLeavesOut) {
     EXPECT_EQ(prepared.symbols, c.symbols) << c.text;
     EXPECT_EQ(prepared.leftOut, c.leftOut) << c.text;
   }
-  EXPECT_EQ(cli::LeftOutList("#\t\x82"), "# TAB and \xC3\xA9");
+}
+
+// The list names what the user typed: a UTF-8 character that code page 437
+// lacks reached the text as the block, and is named as itself.
+TEST(LeftOutList, NamesEachCharacterAsTyped) {
+  const struct {
+    std::string leftOut;
+    std::vector<std::string> asBlock;
+    std::string list;
+  } cases[] = {
+      {"#\t\x82", {}, "# TAB and \xC3\xA9"},
+      {"~", {}, "~"},
+      {"\x01\x7F", {}, "control character 1 and control character 127"},
+      {"\xFE", {"\xE2\x82\xAC"}, "\xE2\x82\xAC"},
+      {"#\xFE~", {"\xE2\x82\xAC", "\xF0\x9F\x98\x80"}, "# \xE2\x82\xAC \xF0\x9F\x98\x80 and ~"},
+      {"\xFE", {}, "\xE2\x96\xA0"},  // a code page 437 text's own block
+  };
+  for (const auto& c : cases) EXPECT_EQ(cli::LeftOutList(c.leftOut, c.asBlock), c.list) << c.list;
 }
 
 TEST(ClassTest, TheKeyIsTheDrawnGroupsAndASeedRepeatsThem) {
@@ -47,6 +65,12 @@ TEST(ClassTest, TheKeyIsTheDrawnGroupsAndASeedRepeatsThem) {
   ASSERT_EQ(drawn.size(), 200u * 6);
   std::string expectedKey;
   for (std::size_t group = 0; group < 200; ++group) {
+    if (group % 10 == 0) {
+      const std::string row = std::to_string(group / 10 + 1);
+      expectedKey += std::string(2 - row.size(), ' ') + row + "  ";
+    } else {
+      expectedKey += ' ';
+    }
     const std::string symbols = drawn.substr(group * 6, 5);
     EXPECT_EQ(drawn[group * 6 + 5], ' ');
     EXPECT_EQ(symbols.find(' '), std::string::npos);
@@ -64,10 +88,43 @@ TEST(ClassTest, TheKeyIsTheDrawnGroupsAndASeedRepeatsThem) {
         default: expectedKey += c;
       }
     }
-    expectedKey += group + 1 < 200 ? " " : "\r\n";
+    if (group % 10 == 9) expectedKey += "\r\n";
   }
   EXPECT_EQ(cli::KeyFileText(drawn), expectedKey);
   EXPECT_NE(expectedKey.find('['), std::string::npos) << "200 groups with prosigns hold some";
+}
+
+// Rows of at most ten groups, numbered so that a copy is checked row by row;
+// the numbers take the width of the last.
+TEST(ClassTest, TheKeyIsInNumberedRowsOfTen) {
+  const auto groups = [](int count) {
+    std::string drawn;
+    for (int i = 0; i < count; ++i) drawn += "ABCDE ";
+    return drawn;
+  };
+  const std::string ten = "ABCDE ABCDE ABCDE ABCDE ABCDE ABCDE ABCDE ABCDE ABCDE ABCDE";
+  const struct {
+    const char* name;
+    std::string drawn;
+    std::string firstRow;
+    std::string lastRow;
+    std::size_t rows;
+  } cases[] = {
+      {"one group", "ABCDE ", "1  ABCDE\r\n", "1  ABCDE\r\n", 1},
+      {"prosigns in display form", "+?'12 ", "1  [AR]?\"12\r\n", "1  [AR]?\"12\r\n", 1},
+      {"ten: one row", groups(10), "1  " + ten + "\r\n", "1  " + ten + "\r\n", 1},
+      {"eleven: a second row", groups(11), "1  " + ten + "\r\n", "2  ABCDE\r\n", 2},
+      {"ten rows: numbers of two digits", groups(100), " 1  " + ten + "\r\n", "10  " + ten + "\r\n", 10},
+  };
+  for (const auto& c : cases) {
+    const std::string key = cli::KeyFileText(c.drawn);
+    ASSERT_GE(key.size(), c.lastRow.size()) << c.name;
+    EXPECT_EQ(key.substr(0, c.firstRow.size()), c.firstRow) << c.name;
+    EXPECT_EQ(key.substr(key.size() - c.lastRow.size()), c.lastRow) << c.name;
+    std::size_t rows = 0;
+    for (std::size_t pos = 0; (pos = key.find("\r\n", pos)) != std::string::npos; pos += 2) ++rows;
+    EXPECT_EQ(rows, c.rows) << c.name;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +34,30 @@ TEST(Utf8ToCp437, DecodesValidUtf8AndLeavesEverythingElseAlone) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::Utf8ToCp437(c.bytes), c.cp437) << c.name;
+  }
+}
+
+// What became the block is named as it was typed, so a user told that it has
+// no Morse knows which character was meant.
+TEST(CharactersAsBlock, NamesWhatUtf8ToCp437GaveAsTheBlock) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> asBlock;
+  } cases[] = {
+      {"euro, once though met twice, then an emoji",
+       "\xE2\x82\xAC 5 \xE2\x82\xAC \xF0\x9F\x98\x80",
+       {"\xE2\x82\xAC", "\xF0\x9F\x98\x80"}},
+      {"the block itself typed", "\xE2\x96\xA0 \xCE\xA9", {"\xE2\x96\xA0"}},
+      {"Cyrillic after a byte-order mark", "\xEF\xBB\xBF\xD0\x96", {"\xD0\x96"}},
+      {"every character has a PC form", "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D", {}},
+      {"plain ASCII", "CQ", {}},
+      {"not UTF-8: read as code page 437, nothing replaced", "\xFE \xE2\x82", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::CharactersAsBlock(c.bytes), c.asBlock) << c.name;
+    const std::string cp437 = platform::Utf8ToCp437(c.bytes);
+    EXPECT_EQ(cp437.find('\xFE') != std::string::npos && c.bytes != cp437, !c.asBlock.empty()) << c.name;
   }
 }
 
