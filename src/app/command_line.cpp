@@ -20,6 +20,7 @@ constexpr std::string_view kProgram = "morse-trainer";
 constexpr std::string_view kHelpFile = "MORSECOM.TXT";
 constexpr std::string_view kHelp =
     "Usage: morse-trainer [-C DIR | --user-folder] [--sound SYSTEM] [--device NAME]\n"
+    "                     [--cursor]\n"
     "       morse-trainer render [OPTIONS] (-t TEXT | FILE | - | --groups N) -o OUT\n"
     "       morse-trainer send [OPTIONS] (-t TEXT | FILE | - | --groups N)\n"
     "       morse-trainer --help | --version\n"
@@ -37,6 +38,8 @@ constexpr std::string_view kHelp =
     "                 not at all; by default PulseAudio, else ALSA, else silence\n"
     "  --device NAME  the PulseAudio sink or the ALSA device (such as hw:0,0,\n"
     "                 plughw:1); without --sound, tried as both\n"
+    "  --cursor       keep the terminal's cursor shown at the focus, for screen\n"
+    "                 readers and braille displays\n"
     "  -h, --help     show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -49,11 +52,13 @@ constexpr std::string_view kHelp =
     "  --calibration N        the trainer's calibration, 100-300\n"
     "  --farnsworth N         space characters and words as at N wpm (below -w)\n"
     "  --rate HZ              render only: samples per second (48000)\n"
+    "  --lead-in SECONDS      render only: silence before the first tone (0.5)\n"
     "  --groups N             instead of a text, N random groups of five (1-999)\n"
     "  --family A|O|N|I       their symbols: alphanumeric, letters, figures, or\n"
     "                         all with prosigns (I, the default)\n"
     "  --seed S               draw the same groups again\n"
-    "  --key FILE             write the groups sent, to score the copies by\n"
+    "  --key FILE             write the groups sent, to score the copies by, in\n"
+    "                         numbered rows of ten\n"
     "  --sound, --device      as above; send fails when the device does not open\n"
     "Unset values come from MORSE.DTA in the folder, else the trainer's defaults.\n"
     "\n"
@@ -165,6 +170,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   std::string device;
   CLI::Option* soundOption = cli.add_option("--sound", soundName)->check(CLI::IsMember(kSoundSystems));
   CLI::Option* deviceOption = cli.add_option("--device", device);
+  bool cursor = false;
+  cli.add_flag("--cursor", cursor);
   cli.require_subcommand(0, 1);
   MorseFlags renderFlags;
   MorseFlags sendFlags;
@@ -174,6 +181,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   render->add_option("-o,--output", output);
   int rate = 48000;
   render->add_option("--rate", rate);
+  double leadIn = cli::MorseOptions{}.leadInSeconds;
+  render->add_option("--lead-in", leadIn);
   CLI::App* send = cli.add_subcommand("send");
   AddMorseOptions(*send, sendFlags);
 
@@ -197,6 +206,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine result;
   result.folder = folder;
   result.userFolder = userFolder;
+  result.cursor = cursor;
   if (soundOption->count() > 0 || deviceOption->count() > 0) {
     // Fall-through hands these up from render too, which plays nothing.
     if (render->parsed()) return Refuse("render writes a file: --sound and --device are for playing");
@@ -216,6 +226,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     result.morse = MorseOptionsFrom(renderFlags);
     result.morse.output = output;
     result.morse.sampleRate = rate;
+    result.morse.leadInSeconds = leadIn;
   } else if (send->parsed()) {
     result.command = CommandLine::Command::kSend;
     result.morse = MorseOptionsFrom(sendFlags);

@@ -22,6 +22,9 @@ struct CommandLine {
   // Where to work; empty for the current folder.
   std::filesystem::path folder;
   bool userFolder = false;
+  // The terminal's cursor stays shown at the focus (for screen readers and
+  // braille displays) instead of only where text is typed.
+  bool cursor = false;
   // The full-screen trainer, or one of the commands that work without it.
   enum class Command { kTrainer, kRender, kSend };
   Command command = Command::kTrainer;

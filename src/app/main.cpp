@@ -54,8 +54,8 @@ struct Machine {
 
 // Runs the program on the terminal; the terminal is given back before
 // anything is printed to the normal screen.
-int RunOnTerminal(const Machine& machine) {
-  platform::Terminal terminal(machine.screen);
+int RunOnTerminal(const Machine& machine, bool keepCursor) {
+  platform::Terminal terminal(machine.screen, keepCursor);
   machine.sound.SetBeforeWait([&terminal] { terminal.PresentIfChanged(); });
   // While the sound plays, a resize is drawn for at once; keys typed
   // meanwhile wait for the next read.
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     // A chosen device that does not open leaves the trainer silent, which its
     // title screen and header say.
     std::unique_ptr<platform::Sound> sound = platform::OpenAudio(options.sound);
-    return RunOnTerminal(Machine{screen, *sound, clock, random, files, *printer, dataDir});
+    return RunOnTerminal(Machine{screen, *sound, clock, random, files, *printer, dataDir}, options.cursor);
   } catch (const std::exception& failure) {
     ReportFailure(failure.what());
     return 1;

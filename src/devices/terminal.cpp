@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -24,6 +25,9 @@ constexpr int kEscapeDelayMs = 25;
 constexpr int kSequenceGapMs = 10;
 constexpr int kEsc = 27;
 constexpr int kMaxFailedReads = 100;
+// Long enough for a window manager to carry out a resize, short enough that
+// a terminal that ignores the request shows the enlarge notice at once.
+constexpr auto kFitPatience = std::chrono::milliseconds(400);
 
 // A signal handler can reach nothing but static storage, so what it needs to
 // give the terminal back is prepared here while the terminal is taken over.
@@ -87,7 +91,31 @@ bool IsLightBackground(int back) { return back == 2 || back == 3 || back == 6 ||
 
 bool StdioIsTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
-Terminal::Terminal(const TextScreen& screen) : screen_(screen) {
+TerminalSize AskToFit(int out, int resizeFd, TerminalSize now, const std::function<TerminalSize()>& resized,
+                      std::chrono::milliseconds patience) {
+  const std::string request = FitRequest(now.rows, now.cols);
+  if (request.empty()) return now;
+  for (std::size_t sent = 0; sent < request.size();) {
+    const ssize_t n = write(out, request.data() + sent, request.size() - sent);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return now;  // a terminal that takes nothing cannot be asked
+    sent += static_cast<std::size_t>(n);
+  }
+  if (resizeFd < 0) return now;
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!FitsScreen(now.rows, now.cols)) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    pollfd fd{resizeFd, POLLIN, 0};
+    const int ready = poll(&fd, 1, static_cast<int>(std::max<std::int64_t>(left, 0)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    now = resized();
+  }
+  return now;
+}
+
+Terminal::Terminal(const TextScreen& screen, bool keepCursor) : screen_(screen), keepCursor_(keepCursor) {
   // The locale is set once, before the terminal is drawn on; the audio
   // threads already running never read it.
   std::setlocale(LC_ALL, "");                               // NOLINT(concurrency-mt-unsafe)
@@ -134,7 +162,22 @@ Terminal::Terminal(const TextScreen& screen) : screen_(screen) {
   } catch (const std::system_error&) {
   }
 
-  cursorState_ = curs_set(0) == ERR ? -1 : 0;
+  if (resizes_) {
+    // The desktop entry opens the user's terminal at its own size, often a
+    // row short: the terminal is asked to fit before the notice is shown.
+    int rows = 0;
+    int cols = 0;
+    getmaxyx(stdscr, rows, cols);
+    AskToFit(
+        STDOUT_FILENO, resizes_->Fd(), {rows, cols},
+        [this] {
+          resizes_->Drain();
+          return TakeNewSize();
+        },
+        kFitPatience);
+  }
+  const int cursor = keepCursor_ ? 1 : 0;
+  cursorState_ = curs_set(cursor) == ERR ? -1 : cursor;
   CheckSize();
 }
 
@@ -223,7 +266,7 @@ void Terminal::DrawCell(int row, int col, Cell cell, int cols) {
 }
 
 void Terminal::PlaceCursor(const Frame& frame) {
-  const int wanted = frame.cursorVisible ? 1 : 0;
+  const int wanted = frame.cursorVisible || keepCursor_ ? 1 : 0;
   if (wanted != cursorState_) cursorState_ = curs_set(wanted) == ERR ? -1 : wanted;
   const int scale = frame.cols == 40 ? 2 : 1;
   wmove(stdscr, frame.cursorRow - 1, (frame.cursorCol - 1) * scale);
@@ -248,17 +291,21 @@ void Terminal::PresentIfChanged() {
   if (!everShown_ || screen_.Version() != shownVersion_) Present();
 }
 
-void Terminal::HandleResize() {
-  const bool signalled = resizes_ && resizes_->Drain();
-  if (!active_) return;
+TerminalSize Terminal::TakeNewSize() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
       is_term_resized(size.ws_row, size.ws_col)) {
     resizeterm(size.ws_row, size.ws_col);
   }
-  int rows = 0;
-  int cols = 0;
-  getmaxyx(stdscr, rows, cols);
+  TerminalSize now;
+  getmaxyx(stdscr, now.rows, now.cols);
+  return now;
+}
+
+void Terminal::HandleResize() {
+  const bool signalled = resizes_ && resizes_->Drain();
+  if (!active_) return;
+  const auto [rows, cols] = TakeNewSize();
   // Both ways of learning of one resize (the signal's descriptor and the
   // library's KEY_RESIZE) end here; the second finds nothing new. A signal
   // that leaves the size as it was still redraws: the terminal may have
@@ -273,7 +320,7 @@ void Terminal::CheckSize() {
   getmaxyx(stdscr, rows, cols);
   laidOutRows_ = rows;
   laidOutCols_ = cols;
-  tooSmall_ = rows < TextScreen::kRows || cols < 80;
+  tooSmall_ = !FitsScreen(rows, cols);
   werase(stdscr);
   shown_ = Frame{};  // whatever was on the terminal is gone: draw everything
   if (tooSmall_) {
@@ -293,7 +340,7 @@ void Terminal::ShowEnlargeNotice(int rows, int cols) {
     mvwaddnstr(stdscr, top + static_cast<int>(i), left < 0 ? 0 : left, lines[i].c_str(), cols);
   }
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
-  if (cursorState_ != 0) cursorState_ = curs_set(0) == ERR ? -1 : 0;
+  if (cursorState_ != 0 && !keepCursor_) cursorState_ = curs_set(0) == ERR ? -1 : 0;
   clearok(stdscr, TRUE);
   wnoutrefresh(stdscr);
   doupdate();

@@ -3,7 +3,9 @@
 // through ncurses (wide-character build), and keys read from it in raw mode,
 // so that Ctrl+C and Ctrl+Z arrive as keys rather than ending the program.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,13 +21,28 @@ namespace platform {
 // Whether standard input and output are both terminals.
 bool StdioIsTerminal();
 
+struct TerminalSize {
+  int rows = 0;
+  int cols = 0;
+};
+
+// Asks a terminal of size `now` on `out` to grow until the screen fits
+// (FitRequest), then waits on `resizeFd`, readable when the terminal was
+// resized: each time, `resized` takes the new size, until the screen fits or
+// `patience` has passed. A terminal that ignores the request costs the
+// patience once; one that fits is asked nothing. Returns the size last known.
+TerminalSize AskToFit(int out, int resizeFd, TerminalSize now, const std::function<TerminalSize()>& resized,
+                      std::chrono::milliseconds patience);
+
 class Terminal {
  public:
-  // Takes over the terminal on standard input and output. Also restores it
+  // Takes over the terminal on standard input and output, and asks a
+  // terminal too small for the screen to grow (AskToFit). Also restores it
   // when SIGTERM, SIGHUP, SIGINT or SIGQUIT arrive, then lets the signal end
   // the program as usual. Throws std::runtime_error when there is no usable
-  // terminal.
-  explicit Terminal(const TextScreen& screen);
+  // terminal. keepCursor: the cursor stays shown at the focus throughout,
+  // for screen readers and braille displays, not only where text is typed.
+  explicit Terminal(const TextScreen& screen, bool keepCursor = false);
   ~Terminal();
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -63,6 +80,7 @@ class Terminal {
   void PutGlyph(int y, int x, std::uint8_t byte, std::uint8_t attr);
   void PlaceCursor(const Frame& frame);
   void CheckSize();
+  TerminalSize TakeNewSize();
   void ShowEnlargeNotice(int rows, int cols);
   Key ReadEscape();
   void PushBack(const std::string& chars);
@@ -73,6 +91,7 @@ class Terminal {
   bool active_ = false;
   bool utf8_ = false;
   bool tooSmall_ = false;
+  bool keepCursor_ = false;
   int cursorState_ = -1;  // what curs_set last got
   ColourDepth depth_ = ColourDepth::kNone;
   Frame shown_;

@@ -1,5 +1,6 @@
 #include "platform/terminal_frame.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/terminal_glyphs.h"
@@ -117,6 +118,14 @@ std::vector<std::string> WrapNotice(std::string_view text, int width) {
   }
   if (!line.empty()) lines.push_back(line);
   return lines;
+}
+
+bool FitsScreen(int rows, int cols) { return rows >= TextScreen::kRows && cols >= kLeastCols; }
+
+std::string FitRequest(int rows, int cols) {
+  if (FitsScreen(rows, cols)) return "";
+  return "\x1b[8;" + std::to_string(std::max(rows, TextScreen::kRows)) + ";" +
+         std::to_string(std::max(cols, kLeastCols)) + "t";
 }
 
 }  // namespace platform

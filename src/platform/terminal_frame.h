@@ -75,4 +75,15 @@ std::string ScreenAsText(const TextScreen& screen, bool utf8);
 inline constexpr std::string_view kEnlargeNotice = "Please enlarge the terminal to at least 80 x 25";
 std::vector<std::string> WrapNotice(std::string_view text, int width);
 
+// The smallest terminal the screen fits, 40-column screens included (drawn
+// at double width).
+inline constexpr int kLeastCols = 80;
+bool FitsScreen(int rows, int cols);
+
+// What asks a terminal of rows x cols to grow until the screen fits: xterm's
+// window-size request (CSI 8 ; rows ; cols t), which VTE-based terminals,
+// konsole and others honour and the rest ignore. A side already large
+// enough keeps its size. Empty when the screen fits already.
+std::string FitRequest(int rows, int cols);
+
 }  // namespace platform

@@ -46,12 +46,15 @@ TEST_F(CommandLineTest, OptionsThatRun) {
     std::vector<std::string> args;
     fs::path folder;
     bool userFolder;
+    bool cursor;
   };
   const Case cases[] = {
-      {{}, {}, false},
-      {{"-C", dir}, dir, false},
-      {{"-C" + dir}, dir, false},
-      {{"--user-folder"}, {}, true},
+      {{}, {}, false, false},
+      {{"-C", dir}, dir, false, false},
+      {{"-C" + dir}, dir, false, false},
+      {{"--user-folder"}, {}, true, false},
+      {{"--cursor"}, {}, false, true},
+      {{"--user-folder", "--cursor"}, {}, true, true},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"morse-trainer"};
@@ -61,6 +64,7 @@ TEST_F(CommandLineTest, OptionsThatRun) {
     EXPECT_EQ(result.action, CommandLine::Action::kRun) << result.text;
     EXPECT_EQ(result.folder, c.folder);
     EXPECT_EQ(result.userFolder, c.userFolder);
+    EXPECT_EQ(result.cursor, c.cursor);
   }
 }
 
@@ -70,6 +74,8 @@ TEST_F(CommandLineTest, HelpAndVersionAreTextForStandardOutput) {
   EXPECT_NE(help.text.find("-C DIR"), std::string::npos) << help.text;
   EXPECT_NE(help.text.find("--user-folder"), std::string::npos) << help.text;
   EXPECT_NE(help.text.find("--version"), std::string::npos) << help.text;
+  EXPECT_NE(help.text.find("--cursor"), std::string::npos) << help.text;
+  EXPECT_NE(help.text.find("--lead-in SECONDS"), std::string::npos) << help.text;
   EXPECT_EQ(ParseCommandLine({"morse-trainer", "-h"}).text, help.text);
 
   // Help wins over a mistake after it, as the user asked for it first.
@@ -131,6 +137,13 @@ TEST_F(CommandLineTest, RenderAndSendTakeTheirOptions) {
   EXPECT_EQ(render.morse.text, "cq de");
   EXPECT_EQ(render.morse.output, "out.flac");
   EXPECT_TRUE(render.morse.input.empty());
+  EXPECT_EQ(render.morse.leadInSeconds, 0.5) << "the default lead-in";
+  EXPECT_EQ(ParseCommandLine({"morse-trainer", "render", "--lead-in", "0", "-t", "e", "-o", "e.wav"})
+                .morse.leadInSeconds,
+            0.0);
+  EXPECT_EQ(ParseCommandLine({"morse-trainer", "render", "--lead-in", "2.5", "-t", "e", "-o", "e.wav"})
+                .morse.leadInSeconds,
+            2.5);
 
   const CommandLine send = ParseCommandLine({"morse-trainer", "-C", dir, "send", "--groups", "20", "--family",
                                              "o", "--seed", "99", "--key", "k.txt"});
@@ -155,6 +168,8 @@ TEST_F(CommandLineTest, RenderAndSendTakeTheirOptions) {
 
   for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
            {"morse-trainer", "send", "-o", "x.wav", "-t", "e"},  // send writes no file
+           {"morse-trainer", "send", "--lead-in", "1", "-t", "e"},  // nor has a file's lead-in
+           {"morse-trainer", "render", "--lead-in", "soon"},
            {"morse-trainer", "render", "--wpm", "fast"},
            {"morse-trainer", "render", "a.txt", "b.txt"},
            {"morse-trainer", "play"},

@@ -133,4 +133,24 @@ TEST(TerminalFrame, ScreenAsTextKeepsOnlyTheRowsInUse) {
   EXPECT_EQ(platform::ScreenAsText(TextScreen{}, true), "");
 }
 
+// A terminal too small is asked for what the screen needs, never to shrink.
+TEST(FitRequest, AsksOnlyForTheSidesThatAreShort) {
+  const struct {
+    int rows;
+    int cols;
+    std::string request;
+  } cases[] = {
+      {24, 80, "\x1b[8;25;80t"},    // the desktop entry's usual terminal
+      {20, 60, "\x1b[8;25;80t"},    // both sides short
+      {24, 132, "\x1b[8;25;132t"},  // wide enough: kept wide
+      {50, 70, "\x1b[8;50;80t"},    // tall enough: kept tall
+      {25, 80, ""},                 // fits
+      {60, 200, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::FitRequest(c.rows, c.cols), c.request) << c.rows << " x " << c.cols;
+    EXPECT_EQ(platform::FitsScreen(c.rows, c.cols), c.request.empty()) << c.rows << " x " << c.cols;
+  }
+}
+
 }  // namespace
