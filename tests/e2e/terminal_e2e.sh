@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The terminal front end: keys decoded from a real terminal, the notice on a
-# small terminal and the recovery after a resize, the line-drawing look in a
+# small terminal (after asking it to grow) and the recovery after a resize,
+# the cursor kept shown with --cursor, the line-drawing look in a
 # locale without UTF-8, the refusal to run without a terminal or on one that
 # cannot place the cursor, and palette changes only where they can be undone.
 source "$(dirname "$0")/lib.sh"
@@ -31,6 +32,7 @@ e2e_tmux resize-window -t 0 -x 80 -y 25
 e2e_wait_for "$(e2e_wide "Press <ANY_KEY> to continue")"
 e2e_assert_screen_lacks "Please enlarge"
 e2e_pass_title
+e2e_assert_eq "$(e2e_pane cursor_flag)" 0 "cursor hidden on the menu bar without --cursor"
 
 # A highlight move sends the changed cells only, not a new screen (a whole
 # screen is several thousand bytes).
@@ -70,6 +72,32 @@ e2e_assert_screen_lacks "Please enlarge"
 e2e_assert_screen_lacks "View contents"
 e2e_type qq
 e2e_assert_eq "$(e2e_wait_exit)" 0 "exit code"
+e2e_tmux kill-server
+
+# Started a row short, as a desktop entry's terminal opens: the terminal is
+# asked to grow (xterm's window-size request) before the notice shows; tmux
+# ignores the request, so the notice follows. The program starts after a
+# moment so that the pane's output is already recorded.
+E2E_SOCKET="morse-e2e-$$-$RANDOM"
+e2e_tmux new-session -d -x 80 -y 24 -c "$(e2e_folder)" \
+  "sleep 0.5; env TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 $(printf '%q' "$E2E_BIN") --cursor; \
+exec sleep 100000" || e2e_fail "tmux could not start the program"
+e2e_tmux pipe-pane -t 0 -o "cat > $(printf '%q' "$E2E_DIR/start-output")"
+e2e_wait_for "Please enlarge the terminal to at least 80 x 25"
+grep -qF $'\e[8;25;80t' "$E2E_DIR/start-output" || e2e_fail "the terminal was not asked to grow to 80 x 25"
+e2e_tmux pipe-pane -t 0
+# --cursor: the cursor stays shown, at the focus (the highlighted title,
+# then the highlighted entry of its list).
+e2e_tmux resize-window -t 0 -x 80 -y 25
+e2e_pass_title
+e2e_assert_eq "$(e2e_pane cursor_flag)" 1 "cursor shown with --cursor"
+e2e_assert_eq "$(e2e_pane cursor_y),$(e2e_pane cursor_x)" "1,7" "cursor at the highlighted title"
+e2e_keys Down
+e2e_wait_for "View contents"
+e2e_assert_eq "$(e2e_pane cursor_flag)" 1 "cursor shown in a list with --cursor"
+e2e_assert_eq "$(e2e_pane cursor_y),$(e2e_pane cursor_x)" "3,6" "cursor at the highlighted entry"
+e2e_keys Escape
+e2e_wait_gone "View contents"
 e2e_tmux kill-server
 
 # A resize while a test pass sounds (silently paced): the notice and the
