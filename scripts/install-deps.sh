@@ -24,6 +24,7 @@ build_packages=(
 test_packages=(
   ccache libgtest-dev libgmock-dev libbenchmark-dev clang clang-format clang-tidy
   tmux pulseaudio pulseaudio-utils cups cups-client cups-bsd locales file groff-base
+  lintian desktop-file-utils
 )
 
 packages=("${build_packages[@]}")

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Debian package: built with CPack from the build folder, its contents and
-# dependencies, unpacked into a scratch root, and the unpacked program run:
+# dependencies, lintian and desktop-file-validate finding nothing to warn of,
+# unpacked into a scratch root, and the unpacked program run:
 # its options, and from an empty folder the help text it finds beside itself
 # (Help -> General); --user-folder gets its own folder with the samples.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
-for tool in cpack dpkg-deb dpkg-shlibdeps file; do
+for tool in cpack dpkg-deb dpkg-shlibdeps file lintian desktop-file-validate; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed" >&2
     exit 77
@@ -28,11 +29,13 @@ for path in ./usr/bin/morse-trainer \
   ./usr/share/morse-trainer/MORSECOM.TXT ./usr/share/morse-trainer/DRILL1.MOR \
   ./usr/share/morse-trainer/EXAM1.MOR ./usr/share/morse-trainer/QSO1.MOR \
   ./usr/share/man/man1/morse-trainer.1.gz ./usr/share/applications/morse-trainer.desktop \
-  ./usr/share/doc/morse-trainer/README.md ./usr/share/doc/morse-trainer/CHANGELOG.md; do
+  ./usr/share/doc/morse-trainer/README.md ./usr/share/doc/morse-trainer/CHANGELOG.md \
+  ./usr/share/doc/morse-trainer/copyright ./usr/share/doc/morse-trainer/changelog.gz \
+  ./usr/share/icons/hicolor/scalable/apps/morse-trainer.svg; do
   grep -qE " ${path//./\\.}\$" <<<"$contents" || e2e_fail "the package lacks $path"
 done
 files=$(grep '^-' <<<"$contents" | awk '{print $NF}')
-strays=$(grep -vE '^\./usr/(bin|share/(morse-trainer|man/man1|applications|doc/morse-trainer))/[^/]+$' <<<"$files")
+strays=$(grep -vE '^\./usr/(bin|share/(morse-trainer|man/man1|applications|doc/morse-trainer|icons/hicolor/scalable/apps))/[^/]+$' <<<"$files")
 [[ -z $strays ]] || e2e_fail "the package holds files outside the install layout: $strays"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
@@ -40,13 +43,26 @@ for library in libc6 libncursesw6 libpulse0 libasound2 libcups2 libsodium; do
   [[ $depends == *"$library"* ]] || e2e_fail "Depends lacks $library"
 done
 
+# Debian's own checks: no error and no warning (CMakeLists.txt, where the
+# package is made, says why the notes of the lower levels stay).
+lintian --fail-on error,warning "$deb" >"$E2E_DIR/lintian.txt" 2>&1
+lintian_status=$?
+cat "$E2E_DIR/lintian.txt"
+((lintian_status == 0)) || e2e_fail "lintian found errors or warnings in the package"
+
 root="$E2E_DIR/root"
 dpkg -x "$deb" "$root" || e2e_fail "dpkg -x could not unpack the package"
 installed="$root/usr/bin/morse-trainer"
 desktop="$root/usr/share/applications/morse-trainer.desktop"
-for line in "Exec=morse-trainer --user-folder" "Terminal=true" "Categories=Education;"; do
+for line in "Exec=morse-trainer --user-folder" "Terminal=true" "Categories=Education;" "Icon=morse-trainer"; do
   grep -qxF "$line" "$desktop" || e2e_fail "the desktop entry lacks \"$line\""
 done
+validation=$(desktop-file-validate "$desktop" 2>&1) || e2e_fail "desktop-file-validate refused the entry: $validation"
+[[ -z $validation ]] || e2e_fail "desktop-file-validate had remarks: $validation"
+[[ $(zcat "$root/usr/share/doc/morse-trainer/changelog.gz" | sed -n 1p) == "morse-trainer (3.0) "* ]] ||
+  e2e_fail "changelog.gz does not open with this version's entry"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$root/usr/share/doc/morse-trainer/copyright" || e2e_fail "the copyright file is not in the machine-readable format"
 if command -v groff >/dev/null; then
   warnings=$(zcat "$root/usr/share/man/man1/morse-trainer.1.gz" | groff -man -Tutf8 -ww -z 2>&1)
   [[ -z $warnings ]] || e2e_fail "the manual page does not format cleanly: $warnings"
