@@ -167,7 +167,7 @@ TEST_F(CommandLineTest, RenderAndSendTakeTheirOptions) {
   EXPECT_EQ(ParseCommandLine({"morse-trainer"}).command, CommandLine::Command::kTrainer);
 
   for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-           {"morse-trainer", "send", "-o", "x.wav", "-t", "e"},  // send writes no file
+           {"morse-trainer", "send", "-o", "x.wav", "-t", "e"},     // send writes no file
            {"morse-trainer", "send", "--lead-in", "1", "-t", "e"},  // nor has a file's lead-in
            {"morse-trainer", "render", "--lead-in", "soon"},
            {"morse-trainer", "render", "--wpm", "fast"},
