@@ -314,7 +314,7 @@ TEST(Render, TheFarnsworthSpeedStaysBelowTheStoredSpeed) {
   testing_support::FakeClock clock;
   testing_support::RecordingSound sound(clock);
   std::ostringstream err;
-  EXPECT_EQ(cli::RunSend(options, folder.Path(), sound, err), cli::kExitBadUse);
+  EXPECT_EQ(cli::RunSend(options, folder.Path(), sound, err, {}), cli::kExitBadUse);
   EXPECT_EQ(err.str(),
             "morse-trainer send: the Farnsworth speed (15) must be below the character speed (12 wpm)\n");
   EXPECT_TRUE(sound.events.empty());
