@@ -106,7 +106,7 @@ std::string Files(int count) { return core::BareNumber(count) + (count == 1 ? " 
 std::string NoteText(int page, int pages, int unlisted) {
   if (pages > 1 && unlisted > 0) {
     return "Page" + core::PlainNumber(page + 1) + "of" + core::PlainNumber(pages) +
-           "- past the first or last name for more; " + Files(unlisted) + " unlisted";
+           "- move past the first or last name for more; " + Files(unlisted) + " unlisted";
   }
   if (pages > 1) {
     return "Page" + core::PlainNumber(page + 1) + "of" + core::PlainNumber(pages) +

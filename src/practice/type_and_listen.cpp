@@ -87,6 +87,9 @@ std::string BracketEntry(core::App& app, Position& at) {
       return typed;
     }
   }
+  // An unfinished bracket stays, and what it is sent as follows it after a
+  // blank column.
+  ++at.col;
   return typed;
 }
 

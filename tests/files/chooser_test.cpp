@@ -213,7 +213,7 @@ TEST(ChooseFile, NoteRowCountsTheFilesLeftOutForTheirNames) {
        {"TOOLONGNAME.MOR", "my lesson.mor"},
        "2 files not listed: a name here must be a DOS name (8.3, no blanks)"},
       {2, {"A B.MOR"}, "1 file not listed: a name here must be a DOS name (8.3, no blanks)"},
-      {100, {"A B.MOR"}, "Page 1 of 2 - past the first or last name for more; 1 file unlisted"},
+      {100, {"A B.MOR"}, "Page 1 of 2 - move past the first or last name for more; 1 file unlisted"},
       {2, {"NOTE.TXT", "LESSON.MRR"}, ""},  // other kinds are not missing
   };
   for (const auto& c : cases) {

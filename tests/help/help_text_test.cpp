@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "platform/text_items.h"
 #include "support/harness.h"
 
 namespace {
@@ -82,6 +85,23 @@ TEST(HelpText, SpacedGroupHelpDoesNotAskForTheSpacesTheCheckAddsItself) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   EXPECT_EQ(text.find("type a space"), std::string::npos) << text;
   EXPECT_NE(text.find("put in for you"), std::string::npos) << text;
+}
+
+TEST(HelpText, EveryLineOfTheShippedFileShowsAsOneRow) {
+  // A comma splits an unquoted line into two items: the second would show on
+  // a row of its own, without its first four characters.
+  testing_support::Harness h;
+  std::ifstream in(h.app.dataDir / "MORSECOM.TXT", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  int number = 0;
+  for (const std::string& line : platform::SplitLines(bytes.str())) {
+    ++number;
+    platform::ItemReader reader(line);
+    reader.Next();
+    EXPECT_TRUE(reader.AtEnd()) << "line " << number << ": " << line;
+  }
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/help_text.h"
 #include "support/fakes.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -154,6 +157,37 @@ TEST(QueueElements, NothingToQueueIsHeardNow) {
   sound.WaitHeard(sound.QueuePause(Ticks(18.2)));
   EXPECT_EQ(morse::QueueElements(sound, 600, {}), platform::AudioSeconds(1));
   EXPECT_EQ(sound.events.size(), 1u);
+}
+
+// The help page on the speed of the code names the silence between words in
+// dits ("... and nine between words"): it must be the one the sender makes.
+TEST(MorseElements, SpeedHelpNamesTheWordGapTheSenderMakes) {
+  testing_support::Harness h;
+  int row = 6;
+  core::ShowHelpSection(h.app, core::HelpSection::kSpeed, row);
+  std::string page;
+  for (int r = 6; r < row; ++r) page += h.RowText(r) + " ";
+  const std::size_t at = page.find(" between words");
+  ASSERT_NE(at, std::string::npos) << page;
+  const std::size_t start = page.rfind(' ', at - 1) + 1;
+  const std::string named = page.substr(start, at - start);
+  const std::vector<std::string> numbers = {"zero", "one", "two", "three", "four", "five", "six",
+                                            "seven", "eight", "nine", "ten", "eleven", "twelve"};
+  const auto found = std::find(numbers.begin(), numbers.end(), named);
+  ASSERT_NE(found, numbers.end()) << named;
+
+  // The silence from the end of one word's last tone to the next word's first.
+  const core::Tables tables = core::FilledTables();
+  Ticks silence;
+  int tones = 0;
+  for (const Element& e : morse::TextElements(tables, "E E", kTiming)) {
+    if (e.kind == ElementKind::kDit || e.kind == ElementKind::kDah) {
+      if (++tones == 2) break;
+    } else if (tones == 1) {
+      silence += e.ticks;
+    }
+  }
+  EXPECT_NEAR(silence.Count() / kTiming.dit.Count(), static_cast<double>(found - numbers.begin()), 1e-9);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/help_text.h"
 #include "platform/keyboard.h"
 #include "practice/morse_script.h"
 #include "practice/practice.h"
@@ -282,6 +283,31 @@ TEST(CheckGroups, InsertedSpacesDoubleTheSizeAndSpaceTheAnswer) {
   EXPECT_NE(h.RowText(21).find("Out of 3 symbols sent, 3 were correct first time, 0 were wrong."),
             std::string::npos)
       << h.Dump();
+}
+
+// The group-practice help page says where the sent group is shown: the check
+// shows it above the answer.
+TEST(CheckGroups, SentGroupStandsAboveTheAnswerAsTheHelpSays) {
+  Harness h;
+  PacedKeys keys(h);
+  keys.Press("A").Press("BXDE").Press(kEnter);
+  int size = 5;
+  EXPECT_FALSE(h.Run([&] { practice::CheckGroups(h.app, "ABCDEFGHIJK", size, false); }));
+  int sentRow = 0;
+  int answerRow = 0;
+  for (int row = 1; row <= 25; ++row) {
+    if (h.RowText(row).find("This was sent:-") != std::string::npos) sentRow = row;
+    if (h.RowText(row).find("This was your answer:-") != std::string::npos) answerRow = row;
+  }
+  ASSERT_NE(sentRow, 0) << h.Dump();
+  EXPECT_LT(sentRow, answerRow) << h.Dump();
+
+  Harness help;
+  int row = 5;
+  core::ShowHelpSection(help.app, core::HelpSection::kGroupPractice, row);
+  std::string page;
+  for (int r = 5; r < row; ++r) page += help.RowText(r) + "\n";
+  EXPECT_NE(page.find("sent above your answer"), std::string::npos) << page;
 }
 
 }  // namespace

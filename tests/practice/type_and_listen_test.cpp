@@ -58,7 +58,7 @@ TEST(TypeAndListen, UnfinishedBracketStaysOnScreen) {
   PacedKeys keys(h);
   keys.Type("NI[ABCD").Type("x").Press(kEsc);  // four keys and no "]"; the dialog takes x
   EXPECT_TRUE(RunTypeAndListen(h));
-  EXPECT_EQ(h.Text(12, 10, 19), "[ABCD[ERR]");
+  EXPECT_EQ(h.Text(12, 10, 21), "[ABCD [ERR] ") << h.Dump();
 }
 
 TEST(TypeAndListen, DisplayWrapsAfterColumn70AndStartsAgainAtRow22) {
