@@ -103,4 +103,21 @@ TrapOutcome Trapped(App& app, const std::function<platform::ErrorNumber()>& oper
   }
 }
 
+Outcome<std::string> ReadWholeFile(App& app, std::string_view name) {
+  using platform::ErrorNumber;
+  for (;;) {
+    platform::Result<std::string> read = app.files.ReadFile(name);
+    if (read.Ok()) return {std::move(read.value), ErrorState::kNone};
+    if (read.error == ErrorNumber::kOutOfMemory) return {std::nullopt, ErrorState::kTooLarge};
+    // The file layer reads a directory as no file at all; the user is told
+    // what it is. A pipe, a device or a link out of the folder stays missing.
+    if (read.error == ErrorNumber::kFileNotFound &&
+        app.files.FileLength(name).error == ErrorNumber::kPathFileAccessError) {
+      read.error = ErrorNumber::kPathFileAccessError;
+    }
+    const TrapDecision decision = ErrorTrap(app, read.error);
+    if (decision.action == TrapAction::kContinue) return {std::nullopt, decision.failure};
+  }
+}
+
 }  // namespace core

@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/app.h"
@@ -76,5 +78,11 @@ auto TrappedRead(App& app, Operation operation) -> Outcome<decltype(operation().
     if (decision.action == TrapAction::kContinue) return {std::nullopt, decision.failure};
   }
 }
+
+// Reads a whole file under the error trap. A directory of the name is
+// reported as a directory, not as a missing file. A file over the read cap is
+// no failure to retry or to ask about: it comes back as kTooLarge for the
+// caller to say so.
+Outcome<std::string> ReadWholeFile(App& app, std::string_view name);
 
 }  // namespace core

@@ -15,6 +15,7 @@
 #include "exams/result_file.h"
 #include "exams/results.h"
 #include "files/chooser.h"
+#include "files/practice_file.h"
 #include "platform/keyboard.h"
 #include "ui/entry_field.h"
 #include "ui/window.h"
@@ -77,13 +78,17 @@ Next ChooseAndReview(core::App& app) {
   core::ShowBanner(app, "+++++ EXAM FILE SERVICE +++++", 4);
   const std::optional<files::ChosenFile> chosen = files::ChooseFile(app, files::FileChoice::kResultFile);
   if (!chosen) return Next::kEnd;
+  // The name check has said why it refused the name.
+  if (chosen->refused) return Next::kChooseAgain;
   const std::string file = chosen->FileName();
   core::Outcome<exams::ResultRecord> read = exams::ReadResultFile(app, file);
   if (!read.value) {
-    // A typed name the chooser does not check: say so and let the examiner
-    // pick again, instead of leaving without a word.
-    if (read.failure != core::ErrorState::kNotFound) return Next::kEnd;
-    core::ShowMessage(app, core::Message::kFileNotFound);
+    // A typed name the chooser does not check, or a file too large to read:
+    // say so and let the examiner pick again, instead of leaving without a
+    // word.
+    if (read.failure != core::ErrorState::kNotFound && read.failure != core::ErrorState::kTooLarge)
+      return Next::kEnd;
+    core::ShowMessage(app, files::UnreadableMessage(read.failure, core::Message::kFileNotFound));
     return Next::kChooseAgain;
   }
   exams::ResultRecord& record = *read.value;

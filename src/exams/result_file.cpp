@@ -252,7 +252,7 @@ std::optional<std::string> SaveResultFile(core::App& app, const std::string& fil
 }
 
 core::Outcome<ResultRecord> ReadResultFile(core::App& app, const std::string& fileName) {
-  const auto bytes = core::TrappedRead(app, [&] { return app.files.ReadFile(fileName); });
+  const core::Outcome<std::string> bytes = core::ReadWholeFile(app, fileName);
   if (!bytes.value) return {std::nullopt, bytes.failure};
   std::optional<ResultRecord> record = DecodeResultRecord(*bytes.value);
   // A file that ends before its eighth field reads past its end.

@@ -61,17 +61,10 @@ bool CountAllAsErrors(core::App& app, int unknown) {
 }  // namespace
 
 core::Outcome<platform::TextLines> ReadPracticeLines(core::App& app, const std::string& name) {
-  for (;;) {
-    platform::Result<std::string> read = app.files.ReadFile(name);
-    // Decoded before the lines are split, so a UTF-8 file cannot hide a line end.
-    if (read.Ok())
-      return {platform::TextLines(platform::Utf8ToCp437(std::move(read.value))), core::ErrorState::kNone};
-    // The read cap is not a failure to retry or to ask about: the file is
-    // simply too large, and the caller says so.
-    if (read.error == platform::ErrorNumber::kOutOfMemory) return {std::nullopt, core::ErrorState::kTooLarge};
-    const core::TrapDecision decision = core::ErrorTrap(app, read.error);
-    if (decision.action == core::TrapAction::kContinue) return {std::nullopt, decision.failure};
-  }
+  core::Outcome<std::string> read = core::ReadWholeFile(app, name);
+  if (!read.value) return {std::nullopt, read.failure};
+  // Decoded before the lines are split, so a UTF-8 file cannot hide a line end.
+  return {platform::TextLines(platform::Utf8ToCp437(std::move(*read.value))), core::ErrorState::kNone};
 }
 
 core::Message UnreadableMessage(core::ErrorState failure, core::Message notFound) {

@@ -6,6 +6,7 @@
 
 #include "core/error_trap.h"
 #include "core/help_text.h"
+#include "core/messages.h"
 #include "core/numbers.h"
 #include "core/prompt.h"
 #include "core/screen_layout.h"
@@ -234,6 +235,7 @@ void ApplyDefaults(core::App& app) {
 
 bool LoadSettings(core::App& app) {
   bool missing = false;
+  bool tooLarge = false;
   const auto bytes = core::TrappedRead(app, [&] {
     platform::Result<std::string> read = app.files.ReadFile(kSettingsFileName);
     // A missing file is expected, not a failure: it only means defaults.
@@ -241,10 +243,17 @@ bool LoadSettings(core::App& app) {
       missing = true;
       read.error = platform::ErrorNumber::kNoError;
     }
+    // Over the read cap: said as every service says it, not asked about as
+    // an error the user might end the program at.
+    if (read.error == platform::ErrorNumber::kOutOfMemory) {
+      tooLarge = true;
+      read.error = platform::ErrorNumber::kNoError;
+    }
     return read;
   });
-  if (missing || !bytes.value) {
+  if (missing || tooLarge || !bytes.value) {
     ApplyDefaults(app);
+    if (tooLarge) core::ShowMessage(app, core::Message::kFileTooLarge);
     return !missing;
   }
   const StoredSettings stored = ParseSettingsFile(*bytes.value);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "examiner/examiner.h"
 #include "examiner/examiner_file.h"
 #include "exams/result_file.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "support/harness.h"
 
@@ -134,6 +136,32 @@ TEST_F(ExamFiles, AfterNotFoundTheChooserComesBack) {
   h.Type("tr1").Press(kEnter);                 // then the file that is there
   ASSERT_FALSE(Run());
   EXPECT_TRUE(Shows(h, 11, 21, "File requested: R1.MRR"));
+}
+
+// A typed name the name check refuses, or a result file over the read cap:
+// one message, then the chooser again, where Esc leaves.
+TEST_F(ExamFiles, RefusedOrTooLargeFileGetsItsOwnMessageThenTheChooser) {
+  const struct {
+    const char* what;
+    const char* typed;
+    std::string message;
+  } cases[] = {
+      {"refused name", "a-b", " Oddball character, press <ANY KEY> to continue . . . "},
+      {"too large", "big", " File is too large to open, press <ANY KEY> to continue . . . "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness big;
+    big.WriteFile("BIG.MRR", "");
+    std::filesystem::resize_file(big.Dir() / "BIG.MRR", platform::FileSystem::kMaxReadBytes + 1);
+    big.Type("t").Type(c.typed).Press(kEnter);
+    ASSERT_FALSE(big.Run([&] { exams::ExamFileService(big.app); }));
+    EXPECT_TRUE(Shows(big, 25, 10, c.message)) << big.Dump();
+
+    big.Type("x").Press(kEsc);  // past the message; Esc at the chooser
+    ASSERT_TRUE(big.Run([&] { exams::ExamFileService(big.app); })) << big.Dump();
+    EXPECT_EQ(big.keyboard.Pending(), 0u);
+  }
 }
 
 TEST_F(ExamFiles, EscAtThePasswordEndsTheService) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -92,6 +93,39 @@ TEST(FileViewService, MissingFileShowsNotFoundAndReturns) {
   h.Type("tnofile").Press(kEnter).Press(" ");
   EXPECT_TRUE(View(h));
   EXPECT_EQ(h.RowText(22).substr(10, 11), "NOFILE.MOR ");
+}
+
+// A directory of a practice file's name is called a directory; a pipe, a
+// device or a link out of the folder is no file to read at all.
+TEST(FileViewService, ADirectoryIsCalledADirectoryOddFilesAreNotFound) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    std::function<bool(const fs::path& at)> plant;  // false: cannot here
+    std::string message;
+  } cases[] = {
+      {"directory",
+       [](const fs::path& at) { return fs::create_directory(at); },
+       " You tried to read a directory "},
+      {"named pipe", [](const fs::path& at) { return ::mkfifo(at.c_str(), 0666) == 0; }, " File not found, p"},
+      {"device node",
+       [](const fs::path& at) { return ::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0; },
+       " File not found, p"},
+      {"symlink out of the folder",
+       [](const fs::path& at) {
+         fs::create_directory_symlink(fs::temp_directory_path(), at);
+         return true;
+       },
+       " File not found, p"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    if (!c.plant(h.Dir() / "ODD.MOR")) continue;
+    h.Type("todd").Press(kEnter);
+    EXPECT_FALSE(View(h));
+    EXPECT_EQ(h.Text(25, 10, 9 + static_cast<int>(c.message.size())), c.message) << h.Dump();
+  }
 }
 
 TEST(PracticeFileServices, FileOverTheReadCapIsCalledTooLargeNotMissing) {

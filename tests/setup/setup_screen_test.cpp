@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "morse/elements.h"
@@ -332,6 +335,30 @@ TEST(SetupScreen, TheSetupMenuShowsNothingWithoutAFile) {
   EXPECT_TRUE(h.Run([&] { setup::SetupScreen(h.app, setup::SetupEntry::kVideo); }));
   EXPECT_EQ(h.app.settings.wpm, 30);
   EXPECT_EQ(h.RowText(7), std::string(80, ' '));
+}
+
+// A settings file over the read cap is said to be too large, as every service
+// says it, at start-up and at each Setup entry; a stray key goes on with the
+// defaults instead of ending the program.
+TEST(Settings, FileOverTheReadCapIsCalledTooLarge) {
+  const std::vector<std::pair<std::string, std::function<void(core::App&)>>> entries = {
+      {"start-up", [](core::App& app) { setup::LoadSettingsAtStartUp(app); }},
+      {"Setup entry", [](core::App& app) { setup::SetupScreen(app, setup::SetupEntry::kWpm); }},
+  };
+  for (const auto& [name, entry] : entries) {
+    SCOPED_TRACE(name);
+    Harness h;
+    h.WriteFile("MORSE.DTA", "");
+    std::filesystem::resize_file(h.Dir() / "MORSE.DTA", platform::FileSystem::kMaxReadBytes + 1);
+    h.app.settings.wpm = 12;
+    EXPECT_FALSE(h.Run([&, &run = entry] { run(h.app); }));
+    EXPECT_EQ(h.Text(25, 10, 71), " File is too large to open, press <ANY KEY> to continue . . . ") << h.Dump();
+
+    h.Type("x");
+    h.Run([&, &run = entry] { run(h.app); });  // throws nothing: the key only goes on
+    EXPECT_EQ(h.app.settings.wpm, 30);
+    EXPECT_EQ(std::filesystem::file_size(h.Dir() / "MORSE.DTA"), platform::FileSystem::kMaxReadBytes + 1);
+  }
 }
 
 }  // namespace
