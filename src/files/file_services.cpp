@@ -167,7 +167,8 @@ void FileViewService(core::App& app, FileView view) {
     const std::string name = chosen->FileName();
     core::PrintAt(app, 22, 11, name);
 
-    const core::Outcome<platform::TextLines> read = ReadPracticeLines(app, name);
+    std::size_t withoutCp437Form = 0;
+    const core::Outcome<platform::TextLines> read = ReadPracticeLines(app, name, &withoutCp437Form);
     if (!read.value) {
       core::ShowMessage(app, UnreadableMessage(read.failure, core::Message::kFileNotFound));
       return;
@@ -175,7 +176,7 @@ void FileViewService(core::App& app, FileView view) {
     const platform::TextLines& lines = *read.value;
     if (edit) {
       std::string text = EditTextOf(lines);
-      const ui::EditTarget target{ui::EditKind::kExistingFile, name};
+      const ui::EditTarget target{ui::EditKind::kExistingFile, name, withoutCp437Form};
       core::ShowPrompt(app, core::Prompt::kEditorKeys);
       ui::EditText(app, {6, 22, 10, 70}, text, target, PracticeEditorHooks(app));
       continue;

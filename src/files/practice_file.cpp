@@ -60,9 +60,11 @@ bool CountAllAsErrors(core::App& app, int unknown) {
 
 }  // namespace
 
-core::Outcome<platform::TextLines> ReadPracticeLines(core::App& app, const std::string& name) {
+core::Outcome<platform::TextLines> ReadPracticeLines(core::App& app, const std::string& name,
+                                                     std::size_t* withoutCp437Form) {
   core::Outcome<std::string> read = core::ReadWholeFile(app, name);
   if (!read.value) return {std::nullopt, read.failure};
+  if (withoutCp437Form != nullptr) *withoutCp437Form = platform::CharactersWithoutCp437Form(*read.value);
   // Decoded before the lines are split, so a UTF-8 file cannot hide a line end.
   return {platform::TextLines(platform::Utf8ToCp437(std::move(*read.value))), core::ErrorState::kNone};
 }

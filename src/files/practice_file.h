@@ -1,6 +1,7 @@
 #pragma once
 // Reading a practice file (*.MOR) into its lines.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,10 @@ namespace files {
 // number, 18 bad name, 19 too large), or is kNone when the error trap handled
 // it itself.
 // The one place where a practice file's bytes become its text.
-core::Outcome<platform::TextLines> ReadPracticeLines(core::App& app, const std::string& name);
+// When withoutCp437Form is given, it receives how many characters of the file
+// had no code page 437 form and read as the square block.
+core::Outcome<platform::TextLines> ReadPracticeLines(core::App& app, const std::string& name,
+                                                     std::size_t* withoutCp437Form = nullptr);
 
 // The message for a file ReadPracticeLines could not read: the one for a
 // file too large to open, else the caller's own notFound.

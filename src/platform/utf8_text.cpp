@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char kUnknown = static_cast<char>(254);
+constexpr char32_t kSquareBlock = U'\u25A0';  // the one character whose form kUnknown is
 
 // Hands each character of a UTF-8 text to `take`; false (after handing some)
 // when the text is not valid UTF-8: overlong forms, surrogates, code points
@@ -118,6 +119,18 @@ std::vector<std::string> CharactersAsBlock(std::string_view bytes) {
   });
   if (!valid) found.clear();
   return found;
+}
+
+std::size_t CharactersWithoutCp437Form(std::string_view bytes) {
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+  std::size_t count = 0;
+  // A byte-order mark is skipped, never converted.
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+  const auto withoutForm = [&count](char32_t ch) {
+    if (ch != kSquareBlock && Cp437Of(ch) == kUnknown) ++count;
+  };
+  if (ascii || !DecodeUtf8(bytes, withoutForm)) return 0;
+  return count;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // Text files made by today's editors are UTF-8; the trainer's texts are in the
 // PC character set (code page 437). This turns the one into the other.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,5 +21,9 @@ std::string Utf8ToCp437(std::string bytes);
 // once in the order first met, in UTF-8: those the code page lacks, and the
 // block itself where the text has one. None when the text is not converted.
 std::vector<std::string> CharactersAsBlock(std::string_view bytes);
+
+// How many characters of a text Utf8ToCp437 turns into the square block
+// because the code page has no form for them: 0 for a text it leaves alone.
+std::size_t CharactersWithoutCp437Form(std::string_view bytes);
 
 }  // namespace platform

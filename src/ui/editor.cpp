@@ -27,6 +27,7 @@ namespace {
 
 constexpr char kMarker = static_cast<char>(174);  // the end of the text while editing
 constexpr char kPilcrow = static_cast<char>(20);  // how a CR is shown
+constexpr char kSquareBlock = static_cast<char>(254);  // a character the code page lacks
 constexpr std::string_view kBlanks36 = "                                    ";
 constexpr int kPasswordLength = 8;
 constexpr int kNameLength = 8;
@@ -324,30 +325,48 @@ std::optional<std::string> AskSaveName(core::App& app, const EditTarget& target)
                       kNameLength);
 }
 
-// A yes-or-no question on the dialog's bottom frame row, which comes back
+// A yes-or-no question in the finish window's colours, whose cells come back
 // afterwards: true only for Y.
-bool AskOnFrameRow(core::App& app, std::string_view question) {
-  constexpr int kRow = 16;
-  constexpr int kLeft = 11;
-  const int right = kLeft + static_cast<int>(question.size()) - 1;
+bool AskYesNo(core::App& app, int row, int left, std::string_view question) {
+  const int right = left + static_cast<int>(question.size()) - 1;
   std::vector<int> under;
-  SaveScreenRect(app.screen, kLeft, right, kRow, kRow, under);
-  DialogColours(app);
-  core::PrintAt(app, kRow, kLeft, question);
+  SaveScreenRect(app.screen, left, right, row, row, under);
+  app.screen.SetColour(kDialogFore, kDialogBack);
+  core::PrintAt(app, row, left, question);
   const bool yes = core::WaitUpperKey(app).Is('Y');
-  RestoreScreenRect(app.screen, kLeft, right, kRow, kRow, under);
+  RestoreScreenRect(app.screen, left, right, row, row, under);
   return yes;
+}
+
+// The finish window's questions go on its one inner row that nothing else
+// uses, so its frame stays whole.
+bool AskInFinishWindow(core::App& app, std::string_view question) {
+  constexpr int kFreeRow = 15;
+  constexpr int kLeft = 11;
+  return AskYesNo(app, kFreeRow, kLeft, question);
 }
 
 // A new file must not silently take the place of one already there: true
 // when the name is free or the user answers Y to replacing it.
 bool MayReplace(core::App& app, const std::string& name) {
-  return !app.files.Exists(name) || AskOnFrameRow(app, " " + name + " exists: replace it? <Y>_<N>");
+  return !app.files.Exists(name) || AskInFinishWindow(app, " " + name + " exists: replace it? <Y>_<N>");
 }
 
 // Asked when the user would leave after a save failed: only Y lets the text go.
-bool AgreeToLoseText(core::App& app) {
-  return AskOnFrameRow(app, " The answer will be lost. Leave anyway? <Y>_<N>");
+bool AgreeToLoseText(core::App& app, EditKind kind = EditKind::kTestAnswer) {
+  return AskInFinishWindow(app, kind == EditKind::kTestAnswer
+                                    ? " The answer will be lost. Leave anyway? <Y>_<N>"
+                                    : " The text will be lost. Leave anyway? <Y>_<N>");
+}
+
+// Before a text with characters the code page lacks is saved: true when the
+// user agrees to their becoming the square block. The question is wider than
+// the finish window, so it goes on the message row.
+bool AgreeToChangedCharacters(core::App& app, std::size_t count) {
+  constexpr int kMessageRow = 25;
+  constexpr int kMessageCol = 10;
+  return AskYesNo(app, kMessageRow, kMessageCol,
+                  " " + std::to_string(count) + " characters have no code page 437 form: save anyway? <Y>_<N>");
 }
 
 // The question after a save that failed: a file that could not be written
@@ -357,26 +376,43 @@ EditTarget AfterFailedSave(const EditTarget& target) {
   return target;
 }
 
-// The save questions: the file written, or nothing. Once a save has failed,
-// the text is not given up without the user's word.
-std::optional<std::string> SaveStep(core::App& app, const std::string& text, const EditTarget& target,
-                                    const EditorHooks& hooks) {
+// How the save step ended.
+struct SaveOutcome {
+  std::optional<std::string> saved;  // the file written
+  bool backToEditing = false;        // the user would rather change the text first
+};
+
+// How many of the characters the code page lacks are still in the text: the
+// blocks it holds now, less those the file held as blocks of its own.
+std::size_t StillWithoutCp437Form(const std::string& text, std::size_t withoutForm, std::size_t blocksOfTheFile) {
+  const auto blocks = static_cast<std::size_t>(std::count(text.begin(), text.end(), kSquareBlock));
+  return blocks > blocksOfTheFile ? std::min(blocks - blocksOfTheFile, withoutForm) : 0;
+}
+
+// The save questions. Once a save has failed, the text is not given up
+// without the user's word.
+SaveOutcome SaveStep(core::App& app, const std::string& text, const EditTarget& target, std::size_t changed,
+                     const EditorHooks& hooks) {
   EditTarget asked = target;
   bool failed = false;
-  const auto leave = [&] { return !failed || AgreeToLoseText(app); };
+  const auto leave = [&] { return !failed || AgreeToLoseText(app, target.kind); };
   for (;;) {
     std::optional<std::string> answer = AskSaveName(app, asked);
     if (!answer) {
-      if (leave()) return std::nullopt;
+      if (leave()) return {};
       continue;
     }
     if (answer->empty() || *answer == " ") {
       DialogColours(app);
       core::PrintAt(app, 14, 11, "<ESC> to continue without saving . . .               ");
-      if (app.keyboard.WaitKey() == platform::keys::kEsc && leave()) return std::nullopt;
+      if (app.keyboard.WaitKey() == platform::keys::kEsc && leave()) return {};
       DialogColours(app);
       core::PrintAt(app, 12, 11, std::string("Done: Thankyou") + std::string(kBlanks36));
       continue;
+    }
+    if (changed > 0) {
+      if (!AgreeToChangedCharacters(app, changed)) return {std::nullopt, true};
+      changed = 0;  // asked once
     }
     std::optional<std::string> saved;
     if (asked.kind == EditKind::kExistingFile) {
@@ -392,7 +428,7 @@ std::optional<std::string> SaveStep(core::App& app, const std::string& text, con
         saved = hooks.saveAnswer(checked.name + ".MRR", text);
       }
     }
-    if (saved) return saved;
+    if (saved) return {saved, false};
     failed = true;
     asked = AfterFailedSave(asked);
   }
@@ -404,23 +440,32 @@ std::optional<std::string> EditText(core::App& app, const EditArea& area, std::s
                                     const EditTarget& target, const EditorHooks& hooks) {
   Editor editor(app, area, text);
   if (!editor.Usable()) return std::nullopt;
+  const auto blocks = static_cast<std::size_t>(std::count(text.begin(), text.end(), kSquareBlock));
+  const std::size_t blocksOfTheFile = blocks - std::min(blocks, target.withoutCp437Form);
   editor.Start();
+  std::optional<std::string> saved;
   for (;;) {
     editor.EditUntilEsc();
     const bool finished = ConfirmFinish(app);
     editor.RemoveMarker();
-    if (finished) {
-      if (app.systemSecured) {
-        Unlock(app, hooks);
-      } else {
-        DialogColours(app);
-        core::PrintAt(app, 12, 11, std::string("Done: Thankyou") + std::string(kBlanks36));
-      }
+    if (!finished) {
+      editor.Draw();
+      continue;
+    }
+    if (app.systemSecured) {
+      Unlock(app, hooks);
+    } else {
+      DialogColours(app);
+      core::PrintAt(app, 12, 11, std::string("Done: Thankyou") + std::string(kBlanks36));
+    }
+    const std::size_t changed = StillWithoutCp437Form(text, target.withoutCp437Form, blocksOfTheFile);
+    const SaveOutcome outcome = SaveStep(app, text, target, changed, hooks);
+    if (!outcome.backToEditing) {
+      saved = outcome.saved;
       break;
     }
     editor.Draw();
   }
-  const std::optional<std::string> saved = SaveStep(app, text, target, hooks);
   app.screen.ShowCursor(false);
   app.screen.SetColour(platform::Colour::kLightGrey, app.colours.screenBack);
   app.screen.SetPrintArea(3, 25);

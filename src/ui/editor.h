@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,6 +26,9 @@ enum class EditKind {
 struct EditTarget {
   EditKind kind = EditKind::kTestAnswer;
   std::string fileName;  // the existing file (kExistingFile only)
+  // Characters of the file that have no code page 437 form and are shown,
+  // and saved, as the square block: saving asks first when there are any.
+  std::size_t withoutCp437Form = 0;
 };
 
 // What the editor needs from the services above it.

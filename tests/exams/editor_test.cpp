@@ -386,9 +386,10 @@ TEST(EditText, NewFileUnderAnExistingNameIsReplacedOnlyOnY) {
     e.Type("qso1").Keys({keys::kEnter});
     e.Run();
     ASSERT_FALSE(e.returned);  // waits at the question
-    EXPECT_EQ(e.h.Text(16, 11, 47), " QSO1.MOR exists: replace it? <Y>_<N>");
-    EXPECT_EQ(e.h.Fore(16, 11), 14);
-    EXPECT_EQ(e.h.CellAt(16, 11).attr, e.h.CellAt(14, 11).attr);  // the save question's colours
+    EXPECT_EQ(e.h.Text(15, 11, 47), " QSO1.MOR exists: replace it? <Y>_<N>");
+    EXPECT_EQ(e.h.Fore(15, 11), 14);
+    EXPECT_EQ(e.h.CellAt(15, 11).attr, e.h.CellAt(14, 11).attr);  // the save question's colours
+    EXPECT_EQ(e.h.Text(16, 10, 69), std::string(60, '\xCD')) << e.h.Dump();  // the frame stays whole
     EXPECT_EQ(e.h.ReadFile("QSO1.MOR"), old);
 
     Editing again("AB", kNewPracticeFile);
@@ -401,7 +402,8 @@ TEST(EditText, NewFileUnderAnExistingNameIsReplacedOnlyOnY) {
     if (c.saved && *c.saved != "QSO1.MOR") {
       EXPECT_EQ(again.h.ReadFile(*c.saved), "AB\r\n");
     }
-    // The window's bottom line is whole again.
+    // The window's rows are whole again.
+    EXPECT_EQ(again.h.RowText(15).find("exists"), std::string::npos);
     EXPECT_EQ(again.h.RowText(16).find("exists"), std::string::npos);
   }
 }
@@ -500,30 +502,54 @@ TEST(EditText, RetryingAFailedSaveWritesTheAnswer) {
   EXPECT_EQ(e.saved, "T1.MRR");
 }
 
-TEST(EditText, LeavingAfterAFailedSaveAsksOnTheFrameRow) {
-  // Each run stops where its keys run dry.
-  const std::vector<testing_support::Keystrokes> failed = {keys::kEsc,   keys::kEsc, "t1",
-                                                           keys::kEnter, "x",        "x"};
-  const auto editing = [&](const std::vector<testing_support::Keystrokes>& more) {
-    auto e = std::make_unique<Editing>("CQ DE", kTestAnswer);
-    FailWrites(e->h, platform::ErrorNumber::kDiskFull, [](std::string_view) { return true; });
-    e->Keys(failed).Keys(more).Run();
-    EXPECT_FALSE(e->returned);
-    return e;
+TEST(EditText, LeavingAfterAFailedSaveAsksInsideTheFrame) {
+  struct Case {
+    ui::EditTarget target;
+    std::vector<testing_support::Keystrokes> failed;  // up to the save question after the failure
+    std::string question;                             // on row 15 from column 11
+    std::string saveQuestion;                         // on row 14 from column 11
   };
-  const auto atQuestion = editing({});
-  EXPECT_EQ(atQuestion->h.Text(14, 11, 36), "Save test as:        .MRR?") << atQuestion->h.Dump();
-  const std::string frame = atQuestion->h.Text(16, 11, 57);
+  const Case cases[] = {
+      {kTestAnswer,
+       {keys::kEsc, keys::kEsc, "t1", keys::kEnter, "x", "x"},
+       " The answer will be lost. Leave anyway? <Y>_<N>",
+       "Save test as:        .MRR?"},
+      {kNewPracticeFile,
+       {keys::kEsc, keys::kEsc, "t1", keys::kEnter, "x", "x"},
+       " The text will be lost. Leave anyway? <Y>_<N>",
+       "Save file as:        .MOR?"},
+      {kOldFile,
+       {keys::kEsc, keys::kEsc, keys::kEnter, "x", "x"},
+       " The text will be lost. Leave anyway? <Y>_<N>",
+       "Save file as:        .MOR?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.question + " " + c.target.fileName);
+    // Each run stops where its keys run dry.
+    const auto editing = [&](const std::vector<testing_support::Keystrokes>& more) {
+      auto e = std::make_unique<Editing>("CQ DE", c.target);
+      FailWrites(e->h, platform::ErrorNumber::kDiskFull, [](std::string_view) { return true; });
+      e->Keys(c.failed).Keys(more).Run();
+      EXPECT_FALSE(e->returned);
+      return e;
+    };
+    const auto atQuestion = editing({});
+    EXPECT_EQ(atQuestion->h.Text(14, 11, 36), c.saveQuestion) << atQuestion->h.Dump();
+    const std::string inner = atQuestion->h.RowText(15);
+    const std::string frame = atQuestion->h.RowText(16);
+    EXPECT_EQ(atQuestion->h.Text(16, 10, 69), std::string(60, '\xCD'));
 
-  const auto asking = editing({keys::kEsc});
-  EXPECT_EQ(asking->h.Text(16, 11, 57), " The answer will be lost. Leave anyway? <Y>_<N>")
-      << asking->h.Dump();
-  EXPECT_EQ(asking->h.Fore(16, 12), 14);
-  EXPECT_EQ(asking->h.Back(16, 12), 3);
+    const auto asking = editing({keys::kEsc});
+    const int last = 10 + static_cast<int>(c.question.size());
+    EXPECT_EQ(asking->h.Text(15, 11, last), c.question) << asking->h.Dump();
+    EXPECT_EQ(asking->h.Fore(15, 12), 14);
+    EXPECT_EQ(asking->h.Back(15, 12), 3);
+    EXPECT_EQ(asking->h.RowText(16), frame);
 
-  const auto stayed = editing({keys::kEsc, "n"});
-  EXPECT_EQ(stayed->h.Text(16, 11, 57), frame);
-  EXPECT_EQ(stayed->h.Text(14, 11, 36), "Save test as:        .MRR?");
+    const auto stayed = editing({keys::kEsc, "n"});
+    EXPECT_EQ(stayed->h.RowText(15), inner);
+    EXPECT_EQ(stayed->h.Text(14, 11, 36), c.saveQuestion);
+  }
 }
 
 TEST(EditText, SecuredSystemNeedsTheSecuringPassword) {

@@ -169,6 +169,60 @@ TEST(FileViewService, EditModeHandsTheLinesToTheEditor) {
   EXPECT_NE(h.Text(6, 15, 15), "\x14");
 }
 
+// Characters of a UTF-8 file that code page 437 lacks are edited as the
+// square block; saving them asks first, and N goes back to the text.
+TEST(FileViewService, SavingCharactersTheCodePageLacksAsksFirst) {
+  using platform::keys::kDel;
+  using platform::keys::kRight;
+  // Euro, Greek lambda, Cyrillic zhe and an emoji have no form; the square
+  // block itself has one.
+  const std::string utf8 = "A\u20ac\u03bb\u0416\U0001F600\u25a0B\r\n";
+  const std::string block(1, static_cast<char>(254));
+  const std::string question = " 4 characters have no code page 437 form: save anyway? <Y>_<N>";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<testing_support::Keystrokes> keys;  // after choosing the file
+    std::string asked;                              // row 25 from column 10 at the last key
+    std::string saved;                              // the file afterwards
+  };
+  const Case cases[] = {
+      {"asked", utf8, {kEsc, kEsc, kEnter}, question, utf8},
+      {"Y saves", utf8, {kEsc, kEsc, kEnter, "y", kEsc}, "", "A" + block + block + block + block + block + "B\r\n"},
+      {"N goes back to the text", utf8, {kEsc, kEsc, kEnter, "n"}, "", utf8},
+      {"a deleted one is not counted",
+       utf8,
+       {kRight, kDel, kEsc, kEsc, kEnter},
+       " 3 characters have no code page 437 form: save anyway? <Y>_<N>",
+       utf8},
+      {"none left, nothing asked", "A\u20acB\r\n", {kRight, kDel, kEsc, kEsc, kEnter, kEsc}, "", "AB\r\n"},
+      {"plain text", "AB\r\n", {kEsc, kEsc, kEnter, kEsc}, "", "AB\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    h.WriteFile("U.MOR", c.file);
+    h.Press(kEnter);
+    for (const auto& key : c.keys) h.Press(key);
+    h.Run([&] { files::FileViewService(h.app, files::FileView::kEdit); });
+    if (!c.asked.empty()) {
+      EXPECT_EQ(h.Text(25, 10, 9 + static_cast<int>(c.asked.size())), c.asked) << h.Dump();
+      EXPECT_EQ(h.Fore(25, 11), 14);
+      EXPECT_EQ(h.Back(25, 11), 3);
+    }
+    EXPECT_EQ(h.ReadFile("U.MOR"), c.saved);
+  }
+
+  // N: the text is back in the editor as it was, the question gone.
+  Harness h;
+  h.WriteFile("U.MOR", utf8);
+  h.Press(kEnter).Press(kEsc).Press(kEsc).Press(kEnter).Type("n");
+  EXPECT_FALSE(h.Run([&] { files::FileViewService(h.app, files::FileView::kEdit); }));
+  EXPECT_EQ(h.Text(6, 10, 17), "A" + block + block + block + block + block + "B\xae") << h.Dump();
+  EXPECT_EQ(h.RowText(12).find("Finished"), std::string::npos);
+  EXPECT_EQ(h.RowText(25).find("code page"), std::string::npos);
+}
+
 TEST(FileTypingService, ShowsItsInstructions) {
   Harness h;
   EXPECT_FALSE(h.Run([&] { files::FileTypingService(h.app); }));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,28 @@ TEST(CharactersAsBlock, NamesWhatUtf8ToCp437GaveAsTheBlock) {
     EXPECT_EQ(platform::CharactersAsBlock(c.bytes), c.asBlock) << c.name;
     const std::string cp437 = platform::Utf8ToCp437(c.bytes);
     EXPECT_EQ(cp437.find('\xFE') != std::string::npos && c.bytes != cp437, !c.asBlock.empty()) << c.name;
+  }
+}
+
+TEST(CharactersWithoutCp437Form, CountsWhatBecomesTheBlockButTheBlockItself) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::size_t count;
+  } cases[] = {
+      {"plain ASCII", "CQ DE G4ABC\r\n", 0},
+      {"accented letters have a form", "caf\xC3\xA9", 0},
+      {"euro and emoji", "\xE2\x82\xAC 5 \xF0\x9F\x98\x80", 2},
+      {"PC glyphs of control bytes", "\xE2\x99\xAA\xC2\xB6", 2},
+      {"the square block is its own form", "\xE2\x96\xA0 \xE2\x82\xAC", 1},
+      {"byte-order mark at the start is no character", "\xEF\xBB\xBFTEST", 0},
+      {"byte-order mark inside is one", "A\xEF\xBB\xBF", 1},
+      {"invalid UTF-8 is left alone", "caf\xE9 \xE2\x82\xAC", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::CharactersWithoutCp437Form(c.bytes), c.count) << c.name;
+    const std::string converted = platform::Utf8ToCp437(c.bytes);
+    EXPECT_LE(c.count, static_cast<std::size_t>(std::count(converted.begin(), converted.end(), '\xFE'))) << c.name;
   }
 }
 
