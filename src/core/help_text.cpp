@@ -1,11 +1,13 @@
 #include "core/help_text.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "core/screen_layout.h"
 #include "platform/text_items.h"
+#include "platform/utf8_text.h"
 
 namespace core {
 namespace {
@@ -32,7 +34,29 @@ bool ReadHelpFile(core::App& app, std::string& bytes) {
   return true;
 }
 
+// A folder as one screen row shows it: in the PC character set, and cut at
+// the front when it is too long, since its last names say the most.
+std::string FolderShown(const std::filesystem::path& folder, std::size_t width) {
+  std::string shown = platform::Utf8ToCp437(folder.empty() ? std::string("(none)") : folder.string());
+  if (shown.size() > width) shown = "..." + shown.substr(shown.size() - (width - 3));
+  return shown;
+}
+
 }  // namespace
+
+bool HelpFileFound(core::App& app) {
+  std::string bytes;
+  return ReadHelpFile(app, bytes);
+}
+
+void ShowHelpFileMissing(core::App& app, int row) {
+  constexpr std::string_view kIndent = "   ";
+  const std::size_t width = static_cast<std::size_t>(app.screen.Cols()) - kIndent.size();
+  SetNormalColours(app);
+  PrintAt(app, row, 1, "There is no help text: " + std::string(kHelpFile) + " is in neither of these folders:");
+  PrintAt(app, row + 1, 1, std::string(kIndent) + FolderShown(app.files.Root(), width));
+  PrintAt(app, row + 2, 1, std::string(kIndent) + FolderShown(app.dataDir, width));
+}
 
 void ShowHelpSection(core::App& app, HelpSection section, int& row) {
   std::string bytes;

@@ -38,4 +38,11 @@ enum class HelpSection {
 // past the last row printed. A missing help-text file prints nothing.
 void ShowHelpSection(core::App& app, HelpSection section, int& row);
 
+// Whether there is a help-text file to read: the working folder's, or the
+// installed one.
+bool HelpFileFound(core::App& app);
+// Says, from row, that there is no help text and the folders it was looked
+// for in.
+void ShowHelpFileMissing(core::App& app, int row);
+
 }  // namespace core

@@ -77,6 +77,13 @@ void ShowTopic(core::App& app, Topic topic) {
   const TopicPages& shown = kTopics[static_cast<std::size_t>(topic)];
   core::ClearRows(app, 3, 23);
   core::ShowBanner(app, shown.title, shown.bannerRow);
+  // Blank pages would look like a fault of the program: say what is missing.
+  if (!core::HelpFileFound(app)) {
+    core::ShowHelpFileMissing(app, 6);
+    core::ShowMessage(app, Message::kPressAnyKey);
+    core::ClearRows(app, 5, 22);
+    return;
+  }
   for (int p = 0; p < shown.pageCount; ++p) {
     const Page& page = shown.pages[static_cast<std::size_t>(p)];
     int row = page.row;

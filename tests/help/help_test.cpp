@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/error_trap.h"
@@ -182,6 +183,34 @@ TEST(HelpMenu, QuitShowsTheThankYouScreenOnBlackAndEnds) {
   for (int row : {1, 10, 25}) EXPECT_EQ(h.Back(row, 1), 0) << row;
   EXPECT_EQ(h.screen.AreaTop(), 1);
   EXPECT_EQ(h.screen.AreaBottom(), 25);
+}
+
+// With no help text in the folder and none installed, every topic says where
+// it looked instead of showing blank pages, and one key leaves it.
+TEST(HelpMenu, WithoutAHelpFileEveryTopicSaysWhereItLooked) {
+  const std::string longName(90, 'd');
+  for (const std::string& dataDir : {std::string("nowhere"), longName + "/share"}) {
+    for (int topic = 0; topic <= static_cast<int>(help::Topic::kExams); ++topic) {
+      SCOPED_TRACE(dataDir + " topic " + std::to_string(topic));
+      Harness h;
+      const std::filesystem::path installed = h.Dir() / dataDir;
+      core::App app(core::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer, installed});
+      h.Press(" ");
+      EXPECT_TRUE(h.Run([&] { help::ShowTopic(app, static_cast<help::Topic>(topic)); }));
+
+      Harness shown;
+      core::App showing(core::Devices{shown.screen, shown.keyboard, shown.sound, shown.clock, shown.random,
+                                      shown.files, shown.printer, installed});
+      EXPECT_FALSE(shown.Run([&] { help::ShowTopic(showing, static_cast<help::Topic>(topic)); }));
+      EXPECT_EQ(Shown(shown, 6), "There is no help text: MORSECOM.TXT is in neither of these folders:");
+      EXPECT_EQ(Shown(shown, 7), "   " + shown.Dir().string());
+      const std::string installedShown = installed.string().size() <= 77
+                                             ? installed.string()
+                                             : "..." + installed.string().substr(installed.string().size() - 74);
+      EXPECT_EQ(Shown(shown, 8), "   " + installedShown) << shown.Dump();
+      EXPECT_EQ(shown.Text(25, 10, 44), " Press <ANY KEY> to continue . . . ");
+    }
+  }
 }
 
 }  // namespace
