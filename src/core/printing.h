@@ -40,8 +40,13 @@ std::string PrintoutHeading();
 
 // The check print before a printout, inside a print dialog: true when the
 // printer is ready, false when the user gave up at "Printer error! Is it
-// corrected?" (asked at row 13, column 15). Other failures are retried a few
-// times without asking, then asked about like a fault.
+// corrected?" (asked at row 13, column 15, with the printer's reason on the
+// message row meanwhile). Other failures are retried a few times without
+// asking, then asked about like a fault.
 bool PrinterReady(App& app);
+
+// Puts the printer's reason for its last failure on the message row, when it
+// gave one.
+void ShowPrinterReason(App& app);
 
 }  // namespace core

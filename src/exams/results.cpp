@@ -257,6 +257,7 @@ void PrintDialog(View& view) {
   const platform::ErrorNumber failure = app.printer.Submit(report);
   app.screen.Print(failure == platform::ErrorNumber::kNoError ? std::string_view("Done                    ")
                                                               : core::kNotPrinted);
+  if (failure != platform::ErrorNumber::kNoError) core::ShowPrinterReason(app);
   WaitAnyKey(app);
   saved.Restore();
 }

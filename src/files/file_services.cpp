@@ -215,6 +215,7 @@ void FilePrintService(core::App& app) {
   // A job the printer refused is not reported as printed.
   app.screen.Print(error == platform::ErrorNumber::kNoError ? "Done" + std::string(20, ' ')
                                                             : std::string(core::kNotPrinted));
+  if (error != platform::ErrorNumber::kNoError) core::ShowPrinterReason(app);
   core::PrintAt(app, 15, 32, "Press <ANY_KEY> to continue . . .");
   app.keyboard.WaitKey();
   LeavePrintService(app);

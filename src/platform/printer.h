@@ -1,7 +1,8 @@
 #pragma once
 // The printer: a report's bytes, control codes included, go out unchanged as
 // one job. Failures come back as error numbers (25 device fault when there is
-// no spooler or no destination, 27 out of paper, others as they are).
+// no spooler, no destination or a queue that takes no jobs, 27 out of paper,
+// others as they are), and the spooler's reason for them as words.
 
 #include <functional>
 #include <string>
@@ -18,6 +19,10 @@ class Printer {
   virtual ErrorNumber Check() = 0;
   // Sends one whole job.
   virtual ErrorNumber Submit(std::string_view job) = 0;
+  // Why the last Check or Submit failed, as the spooler gave it (no
+  // scheduler, no default printer, a queue not accepting jobs); empty when
+  // it did not fail or no reason is known.
+  virtual std::string FailureReason() const { return {}; }
   // Sends one job made piece by piece, so that a long one is never held
   // whole: nextPiece puts the next bytes into its argument and answers
   // false once the job is complete. Unless a printer streams the pieces,

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Printing a test report through a real CUPS spooler: the examiner reviews a
 # saved result file and prints it; the job's bytes must be the report exactly,
-# control codes included. With the spooler gone the program asks about the
-# printer fault and prints nothing.
+# control codes included. With the spooler gone the program says so, asks
+# about the printer fault and prints nothing.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/cups_queue.sh"
 e2e_init "$@"
@@ -81,12 +81,14 @@ printed_size=$(stat -c %s "$out")
 e2e_keys Space
 e2e_wait_gone "Printing . . ."
 
-# The spooler is gone: a printer fault, asked about, and nothing printed.
+# The spooler is gone: a printer fault, asked about with the reason on the
+# message row, and nothing printed.
 cups_stop
 e2e_type "p"
 e2e_wait_for "Printer on line and paper in?  <Y>_<N>?"
 e2e_type "y"
 e2e_wait_for "Printer error! Is it corrected?  <Y>_<N>?"
+e2e_wait_for "No print scheduler: CUPS is not running or cannot be reached"
 e2e_type "n"
 e2e_wait_gone "Printer error!"
 e2e_assert_screen_lacks "Printing . . ."

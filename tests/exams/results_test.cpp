@@ -405,6 +405,7 @@ class LosingPrinter : public platform::Printer {
     ++submitted;
     return ErrorNumber::kDeviceIoError;
   }
+  std::string FailureReason() const override { return "CUPS: Destination \"q1\" is not accepting jobs."; }
   int submitted = 0;
 };
 
@@ -421,6 +422,7 @@ TEST(ShowResults, LostJobIsNotReportedAsDone) {
   EXPECT_EQ(printer.submitted, 1);
   EXPECT_EQ(h.Text(13, 15, 54), "Printing . . .Printer error: not printed");
   EXPECT_EQ(h.RowText(13).find("Done"), std::string::npos);
+  EXPECT_EQ(h.Text(25, 10, 56), " CUPS: Destination \"q1\" is not accepting jobs. ");
 }
 
 }  // namespace

@@ -115,7 +115,12 @@ class CapturePrinter : public platform::Printer {
   // Joins the pieces into one job, and counts them.
   platform::ErrorNumber SubmitPieces(const std::function<bool(std::string& piece)>& nextPiece) override;
 
+  std::string FailureReason() const override {
+    return failure == platform::ErrorNumber::kNoError ? std::string() : reason;
+  }
+
   platform::ErrorNumber failure = platform::ErrorNumber::kNoError;  // what every call answers with
+  std::string reason;                                               // the spooler's words for the failure
   std::vector<std::string> jobs;
   std::vector<int> pieces;  // how many pieces each job came in
 };
