@@ -53,7 +53,8 @@ void ShowHelpFileMissing(core::App& app, int row) {
   constexpr std::string_view kIndent = "   ";
   const std::size_t width = static_cast<std::size_t>(app.screen.Cols()) - kIndent.size();
   SetNormalColours(app);
-  PrintAt(app, row, 1, "There is no help text: " + std::string(kHelpFile) + " is in neither of these folders:");
+  PrintAt(app, row, 1,
+          "There is no help text: " + std::string(kHelpFile) + " is in neither of these folders:");
   PrintAt(app, row + 1, 1, std::string(kIndent) + FolderShown(app.files.Root(), width));
   PrintAt(app, row + 2, 1, std::string(kIndent) + FolderShown(app.dataDir, width));
 }

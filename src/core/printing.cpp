@@ -67,7 +67,8 @@ bool PrinterReady(App& app) {
     silentRetries = 0;
     // The message row comes back once the question is answered.
     std::vector<platform::Cell> messageRow;
-    for (int col = 1; col <= app.screen.Cols(); ++col) messageRow.push_back(app.screen.CellAt(kMessageRow, col));
+    for (int col = 1; col <= app.screen.Cols(); ++col)
+      messageRow.push_back(app.screen.CellAt(kMessageRow, col));
     ShowPrinterReason(app);
     PrintAt(app, 13, 15, "Printer error! Is it corrected?  <Y>_<N>?");
     const bool corrected = WaitYesNo(app);

@@ -25,8 +25,8 @@
 namespace ui {
 namespace {
 
-constexpr char kMarker = static_cast<char>(174);  // the end of the text while editing
-constexpr char kPilcrow = static_cast<char>(20);  // how a CR is shown
+constexpr char kMarker = static_cast<char>(174);       // the end of the text while editing
+constexpr char kPilcrow = static_cast<char>(20);       // how a CR is shown
 constexpr char kSquareBlock = static_cast<char>(254);  // a character the code page lacks
 constexpr std::string_view kBlanks36 = "                                    ";
 constexpr int kPasswordLength = 8;
@@ -365,8 +365,9 @@ bool AgreeToLoseText(core::App& app, EditKind kind = EditKind::kTestAnswer) {
 bool AgreeToChangedCharacters(core::App& app, std::size_t count) {
   constexpr int kMessageRow = 25;
   constexpr int kMessageCol = 10;
-  return AskYesNo(app, kMessageRow, kMessageCol,
-                  " " + std::to_string(count) + " characters have no code page 437 form: save anyway? <Y>_<N>");
+  return AskYesNo(
+      app, kMessageRow, kMessageCol,
+      " " + std::to_string(count) + " characters have no code page 437 form: save anyway? <Y>_<N>");
 }
 
 // The question after a save that failed: a file that could not be written
@@ -384,7 +385,8 @@ struct SaveOutcome {
 
 // How many of the characters the code page lacks are still in the text: the
 // blocks it holds now, less those the file held as blocks of its own.
-std::size_t StillWithoutCp437Form(const std::string& text, std::size_t withoutForm, std::size_t blocksOfTheFile) {
+std::size_t StillWithoutCp437Form(const std::string& text, std::size_t withoutForm,
+                                  std::size_t blocksOfTheFile) {
   const auto blocks = static_cast<std::size_t>(std::count(text.begin(), text.end(), kSquareBlock));
   return blocks > blocksOfTheFile ? std::min(blocks - blocksOfTheFile, withoutForm) : 0;
 }

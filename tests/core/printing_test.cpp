@@ -38,8 +38,7 @@ TEST(PrinterReady, ShowsTheSpoolersReasonOnTheMessageRowWhileAsking) {
     std::string row25;  // from column 10 while the question waits; "" for unchanged
   } cases[] = {
       {"no reason given", "", ""},
-      {"no scheduler",
-       "No print scheduler: CUPS is not running or cannot be reached",
+      {"no scheduler", "No print scheduler: CUPS is not running or cannot be reached",
        " No print scheduler: CUPS is not running or cannot be reached "},
       {"cut at the screen's edge", longReason, (" " + longReason).substr(0, 71)},
   };

@@ -388,7 +388,7 @@ TEST(EditText, NewFileUnderAnExistingNameIsReplacedOnlyOnY) {
     ASSERT_FALSE(e.returned);  // waits at the question
     EXPECT_EQ(e.h.Text(15, 11, 47), " QSO1.MOR exists: replace it? <Y>_<N>");
     EXPECT_EQ(e.h.Fore(15, 11), 14);
-    EXPECT_EQ(e.h.CellAt(15, 11).attr, e.h.CellAt(14, 11).attr);  // the save question's colours
+    EXPECT_EQ(e.h.CellAt(15, 11).attr, e.h.CellAt(14, 11).attr);             // the save question's colours
     EXPECT_EQ(e.h.Text(16, 10, 69), std::string(60, '\xCD')) << e.h.Dump();  // the frame stays whole
     EXPECT_EQ(e.h.ReadFile("QSO1.MOR"), old);
 

@@ -104,10 +104,10 @@ TEST(FileViewService, ADirectoryIsCalledADirectoryOddFilesAreNotFound) {
     std::function<bool(const fs::path& at)> plant;  // false: cannot here
     std::string message;
   } cases[] = {
-      {"directory",
-       [](const fs::path& at) { return fs::create_directory(at); },
+      {"directory", [](const fs::path& at) { return fs::create_directory(at); },
        " You tried to read a directory "},
-      {"named pipe", [](const fs::path& at) { return ::mkfifo(at.c_str(), 0666) == 0; }, " File not found, p"},
+      {"named pipe", [](const fs::path& at) { return ::mkfifo(at.c_str(), 0666) == 0; },
+       " File not found, p"},
       {"device node",
        [](const fs::path& at) { return ::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0; },
        " File not found, p"},
@@ -188,7 +188,11 @@ TEST(FileViewService, SavingCharactersTheCodePageLacksAsksFirst) {
   };
   const Case cases[] = {
       {"asked", utf8, {kEsc, kEsc, kEnter}, question, utf8},
-      {"Y saves", utf8, {kEsc, kEsc, kEnter, "y", kEsc}, "", "A" + block + block + block + block + block + "B\r\n"},
+      {"Y saves",
+       utf8,
+       {kEsc, kEsc, kEnter, "y", kEsc},
+       "",
+       "A" + block + block + block + block + block + "B\r\n"},
       {"N goes back to the text", utf8, {kEsc, kEsc, kEnter, "n"}, "", utf8},
       {"a deleted one is not counted",
        utf8,

@@ -194,7 +194,8 @@ TEST(HelpMenu, WithoutAHelpFileEveryTopicSaysWhereItLooked) {
       SCOPED_TRACE(dataDir + " topic " + std::to_string(topic));
       Harness h;
       const std::filesystem::path installed = h.Dir() / dataDir;
-      core::App app(core::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer, installed});
+      core::App app(
+          core::Devices{h.screen, h.keyboard, h.sound, h.clock, h.random, h.files, h.printer, installed});
       h.Press(" ");
       EXPECT_TRUE(h.Run([&] { help::ShowTopic(app, static_cast<help::Topic>(topic)); }));
 
@@ -204,9 +205,9 @@ TEST(HelpMenu, WithoutAHelpFileEveryTopicSaysWhereItLooked) {
       EXPECT_FALSE(shown.Run([&] { help::ShowTopic(showing, static_cast<help::Topic>(topic)); }));
       EXPECT_EQ(Shown(shown, 6), "There is no help text: MORSECOM.TXT is in neither of these folders:");
       EXPECT_EQ(Shown(shown, 7), "   " + shown.Dir().string());
-      const std::string installedShown = installed.string().size() <= 77
-                                             ? installed.string()
-                                             : "..." + installed.string().substr(installed.string().size() - 74);
+      const std::string installedShown =
+          installed.string().size() <= 77 ? installed.string()
+                                          : "..." + installed.string().substr(installed.string().size() - 74);
       EXPECT_EQ(Shown(shown, 8), "   " + installedShown) << shown.Dump();
       EXPECT_EQ(shown.Text(25, 10, 44), " Press <ANY KEY> to continue . . . ");
     }

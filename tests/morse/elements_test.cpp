@@ -171,8 +171,8 @@ TEST(MorseElements, SpeedHelpNamesTheWordGapTheSenderMakes) {
   ASSERT_NE(at, std::string::npos) << page;
   const std::size_t start = page.rfind(' ', at - 1) + 1;
   const std::string named = page.substr(start, at - start);
-  const std::vector<std::string> numbers = {"zero", "one", "two", "three", "four", "five", "six",
-                                            "seven", "eight", "nine", "ten", "eleven", "twelve"};
+  const std::vector<std::string> numbers = {"zero",  "one",   "two",  "three", "four",   "five",  "six",
+                                            "seven", "eight", "nine", "ten",   "eleven", "twelve"};
   const auto found = std::find(numbers.begin(), numbers.end(), named);
   ASSERT_NE(found, numbers.end()) << named;
 

@@ -80,7 +80,8 @@ TEST(CharactersWithoutCp437Form, CountsWhatBecomesTheBlockButTheBlockItself) {
   for (const auto& c : cases) {
     EXPECT_EQ(platform::CharactersWithoutCp437Form(c.bytes), c.count) << c.name;
     const std::string converted = platform::Utf8ToCp437(c.bytes);
-    EXPECT_LE(c.count, static_cast<std::size_t>(std::count(converted.begin(), converted.end(), '\xFE'))) << c.name;
+    EXPECT_LE(c.count, static_cast<std::size_t>(std::count(converted.begin(), converted.end(), '\xFE')))
+        << c.name;
   }
 }
 

@@ -352,7 +352,8 @@ TEST(Settings, FileOverTheReadCapIsCalledTooLarge) {
     std::filesystem::resize_file(h.Dir() / "MORSE.DTA", platform::FileSystem::kMaxReadBytes + 1);
     h.app.settings.wpm = 12;
     EXPECT_FALSE(h.Run([&, &run = entry] { run(h.app); }));
-    EXPECT_EQ(h.Text(25, 10, 71), " File is too large to open, press <ANY KEY> to continue . . . ") << h.Dump();
+    EXPECT_EQ(h.Text(25, 10, 71), " File is too large to open, press <ANY KEY> to continue . . . ")
+        << h.Dump();
 
     h.Type("x");
     h.Run([&, &run = entry] { run(h.app); });  // throws nothing: the key only goes on
