@@ -49,12 +49,12 @@ std::string PrintoutHeading() {
 void ShowPrinterReason(App& app) {
   const std::string reason = app.printer.FailureReason();
   if (reason.empty()) return;
-  const auto width = static_cast<std::size_t>(app.screen.Cols() - kMessageCol + 1);
+  const int width = app.screen.Cols() - kMessageCol + 1;
   const platform::Colour fore = app.screen.Fore();
   const platform::Colour back = app.screen.Back();
   app.screen.SetColour(platform::Colour::kWhite, app.colours.promptBack);
   ClearRows(app, kMessageRow, kMessageRow);
-  PrintAt(app, kMessageRow, kMessageCol, (" " + reason + " ").substr(0, width));
+  PrintAt(app, kMessageRow, kMessageCol, (" " + reason + " ").substr(0, static_cast<std::size_t>(width)));
   app.screen.SetColour(fore, back);
 }
 

@@ -377,6 +377,29 @@ EditTarget AfterFailedSave(const EditTarget& target) {
   return target;
 }
 
+// One save under the answer to the save question: the file written, or
+// nothing when the name was refused, replacing was declined or the write
+// failed (writeFailed tells the last apart).
+std::optional<std::string> SaveUnder(core::App& app, const EditTarget& asked, const std::string& answer,
+                                     const std::string& text, const EditorHooks& hooks, bool& writeFailed) {
+  std::optional<std::string> saved;
+  if (asked.kind == EditKind::kExistingFile) {
+    saved = WritePracticeFile(app, asked.fileName, text);
+  } else {
+    const core::CheckedName checked = core::ValidateFileName(app, answer);
+    if (checked.refused) return std::nullopt;
+    if (asked.kind == EditKind::kNewPracticeFile) {
+      const std::string name = checked.name + ".MOR";
+      if (!MayReplace(app, name)) return std::nullopt;
+      saved = WritePracticeFile(app, name, text);
+    } else {
+      saved = hooks.saveAnswer(checked.name + ".MRR", text);
+    }
+  }
+  writeFailed = !saved;
+  return saved;
+}
+
 // How the save step ended.
 struct SaveOutcome {
   std::optional<std::string> saved;  // the file written
@@ -416,23 +439,13 @@ SaveOutcome SaveStep(core::App& app, const std::string& text, const EditTarget& 
       if (!AgreeToChangedCharacters(app, changed)) return {std::nullopt, true};
       changed = 0;  // asked once
     }
-    std::optional<std::string> saved;
-    if (asked.kind == EditKind::kExistingFile) {
-      saved = WritePracticeFile(app, asked.fileName, text);
-    } else {
-      const core::CheckedName checked = core::ValidateFileName(app, *answer);
-      if (checked.refused) continue;
-      if (asked.kind == EditKind::kNewPracticeFile) {
-        const std::string name = checked.name + ".MOR";
-        if (!MayReplace(app, name)) continue;
-        saved = WritePracticeFile(app, name, text);
-      } else {
-        saved = hooks.saveAnswer(checked.name + ".MRR", text);
-      }
-    }
+    bool writeFailed = false;
+    std::optional<std::string> saved = SaveUnder(app, asked, *answer, text, hooks, writeFailed);
     if (saved) return {saved, false};
-    failed = true;
-    asked = AfterFailedSave(asked);
+    if (writeFailed) {
+      failed = true;
+      asked = AfterFailedSave(asked);
+    }
   }
 }
 
