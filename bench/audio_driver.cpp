@@ -8,9 +8,12 @@
 //   audio_driver send --wpm W [--calibration C] [--freq F] [--text T | --seconds S]
 //                     [--events FILE] [--rest S (silence before the first tone)]
 //                     [--ahead S (queued past the element shown, default 2.5)]
-//                     [--record FILE.raw [--monitor SOURCE] [--trace FILE] [--record-buffer S]]
+//                     [--record FILE.raw [--monitor SOURCE] [--trace FILE] [--record-buffer S]
+//                      [--record-fragment-ms M]]
 //       --record records SOURCE (default test.monitor) itself while sending,
-//       holding up to S seconds (default 60) unread;
+//       holding up to S seconds (default 60) unread, in pieces of M ms
+//       (default 5: arrival times are fine-grained; a call or recording
+//       program asks for about 10, parecord for 2000);
 //       --trace writes the recorder's holes, its clock origin and the time
 //       of every screen step for audio_analyse --trace
 //   audio_driver render ... --out FILE.raw      the same requests rendered straight
@@ -208,7 +211,8 @@ class MonitorRecorder {
     bool failed = false;
   };
 
-  MonitorRecorder(const std::string& source, const std::string& path, double bufferSeconds) {
+  MonitorRecorder(const std::string& source, const std::string& path, double bufferSeconds,
+                  double fragmentSeconds) {
     file_ = std::fopen(path.c_str(), "wb");
     loop_ = pa_threaded_mainloop_new();
     if (file_ == nullptr || loop_ == nullptr) return;
@@ -219,7 +223,7 @@ class MonitorRecorder {
     if (pa_threaded_mainloop_start(loop_) < 0) return;
     running_ = true;
     pa_threaded_mainloop_lock(loop_);
-    ok_ = Connect(source, bufferSeconds);
+    ok_ = Connect(source, bufferSeconds, fragmentSeconds);
     pa_threaded_mainloop_unlock(loop_);
     if (!ok_) return;
     // Wait for the first piece, so that nothing played is missed.
@@ -284,7 +288,7 @@ class MonitorRecorder {
   }
 
   // Under the mainloop lock.
-  bool Connect(const std::string& source, double bufferSeconds) {
+  bool Connect(const std::string& source, double bufferSeconds, double fragmentSeconds) {
     for (;;) {
       const pa_context_state_t state = pa_context_get_state(context_);
       if (state == PA_CONTEXT_READY) break;
@@ -298,7 +302,7 @@ class MonitorRecorder {
     pa_stream_set_read_callback(stream_, &MonitorRecorder::OnRead, this);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(std::lround(bufferSeconds * platform::kAudioSampleRate)) * 2;
-    attr.fragsize = 2 * platform::kAudioSampleRate / 200;  // 5 ms pieces: arrival times are fine-grained
+    attr.fragsize = static_cast<std::uint32_t>(std::lround(fragmentSeconds * platform::kAudioSampleRate)) * 2;
     attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
     constexpr auto kFlags = static_cast<pa_stream_flags_t>(
         PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
@@ -393,7 +397,8 @@ int Send(const Options& options) {
   std::unique_ptr<MonitorRecorder> recorder;
   if (!recordPath.empty()) {
     recorder = std::make_unique<MonitorRecorder>(options.Get("--monitor", "test.monitor"), recordPath,
-                                                 options.Number("--record-buffer", 60));
+                                                 options.Number("--record-buffer", 60),
+                                                 options.Number("--record-fragment-ms", 5) / 1000);
     if (!recorder->Ok()) {
       std::fprintf(stderr, "audio_driver: cannot record the monitor to %s\n", recordPath.c_str());
       return 1;
@@ -434,8 +439,10 @@ int Send(const Options& options) {
   const double wall = Seconds(Clock::now() - start);
   const double cpu = CpuSeconds() - recorderCpu() - cpuBefore;
   if (recorder) {
-    // The monitor hands on the last samples a little after they were played.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The monitor hands on the last samples a little after they were played,
+    // and a recorder with long pieces gets them a piece later.
+    std::this_thread::sleep_for(
+        std::chrono::duration<double>(0.3 + options.Number("--record-fragment-ms", 5) / 1000));
     const MonitorRecorder::Result recorded = recorder->Stop();
     std::printf(
         "recorder: %.3f s recorded; recorder overruns: %zu, samples lost: %lld; clock origin from the "

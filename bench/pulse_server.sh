@@ -1,5 +1,5 @@
-# A private PulseAudio server with a 48 kHz mono null sink named "test",
-# for the audio end-to-end test and the audio benchmarks. Source it, then:
+# A private sound server with a 48 kHz mono null sink named "test", for the
+# audio end-to-end test and the audio benchmarks. Source it, then:
 #   pulse_start DIR      # starts the server; exports PULSE_SERVER
 #   pulse_record FILE    # records test.monitor to FILE (raw s16le) in the background
 #   pulse_stop_record    # ends the recording, keeping what was played
@@ -7,20 +7,41 @@
 #   busy_start           # two busy loops keep both cores loaded
 #   busy_stop            # ends them (by their process ids)
 # The caller removes DIR.
-
+#
+# SOUND_STACK chooses the server, as users run them:
+#   pulse          PulseAudio, the null sink with rewinds off (the default)
+#   pulse-rewinds  PulseAudio, the null sink as it comes: it rewinds, as
+#                  PulseAudio's timer-scheduled sinks do to reach low latency
+#   pipewire       PipeWire with its session manager and its PulseAudio
+#                  server (Debian's desktop default), on a private D-Bus
 PULSE_PID=""
+PIPEWIRE_PIDS=()
 PULSE_RECORD_PID=""
 BUSY_PIDS=()
 
 pulse_start() {
   local dir=$1
   mkdir -p "$dir/runtime/pulse" "$dir/home"
+  chmod 700 "$dir/runtime"
+  case ${SOUND_STACK:-pulse} in
+    pulse) pulseaudio_start "$dir" "norewinds=1" ;;
+    pulse-rewinds) pulseaudio_start "$dir" "" ;;
+    pipewire) pipewire_start "$dir" ;;
+    *)
+      echo "unknown SOUND_STACK ${SOUND_STACK}" >&2
+      return 1
+      ;;
+  esac
+}
+
+pulseaudio_start() {
+  local dir=$1 sink_args=$2
   # --high-priority/--realtime: the server's own threads get the priority a
   # desktop server has, where the system permits it (PULSE_PRIORITY_ARGS
   # replaces them).
   local args=(-n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no
     --log-target=stderr ${PULSE_VERBOSE:-} ${PULSE_PRIORITY_ARGS:---high-priority=yes --realtime=yes}
-    -L "module-null-sink sink_name=test rate=48000 channels=1 format=s16le norewinds=1"
+    -L "module-null-sink sink_name=test rate=48000 channels=1 format=s16le $sink_args"
     -L "module-native-protocol-unix auth-anonymous=1 socket=$dir/runtime/pulse.sock")
   # A root user (a CI container) must say that this is no system-wide server.
   if ((EUID == 0)); then args+=(--system=false); fi
@@ -37,6 +58,62 @@ pulse_start() {
   done
   echo "pulseaudio did not start:" >&2
   cat "$dir/pulse.log" >&2
+  return 1
+}
+
+# PipeWire as a desktop session runs it: the server, WirePlumber (which links
+# streams to sinks and needs a session bus) and the PulseAudio server, all
+# private to DIR. The null sink comes in through the PulseAudio protocol, as
+# a user would load it.
+pipewire_start() {
+  local dir=$1 tool
+  for tool in pipewire wireplumber pipewire-pulse dbus-daemon; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "$tool is not installed" >&2
+      return 1
+    fi
+  done
+  local env=(XDG_RUNTIME_DIR="$dir/runtime" PIPEWIRE_RUNTIME_DIR="$dir/runtime" HOME="$dir/home"
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/runtime/bus" XDG_CONFIG_HOME="$dir/home/.config"
+    XDG_STATE_HOME="$dir/home/.state" PULSE_RUNTIME_PATH="$dir/runtime/pulse")
+  env "${env[@]}" dbus-daemon --session --nofork --nopidfile --address="unix:path=$dir/runtime/bus" \
+    >"$dir/dbus.log" 2>&1 &
+  PIPEWIRE_PIDS+=($!)
+  local i
+  for ((i = 0; i < 50; i++)); do
+    [[ -S $dir/runtime/bus ]] && break
+    sleep 0.1
+  done
+  env "${env[@]}" pipewire >"$dir/pipewire.log" 2>&1 &
+  PIPEWIRE_PIDS+=($!)
+  for ((i = 0; i < 50; i++)); do
+    [[ -S $dir/runtime/pipewire-0 ]] && break
+    sleep 0.1
+  done
+  env "${env[@]}" wireplumber >"$dir/wireplumber.log" 2>&1 &
+  PIPEWIRE_PIDS+=($!)
+  env "${env[@]}" pipewire-pulse >"$dir/pipewire-pulse.log" 2>&1 &
+  PIPEWIRE_PIDS+=($!)
+  export PULSE_SERVER=unix:$dir/runtime/pulse/native
+  unset PULSE_COOKIE
+  for ((i = 0; i < 100; i++)); do
+    if pactl info >/dev/null 2>&1; then break; fi
+    sleep 0.1
+  done
+  if ! pactl load-module module-null-sink sink_name=test rate=48000 channels=1 format=s16le >/dev/null; then
+    echo "pipewire did not start:" >&2
+    tail -n 20 "$dir"/pipewire*.log "$dir/wireplumber.log" >&2
+    return 1
+  fi
+  # WirePlumber links a stream only once it knows the sink.
+  for ((i = 0; i < 100; i++)); do
+    if pactl list short sinks 2>/dev/null | grep -q "\btest\b"; then
+      pactl set-default-sink test
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "pipewire has no test sink" >&2
   return 1
 }
 
@@ -66,6 +143,10 @@ pulse_stop() {
     wait "$PULSE_PID" 2>/dev/null
     PULSE_PID=""
   fi
+  local pid
+  for pid in "${PIPEWIRE_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${PIPEWIRE_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  PIPEWIRE_PIDS=()
 }
 
 # Users' machines are often busy: the sound must hold with both cores loaded.

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -43,6 +44,7 @@ class PulseSink : public PcmSink {
   bool Open(int sampleRate, double bufferSeconds, const std::string& device) {
     rate_ = sampleRate;
     const char* sinkName = device.empty() ? nullptr : device.c_str();  // null: the server's default
+    silence_.assign(static_cast<std::size_t>(sampleRate / 10), 0);
     if (loop_ == nullptr) return false;
     context_ = pa_context_new(pa_mainloop_get_api(loop_), kAppName);
     if (context_ == nullptr || pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
@@ -57,14 +59,22 @@ class PulseSink : public PcmSink {
     // milliseconds: the engine writes all it has at once, so a fresh tone
     // starts at once, and after a real underrun the stream waits for that
     // much again rather than skipping, so nothing is cut.
+    //
+    // Early requests: without them the server sets the whole sink's latency
+    // from our long buffer (2 s), for every other program on it too; a sink
+    // that mixes that far ahead also runs our clock ahead of what was heard
+    // and leaves a monitor recorder with nothing. With them the sink's
+    // latency asked for is one request, a few milliseconds, as any
+    // interactive program asks, and the buffer stays ours.
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(bufferSeconds * sampleRate) * kBytesPerSample;
     attr.prebuf = static_cast<std::uint32_t>(sampleRate / 200) * kBytesPerSample;
-    attr.minreq = static_cast<std::uint32_t>(-1);
+    attr.minreq = static_cast<std::uint32_t>(sampleRate / 200) * kBytesPerSample;
     attr.fragsize = static_cast<std::uint32_t>(-1);
     pa_stream_set_underflow_callback(stream_, CountUnderflow, this);
-    return pa_stream_connect_playback(stream_, sinkName, &attr, PA_STREAM_NOFLAGS, nullptr, nullptr) == 0 &&
+    return pa_stream_connect_playback(stream_, sinkName, &attr, PA_STREAM_EARLY_REQUESTS, nullptr, nullptr) ==
+               0 &&
            WaitFor([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }) && UpdateTiming();
   }
 
@@ -79,6 +89,7 @@ class PulseSink : public PcmSink {
   }
 
   bool Write(std::span<const std::int16_t> samples) override {
+    if (dry_ && !WriteLead()) return false;
     if (pa_stream_write(stream_, samples.data(), samples.size_bytes(), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
       return false;
     }
@@ -117,7 +128,10 @@ class PulseSink : public PcmSink {
       // after a stream ran dry starts only when the next report says so.
       played = std::min(played + Samples(pa_timeval_age(&info->timestamp)), reportedWritten_);
     }
-    const std::int64_t pending = std::max<std::int64_t>(0, written - played);
+    // The lead of silence before a fresh start is the sink's own, not
+    // the engine's sound.
+    const std::int64_t leadLeft = std::clamp<std::int64_t>(leadEnd_ - played, 0, leadLength_);
+    const std::int64_t pending = std::max<std::int64_t>(0, written - played - leadLeft);
     // An underflow reported early (while much is still to play) is not the end.
     return dry_ && pending < rate_ / 50 ? 0 : pending;
   }
@@ -144,6 +158,27 @@ class PulseSink : public PcmSink {
     if (timing_ == nullptr) timing_ = pa_stream_update_timing_info(stream_, TimingArrived, this);
     if (timing_ == nullptr) return false;
     return WaitFor([this] { return timing_ == nullptr; });
+  }
+
+  // A stream that ran dry starts again where the server has already mixed
+  // ahead; a sink that rewinds moves the start back to the play position,
+  // and its monitor cannot take back what it has already passed on, so a
+  // recorder there loses the start. What is lost is this lead of silence,
+  // as long as the part mixed ahead, instead of the tone's first
+  // milliseconds.
+  bool WriteLead() {
+    const pa_timing_info* info = pa_stream_get_timing_info(stream_);
+    if (info == nullptr || info->write_index_corrupt != 0) return true;
+    const std::int64_t lead = std::min(static_cast<std::int64_t>(silence_.size()),
+                                       rate_ * kLeadMs / 1000 + Samples(info->sink_usec));
+    const std::int64_t start = info->write_index / kBytesPerSample;
+    if (pa_stream_write(stream_, silence_.data(), static_cast<std::size_t>(lead) * kBytesPerSample, nullptr,
+                        0, PA_SEEK_RELATIVE) < 0) {
+      return false;
+    }
+    leadLength_ = lead;
+    leadEnd_ = start + lead;
+    return true;
   }
 
   static void TimingArrived(pa_stream* stream, int, void* self) {
@@ -195,6 +230,10 @@ class PulseSink : public PcmSink {
   std::chrono::steady_clock::time_point lastTiming_;
   std::int64_t reportedWritten_ = 0;  // samples the server had at its last report
   bool dry_ = true;                   // ran dry since the last write
+  static constexpr std::int64_t kLeadMs = 2;
+  std::vector<std::int16_t> silence_;  // the longest lead, allocated once
+  std::int64_t leadEnd_ = 0;           // where the last lead of silence ends, in samples
+  std::int64_t leadLength_ = 0;        // and its length
   std::atomic<int> underflows_{0};
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
