@@ -5,9 +5,9 @@
 #                                   compiler, CMake, pkg-config, the -dev libraries
 #   scripts/install-deps.sh --test  that, and the test tools on top: GoogleTest,
 #                                   benchmark, clang (fuzzing), clang-format/-tidy,
-#                                   ccache, tmux, packaging tools, and a private
-#                                   PulseAudio server and CUPS spooler for the
-#                                   end-to-end tests
+#                                   ccache, tmux, packaging tools, and the
+#                                   PulseAudio and PipeWire servers and CUPS
+#                                   spooler the end-to-end tests start privately
 #
 # Building and running never install a sound server or printer daemon: the
 # trainer uses the session's PulseAudio or PipeWire and the system's CUPS.
@@ -23,8 +23,8 @@ build_packages=(
 )
 test_packages=(
   ccache libgtest-dev libgmock-dev libbenchmark-dev clang clang-format clang-tidy
-  tmux pulseaudio pulseaudio-utils cups cups-client cups-bsd locales file groff-base
-  lintian desktop-file-utils
+  tmux pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
+  cups cups-client cups-bsd locales file groff-base lintian desktop-file-utils
 )
 
 packages=("${build_packages[@]}")

@@ -44,7 +44,7 @@ class PulseSink : public PcmSink {
   bool Open(int sampleRate, double bufferSeconds, const std::string& device) {
     rate_ = sampleRate;
     const char* sinkName = device.empty() ? nullptr : device.c_str();  // null: the server's default
-    silence_.assign(static_cast<std::size_t>(sampleRate / 10), 0);
+    silence_.assign(static_cast<std::size_t>(bufferSeconds * sampleRate), 0);
     if (loop_ == nullptr) return false;
     context_ = pa_context_new(pa_mainloop_get_api(loop_), kAppName);
     if (context_ == nullptr || pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
@@ -165,12 +165,15 @@ class PulseSink : public PcmSink {
   // and its monitor cannot take back what it has already passed on, so a
   // recorder there loses the start. What is lost is this lead of silence,
   // as long as the part mixed ahead, instead of the tone's first
-  // milliseconds.
+  // milliseconds. Once the sink has taken our latency a tenth of a second
+  // covers it; the first sound after connecting may meet a sink still
+  // mixed ahead as far as another program asked (2 s for parecord).
   bool WriteLead() {
     const pa_timing_info* info = pa_stream_get_timing_info(stream_);
     if (info == nullptr || info->write_index_corrupt != 0) return true;
-    const std::int64_t lead = std::min(static_cast<std::int64_t>(silence_.size()),
-                                       rate_ * kLeadMs / 1000 + Samples(info->sink_usec));
+    const std::int64_t longest =
+        std::exchange(joined_, false) ? static_cast<std::int64_t>(silence_.size()) : rate_ / 10;
+    const std::int64_t lead = std::min(longest, rate_ * kLeadMs / 1000 + Samples(info->sink_usec));
     const std::int64_t start = info->write_index / kBytesPerSample;
     if (pa_stream_write(stream_, silence_.data(), static_cast<std::size_t>(lead) * kBytesPerSample, nullptr,
                         0, PA_SEEK_RELATIVE) < 0) {
@@ -234,6 +237,7 @@ class PulseSink : public PcmSink {
   std::vector<std::int16_t> silence_;  // the longest lead, allocated once
   std::int64_t leadEnd_ = 0;           // where the last lead of silence ends, in samples
   std::int64_t leadLength_ = 0;        // and its length
+  bool joined_ = true;                 // no sound written since the stream connected
   std::atomic<int> underflows_{0};
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;

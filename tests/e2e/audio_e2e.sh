@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# The real audio path: Morse sent through OpenAudio() into a private
-# PulseAudio server's null sink, recorded from its monitor and measured.
+# The real audio path: Morse sent through OpenAudio() into a private sound
+# server's null sink, recorded from its monitor and measured, on each server
+# as users run them: PulseAudio with rewinds off and on, and PipeWire with its
+# PulseAudio server. The monitor is recorded as a call or recording program
+# does (10 ms pieces) and as parecord does (2 s pieces).
 # Every tone edge must lie within 2 samples of the exact request list (after
 # aligning the first edge), at speeds whose dit is and is not a whole number of
 # samples, also when the first tone meets a stream stopped after idling; a
@@ -18,7 +21,7 @@ src_dir=$(realpath "$2")
 driver=$bin_dir/bench/audio_driver
 analyse=$bin_dir/bench/audio_analyse
 
-for tool in pulseaudio parec pactl; do
+for tool in pulseaudio pactl pipewire wireplumber pipewire-pulse dbus-daemon; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed" >&2
     exit 77
@@ -39,40 +42,45 @@ cleanup() {
   [[ -n ${KEEP_AUDIO_E2E:-} ]] || rm -rf "$work"
 }
 trap cleanup EXIT
-pulse_start "$work" || exit 1
-busy_start
 
-# One recording: name, then driver options.
+# One recording: name, the recorder's piece in ms, then driver options.
 attempt() {
-  local name=$1
-  shift
-  pulse_record "$work/$name.raw"
-  if ! "$driver" send --freq 750 --events "$work/$name.txt" "$@" >"$work/$name.log" 2>&1; then
-    pulse_stop_record
+  local name=$1 piece=$2
+  shift 2
+  if ! "$driver" send --freq 750 --events "$work/$name.txt" --record "$work/$name.raw" \
+    --record-fragment-ms "$piece" "$@" >"$work/$name.log" 2>&1; then
     echo "the driver failed:"
     cat "$work/$name.log"
     return 1
   fi
-  pulse_stop_record
-  grep -h "fresh starts\|screen step" "$work/$name.log"
+  grep -h "fresh starts\|screen step\|heard after" "$work/$name.log"
   "$analyse" "$work/$name.raw" "$work/$name.txt"
 }
 
 measure() {
-  echo "== $1"
-  attempt "$@"
+  echo "== $stack: $1 (recorder pieces of $2 ms)"
+  attempt "$stack-$1" "${@:2}"
 }
 
 text="PARIS CQ DE VE3ABC 73 ?"
 failures=0
-# Dits: 30 wpm 1511.5 samples, 13 wpm at calibration 200 3139.6, 40 wpm
-# 1133.6 (0.43 ticks), 5 wpm 9069.1.
-measure 30wpm --wpm 30 --text "$text" || failures=$((failures + 1))
-measure 13wpm-cal200 --wpm 13 --calibration 200 --text "$text" || failures=$((failures + 1))
-measure 40wpm --wpm 40 --text "$text" || failures=$((failures + 1))
-measure 5wpm --wpm 5 --text "PARIS E" || failures=$((failures + 1))
-# The first tone after a quiet spell, when the stream has long run dry.
-measure 20wpm-after-idle --wpm 20 --rest 3 --text "EISH5 T" || failures=$((failures + 1))
+for stack in pulse pulse-rewinds pipewire; do
+  SOUND_STACK=$stack pulse_start "$work/$stack" || exit 1
+  busy_start
+  # Dits: 30 wpm 1511.5 samples, 13 wpm at calibration 200 3139.6, 40 wpm
+  # 1133.6 (0.43 ticks), 5 wpm 9069.1.
+  measure 30wpm 10 --wpm 30 --text "$text" || failures=$((failures + 1))
+  measure 13wpm-cal200 2000 --wpm 13 --calibration 200 --text "$text" || failures=$((failures + 1))
+  measure 40wpm 10 --wpm 40 --text "$text" || failures=$((failures + 1))
+  # The first tone after a quiet spell, when the stream has long run dry.
+  measure 20wpm-after-idle 10 --wpm 20 --rest 3 --text "EISH5 T" || failures=$((failures + 1))
+  measure 20wpm-after-idle 2000 --wpm 20 --rest 3 --text "EISH5 T" || failures=$((failures + 1))
+  if [[ $stack == pulse ]]; then
+    measure 5wpm 10 --wpm 5 --text "PARIS E" || failures=$((failures + 1))
+  fi
+  busy_stop
+  pulse_stop
+done
 
 if ((failures > 0)); then
   echo "FAIL: $failures of the recordings were off" >&2
