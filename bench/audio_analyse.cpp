@@ -4,11 +4,13 @@
 // error of every edge and of every tone and silence length, per class.
 //
 //   audio_analyse RECORDING.raw EVENTS.txt [--tolerance SAMPLES] [--trace TRACE.txt]
+//                 [--early-limit MS]
 //
 // With the trace of a recording the audio driver made itself, a tone that
 // meets a stretch the recorder lost is reported and left out rather than
 // failed, and every screen step is compared with the end of its tone as
-// recorded, on steady_clock.
+// recorded, on steady_clock; --early-limit fails a step that came more than
+// MS before its tone's recorded end (the audio clock ran ahead of the sound).
 //
 // The recording is 48 kHz mono s16le. The envelope is the magnitude of a
 // quadrature demodulation at the tone's frequency over a window of whole
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <string>
@@ -245,9 +248,11 @@ double Percentile(std::vector<double> values, double p) {
 // recorded is put on steady_clock through the recorder's clock origin. The
 // engine's own idea of when that end was played shows how much of a step's
 // distance is the clock's and how much the waiting thread's.
-void ReportSteps(const std::vector<Matched>& matched, const audio_bench::Trace& trace) {
+// Returns the earliest screen step against its tone's recorded end (ms;
+// none: +infinity).
+double ReportSteps(const std::vector<Matched>& matched, const audio_bench::Trace& trace) {
   const auto report = [&](const char* what, const std::vector<double>& times) {
-    if (times.empty()) return;
+    if (times.empty()) return std::numeric_limits<double>::infinity();
     std::vector<double> after;
     int outside = 0;
     for (const Matched& m : matched) {
@@ -258,16 +263,20 @@ void ReportSteps(const std::vector<Matched>& matched, const audio_bench::Trace& 
     std::printf("%s: min %.2f, p50 %.2f, p99 %.2f, max %.2f ms over %zu tones; %d more than 10 ms off\n",
                 what, Percentile(after, 0), Percentile(after, 0.5), Percentile(after, 0.99),
                 Percentile(after, 1), after.size(), outside);
+    return after.empty() ? std::numeric_limits<double>::infinity() : Percentile(after, 0);
   };
-  report("screen step after its tone's recorded end", trace.stepSeconds);
+  const double earliest = report("screen step after its tone's recorded end", trace.stepSeconds);
   report("engine's play time of a tone's end after its recorded end", trace.clockEndSeconds);
+  return earliest;
 }
 
-bool ParseOptions(int argc, char** argv, double& tolerance, audio_bench::Trace& trace) {
+bool ParseOptions(int argc, char** argv, double& tolerance, double& earlyLimitMs, audio_bench::Trace& trace) {
   for (int i = 3; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--tolerance") {
       tolerance = std::atof(argv[i + 1]);
+    } else if (option == "--early-limit") {
+      earlyLimitMs = std::atof(argv[i + 1]);
     } else if (option == "--trace") {
       if (!audio_bench::ReadTrace(argv[i + 1], trace)) {
         std::fprintf(stderr, "audio_analyse: cannot read the trace in %s\n", argv[i + 1]);
@@ -290,8 +299,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   double tolerance = 2.0;
+  double earlyLimitMs = std::numeric_limits<double>::infinity();
   audio_bench::Trace trace;
-  if (!ParseOptions(argc, argv, tolerance, trace)) return 2;
+  if (!ParseOptions(argc, argv, tolerance, earlyLimitMs, trace)) return 2;
   audio_bench::EventList list;
   if (!audio_bench::ReadEvents(argv[2], list)) {
     std::fprintf(stderr, "audio_analyse: cannot read the events in %s\n", argv[2]);
@@ -358,7 +368,11 @@ int main(int argc, char** argv) {
       "edge positions: %d edges, mean error %.3f, max error %.3f samples; "
       "drift at the last edge %.3f samples over %.1f s\n",
       edges.count, edges.sum / edges.count, edges.worst, lastEnd, nominal[last].end / kRate);
-  ReportSteps(matched, trace);
+  const double earliestStep = ReportSteps(matched, trace);
+  if (earliestStep < -earlyLimitMs) {
+    std::printf("FAIL: a screen step came %.2f ms before its tone had been played\n", -earliestStep);
+    return 1;
+  }
   if (outside > 0) {
     std::printf("FAIL: %d edges more than %.1f samples from their place\n", outside, tolerance);
     return 1;

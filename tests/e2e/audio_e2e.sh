@@ -7,7 +7,9 @@
 # Every tone edge must lie within 2 samples of the exact request list (after
 # aligning the first edge), at speeds whose dit is and is not a whole number of
 # samples, also when the first tone meets a stream stopped after idling; a
-# clipped first tone, a dropout or any drift fails.
+# clipped first tone, a dropout or any drift fails, and so does a screen step
+# (what `send` waits for before it exits) that came before its tone had been
+# played.
 # Arguments (from ctest): the morse-trainer binary and the source dir. The
 # driver and the analyser are built beside the binary, in bench/.
 #
@@ -47,14 +49,21 @@ trap cleanup EXIT
 attempt() {
   local name=$1 piece=$2
   shift 2
+  # With short pieces the recording is dated finely enough to show a screen
+  # (and so `send`) running ahead of the sound: the audio clock must not.
+  # The dating itself is off by up to a piece or a server cycle (PipeWire's
+  # pieces come about 5 ms after their samples), hence 20 ms.
+  local trace=()
+  if ((piece <= 10)); then trace=(--trace "$work/$name.trace"); fi
   if ! "$driver" send --freq 750 --events "$work/$name.txt" --record "$work/$name.raw" \
-    --record-fragment-ms "$piece" "$@" >"$work/$name.log" 2>&1; then
+    --record-fragment-ms "$piece" "${trace[@]}" "$@" >"$work/$name.log" 2>&1; then
     echo "the driver failed:"
     cat "$work/$name.log"
     return 1
   fi
-  grep -h "fresh starts\|screen step\|heard after" "$work/$name.log"
-  "$analyse" "$work/$name.raw" "$work/$name.txt"
+  grep -h "fresh starts\|recorder:\|heard after" "$work/$name.log"
+  if ((piece <= 10)); then trace+=(--early-limit 20); fi
+  "$analyse" "$work/$name.raw" "$work/$name.txt" "${trace[@]}"
 }
 
 measure() {
