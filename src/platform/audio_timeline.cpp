@@ -96,11 +96,6 @@ void SampleTimeline::MixInto(std::span<float> out) {
   position_ = chunkEnd;
 }
 
-void SampleTimeline::Skip(std::int64_t samples) {
-  position_ += std::max<std::int64_t>(samples, 0);
-  while (!segments_.empty() && segments_.front().end <= position_) segments_.pop_front();
-}
-
 void SampleTimeline::Drop() {
   segments_.clear();
   end_ = position_;

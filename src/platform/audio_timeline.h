@@ -36,8 +36,6 @@ class SampleTimeline {
   // Adds the next out.size() samples into out (so several timelines can be
   // mixed); silence where nothing is queued. Advances the render position.
   void MixInto(std::span<float> out);
-  // Moves the render position without producing samples.
-  void Skip(std::int64_t samples);
   // Forgets everything not yet rendered; the next request starts a new run
   // at the render position.
   void Drop();
@@ -47,7 +45,6 @@ class SampleTimeline {
   // Samples queued but not yet rendered.
   std::int64_t Ahead() const { return end_ > position_ ? end_ - position_ : 0; }
   bool Idle() const { return position_ >= end_; }
-  int SampleRate() const { return rate_; }
 
   // Length of the raised-cosine attack (and release) of a tone of `length`
   // samples: about 4 ms, shorter in proportion for tones under 16 ms. The
