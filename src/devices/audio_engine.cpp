@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kReconnectEverySeconds = 3;
 
-using SteadyClock = std::chrono::steady_clock;
-
 constexpr double kMusicAmplitude = 0.35;
 // The PC's BEEP: 800 Hz for a quarter second.
 constexpr double kBellHz = 800;
@@ -56,8 +54,8 @@ double Seconds(std::int64_t samples) { return static_cast<double>(samples) / kAu
 AudioSeconds Mark(std::int64_t samples) { return AudioSeconds(Seconds(samples)); }
 std::int64_t MarkSamples(AudioSeconds mark) { return std::llround(mark.Count() * kAudioSampleRate); }
 
-SteadyClock::duration Duration(double seconds) {
-  return std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+AudioClock::TimePoint::duration Duration(double seconds) {
+  return std::chrono::duration_cast<AudioClock::TimePoint::duration>(std::chrono::duration<double>(seconds));
 }
 
 int MakeWakeFd() {
@@ -66,35 +64,16 @@ int MakeWakeFd() {
   return fd;
 }
 
-// Milliseconds until `due` for poll(), rounded up so the wait never ends
-// before it.
-int MillisecondsUntil(SteadyClock::time_point due) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - SteadyClock::now()).count();
-  return static_cast<int>(std::clamp<std::int64_t>(left, 0, std::numeric_limits<int>::max()));
-}
-
 }  // namespace
 
-InheritingMutex::InheritingMutex() {
-  pthread_mutexattr_t attr;
-  pthread_mutexattr_init(&attr);
-  pthread_mutexattr_setprotocol(&attr, PTHREAD_PRIO_INHERIT);
-  pthread_mutex_init(&mutex_, &attr);
-  pthread_mutexattr_destroy(&attr);
-}
-
-InheritingMutex::~InheritingMutex() { pthread_mutex_destroy(&mutex_); }
-
-void InheritingMutex::lock() { pthread_mutex_lock(&mutex_); }
-
-void InheritingMutex::unlock() { pthread_mutex_unlock(&mutex_); }
-
-AudioEngine::AudioEngine(std::unique_ptr<PcmSink> sink, AudioTiming timing, Opener reopen)
-    : sink_(std::move(sink)),
+AudioEngine::AudioEngine(std::unique_ptr<PcmSink> sink, AudioTiming timing, Opener reopen, AudioClock& clock)
+    : clock_(clock),
       timing_(timing),
       chunkSamples_(Samples(timing.chunkSeconds)),
+      sink_(std::move(sink)),
       mix_(static_cast<std::size_t>(chunkSamples_)),
       pcm_(static_cast<std::size_t>(chunkSamples_)),
+      awake_([this] { return stop_ || wake_; }),
       wakeFd_(MakeWakeFd()),
       silent_(sink_->IsSilent()),
       reopen_(std::move(reopen)) {
@@ -143,28 +122,30 @@ void AudioEngine::WaitHeard(AudioSeconds mark) {
   lock.unlock();
   BeforeWait();
   lock.lock();
-  const auto due = SteadyClock::now() +
-                   Duration(Seconds(std::max<std::int64_t>(0, target() - heardSamples_)) + kWaitGraceSeconds);
+  const TimePoint due = clock_.Now() + Duration(Seconds(std::max<std::int64_t>(0, target() - heardSamples_)) +
+                                                kWaitGraceSeconds);
   const bool endOnLoss = Watch().endOnLoss;
   Await(
       lock, target(), [&] { return heardSamples_ >= target() || (endOnLoss && silent_); }, due);
 }
 
 // Blocks in one poll() on the wake descriptor and the watched one until
-// `done` (checked under the lock), shutdown or `due`. The watch's hook runs
-// with the lock released: it may stop the sound.
+// `done` (checked under the lock), shutdown or `due` by the engine's clock;
+// the writer looks at the clock and wakes this wait when it is due. The
+// watch's hook runs with the lock released: it may stop the sound.
 template <typename Done>
-void AudioEngine::Await(Lock& lock, std::int64_t awaited, Done done, SteadyClock::time_point due) {
+void AudioEngine::Await(Lock& lock, std::int64_t awaited, Done done, TimePoint due) {
   const WaitWatch& watch = Watch();
   pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {watch.fd, POLLIN, 0}};
-  while (!stop_ && !done()) {
+  while (!stop_ && !done() && clock_.Now() < due) {
     awaited_ = awaited;
+    waitDue_ = due;
     waiting_ = true;
     wake_ = true;
     lock.unlock();
     work_.notify_one();
-    const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, MillisecondsUntil(due));
-    const bool interrupted = ready < 0 && errno == EINTR;  // a signal: look again
+    const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+    const bool failed = ready < 0 && errno != EINTR;  // EINTR, a signal: look again
     if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
       std::uint64_t count = 0;
       if (read(wakeFd_, &count, sizeof(count)) < 0) {
@@ -179,7 +160,7 @@ void AudioEngine::Await(Lock& lock, std::int64_t awaited, Done done, SteadyClock
       }
     }
     lock.lock();
-    if (ready == 0 || (ready < 0 && !interrupted)) break;  // the grace ran out
+    if (failed) break;
   }
   waiting_ = false;
 }
@@ -189,6 +170,9 @@ AudioSeconds AudioEngine::Heard() {
   return Mark(heardSamples_);
 }
 
+// The queued sound is forgotten here and the audio clock moves to its end at
+// once; the device's own buffer is emptied by the writer, before it writes
+// anything queued after this.
 void AudioEngine::Stop() {
   {
     const std::lock_guard lock(mutex_);
@@ -213,7 +197,7 @@ bool AudioEngine::Reconnect() {
   {
     const std::lock_guard lock(mutex_);
     if (!silent_) return true;
-    const auto now = SteadyClock::now();
+    const TimePoint now = clock_.Now();
     if (!reopen_ || now < nextReconnect_ || HasWork() || heardSamples_ < morse_.Position()) return false;
     nextReconnect_ = now + std::chrono::seconds(kReconnectEverySeconds);
   }
@@ -269,7 +253,7 @@ void AudioEngine::Flush() {
   Lock lock(mutex_);
   Await(
       lock, std::numeric_limits<std::int64_t>::max(),
-      [this] { return !HasWork() && heardSamples_ >= morse_.Position(); }, SteadyClock::time_point::max());
+      [this] { return !HasWork() && heardSamples_ >= morse_.Position(); }, TimePoint::max());
 }
 
 void AudioEngine::WakeWaiter() {
@@ -281,9 +265,7 @@ void AudioEngine::WakeWaiter() {
 
 AudioEngine::Stats AudioEngine::GetStats() {
   const std::lock_guard lock(mutex_);
-  Stats stats = stats_;
-  stats.deviceUnderflows += sink_->Underflows();
-  return stats;
+  return stats_;
 }
 
 AudioEngine::ClockReading AudioEngine::LastClockReading() {
@@ -291,105 +273,117 @@ AudioEngine::ClockReading AudioEngine::LastClockReading() {
   return {Mark(heardSamples_), heardAt_};
 }
 
-std::span<std::int16_t> AudioEngine::Render(std::int64_t samples) {
+// Mixing touches the timelines and is made under the lock, a chunk at a time;
+// the conversion for the device is not.
+std::span<const std::int16_t> AudioEngine::Convert(std::int64_t samples) {
   const auto n = static_cast<std::size_t>(samples);
-  const std::span<float> mix(mix_.data(), n);
-  std::fill(mix.begin(), mix.end(), 0.0f);
-  morse_.MixInto(mix);
-  music_.MixInto(mix);
-  const std::span<std::int16_t> out(pcm_.data(), n);
-  std::transform(mix.begin(), mix.end(), out.begin(), [](float s) {
+  std::transform(mix_.begin(), mix_.begin() + static_cast<std::ptrdiff_t>(n), pcm_.begin(), [](float s) {
     return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
   });
-  return out;
+  return {pcm_.data(), n};
 }
 
-// Writes everything queued that the device takes now. Never past the end of
-// the queued sound, so a Morse timeline written out exactly to its end
-// continues its run (and its fraction of a sample) with the next request.
+// Writes everything queued that the device takes now, the lock released on
+// entry and on return. Never past the end of the queued sound, so a Morse
+// timeline written out exactly to its end continues its run (and its
+// fraction of a sample) with the next request. A drop asked for meanwhile
+// ends it, so the next cycle drops before it writes again.
 bool AudioEngine::WriteAvailable(Lock& lock) {
   bool wrote = false;
   for (;;) {
-    if (drop_) {
-      drop_ = false;
-      sink_->Drop();
-    }
     const std::int64_t room = sink_->Room();
     if (room < 0) {
       ReplaceLostSink(lock);
       continue;
     }
-    const std::int64_t n = std::min({room, chunkSamples_, std::max(morse_.Ahead(), music_.Ahead())});
-    if (n <= 0) return wrote;
-    const std::span<const std::int16_t> out = Render(n);
-    lock.unlock();
-    const bool written = sink_->Write(out);
     lock.lock();
-    if (!written) ReplaceLostSink(lock);
+    const std::int64_t n =
+        drop_ ? 0 : std::min({room, chunkSamples_, std::max(morse_.Ahead(), music_.Ahead())});
+    if (n > 0) {
+      const std::span<float> mix(mix_.data(), static_cast<std::size_t>(n));
+      std::fill(mix.begin(), mix.end(), 0.0f);
+      morse_.MixInto(mix);
+      music_.MixInto(mix);
+    }
+    lock.unlock();
+    if (n <= 0) return wrote;
+    if (!sink_->Write(Convert(n))) ReplaceLostSink(lock);
     wrote = true;
   }
 }
 
-void AudioEngine::UpdateHeard() {
+// What the device reported still pending becomes how far the listener has
+// heard. Under the lock; `pending` was read outside it.
+void AudioEngine::PublishHeard(std::int64_t pending, TimePoint now) {
+  // Only the writer moves the render position, so everything up to it has
+  // gone to the device by now.
   const std::int64_t written = morse_.Position();
-  std::int64_t pending = std::clamp<std::int64_t>(sink_->Pending(), 0, written - heardSamples_);
-  const double sinceWrite = std::chrono::duration<double>(SteadyClock::now() - lastWrite_).count();
+  pending = std::clamp<std::int64_t>(pending, 0, written - heardSamples_);
+  const double sinceWrite = std::chrono::duration<double>(now - lastWrite_).count();
   if (!HasWork() && sinceWrite > Seconds(pendingAtLastWrite_) + kDrainGraceSeconds) pending = 0;
   heardSamples_ = std::max(heardSamples_, written - pending);
-  heardAt_ = SteadyClock::now();
+  heardAt_ = now;
 }
 
-// The server or device went away: keep the pace without sound. The swap is
-// made under the lock (GetStats reads the sink); the lost device is closed
-// outside it.
+// The server or device went away: keep the pace without sound. The lost
+// device is closed and its stand-in made outside the lock (the lock is
+// released on entry and on return).
 void AudioEngine::ReplaceLostSink(Lock& lock) {
+  lock.lock();
   const std::int64_t pending = std::max<std::int64_t>(0, morse_.Position() - heardSamples_);
   lock.unlock();
-  std::unique_ptr<PcmSink> replacement = MakeSilentSink(kAudioSampleRate, timing_.bufferSeconds, pending);
+  retiredUnderflows_ += sink_->Underflows();
+  sink_ = MakeSilentSink(kAudioSampleRate, timing_.bufferSeconds, pending, clock_);
   lock.lock();
-  stats_.deviceUnderflows += sink_->Underflows();
-  std::swap(sink_, replacement);
   silent_ = true;
+  lock.unlock();
   WakeWaiter();  // a caller may end its wait on the loss
-  lock.unlock();
-  replacement.reset();
-  lock.lock();
-}
-
-void AudioEngine::TakeReopenedSink(Lock& lock) {
-  stats_.deviceUnderflows += sink_->Underflows();
-  std::unique_ptr<PcmSink> standIn = std::exchange(sink_, std::move(reopened_));
-  lock.unlock();
-  standIn.reset();
-  lock.lock();
 }
 
 void AudioEngine::WriterLoop() {
   RaiseWriterPriority();
   Lock lock(mutex_);
   // When the writer meant to be back; how late it was is the longest cycle.
-  SteadyClock::time_point due{};
+  TimePoint due{};
   bool timed = false;  // came back from a sleep that ran its course
-  while (!stop_) {
+  for (;;) {
     if (timed) {
-      stats_.longestWriterCycleSeconds = std::max(
-          stats_.longestWriterCycleSeconds, std::chrono::duration<double>(SteadyClock::now() - due).count());
+      stats_.longestWriterCycleSeconds = std::max(stats_.longestWriterCycleSeconds,
+                                                  std::chrono::duration<double>(clock_.Now() - due).count());
     }
+    // What to do, taken under the lock; done with it released.
     wake_ = false;
+    const bool stopping = stop_;
+    const bool drop = std::exchange(drop_, false);
+    std::unique_ptr<PcmSink> reopened = std::move(reopened_);
     const std::int64_t heardBefore = heardSamples_;
-    if (reopened_) TakeReopenedSink(lock);
-    if (WriteAvailable(lock)) {
-      lastWrite_ = SteadyClock::now();
-      pendingAtLastWrite_ = sink_->Pending();
+    lock.unlock();
+    if (reopened) {
+      retiredUnderflows_ += sink_->Underflows();
+      sink_ = std::move(reopened);  // the stand-in is closed here
     }
-    UpdateHeard();
-    if (waiting_ && (heardSamples_ >= awaited_ || (!HasWork() && heardSamples_ >= morse_.Position()))) {
+    if (drop) sink_->Drop();
+    if (stopping) break;  // a stop just before shutdown was still heard
+    const bool wrote = WriteAvailable(lock);
+    const std::int64_t pending = sink_->Pending();
+    const TimePoint now = clock_.Now();
+    if (wrote) {
+      lastWrite_ = now;
+      pendingAtLastWrite_ = pending;
+    }
+    const int underflows = retiredUnderflows_ + sink_->Underflows();
+    lock.lock();
+
+    stats_.deviceUnderflows = underflows;
+    PublishHeard(pending, now);
+    const bool drained = heardSamples_ >= morse_.Position() && !HasWork();
+    if (waiting_ && (heardSamples_ >= awaited_ || drained || now >= waitDue_)) {
       waiting_ = false;
       WakeWaiter();
     }
-    if (heardSamples_ >= morse_.Position() && !HasWork()) {
+    if (drained) {
       timed = false;
-      work_.wait(lock, [this] { return stop_ || wake_; });
+      clock_.WaitUntil(work_, lock, TimePoint::max(), awake_);
       continue;
     }
     // Sleep until the device needs topping up or the awaited mark is due;
@@ -399,12 +393,13 @@ void AudioEngine::WriterLoop() {
     double sleep = timing_.refillSeconds;
     if (awaited_ > heardSamples_) {
       const bool starting =
-          heardSamples_ == heardBefore && SteadyClock::now() - lastWrite_ < Duration(timing_.refillSeconds);
+          heardSamples_ == heardBefore && now - lastWrite_ < Duration(timing_.refillSeconds);
       sleep = starting ? timing_.checkSeconds
                        : std::min(sleep, std::max(timing_.checkSeconds, Seconds(awaited_ - heardSamples_)));
     }
-    due = SteadyClock::now() + Duration(sleep);
-    timed = !work_.wait_until(lock, due, [this] { return stop_ || wake_; });
+    due = now + Duration(sleep);
+    if (waiting_) due = std::min(due, waitDue_);
+    timed = !clock_.WaitUntil(work_, lock, due, awake_);
   }
   WakeWaiter();
 }

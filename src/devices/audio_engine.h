@@ -12,8 +12,12 @@
 // publishes how far the listener has heard and wakes a waiting caller
 // through a descriptor once its mark is reached, so the caller's thread
 // blocks in one poll() on that and on whatever else it watches.
-
-#include <pthread.h>
+//
+// Only the writer calls the sink, and never while it holds the lock the
+// callers take: under the lock it takes what to do (samples to render, a
+// drop asked for, the mark awaited), lets go, talks to the device, and takes
+// the lock again briefly to publish what it heard. src/README.md ("Threads
+// and locks") has the whole picture.
 
 #include <chrono>
 #include <condition_variable>
@@ -31,23 +35,6 @@
 
 namespace platform {
 
-// A mutex with priority inheritance: a caller of normal priority that is
-// preempted while holding it lends the real-time writer's priority until it
-// lets go, so the writer is never held up behind the busy machine.
-class InheritingMutex {
- public:
-  InheritingMutex();
-  ~InheritingMutex();
-  InheritingMutex(const InheritingMutex&) = delete;
-  InheritingMutex& operator=(const InheritingMutex&) = delete;
-  // Lower case: std::lock_guard and std::unique_lock call these names.
-  void lock();    // NOLINT(readability-identifier-naming)
-  void unlock();  // NOLINT(readability-identifier-naming)
-
- private:
-  pthread_mutex_t mutex_;
-};
-
 struct AudioTiming {
   double chunkSeconds = 0.005;  // rendered and written at a time
   double bufferSeconds = 2;     // written ahead of the listener at most
@@ -60,7 +47,9 @@ class AudioEngine : public Sound {
   // `reopen` opens the device again when sound was missing or lost; none
   // means the engine stays silent once it is.
   using Opener = std::function<std::unique_ptr<PcmSink>()>;
-  explicit AudioEngine(std::unique_ptr<PcmSink> sink, AudioTiming timing = {}, Opener reopen = {});
+  // Every time it goes by (its timed waits too) comes from `clock`.
+  explicit AudioEngine(std::unique_ptr<PcmSink> sink, AudioTiming timing = {}, Opener reopen = {},
+                       AudioClock& clock = SteadyAudioClock());
   ~AudioEngine() override;
   AudioEngine(const AudioEngine&) = delete;
   AudioEngine& operator=(const AudioEngine&) = delete;
@@ -95,55 +84,61 @@ class AudioEngine : public Sound {
   // taken: the benchmarks work out from it when a given sample was played.
   struct ClockReading {
     AudioSeconds heard;
-    std::chrono::steady_clock::time_point at;
+    AudioClock::TimePoint at;
   };
   ClockReading LastClockReading();
 
  private:
   using Lock = std::unique_lock<InheritingMutex>;
+  using TimePoint = AudioClock::TimePoint;
   template <typename Append>
   AudioSeconds Queue(Append append);
   void WriterLoop();
   bool HasWork() const { return !morse_.Idle() || !music_.Idle(); }
   bool WriteAvailable(Lock& lock);
-  void UpdateHeard();
+  void PublishHeard(std::int64_t pending, TimePoint now);
   template <typename Done>
-  void Await(Lock& lock, std::int64_t awaited, Done done, std::chrono::steady_clock::time_point due);
+  void Await(Lock& lock, std::int64_t awaited, Done done, TimePoint due);
   void WakeWaiter();
   void ReplaceLostSink(Lock& lock);
-  void TakeReopenedSink(Lock& lock);
-  std::span<std::int16_t> Render(std::int64_t samples);
+  std::span<const std::int16_t> Convert(std::int64_t samples);
 
-  std::unique_ptr<PcmSink> sink_;
+  AudioClock& clock_;
   AudioTiming timing_;
   std::int64_t chunkSamples_;
-  // Preallocated, so the writer allocates nothing while it plays.
-  std::vector<float> mix_;
-  std::vector<std::int16_t> pcm_;
 
+  // The writer's own: no other thread touches them.
+  std::unique_ptr<PcmSink> sink_;
+  std::vector<float> mix_;         // preallocated, so the writer allocates
+  std::vector<std::int16_t> pcm_;  // nothing while it plays
+  // When the last samples went out and how many were pending then: a device
+  // that keeps reporting some pending long after that has played them.
+  TimePoint lastWrite_;
+  std::int64_t pendingAtLastWrite_ = 0;
+  int retiredUnderflows_ = 0;  // counted by devices since replaced
+
+  // Everything below is shared and guarded by mutex_.
   mutable InheritingMutex mutex_;
-  std::condition_variable_any work_;  // the writer waits here
+  std::condition_variable_any work_;   // the writer waits here
+  const std::function<bool()> awake_;  // what ends its wait: wake_ or stop_
   // An eventfd: readable when a waiting caller should look again (its mark
-  // reached, a stop, a lost device, shutdown).
+  // reached, its wait's time up, a stop, a lost device, shutdown).
   int wakeFd_;
   SampleTimeline morse_;
   SampleTimeline music_;
-  std::int64_t heardSamples_ = 0;                  // on the Morse timeline
-  std::chrono::steady_clock::time_point heardAt_;  // when it was read
-  std::int64_t awaited_ = 0;                       // the mark a caller waits for
-  bool waiting_ = false;                           // and whether one does
+  std::int64_t heardSamples_ = 0;  // on the Morse timeline
+  TimePoint heardAt_;              // when it was read
+  std::int64_t awaited_ = 0;       // the mark a caller waits for
+  TimePoint waitDue_;              // when its wait ends regardless
+  bool waiting_ = false;           // and whether one does
   bool wake_ = false;
-  bool drop_ = false;
+  bool drop_ = false;  // the device's sound is to be dropped
   bool stop_ = false;
   bool silent_;
-  // When the last samples went out and how many were pending then: a device
-  // that keeps reporting some pending long after that has played them.
-  std::chrono::steady_clock::time_point lastWrite_;
-  std::int64_t pendingAtLastWrite_ = 0;
   Stats stats_;
   Opener reopen_;
   std::unique_ptr<PcmSink> reopened_;  // handed to the writer by Reconnect
-  std::chrono::steady_clock::time_point nextReconnect_{};
+  TimePoint nextReconnect_{};
   std::thread writer_;
 };
 

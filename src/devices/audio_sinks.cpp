@@ -299,16 +299,16 @@ class AlsaSink : public PcmSink {
 // written to an empty buffer: what is still pending follows from the clock.
 class SilentSink : public PcmSink {
  public:
-  SilentSink(int sampleRate, double bufferSeconds, std::int64_t pending)
-      : rate_(sampleRate), capacity_(static_cast<std::int64_t>(bufferSeconds * sampleRate)) {
+  SilentSink(int sampleRate, double bufferSeconds, std::int64_t pending, AudioClock& clock)
+      : clock_(clock), rate_(sampleRate), capacity_(static_cast<std::int64_t>(bufferSeconds * sampleRate)) {
     written_ = pending;
-    runStart_ = Clock::now();
+    runStart_ = clock_.Now();
   }
 
   std::int64_t Room() override { return std::max<std::int64_t>(0, capacity_ - Pending()); }
 
   bool Write(std::span<const std::int16_t> samples) override {
-    const auto now = Clock::now();
+    const auto now = clock_.Now();
     if (Played(now) >= written_) {
       runStart_ = now;
       runFrom_ = written_;
@@ -317,27 +317,27 @@ class SilentSink : public PcmSink {
     return true;
   }
 
-  std::int64_t Pending() override { return written_ - Played(Clock::now()); }
+  std::int64_t Pending() override { return written_ - Played(clock_.Now()); }
 
   void Drop() override {
     runFrom_ = written_;
-    runStart_ = Clock::now() - std::chrono::hours(1);
+    runStart_ = clock_.Now() - std::chrono::hours(1);
   }
 
   bool IsSilent() const override { return true; }
 
  private:
-  using Clock = std::chrono::steady_clock;
-  std::int64_t Played(Clock::time_point now) const {
+  std::int64_t Played(AudioClock::TimePoint now) const {
     const double seconds = std::chrono::duration<double>(now - runStart_).count();
     return std::min(written_, runFrom_ + static_cast<std::int64_t>(seconds * rate_));
   }
 
+  AudioClock& clock_;
   int rate_;
   std::int64_t capacity_;
   std::int64_t written_ = 0;
   std::int64_t runFrom_ = 0;
-  Clock::time_point runStart_;
+  AudioClock::TimePoint runStart_;
 };
 
 // ALSA reports configuration problems on stderr, which is the terminal the
@@ -383,8 +383,9 @@ std::unique_ptr<PcmSink> OpenAlsaSink(int sampleRate, double bufferSeconds, cons
   return std::make_unique<AlsaSink>(pcm);
 }
 
-std::unique_ptr<PcmSink> MakeSilentSink(int sampleRate, double bufferSeconds, std::int64_t pending) {
-  return std::make_unique<SilentSink>(sampleRate, bufferSeconds, pending);
+std::unique_ptr<PcmSink> MakeSilentSink(int sampleRate, double bufferSeconds, std::int64_t pending,
+                                        AudioClock& clock) {
+  return std::make_unique<SilentSink>(sampleRate, bufferSeconds, pending, clock);
 }
 
 }  // namespace platform

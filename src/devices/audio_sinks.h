@@ -1,13 +1,17 @@
 #pragma once
 // Where the rendered samples go: 48 kHz mono signed 16-bit, written ahead of
 // the listener into the device's (or sound server's) own buffer by the audio
-// engine's writer thread. Every call but Underflows() comes from that thread.
+// engine's writer thread. A sink is opened on the caller's thread; once the
+// engine has it, every call comes from the writer, never under the lock the
+// other threads take.
 
 #include <csignal>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+
+#include "devices/audio_clock.h"
 
 namespace platform {
 
@@ -36,9 +40,11 @@ class PcmSink {
 // sink (empty: the server's default) or the ALSA PCM (empty: "default").
 std::unique_ptr<PcmSink> OpenPulseSink(int sampleRate, double bufferSeconds, const std::string& device = {});
 std::unique_ptr<PcmSink> OpenAlsaSink(int sampleRate, double bufferSeconds, const std::string& device = {});
-// Plays nothing but takes the samples at the pace a device would; `pending`
-// samples count as already written (when it takes over from a lost device).
-std::unique_ptr<PcmSink> MakeSilentSink(int sampleRate, double bufferSeconds, std::int64_t pending = 0);
+// Plays nothing but takes the samples at the pace a device would by `clock`;
+// `pending` samples count as already written (when it takes over from a lost
+// device).
+std::unique_ptr<PcmSink> MakeSilentSink(int sampleRate, double bufferSeconds, std::int64_t pending = 0,
+                                        AudioClock& clock = SteadyAudioClock());
 
 // Blocks every signal in the calling thread while it lives. Threads started
 // meanwhile (the engine's writer, the sound libraries' own) inherit the mask,

@@ -8,13 +8,17 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "devices/audio_clock.h"
 #include "devices/audio_sinks.h"
 #include "platform/audio_timeline.h"
 
@@ -23,15 +27,119 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Time that moves only when the test moves it, for one engine. Settle()
+// returns once the writer sleeps with nothing left to do; Advance() moves
+// the time on as the real one would go by, waking the writer at each timed
+// wait that falls due on the way and letting it settle before going on. So
+// a test sees exactly what the writer does in that time, and nothing sleeps.
+class FakeClock : public AudioClock {
+ public:
+  TimePoint Now() override {
+    const std::lock_guard guard(mutex_);
+    return now_;
+  }
+
+  bool WaitUntil(std::condition_variable_any& wake, Lock& lock, TimePoint due,
+                 const std::function<bool()>& done) override {
+    Sleeper me{&wake, lock.mutex(), due, &done};
+    while (!done()) {
+      {
+        const std::lock_guard guard(mutex_);
+        if (now_ >= due) return false;
+        sleepers_.push_back(&me);
+        ++sleeps_;
+      }
+      changed_.notify_all();
+      // The engine's lock is held from the check of `done` to here, and a
+      // visitor takes it before it notifies: no wake is lost.
+      wake.wait(lock);
+      lock.unlock();
+      {
+        std::unique_lock guard(mutex_);
+        changed_.wait(guard, [this] { return visiting_ == 0; });
+        std::erase(sleepers_, &me);
+      }
+      lock.lock();
+    }
+    return true;
+  }
+
+  void Settle() {
+    std::unique_lock guard(mutex_);
+    for (;;) {
+      changed_.wait(guard, [this] { return !sleepers_.empty(); });
+      const std::int64_t sleeps = sleeps_;
+      bool idle = false;
+      Visit(guard, [&](Sleeper& sleeper) { idle = !(*sleeper.done)(); });
+      if (idle) return;
+      changed_.wait(guard, [&] { return sleeps_ > sleeps; });
+    }
+  }
+
+  void Advance(std::chrono::nanoseconds by) {
+    const TimePoint target = Now() + by;
+    for (;;) {
+      Settle();
+      std::unique_lock guard(mutex_);
+      if (sleepers_.empty()) continue;  // woken by a request meanwhile
+      const TimePoint due = sleepers_.front()->due;
+      now_ = std::min(target, due);
+      if (now_ < due) return;
+      const std::int64_t sleeps = sleeps_;
+      Visit(guard, [](Sleeper& sleeper) { sleeper.wake->notify_all(); });
+      changed_.wait(guard, [&] { return sleeps_ > sleeps; });
+    }
+  }
+
+ private:
+  struct Sleeper {
+    std::condition_variable_any* wake;
+    InheritingMutex* mutex;
+    TimePoint due;
+    const std::function<bool()>* done;
+  };
+
+  // Runs `visit` on the sleeping writer under the engine's lock (never under
+  // this clock's own, which the writer takes under the engine's). The
+  // sleeper stays registered meanwhile.
+  template <typename Visitor>
+  void Visit(std::unique_lock<std::mutex>& guard, Visitor visit) {
+    Sleeper& sleeper = *sleepers_.front();
+    ++visiting_;
+    guard.unlock();
+    {
+      const std::lock_guard engine(*sleeper.mutex);
+      visit(sleeper);
+    }
+    guard.lock();
+    --visiting_;
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  TimePoint now_ = TimePoint() + 1h;  // as after a boot, far from zero
+  std::vector<Sleeper*> sleepers_;
+  std::int64_t sleeps_ = 0;
+  int visiting_ = 0;
+};
+
+// The writer's regular look at the device.
+const std::chrono::nanoseconds kRefill = std::chrono::duration_cast<std::chrono::nanoseconds>(
+    std::chrono::duration<double>(AudioTiming{}.refillSeconds));
+
 // The device as the test sees it, shared because the engine owns the sink.
-// It plays only when the test says so (`Play`), or at the real pace.
+// It plays only when the test says so (`Play`), or at the clock's pace.
 struct Device {
   std::mutex mutex;
+  std::condition_variable changed;
   std::vector<std::int16_t> samples;  // everything written
   std::int64_t played = 0;
   std::int64_t capacity = std::int64_t{10} * kAudioSampleRate;
   int drops = 0;
   bool fails = false;
+  bool holdDrops = false;  // a drop blocks while set, as a slow server's flush
+  bool dropping = false;
 
   std::int64_t Written() {
     const std::lock_guard lock(mutex);
@@ -46,12 +154,18 @@ struct Device {
     const std::lock_guard lock(mutex);
     return drops;
   }
+  void Fail() {
+    const std::lock_guard lock(mutex);
+    fails = true;
+  }
 };
 
 class FakeSink : public PcmSink {
  public:
-  FakeSink(std::shared_ptr<Device> device, bool realTime)
-      : device_(std::move(device)), pacer_(realTime ? MakeSilentSink(kAudioSampleRate, 0.05) : nullptr) {}
+  // With a clock, the device plays at its pace instead of when told.
+  FakeSink(std::shared_ptr<Device> device, AudioClock* pace)
+      : device_(std::move(device)),
+        pacer_(pace != nullptr ? MakeSilentSink(kAudioSampleRate, 0.05, 0, *pace) : nullptr) {}
   std::int64_t Room() override {
     const std::lock_guard lock(device_->mutex);
     if (device_->fails) return -1;
@@ -68,10 +182,14 @@ class FakeSink : public PcmSink {
     return pacer_ ? pacer_->Pending() : PendingLocked();
   }
   void Drop() override {
-    const std::lock_guard lock(device_->mutex);
+    std::unique_lock lock(device_->mutex);
     ++device_->drops;
     device_->played = static_cast<std::int64_t>(device_->samples.size());
     if (pacer_) pacer_->Drop();
+    device_->dropping = true;
+    device_->changed.notify_all();
+    device_->changed.wait(lock, [this] { return !device_->holdDrops; });
+    device_->dropping = false;
   }
 
  private:
@@ -90,20 +208,46 @@ std::shared_ptr<Device> MakeDevice(std::int64_t capacity) {
 
 struct Engine {
   explicit Engine(bool realTime = false, std::int64_t capacity = std::int64_t{10} * kAudioSampleRate)
-      : device(MakeDevice(capacity)), sound(std::make_unique<FakeSink>(device, realTime)) {}
+      : device(MakeDevice(capacity)),
+        sound(std::make_unique<FakeSink>(device, realTime ? &clock : nullptr), AudioTiming{}, {}, clock) {}
+  FakeClock clock;  // outlives the engine
   std::shared_ptr<Device> device;
   AudioEngine sound;
 };
 
-// Waits (a long while, for sanitizer builds) until `done`; false if it never was.
-template <typename Done>
-bool Eventually(Done done) {
-  const auto giveUp = std::chrono::steady_clock::now() + 10s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
+// Runs `wait`, a call that blocks until sound is heard, while the clock goes
+// on as the real one would; returns how long it took by the clock (at least).
+template <typename Wait>
+std::chrono::nanoseconds WhileTimePasses(FakeClock& clock, Wait wait) {
+  const AudioClock::TimePoint start = clock.Now();
+  std::atomic<bool> done{false};
+  std::thread ticker([&] {
+    while (!done) clock.Advance(1ms);
+  });
+  wait();
+  const AudioClock::TimePoint end = clock.Now();
+  done = true;
+  ticker.join();
+  return end - start;
+}
+
+// True when `wait` returns while the clock stands still. One that has not
+// after ten seconds is let out by running the clock on, and the answer is
+// false; a passing run waits for nothing.
+template <typename Wait>
+bool EndsWithoutTimePassing(FakeClock& clock, Wait wait) {
+  std::promise<void> ended;
+  std::future<void> endedLater = ended.get_future();
+  std::atomic<bool> stood{true};
+  std::thread watchdog([&] {
+    if (endedLater.wait_for(10s) == std::future_status::ready) return;
+    stood = false;
+    while (endedLater.wait_for(0s) != std::future_status::ready) clock.Advance(10ms);
+  });
+  wait();
+  ended.set_value();
+  watchdog.join();
+  return stood;
 }
 
 std::int64_t SamplesOf(AudioSeconds mark) { return std::llround(mark.Count() * kAudioSampleRate); }
@@ -138,7 +282,7 @@ TEST(AudioEngine, TheDeviceGetsTheTimelineWithoutGapsOrShifts) {
   Engine engine;
   SampleTimeline ideal;
   // Queued a request at a time, the way the sender goes on while the
-  // device plays what it has.
+  // device plays what it has: the writer hands each over before the next.
   for (const Request& r : kRequests) {
     const Ticks ticks(r.ticks);
     if (r.hz > 0) {
@@ -148,9 +292,9 @@ TEST(AudioEngine, TheDeviceGetsTheTimelineWithoutGapsOrShifts) {
       engine.sound.QueuePause(ticks);
       ideal.Pause(ticks);
     }
-    std::this_thread::sleep_for(1ms);
+    engine.clock.Settle();
   }
-  ASSERT_TRUE(Eventually([&] { return engine.device->Written() >= ideal.End(); }));
+  ASSERT_GE(engine.device->Written(), ideal.End());
   engine.device->PlayAll();
   engine.sound.Flush();
   std::vector<float> rendered(static_cast<std::size_t>(ideal.End()), 0.0f);
@@ -174,7 +318,8 @@ TEST(AudioEngine, QueuedSoundIsWrittenAheadAndAWaitEndsWhenItIsHeard) {
   const AudioSeconds mark = engine.sound.QueueTone(600, Ticks(18.2));  // one second
   EXPECT_EQ(SamplesOf(mark), kAudioSampleRate);
   // All of it goes to the device before a sample is heard.
-  ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate; }));
+  engine.clock.Settle();
+  ASSERT_EQ(engine.device->Written(), kAudioSampleRate);
   EXPECT_EQ(engine.sound.Heard(), AudioSeconds(0));
 
   std::atomic<bool> returned{false};
@@ -183,36 +328,43 @@ TEST(AudioEngine, QueuedSoundIsWrittenAheadAndAWaitEndsWhenItIsHeard) {
     returned = true;
   });
   engine.device->Play(kAudioSampleRate / 2);
-  ASSERT_TRUE(Eventually([&] { return engine.sound.Heard() == AudioSeconds(0.5); }));
+  engine.clock.Advance(kRefill);
+  EXPECT_EQ(engine.sound.Heard(), AudioSeconds(0.5));
   EXPECT_FALSE(returned);
   engine.device->PlayAll();
-  EXPECT_TRUE(Eventually([&] { return returned.load(); }));
-  waiter.join();
+  engine.clock.Advance(kRefill);
+  waiter.join();  // the wait ended: with the clock stopped, only the device's clock ends it
+  EXPECT_TRUE(returned);
   EXPECT_EQ(engine.sound.Heard(), AudioSeconds(1.0));
 }
 
 TEST(AudioEngine, NoMoreThanTheDeviceBufferIsWrittenAhead) {
   Engine engine(/*realTime=*/false, kAudioSampleRate / 10);
   engine.sound.QueueTone(600, Ticks(18.2));
-  ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate / 10; }));
-  std::this_thread::sleep_for(20ms);
+  engine.clock.Settle();
+  ASSERT_EQ(engine.device->Written(), kAudioSampleRate / 10);
+  engine.clock.Advance(20ms);
   EXPECT_EQ(engine.device->Written(), kAudioSampleRate / 10);
   engine.device->Play(kAudioSampleRate / 20);
-  EXPECT_TRUE(Eventually([&] { return engine.device->Written() == 3 * kAudioSampleRate / 20; }));
+  engine.clock.Advance(kRefill);
+  EXPECT_EQ(engine.device->Written(), 3 * kAudioSampleRate / 20);
 }
 
 TEST(AudioEngine, AStopDropsQueuedSoundAndTheNextToneFollowsAtOnce) {
   Engine engine(/*realTime=*/false, kAudioSampleRate / 4);
   const AudioSeconds dropped = engine.sound.QueueTone(600, Ticks(18.2));
-  ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate / 4; }));
+  engine.clock.Settle();
+  ASSERT_EQ(engine.device->Written(), kAudioSampleRate / 4);
   engine.sound.Stop();
-  ASSERT_TRUE(Eventually([&] { return engine.device->Drops() == 1; }));
+  engine.clock.Settle();
+  ASSERT_EQ(engine.device->Drops(), 1);
   // The rest of the tone is never written, and a wait for it ends at once.
   engine.sound.WaitHeard(dropped);
   EXPECT_EQ(engine.device->Written(), kAudioSampleRate / 4);
   const AudioSeconds next = engine.sound.QueueTone(600, Ticks(1.82));
   EXPECT_EQ(SamplesOf(next), kAudioSampleRate / 4 + kAudioSampleRate / 10);
-  ASSERT_TRUE(Eventually([&] { return engine.device->Written() == SamplesOf(next); }));
+  engine.clock.Settle();
+  ASSERT_EQ(engine.device->Written(), SamplesOf(next));
   const std::lock_guard lock(engine.device->mutex);
   EXPECT_GT(Peak(engine.device->samples, kAudioSampleRate / 4 + 480, SamplesOf(next) - 480), 5000);
 }
@@ -220,13 +372,16 @@ TEST(AudioEngine, AStopDropsQueuedSoundAndTheNextToneFollowsAtOnce) {
 TEST(AudioEngine, ToneAfterAQuietSpellIsWrittenWithNoSilenceBeforeIt) {
   Engine engine;
   engine.sound.QueueTone(600, Ticks(1.82));
-  ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate / 10; }));
+  engine.clock.Settle();
+  ASSERT_EQ(engine.device->Written(), kAudioSampleRate / 10);
   engine.device->PlayAll();
-  ASSERT_TRUE(Eventually([&] { return engine.sound.Heard() == AudioSeconds(0.1); }));
-  std::this_thread::sleep_for(30ms);
+  engine.clock.Advance(kRefill);
+  ASSERT_EQ(engine.sound.Heard(), AudioSeconds(0.1));
+  engine.clock.Advance(30ms);
   EXPECT_EQ(engine.device->Written(), kAudioSampleRate / 10);
   engine.sound.QueueTone(600, Ticks(1.82));
-  ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate / 5; }));
+  engine.clock.Settle();
+  ASSERT_EQ(engine.device->Written(), kAudioSampleRate / 5);
   const std::lock_guard lock(engine.device->mutex);
   // The new tone's attack begins on the first new sample.
   EXPECT_GT(Peak(engine.device->samples, kAudioSampleRate / 10, kAudioSampleRate / 10 + 200), 1000);
@@ -236,11 +391,13 @@ TEST(AudioEngine, BeforeWaitRunsOnlyWhenAWaitBlocks) {
   Engine engine(/*realTime=*/true);
   int calls = 0;
   engine.sound.SetBeforeWait([&] { ++calls; });
-  engine.sound.Pause(Ticks(0));
-  engine.sound.Tone(600, Ticks(-1));
-  engine.sound.Pause(Ticks(std::nan("")));
+  WhileTimePasses(engine.clock, [&] {
+    engine.sound.Pause(Ticks(0));
+    engine.sound.Tone(600, Ticks(-1));
+    engine.sound.Pause(Ticks(std::nan("")));
+  });
   EXPECT_EQ(calls, 0);
-  engine.sound.Pause(Ticks(1.82));
+  WhileTimePasses(engine.clock, [&] { engine.sound.Pause(Ticks(1.82)); });
   EXPECT_EQ(calls, 1);
   EXPECT_GE(engine.sound.Heard(), AudioSeconds(0.1));
 }
@@ -248,15 +405,15 @@ TEST(AudioEngine, BeforeWaitRunsOnlyWhenAWaitBlocks) {
 TEST(AudioEngine, AStopFromAnotherThreadEndsAWaitAtOnce) {
   Engine engine;
   const AudioSeconds mark = engine.sound.QueueTone(600, Ticks(18.2));  // one second, never played
+  std::promise<void> blocking;
+  engine.sound.SetBeforeWait([&] { blocking.set_value(); });
   std::thread stopper([&] {
-    std::this_thread::sleep_for(20ms);
+    blocking.get_future().wait();
     engine.sound.Stop();
   });
-  const auto start = std::chrono::steady_clock::now();
-  engine.sound.WaitHeard(mark);
+  // Not at the mark's second (the device plays nothing), nor at the grace.
+  EXPECT_TRUE(EndsWithoutTimePassing(engine.clock, [&] { engine.sound.WaitHeard(mark); }));
   stopper.join();
-  // Not after the mark's second (the device plays nothing), nor the grace.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms);
 }
 
 // A pipe standing in for the terminal's resize signal.
@@ -282,19 +439,23 @@ TEST(AudioEngine, TheWatchHookRunsMidWaitAndTheWaitGoesOnToItsMark) {
   const Pipe watched;
   std::atomic<int> calls{0};
   std::atomic<double> heardAtCall{-1};
+  std::promise<void> hookRan;
   engine.sound.SetWaitWatch({.fd = watched.ends[0], .onReady = [&] {
                                watched.Drain();
                                heardAtCall = engine.sound.Heard().Count();
-                               ++calls;
+                               if (++calls == 1) hookRan.set_value();
                              }});
+  std::promise<void> blocking;
+  engine.sound.SetBeforeWait([&] { blocking.set_value(); });
   const AudioSeconds mark = engine.sound.QueueTone(600, Ticks(18.2));
   std::thread device([&] {
-    ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate; }));
-    std::this_thread::sleep_for(20ms);  // the wait has begun
+    engine.clock.Settle();
+    EXPECT_EQ(engine.device->Written(), kAudioSampleRate);
+    blocking.get_future().wait();  // the wait has begun
     watched.Signal();
-    ASSERT_TRUE(Eventually([&] { return calls.load() == 1; }));
-    std::this_thread::sleep_for(20ms);
+    hookRan.get_future().wait();
     engine.device->PlayAll();
+    engine.clock.Advance(kRefill);
   });
   engine.sound.WaitHeard(mark);
   device.join();
@@ -311,18 +472,18 @@ TEST(AudioEngine, ALostDeviceEndsAWaitOnlyForACallerThatAsks) {
     watch.endOnLoss = endOnLoss;
     engine.sound.SetWaitWatch(watch);
     const AudioSeconds mark = engine.sound.QueueTone(600, Ticks(3.64));  // 0.2 s
-    ASSERT_TRUE(Eventually([&] { return engine.device->Written() == SamplesOf(mark); }));
-    {
-      const std::lock_guard lock(engine.device->mutex);
-      engine.device->fails = true;
-    }
-    engine.sound.WaitHeard(mark);
-    EXPECT_TRUE(engine.sound.IsSilent());
+    engine.clock.Settle();
+    ASSERT_EQ(engine.device->Written(), SamplesOf(mark));
+    engine.device->Fail();
     if (endOnLoss) {
+      EXPECT_TRUE(EndsWithoutTimePassing(engine.clock, [&] { engine.sound.WaitHeard(mark); }));
       EXPECT_LT(engine.sound.Heard(), mark);
     } else {
+      // The rest is paced by the clock, as if heard.
+      EXPECT_GE(WhileTimePasses(engine.clock, [&] { engine.sound.WaitHeard(mark); }), 200ms);
       EXPECT_EQ(engine.sound.Heard(), mark);
     }
+    EXPECT_TRUE(engine.sound.IsSilent());
   }
 }
 
@@ -332,7 +493,7 @@ TEST(AudioEngine, MusicAndTheBellPlayInTheBackground) {
   engine.sound.Bell();
   // 2.5 s of music and the bell are queued, the caller did not wait for them.
   EXPECT_LT(engine.device->Written(), 2 * kAudioSampleRate);
-  engine.sound.Flush();
+  WhileTimePasses(engine.clock, [&] { engine.sound.Flush(); });
   const std::lock_guard lock(engine.device->mutex);
   const std::vector<std::int16_t>& got = engine.device->samples;
   const std::size_t start = FirstSound(got);
@@ -373,11 +534,9 @@ TEST(AudioEngine, MusicAndTheBellPlayInTheBackground) {
 TEST(AudioEngine, ADeviceLostMidToneFallsBackToSilentPacing) {
   Engine engine;
   const AudioSeconds first = engine.sound.QueueTone(600, Ticks(1.82));
-  ASSERT_TRUE(Eventually([&] { return engine.device->Written() == kAudioSampleRate / 10; }));
-  {
-    const std::lock_guard lock(engine.device->mutex);
-    engine.device->fails = true;
-  }
+  engine.clock.Settle();
+  ASSERT_EQ(engine.device->Written(), kAudioSampleRate / 10);
+  engine.device->Fail();
   const AudioSeconds second = engine.sound.QueueTone(600, Ticks(1.82));
   EXPECT_DOUBLE_EQ(second.Count(), first.Count() + 0.1);
   // The benchmarks read the counts while the writer replaces the device.
@@ -385,12 +544,12 @@ TEST(AudioEngine, ADeviceLostMidToneFallsBackToSilentPacing) {
   std::thread reader([&] {
     while (!done) engine.sound.GetStats();
   });
-  const auto start = std::chrono::steady_clock::now();
-  engine.sound.WaitHeard(second);
+  const std::chrono::nanoseconds took =
+      WhileTimePasses(engine.clock, [&] { engine.sound.WaitHeard(second); });
   done = true;
   reader.join();
   // What the lost device still held and the new tone are paced by the clock.
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 150ms);
+  EXPECT_GE(took, 150ms);
   EXPECT_TRUE(engine.sound.IsSilent());
   EXPECT_EQ(engine.sound.Heard(), second);
 }
@@ -399,29 +558,83 @@ TEST(AudioEngine, ADeviceLostMidToneFallsBackToSilentPacing) {
 // device answers; one that does not is asked again only a while later.
 TEST(AudioEngine, ReconnectBringsADeviceBackBetweenPasses) {
   const auto device = MakeDevice(std::int64_t{10} * kAudioSampleRate);
+  FakeClock clock;
+  FakeClock againClock;
   int opened = 0;
   bool answers = false;
-  AudioEngine sound(MakeSilentSink(kAudioSampleRate, 0.05), AudioTiming{}, [&]() -> std::unique_ptr<PcmSink> {
-    ++opened;
-    if (!answers) return nullptr;
-    return std::make_unique<FakeSink>(device, false);
-  });
+  AudioEngine sound(
+      MakeSilentSink(kAudioSampleRate, 0.05, 0, clock), AudioTiming{},
+      [&]() -> std::unique_ptr<PcmSink> {
+        ++opened;
+        if (!answers) return nullptr;
+        return std::make_unique<FakeSink>(device, nullptr);
+      },
+      clock);
   ASSERT_TRUE(sound.IsSilent());
   EXPECT_FALSE(sound.Reconnect());
   EXPECT_FALSE(sound.Reconnect());
   EXPECT_EQ(opened, 1) << "a missing device is not asked at every pass";
-  sound.WaitHeard(sound.QueueTone(600, Ticks(0.5)));  // paced by the clock meanwhile
+  // Paced by the clock meanwhile.
+  WhileTimePasses(clock, [&] { sound.WaitHeard(sound.QueueTone(600, Ticks(0.5))); });
+  clock.Advance(3s);
+  EXPECT_FALSE(sound.Reconnect());
+  EXPECT_EQ(opened, 2) << "asked again a few seconds later";
 
-  AudioEngine again(MakeSilentSink(kAudioSampleRate, 0.05), AudioTiming{},
-                    [&] { return std::make_unique<FakeSink>(device, false); });
+  AudioEngine again(
+      MakeSilentSink(kAudioSampleRate, 0.05, 0, againClock), AudioTiming{},
+      [&] { return std::make_unique<FakeSink>(device, nullptr); }, againClock);
   EXPECT_TRUE(again.Reconnect());
   EXPECT_FALSE(again.IsSilent());
   const AudioSeconds mark = again.QueueTone(600, Ticks(1.82));
-  ASSERT_TRUE(Eventually([&] { return device->Written() == SamplesOf(mark) - SamplesOf(again.Heard()); }));
+  againClock.Settle();
+  ASSERT_EQ(device->Written(), SamplesOf(mark) - SamplesOf(again.Heard()));
   device->PlayAll();
   again.WaitHeard(mark);
   const std::lock_guard lock(device->mutex);
   EXPECT_GT(Peak(device->samples, 0, SamplesOf(mark)), 5000);
+}
+
+// A server's flush can take seconds; the writer makes it without the lock,
+// so the caller that stopped goes on drawing and queueing meanwhile, and
+// what it queues reaches the device after the drop.
+TEST(AudioEngine, ACallerGoesOnWhileTheDeviceDrops) {
+  Engine engine(/*realTime=*/false, kAudioSampleRate / 4);
+  {
+    const std::lock_guard lock(engine.device->mutex);
+    engine.device->holdDrops = true;
+  }
+  engine.sound.QueueTone(600, Ticks(18.2));
+  engine.clock.Settle();
+  ASSERT_EQ(engine.device->Written(), kAudioSampleRate / 4);
+  engine.sound.Stop();
+  {
+    std::unique_lock lock(engine.device->mutex);
+    engine.device->changed.wait(lock, [&] { return engine.device->dropping; });
+  }
+  // The writer is inside the device's drop.
+  EXPECT_EQ(engine.sound.Heard(), AudioSeconds(0.25));
+  const AudioSeconds next = engine.sound.QueueTone(600, Ticks(1.82));
+  EXPECT_FALSE(engine.sound.IsSilent());
+  EXPECT_EQ(engine.sound.GetStats().freshStarts, 2);
+  {
+    const std::lock_guard lock(engine.device->mutex);
+    EXPECT_TRUE(engine.device->dropping);
+    engine.device->holdDrops = false;
+  }
+  engine.device->changed.notify_all();
+  engine.clock.Settle();
+  EXPECT_EQ(engine.device->Drops(), 1);
+  EXPECT_EQ(engine.device->Written(), SamplesOf(next));
+}
+
+// A device that takes no more and plays nothing holds a wait up only until
+// a grace after its mark was due by the clock.
+TEST(AudioEngine, AWaitOnAStuckDeviceEndsAfterItsGrace) {
+  Engine engine(/*realTime=*/false, kAudioSampleRate / 10);
+  const AudioSeconds mark = engine.sound.QueueTone(600, Ticks(18.2));  // one second
+  const std::chrono::nanoseconds took = WhileTimePasses(engine.clock, [&] { engine.sound.WaitHeard(mark); });
+  EXPECT_GE(took, 3s);  // the second and two of grace
+  EXPECT_EQ(engine.sound.Heard(), AudioSeconds(0));
 }
 
 }  // namespace
