@@ -398,7 +398,7 @@ void AudioEngine::WriterLoop() {
                        : std::min(sleep, std::max(timing_.checkSeconds, Seconds(awaited_ - heardSamples_)));
     }
     due = now + Duration(sleep);
-    if (waiting_) due = std::min(due, waitDue_);
+    if (waiting_ && waitDue_ > now) due = std::min(due, waitDue_);
     timed = !clock_.WaitUntil(work_, lock, due, awake_);
   }
   WakeWaiter();

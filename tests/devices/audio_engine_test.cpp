@@ -217,12 +217,20 @@ struct Engine {
 
 // Runs `wait`, a call that blocks until sound is heard, while the clock goes
 // on as the real one would; returns how long it took by the clock (at least).
+// A wait still going after a minute by the clock fails the test and is let
+// out by stopping the sound.
 template <typename Wait>
-std::chrono::nanoseconds WhileTimePasses(FakeClock& clock, Wait wait) {
+std::chrono::nanoseconds WhileTimePasses(FakeClock& clock, Sound& sound, Wait wait) {
   const AudioClock::TimePoint start = clock.Now();
   std::atomic<bool> done{false};
   std::thread ticker([&] {
-    while (!done) clock.Advance(1ms);
+    while (!done) {
+      clock.Advance(1ms);
+      if (clock.Now() - start > 1min) {
+        ADD_FAILURE() << "the wait did not end";
+        while (!done) sound.Stop();
+      }
+    }
   });
   wait();
   const AudioClock::TimePoint end = clock.Now();
@@ -391,13 +399,13 @@ TEST(AudioEngine, BeforeWaitRunsOnlyWhenAWaitBlocks) {
   Engine engine(/*realTime=*/true);
   int calls = 0;
   engine.sound.SetBeforeWait([&] { ++calls; });
-  WhileTimePasses(engine.clock, [&] {
+  WhileTimePasses(engine.clock, engine.sound, [&] {
     engine.sound.Pause(Ticks(0));
     engine.sound.Tone(600, Ticks(-1));
     engine.sound.Pause(Ticks(std::nan("")));
   });
   EXPECT_EQ(calls, 0);
-  WhileTimePasses(engine.clock, [&] { engine.sound.Pause(Ticks(1.82)); });
+  WhileTimePasses(engine.clock, engine.sound, [&] { engine.sound.Pause(Ticks(1.82)); });
   EXPECT_EQ(calls, 1);
   EXPECT_GE(engine.sound.Heard(), AudioSeconds(0.1));
 }
@@ -480,7 +488,7 @@ TEST(AudioEngine, ALostDeviceEndsAWaitOnlyForACallerThatAsks) {
       EXPECT_LT(engine.sound.Heard(), mark);
     } else {
       // The rest is paced by the clock, as if heard.
-      EXPECT_GE(WhileTimePasses(engine.clock, [&] { engine.sound.WaitHeard(mark); }), 200ms);
+      EXPECT_GE(WhileTimePasses(engine.clock, engine.sound, [&] { engine.sound.WaitHeard(mark); }), 200ms);
       EXPECT_EQ(engine.sound.Heard(), mark);
     }
     EXPECT_TRUE(engine.sound.IsSilent());
@@ -493,7 +501,7 @@ TEST(AudioEngine, MusicAndTheBellPlayInTheBackground) {
   engine.sound.Bell();
   // 2.5 s of music and the bell are queued, the caller did not wait for them.
   EXPECT_LT(engine.device->Written(), 2 * kAudioSampleRate);
-  WhileTimePasses(engine.clock, [&] { engine.sound.Flush(); });
+  WhileTimePasses(engine.clock, engine.sound, [&] { engine.sound.Flush(); });
   const std::lock_guard lock(engine.device->mutex);
   const std::vector<std::int16_t>& got = engine.device->samples;
   const std::size_t start = FirstSound(got);
@@ -545,7 +553,7 @@ TEST(AudioEngine, ADeviceLostMidToneFallsBackToSilentPacing) {
     while (!done) engine.sound.GetStats();
   });
   const std::chrono::nanoseconds took =
-      WhileTimePasses(engine.clock, [&] { engine.sound.WaitHeard(second); });
+      WhileTimePasses(engine.clock, engine.sound, [&] { engine.sound.WaitHeard(second); });
   done = true;
   reader.join();
   // What the lost device still held and the new tone are paced by the clock.
@@ -575,7 +583,7 @@ TEST(AudioEngine, ReconnectBringsADeviceBackBetweenPasses) {
   EXPECT_FALSE(sound.Reconnect());
   EXPECT_EQ(opened, 1) << "a missing device is not asked at every pass";
   // Paced by the clock meanwhile.
-  WhileTimePasses(clock, [&] { sound.WaitHeard(sound.QueueTone(600, Ticks(0.5))); });
+  WhileTimePasses(clock, sound, [&] { sound.WaitHeard(sound.QueueTone(600, Ticks(0.5))); });
   clock.Advance(3s);
   EXPECT_FALSE(sound.Reconnect());
   EXPECT_EQ(opened, 2) << "asked again a few seconds later";
@@ -611,17 +619,23 @@ TEST(AudioEngine, ACallerGoesOnWhileTheDeviceDrops) {
     std::unique_lock lock(engine.device->mutex);
     engine.device->changed.wait(lock, [&] { return engine.device->dropping; });
   }
-  // The writer is inside the device's drop.
-  EXPECT_EQ(engine.sound.Heard(), AudioSeconds(0.25));
-  const AudioSeconds next = engine.sound.QueueTone(600, Ticks(1.82));
-  EXPECT_FALSE(engine.sound.IsSilent());
-  EXPECT_EQ(engine.sound.GetStats().freshStarts, 2);
+  // The writer is inside the device's drop; a caller held up meanwhile is
+  // let go after ten seconds, failing the test.
+  AudioSeconds next{0};
+  std::future<void> calls = std::async(std::launch::async, [&] {
+    EXPECT_EQ(engine.sound.Heard(), AudioSeconds(0.25));
+    next = engine.sound.QueueTone(600, Ticks(1.82));
+    EXPECT_FALSE(engine.sound.IsSilent());
+    EXPECT_EQ(engine.sound.GetStats().freshStarts, 2);
+  });
+  EXPECT_EQ(calls.wait_for(10s), std::future_status::ready) << "the caller waited for the device";
   {
     const std::lock_guard lock(engine.device->mutex);
     EXPECT_TRUE(engine.device->dropping);
     engine.device->holdDrops = false;
   }
   engine.device->changed.notify_all();
+  calls.get();
   engine.clock.Settle();
   EXPECT_EQ(engine.device->Drops(), 1);
   EXPECT_EQ(engine.device->Written(), SamplesOf(next));
@@ -632,7 +646,8 @@ TEST(AudioEngine, ACallerGoesOnWhileTheDeviceDrops) {
 TEST(AudioEngine, AWaitOnAStuckDeviceEndsAfterItsGrace) {
   Engine engine(/*realTime=*/false, kAudioSampleRate / 10);
   const AudioSeconds mark = engine.sound.QueueTone(600, Ticks(18.2));  // one second
-  const std::chrono::nanoseconds took = WhileTimePasses(engine.clock, [&] { engine.sound.WaitHeard(mark); });
+  const std::chrono::nanoseconds took =
+      WhileTimePasses(engine.clock, engine.sound, [&] { engine.sound.WaitHeard(mark); });
   EXPECT_GE(took, 3s);  // the second and two of grace
   EXPECT_EQ(engine.sound.Heard(), AudioSeconds(0));
 }
