@@ -51,7 +51,7 @@ TEST(SeededRandom, BelowSpreadsEvenly) {
   std::array<int, 6> counts{};
   constexpr int kDraws = 60000;
   for (int i = 0; i < kDraws; ++i) ++counts[random.Below(6)];
-  for (const int c : counts) EXPECT_NEAR(c, kDraws / 6, 400);
+  for (const int c : counts) EXPECT_NEAR(c, kDraws / 6.0, 400);
 }
 
 TEST(SeededRandom, WeightedDrawsInProportionAndNeverAWeightlessIndex) {
