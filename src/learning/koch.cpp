@@ -54,8 +54,9 @@ std::optional<char> SymbolFromDisplay(std::string_view display) {
 std::vector<std::string> KochGroups(int lesson, int count, SeededRandom& random) {
   const std::string_view symbols = LessonSymbols(lesson);
   const std::vector<double> shares = LessonShares(lesson);
+  count = std::clamp(count, 0, kMostGroups);
   std::vector<std::string> groups;
-  groups.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  groups.reserve(static_cast<std::size_t>(count));
   for (int g = 0; g < count; ++g) {
     std::string group;
     for (int i = 0; i < kGroupSize; ++i) group += symbols[random.Weighted(shares)];

@@ -53,7 +53,10 @@ std::string SymbolDisplay(char symbol);
 // none for anything the trainer cannot send.
 std::optional<char> SymbolFromDisplay(std::string_view display);
 
-// `count` groups of kGroupSize symbols drawn for the lesson.
+// The longest session at the fastest speed: an hour at 100 wpm.
+inline constexpr int kMostGroups = 6000;
+// `count` groups of kGroupSize symbols drawn for the lesson, at most
+// kMostGroups.
 std::vector<std::string> KochGroups(int lesson, int count, SeededRandom& random);
 // The groups that fill a session of `minutes`: a group of five is a
 // standard word, so as many as the timing sends standard words in that time,

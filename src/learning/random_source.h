@@ -26,8 +26,9 @@ class SeededRandom {
   double Unit();
   // Whether an event of probability p happens.
   bool Chance(double p) { return Unit() < p; }
-  // An index chosen with probability proportional to its weight. Negative or
-  // non-finite weights count as 0; all zero (or none) chooses evenly.
+  // An index chosen with probability proportional to its weight, to 2^-40 of
+  // the total. Negative or non-finite weights count as 0; all zero (or none)
+  // chooses evenly.
   std::size_t Weighted(std::span<const double> weights);
 
  private:

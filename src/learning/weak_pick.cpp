@@ -68,7 +68,9 @@ std::vector<double> WeakWeights(std::string_view unlocked, const LearnerStats& s
     const SymbolStats* s = stats.Find(c);
     double w = ErrorRate(s, GivenWrongly(stats, c));
     if (const auto t = UsableTime(s); t && median) {
-      w += kSlownessWeight * std::clamp(*t / *median - 1, 0.0, kMostSlowness);
+      // Two statements, so no compiler fuses them into one rounding.
+      const double slowness = kSlownessWeight * std::clamp(*t / *median - 1, 0.0, kMostSlowness);
+      w += slowness;
     }
     weights.push_back(w);
   }

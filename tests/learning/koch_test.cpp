@@ -99,6 +99,7 @@ TEST(KochCourse, GroupsAreFiveSymbolsOfTheLessonDrawnByItsShares) {
   EXPECT_EQ(learning::KochGroups(5, 4000, again), groups);
   EXPECT_TRUE(learning::KochGroups(5, 0, again).empty());
   EXPECT_TRUE(learning::KochGroups(5, -3, again).empty());
+  EXPECT_EQ(learning::KochGroups(5, 1 << 30, again).size(), std::size_t{learning::kMostGroups});
 }
 
 TEST(KochCourse, ASessionHoldsOneGroupForEveryStandardWordItsTimeSends) {

@@ -23,13 +23,21 @@ TEST(SeededRandom, GivesTheStandardEnginesOutput) {
   EXPECT_EQ(bits, 9981545732273789042ULL);
 }
 
-// The mappings are this file's own, so they are pinned to the engine's first
-// value too: a change to them changes what every stored seed draws.
+// The mappings to ranges and weights are not the standard's but SeededRandom's
+// own, so they are pinned to the engine's first value too: a change to them
+// changes what every stored seed draws.
 TEST(SeededRandom, MapsTheEngineOutputTheDocumentedWay) {
   constexpr std::uint64_t kFirst = 14514284786278117030ULL;
   EXPECT_EQ(SeededRandom(5489).Below(10), kFirst % 10);
   EXPECT_EQ(SeededRandom(5489).Below(1000), kFirst % 1000);
   EXPECT_EQ(SeededRandom(5489).Unit(), static_cast<double>(kFirst >> 11) / 9007199254740992.0);
+  // Weights as units of a 2^40 whole: the first draw falls at 0.113 of it,
+  // past a first weight of a tenth and short of one of a fifth.
+  constexpr std::uint64_t kAt = kFirst % (std::uint64_t{1} << 40);
+  ASSERT_EQ(kAt, 124402445990u);
+  EXPECT_EQ(SeededRandom(5489).Weighted(std::vector<double>{1, 9}), 1u);
+  EXPECT_EQ(SeededRandom(5489).Weighted(std::vector<double>{2, 8}), 0u);
+  EXPECT_EQ(SeededRandom(5489).Weighted(std::vector<double>{0, 1, 9}), 2u);
 }
 
 TEST(SeededRandom, StaysInRange) {
