@@ -159,6 +159,19 @@ int Alignment::RightCount() const {
       std::count_if(symbols.begin(), symbols.end(), [](const AlignedSymbol& s) { return s.Right(); }));
 }
 
+std::vector<morse::CharacterOutcome> OutcomesOf(const Alignment& alignment) {
+  std::vector<morse::CharacterOutcome> outcomes;
+  outcomes.reserve(alignment.symbols.size());
+  for (const AlignedSymbol& s : alignment.symbols) {
+    morse::CharacterOutcome outcome;
+    outcome.symbol = s.sent;
+    if (s.copied && (s.Right() || s.Confused())) outcome.typed = std::string(1, *s.copied);
+    outcome.firstTry = s.Right();
+    outcomes.push_back(std::move(outcome));
+  }
+  return outcomes;
+}
+
 Alignment AlignCopy(std::string_view sent, std::string_view copied) {
   const std::string a = Normalised(sent);
   std::string b = Normalised(copied);

@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "morse/copy_check.h"
+
 namespace learning {
 
 inline constexpr std::ptrdiff_t kAlignmentBand = 48;  // eight groups with their spaces
@@ -65,5 +67,12 @@ struct Alignment {
 // `sent`: the session's symbols, groups separated by spaces; `copied`: the
 // copy as symbol characters, letters in either case.
 Alignment AlignCopy(std::string_view sent, std::string_view copied);
+
+// The alignment as the outcomes every other service gives, one per symbol
+// sent, for the statistics: the first answer is the copied symbol where it
+// was right or heard as another, and none where the symbol was missed or
+// swapped (a slip of order, not of hearing, so no confusion is counted).
+// Koch copy is taken down while the groups play: no repeats, no response time.
+std::vector<morse::CharacterOutcome> OutcomesOf(const Alignment& alignment);
 
 }  // namespace learning

@@ -12,6 +12,10 @@ GateRule Sane(GateRule rule) {
   return rule;
 }
 
+SessionScore ScoreOf(const Alignment& alignment) {
+  return {static_cast<int>(alignment.symbols.size()), alignment.RightCount()};
+}
+
 GateCount CountForGate(std::span<const SessionScore> sessions, GateRule rule) {
   rule = Sane(rule);
   GateCount count;

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 
+#include "learning/copy_alignment.h"
+
 namespace learning {
 
 struct GateRule {
@@ -23,6 +25,9 @@ struct SessionScore {
   int symbols = 0;
   int right = 0;
 };
+
+// A Koch session's score from its copy.
+SessionScore ScoreOf(const Alignment& alignment);
 
 struct GateCount {
   std::int64_t symbols = 0;

@@ -78,6 +78,27 @@ TEST(AlignCopy, OnlyASubstitutionIsAConfusion) {
   EXPECT_EQ(b.RightCount(), 1);
 }
 
+TEST(AlignCopy, GivesTheOutcomesStatisticsAreGatheredFrom) {
+  // K right, M heard as R, S and U swapped, A missed, T right.
+  const std::vector<morse::CharacterOutcome> outcomes =
+      learning::OutcomesOf(AlignCopy("KM SU AT", "KR US T"));
+  struct Expected {
+    char symbol;
+    std::string typed;
+    bool firstTry;
+  };
+  const Expected expected[] = {{'K', "K", true}, {'M', "R", false}, {'S', "", false},
+                               {'U', "", false}, {'A', "", false},  {'T', "T", true}};
+  ASSERT_EQ(outcomes.size(), std::size(expected));
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    EXPECT_EQ(outcomes[i].symbol, expected[i].symbol) << i;
+    EXPECT_EQ(outcomes[i].typed, expected[i].typed) << i;
+    EXPECT_EQ(outcomes[i].firstTry, expected[i].firstTry) << i;
+    EXPECT_EQ(outcomes[i].repeats, 0);
+    EXPECT_EQ(outcomes[i].responseSeconds, std::nullopt);
+  }
+}
+
 // An hour's session with a slip every fifty symbols: each slip costs its own
 // place, however far into the session.
 TEST(AlignCopy, FollowsALongSessionThroughManySlips) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,20 @@ TEST(LessonGate, OpensAtTheSetAccuracyOverEnoughOfTheLatestSessions) {
     EXPECT_EQ(count.passed, c.passed) << c.name;
     EXPECT_EQ(count.symbols, c.symbols) << c.name;
   }
+}
+
+TEST(LessonGate, CountsASessionFromItsAlignedCopy) {
+  // Ninety-five of a hundred right, a dropped symbol costing only its place.
+  std::string sent;
+  std::string copied;
+  for (int g = 0; g < 20; ++g) {
+    sent += "KMRSU ";
+    copied += g < 5 ? "KMRS " : "KMRSU ";
+  }
+  const SessionScore score = learning::ScoreOf(learning::AlignCopy(sent, copied));
+  EXPECT_EQ(score.symbols, 100);
+  EXPECT_EQ(score.right, 95);
+  EXPECT_TRUE(learning::CountForGate(std::vector<SessionScore>{score}, {}).passed);
 }
 
 TEST(LessonGate, MovesOnOneLessonAndNoFurtherThanTheLast) {
