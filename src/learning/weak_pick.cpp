@@ -68,7 +68,8 @@ std::vector<double> WeakWeights(std::string_view unlocked, const LearnerStats& s
     const SymbolStats* s = stats.Find(c);
     double w = ErrorRate(s, GivenWrongly(stats, c));
     if (const auto t = UsableTime(s); t && median) {
-      // Two statements, so no compiler fuses them into one rounding.
+      // Two statements: a compiler that fuses a multiply and an add inside
+      // one expression (clang by default) cannot round this differently.
       const double slowness = kSlownessWeight * std::clamp(*t / *median - 1, 0.0, kMostSlowness);
       w += slowness;
     }
