@@ -1,13 +1,19 @@
 #include "learning/copy_alignment.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace learning {
 
 namespace {
 
-constexpr int kForbidden = std::numeric_limits<int>::max() / 4;
+// A cost counts edits in its high part and, below them, the substitutions
+// among those edits, so of equally short alignments the one that claims the
+// fewest confusions wins.
+using Cost = std::int64_t;
+constexpr Cost kEdit = Cost{1} << 24;
+constexpr Cost kForbidden = std::numeric_limits<Cost>::max() / 4;
 
 // Spaces, tabs and line ends between groups as one space, none at the ends;
 // letters upper-cased.
@@ -48,8 +54,8 @@ class Table {
  private:
   struct Row {
     std::ptrdiff_t low = 0;
-    std::vector<int> cost;  // from column `low`
-    int At(std::ptrdiff_t j) const {
+    std::vector<Cost> cost;  // from column `low`
+    Cost At(std::ptrdiff_t j) const {
       const std::ptrdiff_t k = j - low;
       return k >= 0 && k < static_cast<std::ptrdiff_t>(cost.size()) ? cost[static_cast<std::size_t>(k)]
                                                                     : kForbidden;
@@ -67,9 +73,9 @@ class Table {
   char A(std::ptrdiff_t i) const { return a_[static_cast<std::size_t>(i - 1)]; }
   char B(std::ptrdiff_t j) const { return b_[static_cast<std::size_t>(j - 1)]; }
   // Sent symbol i in the place of copied symbol j.
-  int Substitution(std::ptrdiff_t i, std::ptrdiff_t j) const {
+  Cost Substitution(std::ptrdiff_t i, std::ptrdiff_t j) const {
     if (A(i) == B(j)) return 0;
-    return A(i) == ' ' || B(j) == ' ' ? kForbidden : 1;
+    return A(i) == ' ' || B(j) == ' ' ? kForbidden : kEdit + 1;
   }
   bool Swappable(std::ptrdiff_t i, std::ptrdiff_t j) const {
     return i >= 2 && j >= 2 && A(i) != A(i - 1) && A(i) == B(j - 1) && A(i - 1) == B(j) && A(i) != ' ' &&
@@ -94,22 +100,22 @@ void Table::Fill() {
   Row before;  // row i - 2
   Row above;   // row i - 1
   for (std::ptrdiff_t i = 0; i <= n_; ++i) {
-    Row row{Low(i), std::vector<int>(static_cast<std::size_t>(High(i) - Low(i) + 1), kForbidden)};
+    Row row{Low(i), std::vector<Cost>(static_cast<std::size_t>(High(i) - Low(i) + 1), kForbidden)};
     rowStart_.push_back(static_cast<std::ptrdiff_t>(steps_.size()));
     for (std::ptrdiff_t j = row.low; j <= High(i); ++j) {
       // In the order ties are settled: the first of equal costs stays.
-      int best = i == 0 && j == 0 ? 0 : kForbidden;
+      Cost best = i == 0 && j == 0 ? 0 : kForbidden;
       Step step = kLeft;
-      const auto consider = [&](int cost, Step how) {
+      const auto consider = [&](Cost cost, Step how) {
         if (cost < best) {
           best = cost;
           step = how;
         }
       };
       if (i > 0 && j > 0) consider(above.At(j - 1) + Substitution(i, j), kDiagonal);
-      if (Swappable(i, j)) consider(before.At(j - 2) + 1, kSwap);
-      if (i > 0) consider(above.At(j) + 1, kUp);
-      if (j > 0) consider(row.At(j - 1) + 1, kLeft);
+      if (Swappable(i, j)) consider(before.At(j - 2) + kEdit, kSwap);
+      if (i > 0) consider(above.At(j) + kEdit, kUp);
+      if (j > 0) consider(row.At(j - 1) + kEdit, kLeft);
       row.cost[static_cast<std::size_t>(j - row.low)] = std::min(best, kForbidden);
       steps_.push_back(step);
     }

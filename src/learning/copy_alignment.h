@@ -13,9 +13,13 @@
 // between groups is aligned too, so a group left out is missed as a whole
 // instead of being smeared over its neighbours; a space never stands for a
 // symbol, and a missing or extra space costs 1 like any character. Runs of
-// spaces in the copy count as one. Where two alignments cost the same, the
-// one read from the end that prefers a match or substitution, then a swap,
-// then a missed symbol is taken, so the result is always the same.
+// spaces in the copy count as one. Of alignments with as few edits, the one
+// with the fewest substitutions is taken: a confusion is only counted where
+// no equally short explanation does without it ("KR US T" for "KM SU AT" is
+// M heard as R, S and U swapped and A missed, not M missed and two
+// confusions). Remaining ties go to the one read from the end that prefers a
+// match or substitution, then a swap, then a missed symbol, so the result is
+// always the same.
 //
 // The alignment follows the straight line from the start of both texts to
 // their ends, within a band of the difference in their lengths and

@@ -56,7 +56,9 @@ TEST(AlignCopy, ADroppedOrExtraCharacterCostsOnlyItsOwnPlace) {
       {"prosign", "K+M", "K=M", "=x=", "K=M", ""},
       {"nothing copied", "KMR", "", "---", "...", ""},
       {"nothing sent", "", "KM R", "", "", "KMR"},
-      // Equal costs: read from the end, a substitution comes before a miss.
+      // As few edits either way: the fewer confusions win.
+      {"fewest confusions", "KMSUAT", "KRUST", "=xss-=", "KRUS.T", ""},
+      // Equal in both: read from the end, a substitution comes before a miss.
       {"tie", "KM", "R", "-x", ".R", ""},
   };
   for (const Case& c : cases) {
