@@ -368,13 +368,20 @@ std::unique_ptr<PcmSink> OpenAlsaSink(int sampleRate, double bufferSeconds, cons
   const char* name = device.empty() ? "default" : device.c_str();
   if (snd_pcm_open(&pcm, name, SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
   snd_pcm_sw_params_t* sw = nullptr;
+  // A plugin that hands the sound on to a server (PulseAudio's, PipeWire's)
+  // makes a server stream of the buffer asked for, without the early
+  // requests our own PulseAudio stream uses: a long one sets the sink's
+  // latency and, measured, splits tones at the monitor. The server buffers
+  // there, so a fifth of a second is enough.
+  const double seconds =
+      snd_pcm_type(pcm) == SND_PCM_TYPE_IOPLUG ? std::min(bufferSeconds, 0.2) : bufferSeconds;
   // A start threshold of one sample: a fresh tone starts as soon as it is
   // written, and the engine writes all it has at once.
-  const bool ok = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-                                     static_cast<unsigned>(sampleRate), 1,
-                                     static_cast<unsigned>(bufferSeconds * 1e6)) >= 0 &&
-                  snd_pcm_sw_params_malloc(&sw) >= 0 && snd_pcm_sw_params_current(pcm, sw) >= 0 &&
-                  snd_pcm_sw_params_set_start_threshold(pcm, sw, 1) >= 0 && snd_pcm_sw_params(pcm, sw) >= 0;
+  const bool ok =
+      snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                         static_cast<unsigned>(sampleRate), 1, static_cast<unsigned>(seconds * 1e6)) >= 0 &&
+      snd_pcm_sw_params_malloc(&sw) >= 0 && snd_pcm_sw_params_current(pcm, sw) >= 0 &&
+      snd_pcm_sw_params_set_start_threshold(pcm, sw, 1) >= 0 && snd_pcm_sw_params(pcm, sw) >= 0;
   if (sw != nullptr) snd_pcm_sw_params_free(sw);
   if (!ok) {
     snd_pcm_close(pcm);
