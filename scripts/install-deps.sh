@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 build_packages=(
   build-essential cmake pkg-config
   libncurses-dev libpulse-dev libasound2-dev libcups2-dev libsodium-dev libcli11-dev
-  libsndfile1-dev
+  libsndfile1-dev libsqlite3-dev libcairo2-dev
 )
 test_packages=(
   ccache libgtest-dev libgmock-dev libbenchmark-dev clang clang-format clang-tidy

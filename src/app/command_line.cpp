@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "core/screen_layout.h"
 #include "exams/tests.h"
+#include "progress/plot.h"
 
 namespace trainer {
 namespace {
@@ -23,6 +25,7 @@ constexpr std::string_view kHelp =
     "                     [--cursor]\n"
     "       morse-trainer render [OPTIONS] (-t TEXT | FILE | - | --groups N) -o OUT\n"
     "       morse-trainer send [OPTIONS] (-t TEXT | FILE | - | --groups N)\n"
+    "       morse-trainer stats [--csv | --json] [--plot FILE] [FILTERS]\n"
     "       morse-trainer --help | --version\n"
     "\n"
     "A full-screen Morse code trainer and receiving-test program for a terminal of\n"
@@ -61,6 +64,21 @@ constexpr std::string_view kHelp =
     "                         numbered rows of ten\n"
     "  --sound, --device      as above; send fails when the device does not open\n"
     "Unset values come from MORSE.DTA in the folder, else the trainer's defaults.\n"
+    "\n"
+    "Every checked pass, group check and receiving test is recorded, symbol by\n"
+    "symbol, in progress.sqlite in the folder. stats prints what it holds: per\n"
+    "symbol the positions sent, the accuracy at the first try, the most frequent\n"
+    "wrong answer and the median response time; the most frequent confusions; and\n"
+    "the accuracy per day over the last 60 days.\n"
+    "  --csv                  one row per symbol: symbol,sent,correct,wrong,\n"
+    "                         accuracy,confused_with,median_response_ms\n"
+    "  --json                 the sessions, symbols, confusions and days as JSON\n"
+    "  --plot FILE            a printable page of accuracy per day and per symbol,\n"
+    "                         FILE ending in .png, .svg or .pdf\n"
+    "  --since YYYY-MM-DD     only sessions from that day on\n"
+    "  --mode MODE            only type-and-listen, random-groups, file-practice,\n"
+    "                         group-check or test\n"
+    "  --candidate NAME       only the tests of that candidate\n"
     "\n"
     "Exit status: 0 when ended from the menus or when done; 1 after an abort,\n"
     "when the terminal cannot be used, or without a sound device for send;\n"
@@ -142,6 +160,51 @@ CommandLine ShowText(std::string text) {
   return result;
 }
 
+struct StatsFlags {
+  bool csv = false;
+  bool json = false;
+  std::string plot;
+  std::string since;
+  std::string mode;
+  std::string candidate;
+  CLI::Option* candidateOption = nullptr;
+};
+
+void AddStatsOptions(CLI::App& command, StatsFlags& flags) {
+  command.fallthrough();
+  CLI::Option* csv = command.add_flag("--csv", flags.csv);
+  CLI::Option* json = command.add_flag("--json", flags.json);
+  csv->excludes(json);
+  command.add_option("--plot", flags.plot);
+  command.add_option("--since", flags.since);
+  command.add_option("--mode", flags.mode);
+  flags.candidateOption = command.add_option("--candidate", flags.candidate);
+}
+
+// The stats options, or why they are refused.
+std::string StatsOptionsFrom(const StatsFlags& flags, progress::StatsOptions& stats) {
+  using Format = progress::StatsOptions::Format;
+  stats.format = flags.csv ? Format::kCsv : (flags.json ? Format::kJson : Format::kText);
+  stats.plot = flags.plot;
+  if (!flags.plot.empty() && !progress::PlotFormatOf(flags.plot)) {
+    return "--plot: \"" + flags.plot + "\" does not end in .png, .svg or .pdf";
+  }
+  if (!flags.since.empty() && !progress::IsDay(flags.since)) {
+    return "--since: \"" + flags.since + "\" is not a date YYYY-MM-DD";
+  }
+  stats.filter.since = flags.since;
+  if (!flags.mode.empty()) {
+    const auto& modes = progress::SessionModes();
+    if (std::find(modes.begin(), modes.end(), flags.mode) == modes.end()) {
+      return "--mode: \"" + flags.mode +
+             "\" is none of type-and-listen, random-groups, file-practice, group-check, test";
+    }
+  }
+  stats.filter.mode = flags.mode;
+  if (flags.candidateOption->count() > 0) stats.filter.candidate = flags.candidate;
+  return {};
+}
+
 CommandLine Refuse(const std::string& why) {
   CommandLine result;
   result.action = CommandLine::Action::kRefuse;
@@ -185,6 +248,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   render->add_option("--lead-in", leadIn);
   CLI::App* send = cli.add_subcommand("send");
   AddMorseOptions(*send, sendFlags);
+  StatsFlags statsFlags;
+  CLI::App* stats = cli.add_subcommand("stats");
+  AddStatsOptions(*stats, statsFlags);
 
   std::vector<const char*> argv;
   argv.reserve(args.size());
@@ -210,6 +276,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (soundOption->count() > 0 || deviceOption->count() > 0) {
     // Fall-through hands these up from render too, which plays nothing.
     if (render->parsed()) return Refuse("render writes a file: --sound and --device are for playing");
+    if (stats->parsed()) return Refuse("stats plays nothing: --sound and --device are for playing");
     if (deviceOption->count() > 0 && device.empty()) return Refuse("--device needs a name");
     if (soundOption->count() > 0) {
       for (const auto& [name, system] : kSoundSystems) {
@@ -230,6 +297,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   } else if (send->parsed()) {
     result.command = CommandLine::Command::kSend;
     result.morse = MorseOptionsFrom(sendFlags);
+  } else if (stats->parsed()) {
+    result.command = CommandLine::Command::kStats;
+    if (const std::string why = StatsOptionsFrom(statsFlags, result.stats); !why.empty()) return Refuse(why);
   }
   return result;
 }

@@ -8,6 +8,7 @@
 
 #include "cli/morse_job.h"
 #include "devices/audio.h"
+#include "progress/stats_command.h"
 
 namespace trainer {
 
@@ -26,11 +27,12 @@ struct CommandLine {
   // braille displays) instead of only where text is typed.
   bool cursor = false;
   // The full-screen trainer, or one of the commands that work without it.
-  enum class Command { kTrainer, kRender, kSend };
+  enum class Command { kTrainer, kRender, kSend, kStats };
   Command command = Command::kTrainer;
   cli::MorseOptions morse;
   // --sound and --device, for the trainer and send.
   platform::SoundChoice sound;
+  progress::StatsOptions stats;
 };
 
 // args[0] is the program's name.

@@ -24,6 +24,8 @@
 #include "platform/files.h"
 #include "platform/random.h"
 #include "platform/text_screen.h"
+#include "progress/stats_command.h"
+#include "progress/store.h"
 
 namespace {
 
@@ -72,6 +74,9 @@ int RunOnTerminal(const Machine& machine, bool keepCursor) {
   platform::TerminalKeyboard keyboard(terminal);
   core::App app(core::Devices{machine.screen, keyboard, machine.sound, machine.clock, machine.random,
                               machine.files, machine.printer, machine.dataDir});
+  // Opened at the first session it keeps: a trainer only browsed leaves no file.
+  progress::Store store(std::filesystem::current_path());
+  app.progress = &store;
   int code = 0;
   try {
     trainer::RunProgram(app);
@@ -142,6 +147,10 @@ int main(int argc, char** argv) {
   try {
     if (options.command == trainer::CommandLine::Command::kRender) {
       return cli::RunRender(options.morse, std::filesystem::current_path(), std::cerr);
+    }
+    if (options.command == trainer::CommandLine::Command::kStats) {
+      return progress::RunStats(options.stats, std::filesystem::current_path(), progress::Today(), std::cout,
+                                std::cerr);
     }
     if (options.command == trainer::CommandLine::Command::kSend) {
       const std::unique_ptr<platform::Sound> sound = platform::OpenAudio(options.sound);

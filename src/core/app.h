@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/colours.h"
+#include "core/progress_log.h"
 #include "core/settings.h"
 #include "core/tables.h"
 #include "platform/clock.h"
@@ -69,6 +70,13 @@ struct App {
   // The candidate of the last test named or reviewed. A test from a file
   // asks no name, so its result goes under this one.
   std::string candidateName;
+
+  // The student's statistics: every judged pass goes there when set. Not
+  // owned; the store opens its file at the first session it keeps.
+  ProgressLog* progress = nullptr;
+  // A failure to keep a session was told on the message row, and is not
+  // told again until a session is kept.
+  bool progressFailureTold = false;
 
   // Examiner lock, in memory only: every start of the program is open.
   std::string examinerName;

@@ -16,6 +16,7 @@
 #include "examiner/examiner.h"
 #include "exams/result_file.h"
 #include "exams/results.h"
+#include "morse/recording.h"
 #include "platform/keyboard.h"
 #include "ui/editor.h"
 #include "ui/window.h"
@@ -197,6 +198,8 @@ void EndTestPass(core::App& app, TestPaper& paper, TestPassState& state, std::st
   exams::ResultRecord record = ResultsRecord(app, saved, paper, elapsed, answer);
   exams::ShowResults(app, saved, record);
   app.screen.SetPrintArea(3, 25);
+  morse::RecordOutcomes(app, morse::session_mode::kTest,
+                        exams::ComputeScores(record.testText, record.answer).outcomes, paper.candidate);
 }
 
 morse::PassReport RunTestPass(core::App& app, TestPaper& paper, morse::SendMode mode) {

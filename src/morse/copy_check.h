@@ -35,8 +35,9 @@ struct CharacterOutcome {
   std::string typed;      // the first answer given for it; empty when none was
   bool firstTry = false;  // that answer was right and came before any repeat
   int repeats = 0;        // times it was sent again, for a wrong answer or on request
-  // From the moment its sound had been heard to the first key of the answer;
-  // none where nothing was answered character by character.
+  // From the end of its last element (on the audio clock, which the silent
+  // sound paces) to the first key of the answer; none where nothing was
+  // answered character by character.
   std::optional<double> responseSeconds;
 };
 

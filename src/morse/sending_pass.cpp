@@ -107,12 +107,21 @@ void AcceptRightAnswer(core::App& app, char sent, const std::string& answer, Cop
 
 enum class Answer { kNext, kRepeat, kEndPass };
 
-// The character being sent, what has become of it so far and when its latest
-// sounding had been heard.
+// The character being sent, what has become of it so far and when the last
+// element of its latest sounding ended.
 struct Sending {
   CharacterOutcome outcome;
-  double heardAt = 0;  // monotonic clock
+  double lastElementEnd = 0;  // monotonic clock
 };
+
+// How long before the character's end its last element ended: its trailing
+// silences (a word space has no element and ends with its silence).
+double TrailingSilenceSeconds(const QueuedCharacter& queued) {
+  for (auto due = queued.steps.rbegin(); due != queued.steps.rend(); ++due) {
+    if (due->step == QueuedCharacter::Step::kTone) return (queued.end - due->mark).Count();
+  }
+  return 0;
+}
 
 // The first answer is the one a character's outcome keeps.
 void RecordFirstAnswer(Sending& sending, const std::string& symbols, bool right, double answeredAt) {
@@ -120,8 +129,9 @@ void RecordFirstAnswer(Sending& sending, const std::string& symbols, bool right,
   if (outcome.responseSeconds) return;
   outcome.typed = symbols;
   outcome.firstTry = right && outcome.repeats == 0;
-  // The audio clock stands still while the student thinks; the monotonic one does not.
-  outcome.responseSeconds = answeredAt - sending.heardAt;
+  // The audio clock stands still while the student thinks; the monotonic one
+  // does not. Both run together while the trailing silence is heard.
+  outcome.responseSeconds = answeredAt - sending.lastElementEnd;
 }
 
 // A checked pass waits for the student's answer to the character just sent.
@@ -179,7 +189,7 @@ Answer HandleCharacter(Pass& pass, Sending& sending) {
   const char c = sending.outcome.symbol;
   for (QueuedCharacter queued = pass.queue.Next();; queued = pass.queue.Again(c)) {
     pass.report.copy += ShowCharacter(app, queued, mode, pass.options.codeBars);
-    sending.heardAt = app.clock.MonotonicSeconds();
+    sending.lastElementEnd = app.clock.MonotonicSeconds() - TrailingSilenceSeconds(queued);
     core::ShowSoundNote(app);  // sound lost in the middle of a pass shows at once
     if (IsTestMode(mode)) return Answer::kNext;
     const bool listen = mode == SendMode::kListen;

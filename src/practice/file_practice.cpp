@@ -14,6 +14,7 @@
 #include "files/practice_file.h"
 #include "morse/copy_check.h"
 #include "morse/sending_pass.h"
+#include "morse/recording.h"
 #include "platform/keyboard.h"
 #include "practice/practice.h"
 #include "setup/setup_screen.h"
@@ -109,7 +110,10 @@ bool PracticeOnce(core::App& app, bool listening) {
   morse::PassOptions options = morse::PassOptionsFor(app, mode);
   options.listeningToFile = listening;
   const morse::PassReport report = morse::SendMorse(app, text, options);
-  if (!listening) morse::ShowScore(app, report.counts);
+  if (!listening) {
+    morse::ShowScore(app, report.counts);
+    morse::RecordOutcomes(app, morse::session_mode::kFilePractice, report.outcomes);
+  }
   return true;
 }
 

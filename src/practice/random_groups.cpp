@@ -16,6 +16,7 @@
 #include "morse/copy_check.h"
 #include "morse/random_text.h"
 #include "morse/sending_pass.h"
+#include "morse/recording.h"
 #include "platform/line_input.h"
 #include "practice/practice.h"
 #include "setup/setup_screen.h"
@@ -279,10 +280,12 @@ void RandomPracticeGroups(core::App& app) {
     core::ShowMessage(app, core::Message::kQuickKeysToCome);
 
     if (groupSize != 1) {
-      CheckGroups(app, text, groupSize, spaced);
+      morse::RecordOutcomes(app, morse::session_mode::kGroupCheck, CheckGroups(app, text, groupSize, spaced));
       continue;
     }
-    morse::SendMorse(app, text, morse::PassOptionsFor(app, morse::SendMode::kChecked));
+    const morse::PassReport report =
+        morse::SendMorse(app, text, morse::PassOptionsFor(app, morse::SendMode::kChecked));
+    morse::RecordOutcomes(app, morse::session_mode::kRandomGroups, report.outcomes);
     core::ShowPrompt(app, core::Prompt::kMoreGroups);
     if (core::WaitUpperKey(app) == platform::keys::kEsc) return;
   }

@@ -14,6 +14,7 @@
 #include "morse/copy_check.h"
 #include "morse/random_text.h"
 #include "morse/sending_pass.h"
+#include "morse/recording.h"
 #include "platform/line_input.h"
 #include "platform/text_items.h"
 #include "practice/practice.h"
@@ -167,7 +168,10 @@ void PlayGroup(core::App& app, const std::string& text, morse::SendMode groupMod
     if (groupMode == morse::SendMode::kChecked) {
       core::PrintAt(app, 19, 10, "Press <BACKSPACE> to repeat, <ESC> to stop....");
     }
-    morse::SendMorse(app, text, morse::PassOptionsFor(app, groupMode));
+    const morse::PassReport report = morse::SendMorse(app, text, morse::PassOptionsFor(app, groupMode));
+    if (groupMode == morse::SendMode::kChecked) {
+      morse::RecordOutcomes(app, morse::session_mode::kTypeAndListen, report.outcomes);
+    }
     core::ShowPrompt(app, core::Prompt::kPlayAgain);
     core::ClearRows(app, 19, 19);
     for (;;) {
