@@ -229,6 +229,12 @@ PassOptions PassOptionsFor(const core::App& app, SendMode mode) {
   return options;
 }
 
+std::vector<CharacterOutcome> JudgedOutcomes(const PassReport& report) {
+  std::vector<CharacterOutcome> judged = report.outcomes;
+  if (report.stoppedAnswered) judged.push_back(*report.stoppedAnswered);
+  return judged;
+}
+
 PassReport SendMorse(core::App& app, const std::string& text, const PassOptions& options) {
   PassTiming timing = options.timing;
   if (!StartPass(app, options, timing)) {
@@ -245,6 +251,7 @@ PassReport SendMorse(core::App& app, const std::string& text, const PassOptions&
       // What was queued behind the last character must not go on sounding.
       app.sound.Stop();
       pass.report.ended = PassResult::kStopped;
+      if (sending.outcome.responseSeconds) pass.report.stoppedAnswered = std::move(sending.outcome);
       return pass.report;
     }
     pass.report.outcomes.push_back(std::move(sending.outcome));

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,17 @@ struct PassReport {
   // One per character sent and done with, in order: the character a pass was
   // stopped on, and those after it, are not among them.
   std::vector<CharacterOutcome> outcomes;
+  // The character a checked pass was stopped on, when its first answer had
+  // been given (a wrong one): judged, though never done with.
+  std::optional<CharacterOutcome> stoppedAnswered;
   // The keys taken as copy while the text sounded; in a test, the answer as
   // its end left it.
   std::string copy;
 };
+
+// The outcomes of every character judged: those done with and the one the
+// pass was stopped on once answered.
+std::vector<CharacterOutcome> JudgedOutcomes(const PassReport& report);
 
 // One pass over a text.
 PassReport SendMorse(core::App& app, const std::string& text, const PassOptions& options);

@@ -112,7 +112,7 @@ bool PracticeOnce(core::App& app, bool listening) {
   const morse::PassReport report = morse::SendMorse(app, text, options);
   if (!listening) {
     morse::ShowScore(app, report.counts);
-    morse::RecordOutcomes(app, morse::session_mode::kFilePractice, report.outcomes);
+    morse::RecordOutcomes(app, morse::session_mode::kFilePractice, morse::JudgedOutcomes(report));
   }
   return true;
 }

@@ -285,7 +285,7 @@ void RandomPracticeGroups(core::App& app) {
     }
     const morse::PassReport report =
         morse::SendMorse(app, text, morse::PassOptionsFor(app, morse::SendMode::kChecked));
-    morse::RecordOutcomes(app, morse::session_mode::kRandomGroups, report.outcomes);
+    morse::RecordOutcomes(app, morse::session_mode::kRandomGroups, morse::JudgedOutcomes(report));
     core::ShowPrompt(app, core::Prompt::kMoreGroups);
     if (core::WaitUpperKey(app) == platform::keys::kEsc) return;
   }

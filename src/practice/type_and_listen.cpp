@@ -170,7 +170,7 @@ void PlayGroup(core::App& app, const std::string& text, morse::SendMode groupMod
     }
     const morse::PassReport report = morse::SendMorse(app, text, morse::PassOptionsFor(app, groupMode));
     if (groupMode == morse::SendMode::kChecked) {
-      morse::RecordOutcomes(app, morse::session_mode::kTypeAndListen, report.outcomes);
+      morse::RecordOutcomes(app, morse::session_mode::kTypeAndListen, morse::JudgedOutcomes(report));
     }
     core::ShowPrompt(app, core::Prompt::kPlayAgain);
     core::ClearRows(app, 19, 19);

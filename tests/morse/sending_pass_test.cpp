@@ -384,7 +384,7 @@ TEST(CheckedPass, KeepsEachCharactersFirstAnswerAndItsRepeats) {
   }
 }
 
-TEST(CheckedPass, TheResponseTimeRunsFromTheHeardEndToTheFirstKeyOfTheAnswer) {
+TEST(CheckedPass, TheResponseTimeRunsFromTheLastElementsEndToTheFirstKeyOfTheAnswer) {
   struct Case {
     const char* name;
     std::string text;
@@ -406,9 +406,17 @@ TEST(CheckedPass, TheResponseTimeRunsFromTheHeardEndToTheFirstKeyOfTheAnswer) {
     ASSERT_EQ(report.outcomes.size(), 1u) << c.name;
     const std::optional<double> response = report.outcomes[0].responseSeconds;
     ASSERT_TRUE(response.has_value()) << c.name;
-    const platform::Ticks dit = morse::TimingFor(h.app.settings).dit;
-    const double sounding = platform::ToAudioSeconds(morse::TextDuration(h.app, c.text) * dit).Count();
-    EXPECT_NEAR(*response, c.answeredAt - (c.soundedFrom + sounding), 1e-9) << c.name;
+    const morse::PassTiming timing = morse::TimingFor(h.app.settings);
+    const double sounding = platform::ToAudioSeconds(morse::TextDuration(h.app, c.text) * timing.dit).Count();
+    // The silences after the last tone are heard before the answer is
+    // waited for, but they are the student's time to answer.
+    platform::Ticks trailing(0);
+    for (const morse::Element& element : morse::CharacterElements(h.app.tables, c.text[0], timing)) {
+      trailing = element.IsTone() ? platform::Ticks(0) : trailing + element.ticks;
+    }
+    ASSERT_GT(trailing.Count(), 0) << c.name;
+    const double lastElementEnd = c.soundedFrom + sounding - platform::ToAudioSeconds(trailing).Count();
+    EXPECT_NEAR(*response, c.answeredAt - lastElementEnd, 1e-9) << c.name;
   }
 }
 

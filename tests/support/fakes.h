@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/progress_log.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
@@ -123,6 +124,21 @@ class CapturePrinter : public platform::Printer {
   std::string reason;                                               // the spooler's words for the failure
   std::vector<std::string> jobs;
   std::vector<int> pieces;  // how many pieces each job came in
+};
+
+// The student's statistics in memory: what was recorded, or a failure to
+// answer with.
+class MemoryProgressLog : public core::ProgressLog {
+ public:
+  core::RecordResult Record(const core::PracticeSession& session) override {
+    if (!failure.empty()) return {false, failure};
+    sessions.push_back(session);
+    return {true, note};
+  }
+
+  std::vector<core::PracticeSession> sessions;
+  std::string failure;  // when set, nothing is kept and this is the note
+  std::string note;     // what a kept session is answered with
 };
 
 }  // namespace testing_support

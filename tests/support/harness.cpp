@@ -35,6 +35,7 @@ Harness::Harness()
   // Tests register and check many passwords; one test hashes at the
   // program's own cost.
   app.passwordHashCost = core::PasswordHashCost::kCheap;
+  app.progress = &progress;
 }
 
 Harness::~Harness() {

@@ -88,6 +88,7 @@ class Harness {
   CapturePrinter printer;
   platform::Random random{12345};
   platform::FileSystem files;
+  MemoryProgressLog progress;
   core::App app;
 };
 
