@@ -69,6 +69,12 @@ std::string JsonNumberOrNull(const std::optional<int>& value) {
   return value ? std::to_string(*value) : std::string("null");
 }
 
+// A line as printed: no blanks at its end.
+void PutLine(std::ostream& out, std::string line) {
+  line.erase(line.find_last_not_of(' ') + 1);
+  out << line << '\n';
+}
+
 std::string JsonTextOrNull(const std::string& text) { return text.empty() ? std::string("null") : JsonString(text); }
 
 }  // namespace
@@ -167,10 +173,10 @@ std::vector<DaySummary> LastDays(const Statistics& stats, const std::string& tod
 void WriteText(const Statistics& stats, const std::string& today, std::ostream& out) {
   out << "Symbol    Sent  Accuracy  Confused with  Median response\n";
   for (const SymbolSummary& s : stats.symbols) {
-    out << Padded(Shown(std::string(1, s.symbol)), 6) << RightAligned(std::to_string(s.sent), 8)
-        << RightAligned(Fixed(100.0 * s.correct / s.sent, 1) + " %", 10) << "  " << Padded(Shown(s.confusedWith), 13)
-        << "  " << (s.medianResponseMs ? RightAligned(std::to_string(*s.medianResponseMs) + " ms", 9) : "")
-        << '\n';
+    PutLine(out, Padded(Shown(std::string(1, s.symbol)), 6) + RightAligned(std::to_string(s.sent), 8) +
+                     RightAligned(Fixed(100.0 * s.correct / s.sent, 1) + " %", 10) + "  " +
+                     Padded(Shown(s.confusedWith), 13) + "  " +
+                     (s.medianResponseMs ? RightAligned(std::to_string(*s.medianResponseMs) + " ms", 9) : ""));
   }
   out << "\nMost frequent confusions\n";
   if (stats.confusions.empty()) out << "  none\n";
@@ -184,9 +190,9 @@ void WriteText(const Statistics& stats, const std::string& today, std::ostream& 
   if (days.empty()) out << "  none\n";
   for (const DaySummary& d : days) {
     const double share = d.sent == 0 ? 0 : static_cast<double>(d.correct) / d.sent;
-    out << "  " << d.day << RightAligned(Fixed(100.0 * share, 1) + " %", 9)
-        << RightAligned(std::to_string(d.sent), 7) << " symbols  "
-        << std::string(static_cast<std::size_t>(share * 40 + 0.5), '#') << '\n';
+    PutLine(out, "  " + d.day + RightAligned(Fixed(100.0 * share, 1) + " %", 9) +
+                     RightAligned(std::to_string(d.sent), 7) + " symbols  " +
+                     std::string(static_cast<std::size_t>(share * 40 + 0.5), '#'));
   }
 }
 
