@@ -245,6 +245,45 @@ TEST_F(CommandLineTest, SoundAndDevice) {
   const std::string help = ParseCommandLine({"morse-trainer", "--help"}).text;
   for (const char* named : {"--sound pulse|alsa|none", "--device NAME", "--sound, --device"}) {
     EXPECT_NE(help.find(named), std::string::npos) << named;
+
+TEST_F(CommandLineTest, StatsTakesItsFormatChartAndFilters) {
+  ASSERT_FALSE(root.empty());
+  const CommandLine stats =
+      ParseCommandLine({"morse-trainer", "stats", "--csv", "--plot", "week.PDF", "--since", "2027-01-31", "--mode",
+                        "group-check", "--candidate", "Ann", "-C", root.string()});
+  ASSERT_EQ(stats.action, CommandLine::Action::kRun) << stats.text;
+  EXPECT_EQ(stats.command, CommandLine::Command::kStats);
+  EXPECT_EQ(stats.folder, root);
+  EXPECT_EQ(stats.stats.format, progress::StatsOptions::Format::kCsv);
+  EXPECT_EQ(stats.stats.plot, "week.PDF");
+  EXPECT_EQ(stats.stats.filter.since, "2027-01-31");
+  EXPECT_EQ(stats.stats.filter.mode, "group-check");
+  EXPECT_EQ(stats.stats.filter.candidate, "Ann");
+  const CommandLine plain = ParseCommandLine({"morse-trainer", "stats"});
+  EXPECT_EQ(plain.stats.format, progress::StatsOptions::Format::kText);
+  EXPECT_FALSE(plain.stats.filter.candidate.has_value());
+  EXPECT_EQ(ParseCommandLine({"morse-trainer", "stats", "--json"}).stats.format,
+            progress::StatsOptions::Format::kJson);
+
+  struct Bad {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
+  const std::vector<Bad> bad{
+      {{"stats", "--plot", "week.gif"}, "--plot: \"week.gif\" does not end in .png, .svg or .pdf"},
+      {{"stats", "--plot", "week"}, "--plot"},
+      {{"stats", "--since", "31.01.2027"}, "--since: \"31.01.2027\" is not a date YYYY-MM-DD"},
+      {{"stats", "--since", "2027-02-30"}, "--since"},
+      {{"stats", "--mode", "koch"}, "--mode: \"koch\" is none of"},
+      {{"stats", "--csv", "--json"}, "--json"},
+      {{"stats", "extra"}, "extra"},
+  };
+  for (const Bad& b : bad) {
+    std::vector<std::string> args{"morse-trainer"};
+    args.insert(args.end(), b.args.begin(), b.args.end());
+    const CommandLine result = ParseCommandLine(args);
+    EXPECT_EQ(result.action, CommandLine::Action::kRefuse) << testing::PrintToString(args);
+    EXPECT_NE(result.text.find(b.mentions), std::string::npos) << result.text;
   }
 }
 
