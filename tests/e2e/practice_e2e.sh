@@ -48,3 +48,19 @@ e2e_wait_for "Use <UP/DOWN>, <LEFT/RIGHT> or Hi-Lighted letter, then <ENTER>"
 e2e_type "qq"
 status=$(e2e_wait_exit)
 e2e_assert_eq "$status" 0 "exit code"
+
+# The session is in the statistics: every position answered, once, with the
+# score line's right answers among them (the one Escape ended on counts
+# when it had been answered wrongly first).
+[[ $row21 =~ ([0-9]+)\ were\ correct\ first\ time ]]
+right=${BASH_REMATCH[1]}
+csv=$(cd "$(e2e_folder)" && "$E2E_BIN" stats --csv) || e2e_fail "stats --csv failed"
+header=$(head -n 1 <<<"$csv")
+e2e_assert_eq "$header" "symbol,sent,correct,wrong,accuracy,confused_with,median_response_ms" "stats header"
+read -r sent correct wrong bad < <(tail -n +2 <<<"$csv" | awk -F, '
+  { sent += $2; correct += $3; wrong += $4
+    if ($1 !~ /^[EISH5V-]$/ || $5 !~ /^[01]\.[0-9][0-9][0-9]$/ || $7 !~ /^[0-9]+$/) bad++ }
+  END { print sent + 0, correct + 0, wrong + 0, bad + 0 }')
+e2e_assert_eq "$bad" 0 "rows of family 1 with an accuracy and a response time: $csv"
+((sent >= right && sent <= right + 1)) || e2e_fail "stats count $sent positions for $right right answers: $csv"
+((wrong >= 1 && correct + wrong == sent)) || e2e_fail "the first answer T is not counted wrong: $csv"
