@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/help_text.h"
 #include "core/numbers.h"
@@ -196,10 +197,11 @@ void EndTestPass(core::App& app, TestPaper& paper, TestPassState& state, std::st
   paper.resultFileName = saved.value_or("");
 
   exams::ResultRecord record = ResultsRecord(app, saved, paper, elapsed, answer);
+  // Compared before the results screen pads the answer to the test's length.
+  const std::vector<morse::CharacterOutcome> outcomes = exams::ComputeScores(record.testText, record.answer).outcomes;
   exams::ShowResults(app, saved, record);
   app.screen.SetPrintArea(3, 25);
-  morse::RecordOutcomes(app, morse::session_mode::kTest,
-                        exams::ComputeScores(record.testText, record.answer).outcomes, paper.candidate);
+  morse::RecordOutcomes(app, morse::session_mode::kTest, outcomes, record.candidate);
 }
 
 morse::PassReport RunTestPass(core::App& app, TestPaper& paper, morse::SendMode mode) {

@@ -50,6 +50,12 @@ std::string Statement::Text(int column) const {
   return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))};
 }
 
+std::string_view Statement::TextView(int column) const {
+  const unsigned char* text = sqlite3_column_text(statement_, column);
+  if (text == nullptr) return {};
+  return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))};
+}
+
 int Exec(sqlite3* db, std::string_view sql) {
   const std::string owned(sql);
   return sqlite3_exec(db, owned.c_str(), nullptr, nullptr, nullptr);

@@ -31,6 +31,8 @@ class Statement {
   std::int64_t Int(int column) const;
   std::optional<std::int64_t> OptionalInt(int column) const;
   std::string Text(int column) const;
+  // Valid until the next step: for a pass over many rows without copies.
+  std::string_view TextView(int column) const;
 
  private:
   sqlite3_stmt* statement_ = nullptr;

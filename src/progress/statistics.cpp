@@ -109,7 +109,7 @@ bool ReadStatistics(sqlite3* db, const Filter& filter, Statistics& out) {
   std::array<Tally, 256> tallies;
   int code = SQLITE_OK;
   while ((code = symbols.Step()) == SQLITE_ROW) {
-    const std::string sent = symbols.Text(1);
+    const std::string_view sent = symbols.TextView(1);
     if (sent.size() != 1) continue;
     Tally& tally = tallies[static_cast<unsigned char>(sent[0])];
     const bool right = symbols.Int(3) != 0;
@@ -122,9 +122,9 @@ bool ReadStatistics(sqlite3* db, const Filter& filter, Statistics& out) {
       if (right) ++session.correct;
     }
     if (const std::optional<std::int64_t> ms = symbols.OptionalInt(4)) tally.responses.push_back(static_cast<int>(*ms));
-    std::string answer = symbols.Text(2);
+    const std::string_view answer = symbols.TextView(2);
     if (!answer.empty() && answer != sent) {
-      auto& [count, latest] = tally.wrong[answer];
+      auto& [count, latest] = tally.wrong[std::string(answer)];
       ++count;
       latest = std::max(latest, symbols.Int(5));
     }

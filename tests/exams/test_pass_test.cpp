@@ -247,6 +247,30 @@ TEST_F(WholeTestPass, SavedAnswerIsCompletedWithTextAndTime) {
   EXPECT_EQ(h.screen.AreaBottom(), 25);
 }
 
+// The side-by-side comparison goes to the statistics, position by position,
+// under the candidate's name.
+TEST_F(WholeTestPass, TheComparisonIsRecordedUnderTheCandidate) {
+  h.clock.SetDate("01-02-2027");
+  paper.candidate = "SUE";
+  ScriptPass("n");
+  ScriptSave("r1");
+  ASSERT_TRUE(Send()) << h.Dump();
+  ASSERT_EQ(h.progress.sessions.size(), 1u);
+  const core::PracticeSession& session = h.progress.sessions[0];
+  EXPECT_EQ(session.mode, "test");
+  EXPECT_EQ(session.candidate, "SUE");
+  EXPECT_EQ(session.started.substr(0, 11), "2027-01-02 ");
+  // "EEEEE " copied as "EEE": the word space is no symbol.
+  ASSERT_EQ(session.symbols.size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(session.symbols[i].position, static_cast<int>(i));
+    EXPECT_EQ(session.symbols[i].sent, 'E');
+    EXPECT_EQ(session.symbols[i].answer, i < 3 ? "E" : "") << i;
+    EXPECT_EQ(session.symbols[i].rightFirst, i < 3) << i;
+    EXPECT_FALSE(session.symbols[i].responseMs.has_value()) << i;
+  }
+}
+
 // A repeat of the test goes on with the name the saved file gave it.
 TEST_F(WholeTestPass, UnnamedSavedAnswerTakesTheFilesCandidate) {
   ScriptPass("n");
