@@ -198,7 +198,8 @@ void EndTestPass(core::App& app, TestPaper& paper, TestPassState& state, std::st
 
   exams::ResultRecord record = ResultsRecord(app, saved, paper, elapsed, answer);
   // Compared before the results screen pads the answer to the test's length.
-  const std::vector<morse::CharacterOutcome> outcomes = exams::ComputeScores(record.testText, record.answer).outcomes;
+  const std::vector<morse::CharacterOutcome> outcomes =
+      exams::ComputeScores(record.testText, record.answer).outcomes;
   exams::ShowResults(app, saved, record);
   app.screen.SetPrintArea(3, 25);
   morse::RecordOutcomes(app, morse::session_mode::kTest, outcomes, record.candidate);

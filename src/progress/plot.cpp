@@ -147,8 +147,12 @@ bool WritePlot(const Statistics& stats, const std::string& today, const std::fil
       surface.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kPageWidth * kPngScale),
                                                static_cast<int>(kPageHeight * kPngScale)));
       break;
-    case PlotFormat::kSvg: surface.reset(cairo_svg_surface_create(file.c_str(), kPageWidth, kPageHeight)); break;
-    case PlotFormat::kPdf: surface.reset(cairo_pdf_surface_create(file.c_str(), kPageWidth, kPageHeight)); break;
+    case PlotFormat::kSvg:
+      surface.reset(cairo_svg_surface_create(file.c_str(), kPageWidth, kPageHeight));
+      break;
+    case PlotFormat::kPdf:
+      surface.reset(cairo_pdf_surface_create(file.c_str(), kPageWidth, kPageHeight));
+      break;
   }
   {
     const std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));

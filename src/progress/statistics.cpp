@@ -54,8 +54,8 @@ bool ReadSessions(sqlite3* db, const Filter& filter, Statistics& out) {
   BindFilter(sessions, filter);
   int code = SQLITE_OK;
   while ((code = sessions.Step()) == SQLITE_ROW) {
-    out.sessions.push_back({sessions.Int(0), sessions.Text(1), sessions.Text(2), static_cast<int>(sessions.Int(3)),
-                            sessions.Text(4), 0, 0});
+    out.sessions.push_back({sessions.Int(0), sessions.Text(1), sessions.Text(2),
+                            static_cast<int>(sessions.Int(3)), sessions.Text(4), 0, 0});
   }
   return code == SQLITE_DONE;
 }
@@ -77,8 +77,9 @@ void Summarise(std::array<Tally, 256>& tallies, Statistics& out) {
     }
     out.symbols.push_back(std::move(summary));
   }
-  std::sort(out.symbols.begin(), out.symbols.end(),
-            [](const SymbolSummary& a, const SymbolSummary& b) { return SymbolRank(a.symbol) < SymbolRank(b.symbol); });
+  std::sort(out.symbols.begin(), out.symbols.end(), [](const SymbolSummary& a, const SymbolSummary& b) {
+    return SymbolRank(a.symbol) < SymbolRank(b.symbol);
+  });
   std::stable_sort(out.confusions.begin(), out.confusions.end(),
                    [](const Confusion& a, const Confusion& b) { return a.count > b.count; });
 }
@@ -103,8 +104,9 @@ bool ReadStatistics(sqlite3* db, const Filter& filter, Statistics& out) {
 
   // One pass over the symbols, in the order they were recorded.
   const std::string condition = SessionCondition(filter);
-  Statement symbols(db, "SELECT session, sent, answer, right, response_ms, id FROM symbols" +
-                            (condition.empty() ? "" : " WHERE session IN (SELECT id FROM sessions" + condition + ")"));
+  Statement symbols(
+      db, "SELECT session, sent, answer, right, response_ms, id FROM symbols" +
+              (condition.empty() ? "" : " WHERE session IN (SELECT id FROM sessions" + condition + ")"));
   BindFilter(symbols, filter);
   std::array<Tally, 256> tallies;
   int code = SQLITE_OK;
@@ -121,7 +123,8 @@ bool ReadStatistics(sqlite3* db, const Filter& filter, Statistics& out) {
       ++session.sent;
       if (right) ++session.correct;
     }
-    if (const std::optional<std::int64_t> ms = symbols.OptionalInt(4)) tally.responses.push_back(static_cast<int>(*ms));
+    if (const std::optional<std::int64_t> ms = symbols.OptionalInt(4))
+      tally.responses.push_back(static_cast<int>(*ms));
     const std::string_view answer = symbols.TextView(2);
     if (!answer.empty() && answer != sent) {
       auto& [count, latest] = tally.wrong[std::string(answer)];
@@ -139,7 +142,8 @@ bool ReadStatistics(sqlite3* db, const Filter& filter, Statistics& out) {
   }
   // Sessions are kept in the order recorded, which a changed clock may not
   // have kept in order of days.
-  std::sort(out.days.begin(), out.days.end(), [](const DaySummary& a, const DaySummary& b) { return a.day < b.day; });
+  std::sort(out.days.begin(), out.days.end(),
+            [](const DaySummary& a, const DaySummary& b) { return a.day < b.day; });
   std::vector<DaySummary> merged;
   for (const DaySummary& day : out.days) {
     if (!merged.empty() && merged.back().day == day.day) {

@@ -13,8 +13,8 @@ namespace progress {
 
 const std::vector<std::string_view>& SessionModes() {
   namespace mode = morse::session_mode;
-  static const std::vector<std::string_view> modes{mode::kTypeAndListen, mode::kRandomGroups, mode::kFilePractice,
-                                                   mode::kGroupCheck, mode::kTest};
+  static const std::vector<std::string_view> modes{mode::kTypeAndListen, mode::kRandomGroups,
+                                                   mode::kFilePractice, mode::kGroupCheck, mode::kTest};
   return modes;
 }
 

@@ -54,7 +54,8 @@ std::chrono::sys_days DayOf(const std::string& day) {
   unsigned month = 0;
   unsigned date = 0;
   std::sscanf(day.c_str(), "%d-%u-%u", &year, &month, &date);  // NOLINT(cert-err34-c): checked by its caller
-  return std::chrono::year_month_day{std::chrono::year(year), std::chrono::month(month), std::chrono::day(date)};
+  return std::chrono::year_month_day{std::chrono::year(year), std::chrono::month(month),
+                                     std::chrono::day(date)};
 }
 
 std::string DayText(std::chrono::sys_days day) {
@@ -75,7 +76,9 @@ void PutLine(std::ostream& out, std::string line) {
   out << line << '\n';
 }
 
-std::string JsonTextOrNull(const std::string& text) { return text.empty() ? std::string("null") : JsonString(text); }
+std::string JsonTextOrNull(const std::string& text) {
+  return text.empty() ? std::string("null") : JsonString(text);
+}
 
 }  // namespace
 
@@ -118,8 +121,8 @@ void WriteCsv(const Statistics& stats, std::ostream& out) {
   out << "symbol,sent,correct,wrong,accuracy,confused_with,median_response_ms\n";
   for (const SymbolSummary& s : stats.symbols) {
     out << CsvField(Shown(std::string(1, s.symbol))) << ',' << s.sent << ',' << s.correct << ','
-        << s.sent - s.correct << ',' << Accuracy(s.correct, s.sent) << ',' << CsvField(Shown(s.confusedWith)) << ','
-        << (s.medianResponseMs ? std::to_string(*s.medianResponseMs) : std::string()) << '\n';
+        << s.sent - s.correct << ',' << Accuracy(s.correct, s.sent) << ',' << CsvField(Shown(s.confusedWith))
+        << ',' << (s.medianResponseMs ? std::to_string(*s.medianResponseMs) : std::string()) << '\n';
   }
 }
 
@@ -136,8 +139,8 @@ void WriteJson(const Statistics& stats, std::ostream& out) {
   out << (stats.sessions.empty() ? "],\n" : "\n  ],\n") << "  \"symbols\": [";
   separator = "\n";
   for (const SymbolSummary& s : stats.symbols) {
-    out << separator << "    {\"symbol\": " << JsonString(Shown(std::string(1, s.symbol))) << ", \"sent\": " << s.sent
-        << ", \"correct\": " << s.correct << ", \"wrong\": " << s.sent - s.correct
+    out << separator << "    {\"symbol\": " << JsonString(Shown(std::string(1, s.symbol)))
+        << ", \"sent\": " << s.sent << ", \"correct\": " << s.correct << ", \"wrong\": " << s.sent - s.correct
         << ", \"accuracy\": " << Accuracy(s.correct, s.sent)
         << ", \"confused_with\": " << JsonTextOrNull(Shown(s.confusedWith))
         << ", \"median_response_ms\": " << JsonNumberOrNull(s.medianResponseMs) << "}";
@@ -173,10 +176,11 @@ std::vector<DaySummary> LastDays(const Statistics& stats, const std::string& tod
 void WriteText(const Statistics& stats, const std::string& today, std::ostream& out) {
   out << "Symbol    Sent  Accuracy  Confused with  Median response\n";
   for (const SymbolSummary& s : stats.symbols) {
-    PutLine(out, Padded(Shown(std::string(1, s.symbol)), 6) + RightAligned(std::to_string(s.sent), 8) +
-                     RightAligned(Fixed(100.0 * s.correct / s.sent, 1) + " %", 10) + "  " +
-                     Padded(Shown(s.confusedWith), 13) + "  " +
-                     (s.medianResponseMs ? RightAligned(std::to_string(*s.medianResponseMs) + " ms", 9) : ""));
+    PutLine(out,
+            Padded(Shown(std::string(1, s.symbol)), 6) + RightAligned(std::to_string(s.sent), 8) +
+                RightAligned(Fixed(100.0 * s.correct / s.sent, 1) + " %", 10) + "  " +
+                Padded(Shown(s.confusedWith), 13) + "  " +
+                (s.medianResponseMs ? RightAligned(std::to_string(*s.medianResponseMs) + " ms", 9) : ""));
   }
   out << "\nMost frequent confusions\n";
   if (stats.confusions.empty()) out << "  none\n";

@@ -29,10 +29,10 @@ const std::vector<std::string_view> kSchemaSteps{
     " id INTEGER PRIMARY KEY,"  // in the order recorded: the latest is the highest
     " session INTEGER NOT NULL REFERENCES sessions(id),"
     " position INTEGER NOT NULL,"
-    " sent TEXT NOT NULL,"       // the symbol character, '+' for [AR]
-    " answer TEXT,"              // the first answer's symbols; NULL when none
-    " right INTEGER NOT NULL,"   // 1 when right at the first try
-    " response_ms INTEGER);",    // NULL where not answered symbol by symbol
+    " sent TEXT NOT NULL,"      // the symbol character, '+' for [AR]
+    " answer TEXT,"             // the first answer's symbols; NULL when none
+    " right INTEGER NOT NULL,"  // 1 when right at the first try
+    " response_ms INTEGER);",   // NULL where not answered symbol by symbol
     "CREATE INDEX symbols_by_session ON symbols(session);"
     "CREATE INDEX sessions_by_started ON sessions(started);",
 };
@@ -83,7 +83,8 @@ Kind KindOf(const fs::path& path) {
 
 }  // namespace
 
-Store::Store(fs::path folder, StoreOptions options) : folder_(std::move(folder)), options_(std::move(options)) {}
+Store::Store(fs::path folder, StoreOptions options)
+    : folder_(std::move(folder)), options_(std::move(options)) {}
 
 Store::~Store() { Close(); }
 
@@ -186,7 +187,8 @@ bool Store::Migrate() {
     code = statement.Step() == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db_);
     version = statement.Int(0);
   }
-  for (auto step = static_cast<std::size_t>(version); code == SQLITE_OK && step < kSchemaSteps.size(); ++step) {
+  for (auto step = static_cast<std::size_t>(version); code == SQLITE_OK && step < kSchemaSteps.size();
+       ++step) {
     code = Exec(db_, kSchemaSteps[step]);
   }
   if (code == SQLITE_OK) {
@@ -212,7 +214,8 @@ bool Store::SetAside(std::string_view why) {
   // file of the same name.
   for (const char* suffix : {"-wal", "-shm"}) {
     std::error_code missing;
-    if (!error && fs::exists(path.string() + suffix, missing)) fs::rename(path.string() + suffix, target + suffix, error);
+    if (!error && fs::exists(path.string() + suffix, missing))
+      fs::rename(path.string() + suffix, target + suffix, error);
   }
   if (error) {
     problem_ = path.string() + " " + std::string(why) + ", and could not be set aside: " + error.message();
@@ -262,7 +265,8 @@ int Store::WritePending() {
     Statement addSymbol(db_,
                         "INSERT INTO symbols(session, position, sent, answer, right, response_ms)"
                         " VALUES(?, ?, ?, ?, ?, ?)");
-    if (!addSession.Ok() || !addSymbol.Ok()) code = addSession.Ok() ? addSymbol.PrepareCode() : addSession.PrepareCode();
+    if (!addSession.Ok() || !addSymbol.Ok())
+      code = addSession.Ok() ? addSymbol.PrepareCode() : addSession.PrepareCode();
     for (const core::PracticeSession& session : pending_) {
       if (code != SQLITE_OK) break;
       addSession.Bind(1, session.started).Bind(2, session.mode).Bind(3, std::int64_t{session.wpm});
@@ -276,7 +280,9 @@ int Store::WritePending() {
       const std::int64_t id = sqlite3_last_insert_rowid(db_);
       for (const core::JudgedSymbol& symbol : session.symbols) {
         if (code != SQLITE_OK) break;
-        addSymbol.Bind(1, id).Bind(2, std::int64_t{symbol.position}).Bind(3, std::string_view(&symbol.sent, 1));
+        addSymbol.Bind(1, id)
+            .Bind(2, std::int64_t{symbol.position})
+            .Bind(3, std::string_view(&symbol.sent, 1));
         if (symbol.answer.empty()) {
           addSymbol.BindNull(4);
         } else {
@@ -326,7 +332,8 @@ core::RecordResult Store::Record(const core::PracticeSession& session) {
   pending_.clear();
   result.recorded = true;
   if (waited_ >= options_.longWait) {
-    notices_.push_back("waited " + std::to_string(waited_.count()) + " ms for another trainer to finish writing");
+    notices_.push_back("waited " + std::to_string(waited_.count()) +
+                       " ms for another trainer to finish writing");
     result.note = "Waited for another trainer's save";
   }
   if (!notices_.empty() && notices_.front().find("kept as") != std::string::npos) {

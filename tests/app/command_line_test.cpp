@@ -249,8 +249,8 @@ TEST_F(CommandLineTest, SoundAndDevice) {
 TEST_F(CommandLineTest, StatsTakesItsFormatChartAndFilters) {
   ASSERT_FALSE(root.empty());
   const CommandLine stats =
-      ParseCommandLine({"morse-trainer", "stats", "--csv", "--plot", "week.PDF", "--since", "2027-01-31", "--mode",
-                        "group-check", "--candidate", "Ann", "-C", root.string()});
+      ParseCommandLine({"morse-trainer", "stats", "--csv", "--plot", "week.PDF", "--since", "2027-01-31",
+                        "--mode", "group-check", "--candidate", "Ann", "-C", root.string()});
   ASSERT_EQ(stats.action, CommandLine::Action::kRun) << stats.text;
   EXPECT_EQ(stats.command, CommandLine::Command::kStats);
   EXPECT_EQ(stats.folder, root);

@@ -12,7 +12,8 @@ namespace {
 
 using testing_support::Harness;
 
-morse::CharacterOutcome Outcome(char symbol, std::string typed, bool firstTry, std::optional<double> seconds) {
+morse::CharacterOutcome Outcome(char symbol, std::string typed, bool firstTry,
+                                std::optional<double> seconds) {
   morse::CharacterOutcome outcome;
   outcome.symbol = symbol;
   outcome.typed = std::move(typed);
@@ -27,11 +28,11 @@ TEST(SessionOf, KeepsEveryPositionButWordSpacesWithTheClocksTimeAndTheSpeed) {
   h.clock.SetTimeOfDay(9 * 3600 + 5 * 60 + 30);
   h.app.settings.wpm = 18;
   const std::vector<morse::CharacterOutcome> outcomes{
-      Outcome('A', "A", true, 0.4124),       // rounded to whole ms
-      Outcome(' ', " ", true, 0.2),          // a word space is no symbol
-      Outcome('+', "U", false, 1.0005),      // half a ms rounds up
+      Outcome('A', "A", true, 0.4124),         // rounded to whole ms
+      Outcome(' ', " ", true, 0.2),            // a word space is no symbol
+      Outcome('+', "U", false, 1.0005),        // half a ms rounds up
       Outcome('R', "R", false, std::nullopt),  // right after a repeat; no time
-      Outcome('E', "", false, -0.001),       // a key already waiting is no negative time
+      Outcome('E', "", false, -0.001),         // a key already waiting is no negative time
   };
   const core::PracticeSession session = morse::SessionOf(h.app, "random-groups", outcomes, "ANN");
   EXPECT_EQ(session.started, "2027-03-07 09:05:30");

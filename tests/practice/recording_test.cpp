@@ -66,8 +66,8 @@ TEST(RecordingPractice, RandomSingleSymbolsRecordEachPositionOnceWithItsFirstAns
 TEST(RecordingPractice, TheGroupCheckRecordsThePositionsAsTheScreenComparesThem) {
   Harness h;
   PacedKeys keys(h);
-  keys.Type("1").Press(kEnter).Type("N5N ");               // groups of five, no spaces
-  keys.Type("E").Type("ISHX").Press(kEnter).Press(kEsc);   // one group answered, then done
+  keys.Type("1").Press(kEnter).Type("N5N ");              // groups of five, no spaces
+  keys.Type("E").Type("ISHX").Press(kEnter).Press(kEsc);  // one group answered, then done
   // Back at the choice of groups when the keys run out.
   EXPECT_FALSE(h.Run([&] { practice::RandomPracticeGroups(h.app); }));
   ASSERT_EQ(h.progress.sessions.size(), 1u) << h.Dump();

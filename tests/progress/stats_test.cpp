@@ -26,7 +26,9 @@ void FillKnownStore(const fs::path& folder) {
       Session("2027-01-10 09:00:00", "random-groups",
               {{'A', "A", 300}, {'R', "U", 900}, {'A', "R", 500}, {'+', "U", 800}, {',', ",", 400}}),
       Session("2027-01-11 09:00:00", "group-check",
-              {{'R', "K", std::nullopt}, {'\'', "'", std::nullopt}, {'A', "A", std::nullopt},
+              {{'R', "K", std::nullopt},
+               {'\'', "'", std::nullopt},
+               {'A', "A", std::nullopt},
                {'Q', "", std::nullopt}}),
       Session("2027-01-12 09:00:00", "test", {{'A', "A", std::nullopt}, {'R', "R", std::nullopt}}, "Ann"),
   };
@@ -109,8 +111,9 @@ TEST(StatsCommand, ADamagedStoreIsToldOfAndSetAside) {
   std::ofstream(folder.Path() / "progress.sqlite") << "not a database at all";
   const StatsRun run = Stats(folder.Path(), Csv());
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.err.find("progress.sqlite is not this trainer's statistics; it was kept as progress.sqlite.bad-"),
-            std::string::npos)
+  EXPECT_NE(
+      run.err.find("progress.sqlite is not this trainer's statistics; it was kept as progress.sqlite.bad-"),
+      std::string::npos)
       << run.err;
   EXPECT_EQ(run.out, "symbol,sent,correct,wrong,accuracy,confused_with,median_response_ms\n");
 }
@@ -119,8 +122,9 @@ TEST(StatsCommand, JsonHoldsTheSessionsAndTheSymbols) {
   TempFolder folder;
   {
     progress::Store store(folder.Path());
-    ASSERT_TRUE(store.Record(Session("2027-01-12 09:00:00", "test", {{'\'', "+", std::nullopt}}, "Ann \"Q\"\\\x01"))
-                    .recorded);
+    ASSERT_TRUE(
+        store.Record(Session("2027-01-12 09:00:00", "test", {{'\'', "+", std::nullopt}}, "Ann \"Q\"\\\x01"))
+            .recorded);
   }
   StatsOptions options;
   options.format = StatsOptions::Format::kJson;
@@ -154,7 +158,8 @@ TEST(StatsCommand, TextShowsTheTableTheConfusionsAndTheLastSixtyDays) {
   }
   const StatsRun run = Stats(folder.Path(), StatsOptions{});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.out.find("A            4    75.0 %  R                 400 ms\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("A            4    75.0 %  R                 400 ms\n"), std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("  R taken for U                1\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("2026-11-13"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\nE            2    50.0 %  T\n"), std::string::npos) << run.out;
@@ -166,8 +171,9 @@ TEST(StatsCommand, TextShowsTheTableTheConfusionsAndTheLastSixtyDays) {
 
 TEST(StatsOutput, CsvFieldsAreQuotedOnlyWhenTheyMustBe) {
   const std::vector<std::pair<std::string, std::string>> cases{
-      {"A", "A"},     {"[AR]", "[AR]"},           {"", ""},          {",", "\",\""},
-      {"\"", "\"\"\"\""}, {"a\"b,c", "\"a\"\"b,c\""}, {"x\ny", "\"x\ny\""},
+      {"A", "A"},           {"[AR]", "[AR]"},   {"", ""},
+      {",", "\",\""},       {"\"", "\"\"\"\""}, {"a\"b,c", "\"a\"\"b,c\""},
+      {"x\ny", "\"x\ny\""},
   };
   for (const auto& [field, written] : cases) EXPECT_EQ(progress::CsvField(field), written) << field;
 }

@@ -50,8 +50,8 @@ progress::StoreOptions FixedStamp() {
   return options;
 }
 
-const core::PracticeSession kSession =
-    Session("2027-01-01 10:00:00", "random-groups", {{'A', "A", 300}, {'R', "U", 700}, {'+', "", std::nullopt}});
+const core::PracticeSession kSession = Session("2027-01-01 10:00:00", "random-groups",
+                                               {{'A', "A", 300}, {'R', "U", 700}, {'+', "", std::nullopt}});
 
 TEST(Store, MakesTheFileOnTheFirstSessionMarkedAndInWalMode) {
   TempFolder folder;
@@ -64,7 +64,8 @@ TEST(Store, MakesTheFileOnTheFirstSessionMarkedAndInWalMode) {
   EXPECT_EQ(QueryNumber(file, "PRAGMA application_id"), progress::kApplicationId);
   EXPECT_EQ(QueryNumber(file, "PRAGMA user_version"), progress::SchemaVersion());
   EXPECT_EQ(QueryNumber(file, "SELECT count(*) FROM symbols"), 3);
-  EXPECT_EQ(QueryNumber(file, "SELECT count(*) FROM symbols WHERE answer IS NULL AND response_ms IS NULL"), 1);
+  EXPECT_EQ(QueryNumber(file, "SELECT count(*) FROM symbols WHERE answer IS NULL AND response_ms IS NULL"),
+            1);
   sqlite3* db = store.Connection();
   progress::Statement mode(db, "PRAGMA journal_mode");
   ASSERT_EQ(mode.Step(), SQLITE_ROW);
@@ -96,7 +97,8 @@ constexpr const char* kVersionOneFile =
     "CREATE TABLE sessions(id INTEGER PRIMARY KEY, started TEXT NOT NULL, mode TEXT NOT NULL,"
     " wpm INTEGER NOT NULL, candidate TEXT);"
     "CREATE TABLE symbols(id INTEGER PRIMARY KEY, session INTEGER NOT NULL REFERENCES sessions(id),"
-    " position INTEGER NOT NULL, sent TEXT NOT NULL, answer TEXT, right INTEGER NOT NULL, response_ms INTEGER);"
+    " position INTEGER NOT NULL, sent TEXT NOT NULL, answer TEXT, right INTEGER NOT NULL, response_ms "
+    "INTEGER);"
     "INSERT INTO sessions VALUES(1, '2026-11-30 08:00:00', 'test', 15, 'ANN');"
     "INSERT INTO symbols VALUES(1, 1, 0, 'K', 'K', 1, NULL), (2, 1, 1, 'M', 'N', 0, NULL);"
     "PRAGMA user_version = 1; PRAGMA application_id = 1297371219;";
@@ -144,13 +146,15 @@ TEST(Store, TwoProcessesWritingAtOnceLoseNothing) {
   for (const char* mode : {"a", "b"}) {
     EXPECT_EQ(QueryNumber(file, std::string("SELECT count(*) FROM sessions WHERE mode = '") + mode + "'"),
               kSessions);
-    EXPECT_EQ(QueryNumber(file, std::string("SELECT count(*) FROM symbols JOIN sessions ON sessions.id = session"
-                                            " WHERE mode = '") +
-                                    mode + "'"),
-              kSessions * kSymbols);
+    EXPECT_EQ(
+        QueryNumber(file, std::string("SELECT count(*) FROM symbols JOIN sessions ON sessions.id = session"
+                                      " WHERE mode = '") +
+                              mode + "'"),
+        kSessions * kSymbols);
   }
-  EXPECT_EQ(QueryNumber(file, "SELECT count(*) FROM (SELECT session FROM symbols GROUP BY session"
-                              " HAVING count(*) = 25 AND min(position) = 0 AND max(position) = 24)"),
+  EXPECT_EQ(QueryNumber(file,
+                        "SELECT count(*) FROM (SELECT session FROM symbols GROUP BY session"
+                        " HAVING count(*) = 25 AND min(position) = 0 AND max(position) = 24)"),
             2 * kSessions);
 }
 
@@ -160,7 +164,8 @@ std::string FullStoreBytes() {
   {
     Store store(folder.Path());
     for (int i = 0; i < 20; ++i) {
-      store.Record(Session("2027-01-03 10:00:00", "test", std::vector<Judged>(200, Judged{'T', "N", std::nullopt})));
+      store.Record(
+          Session("2027-01-03 10:00:00", "test", std::vector<Judged>(200, Judged{'T', "N", std::nullopt})));
     }
   }
   return ReadAll(folder.Path() / "progress.sqlite");
@@ -177,7 +182,8 @@ TEST(Store, AFileNotOursOrDamagedIsSetAsideAndANewOneStarted) {
   const std::vector<Case> cases{
       {"a text file", [](const fs::path& f) { WriteAll(f, "name,score\nann,3\n"); },
        "is not this trainer's statistics"},
-      {"cut inside the header", [](const fs::path& f) { WriteAll(f, std::string("SQLite for")); }, "is damaged"},
+      {"cut inside the header", [](const fs::path& f) { WriteAll(f, std::string("SQLite for")); },
+       "is damaged"},
       {"truncated to half", [&full](const fs::path& f) { WriteAll(f, full.substr(0, full.size() / 2)); },
        "is damaged"},
       {"overwritten in the middle",
@@ -191,7 +197,8 @@ TEST(Store, AFileNotOursOrDamagedIsSetAsideAndANewOneStarted) {
        [](const fs::path& f) { Execute(f, "CREATE TABLE notes(text); PRAGMA application_id = 42;"); },
        "is not this trainer's statistics"},
       {"another program's database without a mark",
-       [](const fs::path& f) { Execute(f, "CREATE TABLE notes(text);"); }, "is not this trainer's statistics"},
+       [](const fs::path& f) { Execute(f, "CREATE TABLE notes(text);"); },
+       "is not this trainer's statistics"},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -203,8 +210,9 @@ TEST(Store, AFileNotOursOrDamagedIsSetAsideAndANewOneStarted) {
     EXPECT_TRUE(result.recorded) << c.name << ": " << store.Problem();
     EXPECT_EQ(result.note, "Bad progress file set aside") << c.name;
     ASSERT_EQ(store.Notices().size(), 1u) << c.name;
-    EXPECT_EQ(store.Notices()[0], std::string("progress.sqlite ") + c.why +
-                                      "; it was kept as progress.sqlite.bad-20270101-120000 and a new one was started")
+    EXPECT_EQ(store.Notices()[0],
+              std::string("progress.sqlite ") + c.why +
+                  "; it was kept as progress.sqlite.bad-20270101-120000 and a new one was started")
         << c.name;
     EXPECT_EQ(ReadAll(folder.Path() / "progress.sqlite.bad-20270101-120000"), before) << c.name;
     EXPECT_EQ(QueryNumber(file, "SELECT count(*) FROM symbols"), 3) << c.name;
