@@ -245,6 +245,8 @@ TEST_F(CommandLineTest, SoundAndDevice) {
   const std::string help = ParseCommandLine({"morse-trainer", "--help"}).text;
   for (const char* named : {"--sound pulse|alsa|none", "--device NAME", "--sound, --device"}) {
     EXPECT_NE(help.find(named), std::string::npos) << named;
+  }
+}
 
 TEST_F(CommandLineTest, StatsTakesItsFormatChartAndFilters) {
   ASSERT_FALSE(root.empty());
@@ -277,6 +279,7 @@ TEST_F(CommandLineTest, StatsTakesItsFormatChartAndFilters) {
       {{"stats", "--mode", "koch"}, "--mode: \"koch\" is none of"},
       {{"stats", "--csv", "--json"}, "--json"},
       {{"stats", "extra"}, "extra"},
+      {{"stats", "--sound", "none"}, "stats plays nothing"},
   };
   for (const Bad& b : bad) {
     std::vector<std::string> args{"morse-trainer"};
