@@ -29,7 +29,7 @@ double MillisecondsSince(Clock::time_point start) {
 }
 
 // A year of sessions: three a day, a third of them answered symbol by symbol.
-void Fill(const fs::path& folder, long symbols) {
+bool Fill(const fs::path& folder, long symbols) {
   const std::string family = "KMRSUAPTLOWI.NJEF0Y,VG5/Q9ZH38B?427C1D6X+";
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> pick(0, family.size() - 1);
@@ -54,9 +54,10 @@ void Fill(const fs::path& folder, long symbols) {
     }
     if (!store.Record(session).recorded) {
       std::fprintf(stderr, "store_bench: %s\n", store.Problem().c_str());
-      std::exit(1);
+      return false;
     }
   }
+  return true;
 }
 
 }  // namespace
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
   fs::remove(folder / progress::kStoreFileName);
 
   Clock::time_point start = Clock::now();
-  Fill(folder, symbols);
+  if (!Fill(folder, symbols)) return 1;
   std::printf("filled %ld symbols in 1095 sessions: %.0f ms\n", symbols, MillisecondsSince(start));
   std::printf("file size: %.1f MB\n",
               static_cast<double>(fs::file_size(folder / progress::kStoreFileName)) / 1e6);

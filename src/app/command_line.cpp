@@ -212,6 +212,14 @@ CommandLine Refuse(const std::string& why) {
   return result;
 }
 
+// stats plays nothing, so the sound options that fall through to it are refused.
+CommandLine StatsCommand(CommandLine result, const StatsFlags& flags, bool soundGiven) {
+  if (soundGiven) return Refuse("stats plays nothing: --sound and --device are for playing");
+  result.command = CommandLine::Command::kStats;
+  const std::string why = StatsOptionsFrom(flags, result.stats);
+  return why.empty() ? result : Refuse(why);
+}
+
 bool HasHelpFile(const fs::path& dir) {
   std::error_code error;
   return fs::is_regular_file(dir / kHelpFile, error);
@@ -273,10 +281,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   result.folder = folder;
   result.userFolder = userFolder;
   result.cursor = cursor;
+  if (stats->parsed())
+    return StatsCommand(result, statsFlags, soundOption->count() + deviceOption->count() > 0);
   if (soundOption->count() > 0 || deviceOption->count() > 0) {
     // Fall-through hands these up from render too, which plays nothing.
     if (render->parsed()) return Refuse("render writes a file: --sound and --device are for playing");
-    if (stats->parsed()) return Refuse("stats plays nothing: --sound and --device are for playing");
     if (deviceOption->count() > 0 && device.empty()) return Refuse("--device needs a name");
     if (soundOption->count() > 0) {
       for (const auto& [name, system] : kSoundSystems) {
@@ -297,9 +306,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   } else if (send->parsed()) {
     result.command = CommandLine::Command::kSend;
     result.morse = MorseOptionsFrom(sendFlags);
-  } else if (stats->parsed()) {
-    result.command = CommandLine::Command::kStats;
-    if (const std::string why = StatsOptionsFrom(statsFlags, result.stats); !why.empty()) return Refuse(why);
   }
   return result;
 }

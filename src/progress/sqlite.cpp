@@ -29,6 +29,14 @@ Statement& Statement::BindNull(int index) {
   return *this;
 }
 
+Statement& Statement::BindOrNull(int index, std::string_view text) {
+  return text.empty() ? BindNull(index) : Bind(index, text);
+}
+
+Statement& Statement::BindOrNull(int index, std::optional<std::int64_t> value) {
+  return value ? Bind(index, *value) : BindNull(index);
+}
+
 int Statement::Step() { return statement_ == nullptr ? prepareCode_ : sqlite3_step(statement_); }
 
 void Statement::Reset() {

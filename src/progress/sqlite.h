@@ -24,6 +24,9 @@ class Statement {
   Statement& Bind(int index, std::int64_t value);
   Statement& Bind(int index, std::string_view text);
   Statement& BindNull(int index);
+  // NULL for an empty text or no value.
+  Statement& BindOrNull(int index, std::string_view text);
+  Statement& BindOrNull(int index, std::optional<std::int64_t> value);
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int Step();
   void Reset();

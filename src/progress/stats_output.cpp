@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -196,7 +197,7 @@ void WriteText(const Statistics& stats, const std::string& today, std::ostream& 
     const double share = d.sent == 0 ? 0 : static_cast<double>(d.correct) / d.sent;
     PutLine(out, "  " + d.day + RightAligned(Fixed(100.0 * share, 1) + " %", 9) +
                      RightAligned(std::to_string(d.sent), 7) + " symbols  " +
-                     std::string(static_cast<std::size_t>(share * 40 + 0.5), '#'));
+                     std::string(static_cast<std::size_t>(std::lround(share * 40)), '#'));
   }
 }
 

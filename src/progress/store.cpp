@@ -96,10 +96,7 @@ void Store::Close() {
 int Store::OnBusy(void* self, int /*count*/) {
   auto* store = static_cast<Store*>(self);
   const auto left = store->options_.busyLimit - store->waited_;
-  if (left <= std::chrono::milliseconds(0)) {
-    store->gaveUpWaiting_ = true;
-    return 0;
-  }
+  if (left <= std::chrono::milliseconds(0)) return 0;
   const std::chrono::milliseconds step = std::min(left, std::chrono::milliseconds(10));
   if (store->options_.wait) {
     store->options_.wait(step);
@@ -255,9 +252,32 @@ bool Store::Open(bool create) {
   return false;
 }
 
+namespace {
+
+// One session and its symbols, inside the caller's transaction.
+int InsertSession(sqlite3* db, Statement& addSession, Statement& addSymbol,
+                  const core::PracticeSession& session) {
+  addSession.Bind(1, session.started).Bind(2, session.mode).Bind(3, std::int64_t{session.wpm});
+  addSession.BindOrNull(4, session.candidate);
+  int code = addSession.Step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+  addSession.Reset();
+  const std::int64_t id = sqlite3_last_insert_rowid(db);
+  for (const core::JudgedSymbol& symbol : session.symbols) {
+    if (code != SQLITE_OK) break;
+    addSymbol.Bind(1, id).Bind(2, std::int64_t{symbol.position}).Bind(3, std::string_view(&symbol.sent, 1));
+    addSymbol.BindOrNull(4, symbol.answer).Bind(5, std::int64_t{symbol.rightFirst ? 1 : 0});
+    addSymbol.BindOrNull(6,
+                         symbol.responseMs ? std::optional<std::int64_t>(*symbol.responseMs) : std::nullopt);
+    code = addSymbol.Step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+    addSymbol.Reset();
+  }
+  return code;
+}
+
+}  // namespace
+
 int Store::WritePending() {
   waited_ = std::chrono::milliseconds(0);
-  gaveUpWaiting_ = false;
   int code = Exec(db_, "BEGIN IMMEDIATE");
   if (code != SQLITE_OK) return code;
   {
@@ -265,38 +285,10 @@ int Store::WritePending() {
     Statement addSymbol(db_,
                         "INSERT INTO symbols(session, position, sent, answer, right, response_ms)"
                         " VALUES(?, ?, ?, ?, ?, ?)");
-    if (!addSession.Ok() || !addSymbol.Ok())
-      code = addSession.Ok() ? addSymbol.PrepareCode() : addSession.PrepareCode();
-    for (const core::PracticeSession& session : pending_) {
-      if (code != SQLITE_OK) break;
-      addSession.Bind(1, session.started).Bind(2, session.mode).Bind(3, std::int64_t{session.wpm});
-      if (session.candidate.empty()) {
-        addSession.BindNull(4);
-      } else {
-        addSession.Bind(4, session.candidate);
-      }
-      code = addSession.Step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
-      addSession.Reset();
-      const std::int64_t id = sqlite3_last_insert_rowid(db_);
-      for (const core::JudgedSymbol& symbol : session.symbols) {
-        if (code != SQLITE_OK) break;
-        addSymbol.Bind(1, id)
-            .Bind(2, std::int64_t{symbol.position})
-            .Bind(3, std::string_view(&symbol.sent, 1));
-        if (symbol.answer.empty()) {
-          addSymbol.BindNull(4);
-        } else {
-          addSymbol.Bind(4, symbol.answer);
-        }
-        addSymbol.Bind(5, std::int64_t{symbol.rightFirst ? 1 : 0});
-        if (symbol.responseMs) {
-          addSymbol.Bind(6, std::int64_t{*symbol.responseMs});
-        } else {
-          addSymbol.BindNull(6);
-        }
-        code = addSymbol.Step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
-        addSymbol.Reset();
-      }
+    if (!addSession.Ok()) code = addSession.PrepareCode();
+    if (!addSymbol.Ok()) code = addSymbol.PrepareCode();
+    for (std::size_t i = 0; code == SQLITE_OK && i < pending_.size(); ++i) {
+      code = InsertSession(db_, addSession, addSymbol, pending_[i]);
     }
   }
   if (code == SQLITE_OK) code = Exec(db_, "COMMIT");

@@ -85,7 +85,6 @@ class Store : public core::ProgressLog {
   std::vector<core::PracticeSession> pending_;
   int lastCode_ = SQLITE_OK;
   std::chrono::milliseconds waited_{0};
-  bool gaveUpWaiting_ = false;
 };
 
 }  // namespace progress
