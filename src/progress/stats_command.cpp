@@ -1,5 +1,6 @@
 #include "progress/stats_command.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <ctime>
@@ -43,6 +44,24 @@ std::string Today() {
   return text.data();
 }
 
+namespace {
+
+// Files an earlier run set aside and that are still there, by name.
+std::vector<std::string> SetAsideFiles(const std::filesystem::path& folder) {
+  const std::string prefix = std::string(kStoreFileName) + ".bad-";
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    const bool journal = name.ends_with("-wal") || name.ends_with("-shm");
+    if (name.starts_with(prefix) && !journal) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
 int RunStats(const StatsOptions& options, const std::filesystem::path& folder, const std::string& today,
              std::ostream& out, std::ostream& err) {
   constexpr std::string_view kProgram = "morse-trainer: ";
@@ -50,6 +69,11 @@ int RunStats(const StatsOptions& options, const std::filesystem::path& folder, c
   Statistics stats;
   if (store.Open(false)) {
     for (const std::string& notice : store.Notices()) err << kProgram << notice << '\n';
+    for (const std::string& name : SetAsideFiles(folder)) {
+      bool told = false;
+      for (const std::string& notice : store.Notices()) told = told || notice.find(name) != std::string::npos;
+      if (!told) err << kProgram << name << " was set aside earlier and is not read\n";
+    }
     if (!ReadStatistics(store.Connection(), options.filter, stats)) {
       err << kProgram << "cannot read " << store.Path().string() << ": " << sqlite3_errmsg(store.Connection())
           << '\n';

@@ -118,6 +118,19 @@ TEST(StatsCommand, ADamagedStoreIsToldOfAndSetAside) {
   EXPECT_EQ(run.out, "symbol,sent,correct,wrong,accuracy,confused_with,median_response_ms\n");
 }
 
+TEST(StatsCommand, FilesSetAsideEarlierAreNamed) {
+  TempFolder folder;
+  FillKnownStore(folder.Path());
+  for (const char* name :
+       {"progress.sqlite.bad-20270101-120000", "progress.sqlite.bad-20270101-120000-wal"}) {
+    std::ofstream(folder.Path() / name) << "old";
+  }
+  const StatsRun run = Stats(folder.Path(), Csv());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "morse-trainer: progress.sqlite.bad-20270101-120000 was set aside earlier and is not read\n");
+}
+
 TEST(StatsCommand, JsonHoldsTheSessionsAndTheSymbols) {
   TempFolder folder;
   {
