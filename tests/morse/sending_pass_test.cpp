@@ -420,6 +420,30 @@ TEST(CheckedPass, TheResponseTimeRunsFromTheLastElementsEndToTheFirstKeyOfTheAns
   }
 }
 
+TEST(CheckedPass, TheCharacterStoppedOnIsJudgedOnlyOnceAnswered) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::vector<Outcome> judged;  // JudgedOutcomes
+  };
+  const std::vector<Case> cases{
+      {"stopped at its first answer", "E\x1b", {{'E', "E", true, 0}}},
+      {"stopped after a wrong answer", "EX\x1b", {{'E', "E", true, 0}, {'T', "X", false, 1}}},
+      {"stopped after a repeat without an answer", "E\b\x1b", {{'E', "E", true, 0}}},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    Answer(h, c.keys);
+    morse::PassReport report;
+    ASSERT_TRUE(RunPass(h, "ET", SendMode::kChecked, report)) << c.name;
+    EXPECT_EQ(report.ended, morse::PassResult::kStopped) << c.name;
+    EXPECT_EQ(report.outcomes.size(), 1u) << c.name;
+    morse::PassReport judged = report;
+    judged.outcomes = morse::JudgedOutcomes(report);
+    EXPECT_EQ(Outcomes(judged), c.judged) << c.name;
+  }
+}
+
 TEST(SendMorse, PassesWithoutAnswersRecordEveryCharacterUnanswered) {
   for (const SendMode mode :
        {SendMode::kListen, SendMode::kSendOnly, SendMode::kGroupCheck, SendMode::kTest}) {
