@@ -84,4 +84,34 @@ TEST(RecordingPractice, TheGroupCheckRecordsThePositionsAsTheScreenComparesThem)
   }
 }
 
+TEST(RecordingPractice, FilePracticeRecordsItsCheckedPassAndListeningNothing) {
+  Harness h;
+  h.WriteFile("LESSON1.MOR", "E\r\nT\r\n");  // sent as "E T"
+  PacedKeys keys(h);
+  keys.Press(kEnter).Type("N").Type("N").Type(" ");  // choose, no display, no changes, message
+  keys.Type("X").Type("E").Type(" ").Type("T");      // one wrong, then all right
+  // Again, and Escape before the first answer: that pass records nothing.
+  keys.Type("Y").Press(kEnter).Type("N").Type("N").Type(" ").Press(kEsc);
+  h.Run([&] { practice::FilePractice(h.app, false); });
+  ASSERT_EQ(h.progress.sessions.size(), 1u) << h.Dump();
+  const core::PracticeSession& session = h.progress.sessions[0];
+  EXPECT_EQ(session.mode, "file-practice");
+  ASSERT_EQ(session.symbols.size(), 2u);
+  EXPECT_EQ(session.symbols[0].position, 0);
+  EXPECT_EQ(session.symbols[0].sent, 'E');
+  EXPECT_EQ(session.symbols[0].answer, "X");
+  EXPECT_FALSE(session.symbols[0].rightFirst);
+  EXPECT_EQ(session.symbols[1].position, 2);
+  EXPECT_EQ(session.symbols[1].sent, 'T');
+  EXPECT_TRUE(session.symbols[1].rightFirst);
+
+  Harness listening;
+  listening.WriteFile("LESSON1.MOR", "EE\r\n");
+  PacedKeys listen(listening);
+  listen.Press(kEnter).Type(" ");
+  listening.Run([&] { practice::FilePractice(listening.app, true); });
+  EXPECT_EQ(listening.Text(9, 10, 11), "EE");  // it did sound
+  EXPECT_TRUE(listening.progress.sessions.empty());
+}
+
 }  // namespace
