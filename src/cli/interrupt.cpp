@@ -4,13 +4,13 @@
 
 namespace cli {
 
-InterruptWatch::InterruptWatch() : pipe_(SIGINT) {}
+InterruptWatch::InterruptWatch() : pipe_({SIGINT, SIGTERM, SIGHUP}) {}
 
 InterruptWatch::~InterruptWatch() = default;
 
 bool InterruptWatch::Interrupted() {
-  if (pipe_.Drain()) interrupted_ = true;
-  return interrupted_;
+  if (signal_ == 0) signal_ = pipe_.Take();
+  return signal_ != 0;
 }
 
 }  // namespace cli

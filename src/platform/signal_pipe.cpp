@@ -25,7 +25,8 @@ std::array<struct sigaction, NSIG> previous{};
 extern "C" void WriteToPipe(int signalNumber) {
   const int savedErrno = errno;
   const int fd = writeEnds.ends[static_cast<std::size_t>(signalNumber)].load();
-  const char byte = 1;
+  // The byte names the signal, for a pipe that several share.
+  const auto byte = static_cast<char>(signalNumber);
   if (fd >= 0 && write(fd, &byte, 1) < 0) {
     // A full pipe is readable already: the byte is not needed.
   }
@@ -38,33 +39,43 @@ extern "C" void WriteToPipe(int signalNumber) {
 
 }  // namespace
 
-SignalPipe::SignalPipe(int signalNumber) : signal_(signalNumber) {
+SignalPipe::SignalPipe(int signalNumber) : SignalPipe({signalNumber}) {}
+
+SignalPipe::SignalPipe(std::initializer_list<int> signalNumbers) : signals_(signalNumbers) {
   int ends[2];
   if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0)
     throw std::system_error(errno, std::generic_category(), "pipe");
   readEnd_ = ends[0];
-  const auto index = static_cast<std::size_t>(signal_);
-  writeEnds.ends[index] = ends[1];
-  struct sigaction action {};
-  action.sa_handler = WriteToPipe;
-  sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a blocking read is interrupted, so a library that waits
-  // for input (the terminal's) sees its own handler's work at once.
-  sigaction(signal_, &action, &previous[index]);
+  writeEnd_ = ends[1];
+  for (const int signal : signals_) {
+    const auto index = static_cast<std::size_t>(signal);
+    writeEnds.ends[index] = writeEnd_;
+    struct sigaction action {};
+    action.sa_handler = WriteToPipe;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a blocking read is interrupted, so a library that waits
+    // for input (the terminal's) sees its own handler's work at once.
+    sigaction(signal, &action, &previous[index]);
+  }
 }
 
 SignalPipe::~SignalPipe() {
-  const auto index = static_cast<std::size_t>(signal_);
-  sigaction(signal_, &previous[index], nullptr);
-  close(writeEnds.ends[index].exchange(-1));
+  for (const int signal : signals_) {
+    const auto index = static_cast<std::size_t>(signal);
+    sigaction(signal, &previous[index], nullptr);
+    writeEnds.ends[index] = -1;
+  }
+  close(writeEnd_);
   close(readEnd_);
 }
 
-bool SignalPipe::Drain() {
-  bool came = false;
+int SignalPipe::Take() {
+  int first = 0;
   char bytes[64];
-  while (read(readEnd_, bytes, sizeof(bytes)) > 0) came = true;
-  return came;
+  while (read(readEnd_, bytes, sizeof(bytes)) > 0) {
+    if (first == 0) first = static_cast<unsigned char>(bytes[0]);
+  }
+  return first;
 }
 
 }  // namespace platform

@@ -4,6 +4,9 @@
 // so the signal is handled in the program's own flow by whoever waits on the
 // descriptor, without looking for it at intervals.
 
+#include <initializer_list>
+#include <vector>
+
 namespace platform {
 
 class SignalPipe {
@@ -13,6 +16,8 @@ class SignalPipe {
   // does not. Throws std::system_error when no pipe can be made. One at a
   // time per signal.
   explicit SignalPipe(int signalNumber);
+  // Several signals through one descriptor, for a wait that ends on any.
+  explicit SignalPipe(std::initializer_list<int> signalNumbers);
   // Gives the old handling back.
   ~SignalPipe();
   SignalPipe(const SignalPipe&) = delete;
@@ -20,12 +25,16 @@ class SignalPipe {
 
   // Readable once the signal came.
   int Fd() const { return readEnd_; }
-  // Empties the pipe; true when the signal came since the last call.
-  bool Drain();
+  // Empties the pipe; true when a signal came since the last call.
+  bool Drain() { return Take() != 0; }
+  // Empties the pipe; the first signal that came since the last call, 0
+  // when none did.
+  int Take();
 
  private:
-  int signal_;
+  std::vector<int> signals_;
   int readEnd_ = -1;
+  int writeEnd_ = -1;
 };
 
 }  // namespace platform

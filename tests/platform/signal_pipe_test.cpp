@@ -27,6 +27,18 @@ TEST(SignalPipe, ASignalMakesTheDescriptorReadableUntilDrained) {
   EXPECT_FALSE(pipe.Drain());
 }
 
+TEST(SignalPipe, SeveralSignalsShareOneDescriptorAndTheFirstIsNamed) {
+  SignalPipe pipe({SIGUSR1, SIGUSR2});
+  EXPECT_EQ(pipe.Take(), 0);
+  std::raise(SIGUSR2);
+  std::raise(SIGUSR1);
+  EXPECT_TRUE(Readable(pipe.Fd()));
+  EXPECT_EQ(pipe.Take(), SIGUSR2);
+  EXPECT_FALSE(Readable(pipe.Fd()));
+  std::raise(SIGUSR1);
+  EXPECT_EQ(pipe.Take(), SIGUSR1);
+}
+
 TEST(SignalPipe, AHandlerAlreadyInstalledStillRunsAndComesBackAfterwards) {
   struct sigaction earlier {};
   earlier.sa_handler = EarlierHandler;
