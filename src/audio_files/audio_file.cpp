@@ -97,7 +97,7 @@ AudioFileWriter::AudioFileWriter(std::filesystem::path target, std::filesystem::
 AudioFileWriter::~AudioFileWriter() {
   if (handle_->file != nullptr) sf_close(handle_->file);
   if (handle_->fd >= 0) ::close(handle_->fd);
-  if (!committed_) ::unlink(temporary_.c_str());
+  if (!finished_) ::unlink(temporary_.c_str());
 }
 
 bool AudioFileWriter::Write(std::span<const float> samples) {
@@ -108,23 +108,23 @@ bool AudioFileWriter::Write(std::span<const float> samples) {
   return false;
 }
 
-bool AudioFileWriter::Commit() {
+std::unique_ptr<PendingFile> AudioFileWriter::Finish() {
   sf_write_sync(handle_->file);
   const int closed = sf_close(handle_->file);
   handle_->file = nullptr;
   if (closed != 0) {
     error_ = sf_error_number(closed);
-    return false;
+    return nullptr;
   }
   const bool synced = ::fsync(handle_->fd) == 0;
   const bool released = ::close(handle_->fd) == 0;
   handle_->fd = -1;
   if (!synced || !released) {
     error_ = std::generic_category().message(errno);
-    return false;
+    return nullptr;
   }
-  committed_ = ReplaceWith(temporary_, target_, error_);
-  return committed_;
+  finished_ = true;
+  return PendingFile::Adopt(target_, temporary_);
 }
 
 std::optional<AudioFileContents> ReadAudioFile(const std::filesystem::path& name) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/temporary_file.h"
+
 namespace platform {
 
 enum class AudioFileFormat { kWav, kFlac, kOgg, kOpus, kMp3 };
@@ -38,14 +40,15 @@ class AudioFileWriter {
   static std::unique_ptr<AudioFileWriter> Create(const std::filesystem::path& target, AudioFileFormat format,
                                                  int sampleRate, std::string& error,
                                                  const AudioTags& tags = {});
-  ~AudioFileWriter();  // removes the temporary file unless committed
+  ~AudioFileWriter();  // removes the temporary file unless finished
   AudioFileWriter(const AudioFileWriter&) = delete;
   AudioFileWriter& operator=(const AudioFileWriter&) = delete;
 
   // Samples in -1..1. False when the disk refused them (see Error()).
   bool Write(std::span<const float> samples);
-  // Finishes the file and puts it in place of the target.
-  bool Commit();
+  // Finishes the file, ready to be put in place of the target (with other
+  // files, so that all or none are); nothing when it cannot be finished.
+  std::unique_ptr<PendingFile> Finish();
   const std::string& Error() const { return error_; }
 
  private:
@@ -56,7 +59,7 @@ class AudioFileWriter {
   std::filesystem::path target_;
   std::filesystem::path temporary_;
   std::unique_ptr<Handle> handle_;
-  bool committed_ = false;
+  bool finished_ = false;
   std::string error_;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/audio_timeline.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "platform/temporary_file.h"
 #include "platform/utf8_text.h"
 #include "setup/settings_file.h"
 
@@ -34,11 +35,14 @@ bool InRange(const std::optional<int>& value, int low, int high) {
   return !value || (*value >= low && *value <= high);
 }
 
+// Read as the trainer reads it: only a regular file inside the folder and
+// within the size cap, so a pipe, a device or a link out of the folder
+// counts as no file and the defaults hold.
 core::Settings StoredSettings(const std::filesystem::path& folder) {
-  std::ifstream file(folder / setup::kSettingsFileName, std::ios::binary);
-  if (!file) return {};
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  return setup::ParseSettingsFile(bytes).settings;
+  const platform::FileSystem files(folder);
+  const platform::Result<std::string> bytes = files.ReadFile(setup::kSettingsFileName);
+  if (!bytes.Ok()) return {};
+  return setup::ParseSettingsFile(bytes.value).settings;
 }
 
 // Reads at most the trainer's own limit for a practice file, and one byte
@@ -167,6 +171,19 @@ std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tabl
   job.symbols = std::move(prepared.symbols);
   job.leftOut = std::move(prepared.leftOut);
   return job;
+}
+
+std::string TargetProblem(const MorseOptions& options) {
+  for (const std::filesystem::path& target : {options.output, options.keyFile}) {
+    if (target.empty()) continue;
+    if (const std::string problem = platform::ReplaceProblem(target); !problem.empty())
+      return "cannot write " + target.string() + ": " + problem;
+  }
+  if (!options.output.empty() && !options.keyFile.empty() &&
+      platform::SameFile(options.output, options.keyFile)) {
+    return "-o and --key name the same file";
+  }
+  return "";
 }
 
 int RefuseUse(std::ostream& err, std::string_view command, const std::string& why) {

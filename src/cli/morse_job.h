@@ -21,7 +21,6 @@ namespace cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitBadUse = 2;
-inline constexpr int kExitInterrupted = 130;
 
 struct MorseOptions {
   // Unset values come from MORSE.DTA in the working folder, else the
@@ -79,6 +78,10 @@ struct JobText {
 };
 std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tables& tables,
                                    std::string& error);
+
+// Why the files the options name (the output, the key) cannot be written
+// over; empty when they can. Checked before either is written.
+std::string TargetProblem(const MorseOptions& options);
 
 // The one line a command refuses its use with, on `err`; returns exit status 2.
 int RefuseUse(std::ostream& err, std::string_view command, const std::string& why);

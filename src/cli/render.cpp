@@ -64,6 +64,7 @@ int RunRender(const MorseOptions& options, const std::filesystem::path& folder, 
   const MorseSetup setup = SetupFor(options, folder);
   const std::optional<JobText> job = PrepareJob("render", options, setup, tables, err);
   if (!job) return kExitBadUse;
+  if (const std::string problem = TargetProblem(options); !problem.empty()) return Refuse(err, problem);
   std::string error;
   const std::int64_t leadIn = LeadInSamples(options.leadInSeconds, options.sampleRate);
   if (*format == platform::AudioFileFormat::kWav &&
@@ -73,6 +74,8 @@ int RunRender(const MorseOptions& options, const std::filesystem::path& folder, 
   }
 
   const JobTags tags = TagsFor(options, setup, *job);
+  // Watched before any temporary file exists, so none outlives a signal.
+  InterruptWatch watch;
   std::unique_ptr<platform::AudioFileWriter> writer = platform::AudioFileWriter::Create(
       options.output, *format, options.sampleRate, error, {tags.title, tags.comment});
   if (!writer) return Refuse(err, "cannot write " + options.output.string() + ": " + error);
@@ -83,22 +86,22 @@ int RunRender(const MorseOptions& options, const std::filesystem::path& folder, 
   }
 
   bool written = false;
-  bool interrupted = false;
   {
-    InterruptWatch watch;
     ProgressBar bar(err);
     written = RenderMorse(
         tables, job->symbols, setup, options.sampleRate, leadIn,
         [&](std::span<const float> samples) { return !watch.Interrupted() && writer->Write(samples); },
         [&](double fraction) { bar.Update(fraction); });
-    interrupted = watch.Interrupted();
   }
-  if (interrupted) return kExitInterrupted;  // the unfinished file goes with the writer
-  if (!written || !writer->Commit()) {
-    return Refuse(err, "cannot write " + options.output.string() + ": " + writer->Error());
-  }
-  if (key && !key->Commit(error))
-    return Refuse(err, "cannot write " + options.keyFile.string() + ": " + error);
+  // The unfinished files go with the writer and the key.
+  if (watch.Interrupted()) return watch.ExitStatus();
+  const std::unique_ptr<platform::PendingFile> audio = written ? writer->Finish() : nullptr;
+  if (!audio) return Refuse(err, "cannot write " + options.output.string() + ": " + writer->Error());
+  if (watch.Interrupted()) return watch.ExitStatus();
+  // Both or neither: a key without its recording, or the other way round,
+  // would mislead.
+  if (!platform::PendingFile::CommitTogether({audio.get(), key.get()}, error))
+    return Refuse(err, "cannot write " + error);
   return kExitOk;
 }
 

@@ -21,23 +21,25 @@ int RunSend(const MorseOptions& options, const std::filesystem::path& folder, pl
   const MorseSetup setup = SetupFor(options, folder);
   const std::optional<JobText> job = PrepareJob("send", options, setup, tables, err);
   if (!job) return kExitBadUse;
+  if (const std::string problem = TargetProblem(options); !problem.empty()) return Refuse(err, problem);
   // Silence asked for cannot be lost.
   const bool needsDevice = !asked.silence;
   if (needsDevice && sound.IsSilent()) {
     err << "morse-trainer send: no sound device: " << asked.noDevice << "\n";
     return kExitFailed;
   }
+  // Watched before the key's temporary file exists, so none outlives a signal.
+  InterruptWatch watch;
   if (!options.keyFile.empty()) {
     std::string error;
     const std::unique_ptr<platform::PendingFile> key =
         platform::PendingFile::Create(options.keyFile, job->key, error);
-    if (!key || !key->Commit(error))
-      return Refuse(err, "cannot write " + options.keyFile.string() + ": " + error);
+    if (!key) return Refuse(err, "cannot write " + options.keyFile.string() + ": " + error);
+    if (!key->Commit(error)) return Refuse(err, "cannot write " + error);
   }
 
-  InterruptWatch watch;
-  // Ctrl+C and a lost device end a wait at once; Ctrl+C also silences what
-  // is queued.
+  // A signal and a lost device end a wait at once; a signal also silences
+  // what is queued.
   sound.SetWaitWatch({.fd = watch.Fd(),
                       .onReady =
                           [&] {
@@ -60,7 +62,7 @@ int RunSend(const MorseOptions& options, const std::filesystem::path& folder, pl
   if (!stopped()) sound.WaitHeard(end);
   if (watch.Interrupted()) {
     sound.Stop();
-    return kExitInterrupted;
+    return watch.ExitStatus();
   }
   if (lost()) {
     err << "morse-trainer send: the sound device was lost while playing\n";

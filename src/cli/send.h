@@ -19,7 +19,8 @@ struct SendSound {
 };
 
 // Plays the text and returns once it has been heard: 0; 1 without a sound
-// device or when it is lost; 2 for bad use; 130 when Ctrl+C stopped it.
+// device or when it is lost; 2 for bad use; 128 and the signal's number
+// when SIGINT (Ctrl+C), SIGTERM or SIGHUP stopped it.
 int RunSend(const MorseOptions& options, const std::filesystem::path& folder, platform::Sound& sound,
             std::ostream& err, const SendSound& asked);
 
