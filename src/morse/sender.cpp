@@ -114,7 +114,11 @@ double TextDuration(const core::App& app, std::string_view text) {
   // With a dit of one tick the elements' ticks count dit lengths.
   const PassTiming unitTiming = TimingOfDit(platform::Ticks(1));
   double units = 0;
-  for (const Element& element : TextElements(app.tables, text, unitTiming)) units += element.ticks.Count();
+  // A character's elements at a time, so memory stays small for any text.
+  for (const char c : text) {
+    for (const Element& element : CharacterElements(app.tables, core::Upper(c), unitTiming))
+      units += element.ticks.Count();
+  }
   return units;
 }
 

@@ -126,15 +126,19 @@ void Individual(core::App& app) {
 
 // The last group, shown from row 10; empty when there is none.
 std::string LastGroup(core::App& app) {
-  const auto bytes = core::TrappedRead(app, [&] { return app.files.ReadFile(kGroupFile); });
+  auto bytes = core::TrappedRead(app, [&] { return app.files.ReadFile(kGroupFile); });
   if (!bytes.value) return "";
-  const std::vector<std::string> lines = platform::SplitLines(*bytes.value);
+  // Walked line by line, never cut into a string per line: a file of many
+  // empty lines costs no more than its bytes.
+  const platform::TextLines lines(std::move(*bytes.value));
+  std::string group;
   int row = 10;
-  for (const std::string& line : lines) {
-    if (row > 22) break;  // the rest is still played, only not shown
-    core::PrintAt(app, row++, 10, line.substr(0, 70));
+  for (const std::string_view line : lines) {
+    // Past the last row the rest is still played, only not shown.
+    if (row <= 22) core::PrintAt(app, row++, 10, line.substr(0, 70));
+    group += line;
   }
-  return Joined(lines);
+  return group;
 }
 
 // Typed lines until an empty one; GROUP.DAT is rewritten with them.

@@ -95,9 +95,15 @@ std::string FormatSettingsFile(const core::Settings& settings, float timingFacto
 
 StoredSettings ParseSettingsFile(std::string_view bytes) {
   StoredSettings stored;
-  const std::vector<std::string> lines = platform::SplitLines(bytes);
-  ReadFirstLine(lines.empty() ? std::string_view{} : std::string_view(lines[0]), stored);
-  ReadSecondLine(lines.size() < 2 ? std::string_view{} : std::string_view(lines[1]), stored);
+  // Only the first two lines are cut out: whatever follows costs nothing.
+  const platform::TextLines::Iterator end(bytes, bytes.size());
+  platform::TextLines::Iterator line(bytes, 0);
+  std::string_view first;
+  std::string_view second;
+  if (line != end) first = *line++;
+  if (line != end) second = *line;
+  ReadFirstLine(first, stored);
+  ReadSecondLine(second, stored);
   return stored;
 }
 

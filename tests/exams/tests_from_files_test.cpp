@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "exams/tests.h"
 #include "platform/keyboard.h"
 #include "support/harness.h"
+#include "support/peak_memory.h"
 
 namespace {
 
@@ -51,6 +53,28 @@ TEST(ExamsFromFiles, ReadsTheFileIntoTheTestText) {
     EXPECT_EQ(paper.text, c.testText) << c.name << "\n" << h.Dump();
     EXPECT_EQ(h.Text(22, 10, 25), "File:- TEST1.MOR") << c.name;
   }
+}
+
+// The file is read, joined and normalised once each, and its length in dits
+// added up a character at a time: memory stays within a few times the file.
+TEST(ExamsFromFiles, ALargeFileIsReadAndTimedWithinBoundedMemory) {
+  constexpr std::size_t kBytes = std::size_t{2} << 20;
+  std::string bytes;
+  bytes.reserve(kBytes);
+  while (bytes.size() < kBytes) bytes += "EEEEE EEEEE EEEEE EEEEE EEEEE EEEEE EEEEE EEEEE EEEEE EEEEE\r\n";
+  Harness h;
+  h.WriteFile("BIG.MOR", bytes);
+  bytes = std::string();
+  h.Press(keys::kEnter).Type("n").Type("x");
+  const testing_support::PeakMemory peak = testing_support::MeasurePeakMemory(
+      [&] {
+        RunExams(h);
+        // The keys ran dry at Auto Speed, once the text's length was known.
+        if (h.Text(9, 19, 44) != "This test estimated time: ") throw std::runtime_error("no estimate");
+      },
+      testing_support::FileMemoryLimit(kBytes));
+  if (!peak.measured) GTEST_SKIP() << peak.why;
+  EXPECT_TRUE(peak.withinLimit) << peak.why << ": " << peak.bytes << " bytes";
 }
 
 // Nothing of an earlier test is sent or saved with this one, but its

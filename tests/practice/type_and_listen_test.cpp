@@ -6,6 +6,7 @@
 #include "practice/morse_script.h"
 #include "practice/practice.h"
 #include "support/harness.h"
+#include "support/peak_memory.h"
 
 namespace {
 
@@ -98,6 +99,22 @@ TEST(TypeAndListen, LastGroupIsShownBeforeTheChoice) {
   EXPECT_EQ(h.Text(9, 10, 30), "Your last group was:-");
   EXPECT_EQ(h.Text(10, 10, 15), "CQ CQ ");
   EXPECT_EQ(h.Text(11, 10, 15), "DE VE ");
+}
+
+// Shown a line at a time and joined as it goes: a GROUP.DAT of millions of
+// empty lines costs no more than its bytes.
+TEST(TypeAndListen, ALargeGroupFileIsReadWithinBoundedMemory) {
+  constexpr std::size_t kLineFeeds = std::size_t{4} << 20;
+  Harness h;
+  h.WriteFile("GROUP.DAT", "CQ\r\n" + std::string(kLineFeeds, '\n') + "DE\r\n");
+  h.Type("NG");  // the keys run dry at the question after the last group
+  const testing_support::PeakMemory peak = testing_support::MeasurePeakMemory(
+      [&] { RunTypeAndListen(h); }, testing_support::FileMemoryLimit(kLineFeeds));
+  if (!peak.measured) GTEST_SKIP() << peak.why;
+  EXPECT_TRUE(peak.withinLimit) << peak.why << ": " << peak.bytes << " bytes";
+  EXPECT_FALSE(RunTypeAndListen(h));
+  EXPECT_EQ(h.Text(10, 10, 12), "CQ ");
+  EXPECT_EQ(h.Text(11, 10, 12), "   ");
 }
 
 TEST(TypeAndListen, NewGroupIsSavedAsTypedAndAnEmptyOneIsAskedAgain) {

@@ -9,6 +9,7 @@
 #include "morse/elements.h"
 #include "setup/setup_screen.h"
 #include "support/harness.h"
+#include "support/peak_memory.h"
 
 namespace {
 
@@ -161,6 +162,21 @@ TEST(SettingsLoad, APipeOrAnOutsideSymlinkCountsAsMissingAndIsReplaced) {
     EXPECT_EQ(h.ReadFile("MORSE.DTA"), " 30  550  0 COL\r\n 180  17.19444 OFF\r\n");
     EXPECT_EQ(elsewhere.ReadFile("OTHER"), outside);
   }
+}
+
+// The two lines used are read; the rest of a huge file is never cut up.
+TEST(SettingsLoad, ALargeFileIsReadWithinBoundedMemory) {
+  constexpr std::size_t kLineFeeds = std::size_t{4} << 20;
+  Harness h;
+  h.WriteFile("MORSE.DTA", " 12  700  0 BW\r\n 142  21.79577 ON \r\n" + std::string(kLineFeeds, '\n'));
+  const testing_support::PeakMemory peak = testing_support::MeasurePeakMemory(
+      [&] { setup::LoadSettings(h.app); }, testing_support::FileMemoryLimit(kLineFeeds));
+  if (!peak.measured) GTEST_SKIP() << peak.why;
+  EXPECT_TRUE(peak.withinLimit) << peak.why << ": " << peak.bytes << " bytes";
+  EXPECT_TRUE(setup::LoadSettings(h.app));
+  EXPECT_EQ(h.app.settings.wpm, 12);
+  EXPECT_EQ(h.app.settings.calibration, 142);
+  EXPECT_TRUE(h.app.settings.codeBars);
 }
 
 }  // namespace
