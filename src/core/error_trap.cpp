@@ -94,13 +94,53 @@ TrapDecision ErrorTrap(App& app, platform::ErrorNumber number) {
   return decision;
 }
 
-TrapOutcome Trapped(App& app, const std::function<platform::ErrorNumber()>& operation) {
+namespace {
+
+TrapOutcome RunTrapped(App& app, const std::function<platform::ErrorNumber()>& operation,
+                       TrapDecision (*trap)(App&, platform::ErrorNumber)) {
   for (;;) {
     const platform::ErrorNumber number = operation();
     if (number == platform::ErrorNumber::kNoError) return {true, ErrorState::kNone};
-    const TrapDecision decision = ErrorTrap(app, number);
+    const TrapDecision decision = trap(app, number);
     if (decision.action == TrapAction::kContinue) return {false, decision.failure};
   }
+}
+
+// What a failed save says before the retry question.
+std::string SaveFailureText(const App& app, platform::ErrorNumber number) {
+  using platform::ErrorNumber;
+  // Whatever the call said, a folder removed or replaced under the program
+  // is the cause, and the one the user can put right.
+  if (!app.files.FolderPresent()) return " Folder not found ";
+  switch (number) {
+    case ErrorNumber::kPathFileAccessError: return MessageText(Message::kDirectory);
+    case ErrorNumber::kDeviceIoError: return MessageText(Message::kDiskError);
+    case ErrorNumber::kDiskFull: return " Disk full ";
+    case ErrorNumber::kPermissionDenied: return " Permission denied ";
+    case ErrorNumber::kOutOfMemory: return " Out of memory ";
+    case ErrorNumber::kFileNotFound:
+    case ErrorNumber::kPathNotFound: return " Path not found ";
+    case ErrorNumber::kBadFileName: return " Bad Filename ";
+    default: return " Error " + std::to_string(platform::Number(number)) + " ";
+  }
+}
+
+}  // namespace
+
+TrapOutcome Trapped(App& app, const std::function<platform::ErrorNumber()>& operation) {
+  return RunTrapped(app, operation, &ErrorTrap);
+}
+
+TrapDecision SaveErrorTrap(App& app, platform::ErrorNumber number) {
+  const BottomRows bottomRows(app.screen);
+  SoundBell(app);
+  const TrapDecision decision = ShowAndOfferRetry(app, SaveFailureText(app, number));
+  bottomRows.Restore(app.screen);
+  return decision;
+}
+
+TrapOutcome TrappedSave(App& app, const std::function<platform::ErrorNumber()>& operation) {
+  return RunTrapped(app, operation, &SaveErrorTrap);
 }
 
 Outcome<std::string> ReadWholeFile(App& app, std::string_view name) {

@@ -67,6 +67,14 @@ struct Outcome {
 // Runs a file or device operation under the error trap.
 TrapOutcome Trapped(App& app, const std::function<platform::ErrorNumber()>& operation);
 
+// The trap for a save whose text is lost when it fails (a test's answer):
+// every failure is named and offered a retry, none ends the program, and a
+// working folder that has gone is named as such. Giving up reads as a bad
+// file name, so the caller asks for another.
+TrapDecision SaveErrorTrap(App& app, platform::ErrorNumber number);
+// Runs such a save under that trap.
+TrapOutcome TrappedSave(App& app, const std::function<platform::ErrorNumber()>& operation);
+
 // Runs an operation that reads a value (a platform::Result) under the error
 // trap.
 template <typename Operation>

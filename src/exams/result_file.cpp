@@ -156,16 +156,19 @@ void FillDefaults(core::App& app, ResultRecord& record) {
 }
 
 // Whether the name can be written: no file of that name holds a saved result.
-// A name the file system refuses is reported by the error trap and counts as
-// taken, so that the user is asked for another one.
-bool NameIsFree(core::App& app, const std::string& name) {
-  const platform::Result<std::uintmax_t> length = app.files.FileLength(name);
-  if (length.error == platform::ErrorNumber::kFileNotFound) return true;
-  if (!length.Ok()) {
-    core::TrappedRead(app, [&] { return app.files.FileLength(name); });
-    return false;
+// A failure to look is named and may be retried; given up, the name counts
+// as taken, so that the user is asked for another one, unless the folder
+// itself has gone: then nothing (no name in it would do).
+std::optional<bool> NameIsFree(core::App& app, const std::string& name) {
+  for (;;) {
+    const platform::Result<std::uintmax_t> length = app.files.FileLength(name);
+    if (length.error == platform::ErrorNumber::kFileNotFound) return true;
+    if (length.Ok()) return length.value <= kExistingFileBytes;
+    if (core::SaveErrorTrap(app, length.error).action == core::TrapAction::kContinue) {
+      if (!app.files.FolderPresent()) return std::nullopt;
+      return false;
+    }
   }
-  return length.value <= kExistingFileBytes;
 }
 
 // The name typed; nothing on Esc.
@@ -177,9 +180,14 @@ std::optional<std::string> AskForNewName(core::App& app, const std::string& name
                           kNewNameLength);
 }
 
+// Results are for the candidate and the examiners: owner-only, like the
+// examiner file. A failure is offered a retry and never ends the program,
+// since the answer would go with it.
 bool WriteRecord(core::App& app, const std::string& fileName, const ResultRecord& record) {
   const std::string bytes = EncodeResultRecord(record);
-  return core::Trapped(app, [&] { return app.files.WriteFile(fileName, bytes); }).done;
+  return core::TrappedSave(app, [&] {
+           return app.files.WriteFile(fileName, bytes, platform::FileSystem::Sharing::kOwnerOnly);
+         }).done;
 }
 
 }  // namespace
@@ -232,7 +240,9 @@ std::optional<std::string> FreeName(core::App& app, std::string name) {
   for (;;) {
     name = WithExtension(name);
     if (name == kExtension) return std::nullopt;
-    if (NameIsFree(app, name)) return name;
+    const std::optional<bool> free = NameIsFree(app, name);
+    if (!free) return std::nullopt;
+    if (*free) return name;
     const std::optional<std::string> typed = AskForNewName(app, name);
     if (!typed) return std::nullopt;
     name = *typed;

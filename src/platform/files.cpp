@@ -71,6 +71,11 @@ ErrorNumber ErrorNumberFromErrno(int err) {
 
 FileSystem::FileSystem(fs::path root) : root_(std::move(root)) {}
 
+bool FileSystem::FolderPresent() const {
+  std::error_code ec;
+  return fs::is_directory(root_, ec);
+}
+
 Result<fs::path> FileSystem::Resolve(std::string_view name) const {
   if (!ValidName(name)) return {ErrorNumber::kBadFileName};
   const fs::path given = root_ / std::string(name);

@@ -34,6 +34,9 @@ class FileSystem {
   explicit FileSystem(std::filesystem::path root);
 
   const std::filesystem::path& Root() const { return root_; }
+  // Whether the folder is still there: removed, or replaced by something
+  // else, it takes every file in it along.
+  bool FolderPresent() const;
 
   // Who may read a written file besides its owner.
   enum class Sharing { kEveryone, kOwnerOnly };

@@ -304,7 +304,7 @@ void Unlock(core::App& app, const EditorHooks& hooks) {
 std::optional<std::string> WritePracticeFile(core::App& app, const std::string& name,
                                              const std::string& text) {
   const std::string bytes = text + "\r\n";
-  if (!core::Trapped(app, [&] { return app.files.WriteFile(name, bytes); })) return std::nullopt;
+  if (!core::TrappedSave(app, [&] { return app.files.WriteFile(name, bytes); })) return std::nullopt;
   return name;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -488,6 +489,69 @@ TEST(EditText, AFailedSaveKeepsTheTextUntilItIsSavedOrGivenUp) {
     }
     EXPECT_EQ(e.h.files.ListNames("MRR").size() + e.h.files.ListNames("MOR").size(), c.saved ? 1u : 0u);
   }
+}
+
+// Whatever the failure, saving an answer names it, offers a retry, and a key
+// other than R only gives up that attempt: the name question comes back and
+// leaving asks before the answer is lost. The program never ends there.
+TEST(EditText, EveryFailureOfAnAnswerSaveIsNamedAndOfferedARetry) {
+  using platform::ErrorNumber;
+  struct Case {
+    ErrorNumber error;
+    const char* says;
+  };
+  const Case cases[] = {
+      {ErrorNumber::kPathNotFound, " Path not found "},  // ENOTDIR
+      {ErrorNumber::kOutOfMemory, " Out of memory "},    // ENOMEM
+      {ErrorNumber::kBadFileNameOrNumber, " Error 52 "},
+      {ErrorNumber::kInputPastEnd, " Error 62 "},
+      {ErrorNumber::kDiskFull, " Disk full "},
+      {ErrorNumber::kDeviceIoError, " Disk I/O error, possibly bad disk media "},
+  };
+  const std::vector<testing_support::Keystrokes> toTheSave = {keys::kEsc, keys::kEsc, "t1", keys::kEnter};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    Editing shown("CQ DE");
+    FailWrites(shown.h, c.error, [](std::string_view name) { return name.starts_with("T1"); });
+    shown.Keys(toTheSave).Run();
+    EXPECT_EQ(shown.h.Text(25, 10, 9 + static_cast<int>(std::string_view(c.says).size())), c.says)
+        << shown.h.Dump();
+
+    Editing asked("CQ DE");
+    FailWrites(asked.h, c.error, [](std::string_view name) { return name.starts_with("T1"); });
+    asked.Keys(toTheSave).Keys({"q"}).Run();
+    EXPECT_NE(asked.h.RowText(25).find("<R> to retry, any other key to give up"), std::string::npos)
+        << asked.h.Dump();
+
+    Editing leaving("CQ DE");
+    FailWrites(leaving.h, c.error, [](std::string_view name) { return name.starts_with("T1"); });
+    leaving.Keys(toTheSave).Keys({"q", "q", keys::kEsc}).Run();
+    EXPECT_FALSE(leaving.returned);
+    EXPECT_NE(leaving.h.RowText(16).find("will be lost"), std::string::npos) << leaving.h.Dump();
+
+    Editing another("CQ DE");
+    FailWrites(another.h, c.error, [](std::string_view name) { return name.starts_with("T1"); });
+    another.Keys(toTheSave).Keys({"q", "q", "t2", keys::kEnter}).Run();
+    EXPECT_TRUE(another.returned) << another.h.Dump();
+    EXPECT_EQ(another.saved, "T2.MRR");
+  }
+}
+
+// The working folder removed during the test: said so, not the name
+// question again without a word; the answer is still not given up silently.
+TEST(EditText, AFolderThatWentDuringTheTestIsNamed) {
+  const std::vector<testing_support::Keystrokes> toTheSave = {keys::kEsc, keys::kEsc, "t1", keys::kEnter};
+  Editing shown("CQ DE");
+  std::filesystem::remove_all(shown.h.Dir());
+  shown.Keys(toTheSave).Run();
+  EXPECT_EQ(shown.h.Text(25, 10, 27), " Folder not found ") << shown.h.Dump();
+
+  Editing leaving("CQ DE");
+  std::filesystem::remove_all(leaving.h.Dir());
+  leaving.Keys(toTheSave).Keys({"q", "q", keys::kEsc}).Run();
+  EXPECT_FALSE(leaving.returned);
+  EXPECT_NE(leaving.h.RowText(16).find("will be lost"), std::string::npos) << leaving.h.Dump();
+
 }
 
 TEST(EditText, RetryingAFailedSaveWritesTheAnswer) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -278,6 +279,44 @@ TEST(SaveResultFile, ANameThatCannotBeWrittenAsksForAnother) {
   ASSERT_TRUE(h.Run([&] { saved = exams::SaveResultFile(h.app, name, r); })) << h.Dump();
   EXPECT_EQ(saved, "OK.MRR");
   EXPECT_TRUE(h.FileExists("OK.MRR"));
+}
+
+// A folder replaced by a file under the program: the look for an existing
+// result is named and given up like any save failure, never an abort.
+TEST(SaveResultFile, AFolderReplacedByAFileIsNamedAndTheSaveGivenUp) {
+  for (const bool answered : {false, true}) {
+    Harness h;
+    std::filesystem::remove_all(h.Dir());
+    std::ofstream(h.Dir()) << "a file where the folder was";
+    if (answered) h.Type(" x");  // past the message, then give up retrying
+    std::optional<std::string> saved = "unchanged";
+    EXPECT_EQ(h.Run([&] { saved = exams::SaveResultFile(h.app, "T1", EditorRecord()); }), answered);
+    if (answered) {
+      EXPECT_EQ(saved, std::nullopt);
+    } else {
+      EXPECT_EQ(h.Text(25, 10, 27), " Folder not found ") << h.Dump();
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(h.Dir()));
+  }
+}
+
+// Results are the candidate's and the examiners': owner-only from the first
+// save, through the completion, and when an old file is replaced.
+TEST(SaveResultFile, ResultFilesAreReadableByTheirOwnerOnly) {
+  Harness h;
+  h.WriteFile("OLD.MRR", "");
+  std::filesystem::permissions(h.Dir() / "OLD.MRR", std::filesystem::perms(0644));
+  const auto mode = [&](const std::string& name) {
+    return std::filesystem::status(h.Dir() / name).permissions() & std::filesystem::perms::all;
+  };
+  for (const std::string name : {"NEW", "OLD"}) {
+    std::optional<std::string> saved;
+    ASSERT_TRUE(h.Run([&] { saved = exams::SaveResultFile(h.app, name, EditorRecord()); }));
+    ASSERT_EQ(saved, name + ".MRR");
+    EXPECT_EQ(mode(*saved), std::filesystem::perms(0600)) << name;
+    ASSERT_TRUE(h.Run([&] { exams::CompleteResultFile(h.app, *saved, "CQ", 12.5f); }));
+    EXPECT_EQ(mode(*saved), std::filesystem::perms(0600)) << name << " completed";
+  }
 }
 
 TEST(ReadResultFile, ReadsWhatSaveWrote) {
