@@ -1,8 +1,11 @@
 #include "app/command_line.h"
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <system_error>
@@ -321,7 +324,11 @@ fs::path UserFolderPath(const char* xdgDataHome, const char* home) {
 
 void PrepareUserFolder(const fs::path& folder, const fs::path& dataDir) {
   if (fs::is_directory(folder)) return;
-  fs::create_directories(folder);
+  // The folders above it as any program makes them; the folder itself
+  // owner-only, since it holds the results and the examiner file.
+  if (folder.has_parent_path()) fs::create_directories(folder.parent_path());
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    throw fs::filesystem_error("cannot create folder", folder, std::error_code(errno, std::generic_category()));
   // Missing samples are no reason to stop: the trainer runs without them and
   // still finds the installed help text.
   std::error_code error;

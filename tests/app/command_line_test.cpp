@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -330,6 +331,19 @@ TEST_F(PrepareUserFolderTest, FirstUseGetsCopiesOfTheData) {
   trainer::PrepareUserFolder(folder, root / "data");
   EXPECT_FALSE(fs::exists(folder / "DRILL1.MOR"));
   EXPECT_EQ(Read(folder / "MORSECOM.TXT"), "mine");
+}
+
+// It holds the results and the examiner file: owner-only, whatever the
+// umask; the folders above it are made as any program makes them.
+TEST_F(PrepareUserFolderTest, TheFolderItMakesIsOwnerOnly) {
+  ASSERT_FALSE(root.empty());
+  const mode_t umaskBefore = ::umask(022);
+  const fs::path folder = root / "home/.local/share/morse-trainer";
+  trainer::PrepareUserFolder(folder, root / "no-data");
+  ::umask(umaskBefore);
+  const auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+  EXPECT_EQ(mode(folder), fs::perms(0700));
+  EXPECT_EQ(mode(folder.parent_path()), fs::perms(0755));
 }
 
 TEST_F(PrepareUserFolderTest, NoDataStillGivesAFolder) {
