@@ -85,7 +85,8 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status: 0 when ended from the menus or when done; 1 after an abort,\n"
     "when the terminal cannot be used, or without a sound device for send;\n"
-    "2 for a bad option; 130 when send or render is stopped by Ctrl+C.\n"
+    "2 for a bad option; 128 and the signal's number when send or render is\n"
+    "stopped by Ctrl+C (130), SIGTERM (143) or SIGHUP (129).\n"
     "See morse-trainer(1).\n";
 
 // --sound's words, in the order its refusal lists them.
@@ -328,7 +329,8 @@ void PrepareUserFolder(const fs::path& folder, const fs::path& dataDir) {
   // owner-only, since it holds the results and the examiner file.
   if (folder.has_parent_path()) fs::create_directories(folder.parent_path());
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    throw fs::filesystem_error("cannot create folder", folder, std::error_code(errno, std::generic_category()));
+    throw fs::filesystem_error("cannot create folder", folder,
+                               std::error_code(errno, std::generic_category()));
   // Missing samples are no reason to stop: the trainer runs without them and
   // still finds the installed help text.
   std::error_code error;

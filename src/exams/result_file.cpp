@@ -185,9 +185,8 @@ std::optional<std::string> AskForNewName(core::App& app, const std::string& name
 // since the answer would go with it.
 bool WriteRecord(core::App& app, const std::string& fileName, const ResultRecord& record) {
   const std::string bytes = EncodeResultRecord(record);
-  return core::TrappedSave(app, [&] {
-           return app.files.WriteFile(fileName, bytes, platform::FileSystem::Sharing::kOwnerOnly);
-         }).done;
+  constexpr auto kOwnerOnly = platform::FileSystem::Sharing::kOwnerOnly;
+  return core::TrappedSave(app, [&] { return app.files.WriteFile(fileName, bytes, kOwnerOnly); }).done;
 }
 
 }  // namespace

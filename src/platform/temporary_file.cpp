@@ -69,8 +69,8 @@ void RemoveStalePartFiles(const std::filesystem::path& folder) {
 int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
                           std::string& error) {
   RemoveStalePartFiles(target.parent_path());
-  const int fd = CreateTemporaryFile(target.parent_path(),
-                                     "." + target.filename().string() + std::string(kPartMark), 0666, temporary);
+  const int fd = CreateTemporaryFile(
+      target.parent_path(), "." + target.filename().string() + std::string(kPartMark), 0666, temporary);
   if (fd < 0) error = ErrnoText(errno);
   return fd;
 }
@@ -122,7 +122,8 @@ std::unique_ptr<PendingFile> PendingFile::Create(const std::filesystem::path& ta
   return file;
 }
 
-std::unique_ptr<PendingFile> PendingFile::Adopt(std::filesystem::path target, std::filesystem::path temporary) {
+std::unique_ptr<PendingFile> PendingFile::Adopt(std::filesystem::path target,
+                                                std::filesystem::path temporary) {
   return std::unique_ptr<PendingFile>(new PendingFile(std::move(target), std::move(temporary)));
 }
 

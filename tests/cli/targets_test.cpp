@@ -47,9 +47,7 @@ class Folder {
   fs::path path_;
 };
 
-void Write(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void Write(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string Read(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -76,18 +74,18 @@ TEST(RenderTargets, SpecialFilesAndOneFileForBothAreRefusedBeforeAnythingIsWritt
     const char* says;
   };
   const Case cases[] = {
-      {"key is a named pipe", [](const Folder& f) { ::mkfifo((f / "k.txt").c_str(), 0600); }, "o.wav", "k.txt",
-       "k.txt: it is not a regular file"},
+      {"key is a named pipe", [](const Folder& f) { ::mkfifo((f / "k.txt").c_str(), 0600); }, "o.wav",
+       "k.txt", "k.txt: it is not a regular file"},
       {"output is a named pipe", [](const Folder& f) { ::mkfifo((f / "o.wav").c_str(), 0600); }, "o.wav",
        "k.txt", "o.wav: it is not a regular file"},
       {"key is a folder", [](const Folder& f) { fs::create_directory(f / "k.txt"); }, "o.wav", "k.txt",
        "k.txt: it is a folder"},
       {"output is a folder", [](const Folder& f) { fs::create_directory(f / "o.wav"); }, "o.wav", "k.txt",
        "o.wav: it is a folder"},
-      {"key links to a device", [](const Folder& f) { fs::create_symlink("/dev/null", f / "k.txt"); }, "o.wav",
-       "k.txt", "k.txt: it is not a regular file"},
-      {"output links to a folder", [](const Folder& f) { fs::create_symlink(f.Path(), f / "o.wav"); }, "o.wav",
-       "k.txt", "o.wav: it is a folder"},
+      {"key links to a device", [](const Folder& f) { fs::create_symlink("/dev/null", f / "k.txt"); },
+       "o.wav", "k.txt", "k.txt: it is not a regular file"},
+      {"output links to a folder", [](const Folder& f) { fs::create_symlink(f.Path(), f / "o.wav"); },
+       "o.wav", "k.txt", "o.wav: it is a folder"},
       {"key links to nothing", [](const Folder& f) { fs::create_symlink(f / "gone", f / "k.txt"); }, "o.wav",
        "k.txt", "k.txt: it is a link to nothing"},
       {"the same name twice", [](const Folder&) {}, "x.wav", "x.wav", "-o and --key name the same file"},
@@ -214,8 +212,10 @@ TEST(RenderSettings, OnlyARegularFileInTheFolderIsRead) {
   };
   const Case cases[] = {
       {"a file", [](const Folder& f, const Folder&) { Write(f / "MORSE.DTA", kSettings); }, 700},
-      {"a file in lower case", [](const Folder& f, const Folder&) { Write(f / "morse.dta", kSettings); }, 700},
-      {"a named pipe", [](const Folder& f, const Folder&) { ::mkfifo((f / "MORSE.DTA").c_str(), 0600); }, 550},
+      {"a file in lower case", [](const Folder& f, const Folder&) { Write(f / "morse.dta", kSettings); },
+       700},
+      {"a named pipe", [](const Folder& f, const Folder&) { ::mkfifo((f / "MORSE.DTA").c_str(), 0600); },
+       550},
       {"a link to the zero device",
        [](const Folder& f, const Folder&) { fs::create_symlink("/dev/zero", f / "MORSE.DTA"); }, 550},
       {"a link out of the folder",

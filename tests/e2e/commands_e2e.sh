@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The render and send commands of the built program, without the terminal:
-# a file from a practice file and from standard input, send through a private
-# PulseAudio server (heard on its monitor), Ctrl+C, a server that goes away
-# while playing, and no server at all; --sound and --device.
+# a file from a practice file and from standard input, special files refused
+# as targets and as MORSE.DTA, signals and the part files they leave, send
+# through a private PulseAudio server (heard on its monitor), Ctrl+C, a server
+# that goes away while playing, and no server at all; --sound and --device.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@"
@@ -25,6 +26,37 @@ printf 'cq cq de test\n' | "$E2E_BIN" render - -o stdin.flac || e2e_fail "render
 "$E2E_BIN" render -t "e" -o bad.xyz 2>err.txt
 e2e_assert_eq "$?" 2 "render to an unknown format"
 [[ ! -e bad.xyz ]] || e2e_fail "a refused render left a file"
+
+# Special files at -o or --key are refused before anything is written.
+mkfifo planted.key
+"$E2E_BIN" render --groups 2 --key planted.key -o class.wav 2>err.txt
+e2e_assert_eq "$?" 2 "render with --key naming a named pipe"
+[[ -p planted.key && ! -e class.wav ]] || e2e_fail "a refused render replaced the pipe or wrote the audio"
+"$E2E_BIN" render --groups 2 --key same.wav -o same.wav 2>err.txt
+e2e_assert_eq "$?" 2 "render with -o and --key naming one file"
+
+# A named pipe as MORSE.DTA is no settings file: render neither hangs nor fails.
+mkdir piped && mkfifo piped/MORSE.DTA
+(cd piped && timeout 60 "$E2E_BIN" render -t "e" -o e.wav) || e2e_fail "render with a pipe as MORSE.DTA"
+
+# SIGTERM and SIGHUP end a long render as Ctrl+C does, leaving no hidden
+# part file; one that SIGKILL left is swept by the next render once old.
+parts() { find . -maxdepth 1 -name '.long.flac.part-*' | wc -l; }
+for signal in TERM:143 HUP:129 KILL:137; do
+  "$E2E_BIN" render --groups 999 -w 5 -o long.flac 2>/dev/null &
+  renderer=$!
+  for _ in $(seq 100); do (($(parts) > 0)) && break; sleep 0.1; done
+  (($(parts) > 0)) || e2e_fail "no part file while rendering"
+  sleep 0.5
+  kill -"${signal%:*}" "$renderer"
+  wait "$renderer"
+  e2e_assert_eq "$?" "${signal#*:}" "render stopped by SIG${signal%:*}"
+  [[ ! -e long.flac ]] || e2e_fail "a stopped render left long.flac"
+done
+e2e_assert_eq "$(parts)" 1 "part files left after SIGTERM, SIGHUP and SIGKILL"
+touch -d '2 minutes ago' .long.flac.part-*
+"$E2E_BIN" render -t "e" -o short.wav || e2e_fail "render after a killed one"
+e2e_assert_eq "$(parts)" 0 "part files left after the next render"
 
 PULSE_SERVER=unix:$E2E_DIR/no-such-server "$E2E_BIN" send -t "e" 2>err.txt
 e2e_assert_eq "$?" 1 "send without a sound server"

@@ -551,7 +551,6 @@ TEST(EditText, AFolderThatWentDuringTheTestIsNamed) {
   leaving.Keys(toTheSave).Keys({"q", "q", keys::kEsc}).Run();
   EXPECT_FALSE(leaving.returned);
   EXPECT_NE(leaving.h.RowText(16).find("will be lost"), std::string::npos) << leaving.h.Dump();
-
 }
 
 TEST(EditText, RetryingAFailedSaveWritesTheAnswer) {

@@ -32,7 +32,8 @@ class PendingFiles : public ::testing::Test {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -57,7 +58,8 @@ TEST_F(PendingFiles, CommittedTogetherBothReplaceTheirTargetsAndNoTemporaryStays
 // When the second cannot be put in place (a folder came to its name since
 // it was checked), the first is taken back: its target as it was before.
 TEST_F(PendingFiles, WhenOneCannotBePutInPlaceNeitherIs) {
-  for (const std::optional<std::string>& old : {std::optional<std::string>("old a"), std::optional<std::string>()}) {
+  for (const std::optional<std::string>& old :
+       {std::optional<std::string>("old a"), std::optional<std::string>()}) {
     SCOPED_TRACE(old ? "a replaced" : "a new");
     fs::remove_all(folder);
     fs::create_directory(folder);
@@ -93,9 +95,9 @@ TEST_F(PendingFiles, SameFileComparesWhatTheNamesLeadTo) {
     bool same;
   };
   const Case cases[] = {
-      {"x.wav", "x.wav", true},         {"x.wav", "sub/../x.wav", true}, {"x.wav", "hard", true},
-      {"x.wav", "link", true},          {"new.wav", "new.wav", true},    {"new.wav", "sub/../new.wav", true},
-      {"x.wav", "new.wav", false},      {"sub/x.wav", "x.wav", false},   {"new.wav", "new.txt", false},
+      {"x.wav", "x.wav", true},    {"x.wav", "sub/../x.wav", true}, {"x.wav", "hard", true},
+      {"x.wav", "link", true},     {"new.wav", "new.wav", true},    {"new.wav", "sub/../new.wav", true},
+      {"x.wav", "new.wav", false}, {"sub/x.wav", "x.wav", false},   {"new.wav", "new.txt", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::SameFile(folder / c.a, folder / c.b), c.same) << c.a << " and " << c.b;

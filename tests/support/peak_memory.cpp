@@ -20,11 +20,13 @@
 
 #ifdef MORSE_TEST_ASAN
 // The sanitizer's allocator interface; GCC ships no header for it.
+// NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
 extern "C" {
-int __sanitizer_install_malloc_and_free_hooks(  // NOLINT(bugprone-reserved-identifier)
-    void (*mallocHook)(const volatile void*, std::size_t), void (*freeHook)(const volatile void*));
-std::size_t __sanitizer_get_allocated_size(const volatile void* p);  // NOLINT(bugprone-reserved-identifier)
+int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
+                                              void (*freeHook)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void* p);
 }
+// NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
 #endif
 
 namespace testing_support {
@@ -94,7 +96,7 @@ void RunChild(const std::function<void()>& work, std::size_t limitBytes) {
   const std::uint64_t size = StatusBytes("VmSize");
   if (before == 0 || size == 0) SendAndExit({ChildState::kCannotMeasure, 0});
   // Room for the limit and for what the allocator reserves beyond it.
-  const rlim_t room = size + limitBytes + 256u * 1024 * 1024;
+  const rlim_t room = size + limitBytes + std::size_t{256} * 1024 * 1024;
   const rlimit cap{room, room};
   setrlimit(RLIMIT_AS, &cap);
   try {
