@@ -139,7 +139,7 @@ namespace {
 enum class Placed {
   kCreated,   // nothing was at the target
   kSwapped,   // the old file now sits at the temporary name
-  kReplaced,  // a file system that cannot swap: the old file is gone
+  kReplaced,  // a file system that cannot swap: nothing to take back
 };
 
 bool Swap(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -159,11 +159,12 @@ std::optional<Placed> Place(const std::filesystem::path& temporary, const std::f
     }
     return Placed::kSwapped;
   }
-  if (errno == ENOENT) {
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-      return Placed::kCreated;
-    return std::nullopt;
+  if (errno == ENOENT &&
+      ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    return Placed::kCreated;
   }
+  // A file system that knows neither way (NFS): a plain rename, which cannot
+  // be taken back.
   if (errno == EINVAL && ::rename(temporary.c_str(), target.c_str()) == 0) return Placed::kReplaced;
   return std::nullopt;
 }
@@ -184,7 +185,8 @@ bool PendingFile::CommitTogether(const std::vector<PendingFile*>& files, std::st
     if (file == nullptr) continue;
     const std::optional<Placed> how = Place(file->temporary_, file->target_);
     if (!how) {
-      error = file->target_.string() + ": " + ErrnoText(errno);
+      const int err = errno;
+      error = file->target_.string() + ": " + ErrnoText(err);
       for (auto it = placed.rbegin(); it != placed.rend(); ++it)
         TakeBack(it->second, it->first->temporary_, it->first->target_);
       return false;
