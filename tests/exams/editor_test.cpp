@@ -527,7 +527,7 @@ TEST(EditText, EveryFailureOfAnAnswerSaveIsNamedAndOfferedARetry) {
     FailWrites(leaving.h, c.error, [](std::string_view name) { return name.starts_with("T1"); });
     leaving.Keys(toTheSave).Keys({"q", "q", keys::kEsc}).Run();
     EXPECT_FALSE(leaving.returned);
-    EXPECT_NE(leaving.h.RowText(16).find("will be lost"), std::string::npos) << leaving.h.Dump();
+    EXPECT_NE(leaving.h.RowText(15).find("will be lost"), std::string::npos) << leaving.h.Dump();
 
     Editing another("CQ DE");
     FailWrites(another.h, c.error, [](std::string_view name) { return name.starts_with("T1"); });
@@ -550,7 +550,7 @@ TEST(EditText, AFolderThatWentDuringTheTestIsNamed) {
   std::filesystem::remove_all(leaving.h.Dir());
   leaving.Keys(toTheSave).Keys({"q", "q", keys::kEsc}).Run();
   EXPECT_FALSE(leaving.returned);
-  EXPECT_NE(leaving.h.RowText(16).find("will be lost"), std::string::npos) << leaving.h.Dump();
+  EXPECT_NE(leaving.h.RowText(15).find("will be lost"), std::string::npos) << leaving.h.Dump();
 }
 
 TEST(EditText, RetryingAFailedSaveWritesTheAnswer) {
