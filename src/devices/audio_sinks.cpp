@@ -165,9 +165,9 @@ class PulseSink : public PcmSink {
   // and its monitor cannot take back what it has already passed on, so a
   // recorder there loses the start. What is lost is this lead of silence,
   // as long as the part mixed ahead, instead of the tone's first
-  // milliseconds. Once the sink has taken our latency a tenth of a second
-  // covers it; the first sound after connecting may meet a sink still
-  // mixed ahead as far as another program asked (2 s for parecord).
+  // milliseconds. Once the sink runs at our latency a tenth of a second
+  // covers it; the first sound after connecting may meet an idle sink's
+  // silence mixed up to 2 s ahead, which drains only as it plays.
   bool WriteLead() {
     const pa_timing_info* info = pa_stream_get_timing_info(stream_);
     if (info == nullptr || info->write_index_corrupt != 0) return true;
