@@ -122,7 +122,11 @@ class PulseSink : public PcmSink {
     }
     if (!valid) return 0;
     const std::int64_t written = info->write_index / kBytesPerSample;
-    std::int64_t played = info->read_index / kBytesPerSample - Samples(info->sink_usec);
+    // PipeWire's PulseAudio server reports no sink latency at all, though
+    // what it has read is still a graph cycle from being played: take one
+    // request's worth (the cycle our stream asks for) rather than run ahead.
+    const pa_usec_t sinkUsec = info->sink_usec != 0 ? info->sink_usec : kUnreportedSinkUsec;
+    std::int64_t played = info->read_index / kBytesPerSample - Samples(sinkUsec);
     if (info->playing != 0) {
       // Never past what the server had when it answered: what was written
       // after a stream ran dry starts only when the next report says so.
@@ -234,10 +238,11 @@ class PulseSink : public PcmSink {
   std::int64_t reportedWritten_ = 0;  // samples the server had at its last report
   bool dry_ = true;                   // ran dry since the last write
   static constexpr std::int64_t kLeadMs = 2;
-  std::vector<std::int16_t> silence_;  // the longest lead, allocated once
-  std::int64_t leadEnd_ = 0;           // where the last lead of silence ends, in samples
-  std::int64_t leadLength_ = 0;        // and its length
-  bool joined_ = true;                 // no sound written since the stream connected
+  static constexpr pa_usec_t kUnreportedSinkUsec = 5000;  // one request (minreq)
+  std::vector<std::int16_t> silence_;                     // the longest lead, allocated once
+  std::int64_t leadEnd_ = 0;                              // where the last lead of silence ends, in samples
+  std::int64_t leadLength_ = 0;                           // and its length
+  bool joined_ = true;                                    // no sound written since the stream connected
   std::atomic<int> underflows_{0};
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
