@@ -16,8 +16,8 @@ namespace progress {
 namespace fs = std::filesystem;
 
 // Version 1 kept the sessions and their symbols; version 2 added the indexes
-// the statistics read by. A row is kept small: a year of daily practice is
-// about a million symbols.
+// the statistics read by; version 3 the callsign ladder's finished runs. A
+// row is kept small: a year of daily practice is about a million symbols.
 const std::vector<std::string_view> kSchemaSteps{
     "CREATE TABLE sessions("
     " id INTEGER PRIMARY KEY,"
@@ -35,6 +35,13 @@ const std::vector<std::string_view> kSchemaSteps{
     " response_ms INTEGER);",   // NULL where not answered symbol by symbol
     "CREATE INDEX symbols_by_session ON symbols(session);"
     "CREATE INDEX sessions_by_started ON sessions(started);",
+    "CREATE TABLE ladder_scores("
+    " id INTEGER PRIMARY KEY,"  // in the order run: the earlier of equal scores ranks first
+    " finished TEXT NOT NULL,"  // local time, YYYY-MM-DD HH:MM:SS
+    " score INTEGER NOT NULL,"
+    " top_cpm INTEGER NOT NULL,"  // the fastest call copied right, characters a minute
+    " calls INTEGER NOT NULL,"
+    " right INTEGER NOT NULL);",
 };
 
 namespace {

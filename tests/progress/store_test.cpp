@@ -111,7 +111,7 @@ TEST(Store, BringsAnOlderFileUpToDateKeepingWhatItHolds) {
   Store store(folder.Path());
   ASSERT_TRUE(store.Record(kSession).recorded) << store.Problem();
   EXPECT_TRUE(store.Notices().empty());
-  EXPECT_EQ(QueryNumber(file, "PRAGMA user_version"), 2);
+  EXPECT_EQ(QueryNumber(file, "PRAGMA user_version"), progress::SchemaVersion());
   EXPECT_EQ(QueryNumber(file, "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), 2);
   EXPECT_EQ(QueryNumber(file, "SELECT count(*) FROM sessions"), 2);
   EXPECT_EQ(QueryNumber(file, "SELECT count(*) FROM symbols WHERE session = 1 AND sent IN ('K', 'M')"), 2);
