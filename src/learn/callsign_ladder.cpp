@@ -78,8 +78,8 @@ void ShowIntroduction(core::App& app, const learning::Ladder& ladder, const lear
                 std::to_string(ladder.Calls()) + " callsigns, one at a time, starting at " +
                     SpeedText(ladder.Cpm()) + ".");
   core::PrintAt(app, 9, 5, "Type each call as you hear it, then press <ENTER>.");
-  core::PrintAt(app, 10, 5, "A right call speeds the next one up by " + step + " wpm, a wrong one slows");
-  core::PrintAt(app, 11, 5, "it down by " + step + " wpm.");
+  core::PrintAt(app, 10, 5, "A call copied right raises the speed by " + step + " wpm;");
+  core::PrintAt(app, 11, 5, "a call missed lowers it by " + step + " wpm.");
   core::PrintAt(app, 13, 5, "<F6> plays the call once more; it then scores half.");
   core::PrintAt(app, 14, 5, "A right call scores its speed in cpm times its length, over 10.");
   core::PrintAt(app, 16, 5, "A whole ladder's score goes into the table of the ten best.");
@@ -135,8 +135,10 @@ void DrawLadderScreen(core::App& app, const learning::Ladder& ladder) {
   ui::DrawDialog(app.screen, kCopyBox, " Your copy ");
   core::SetNormalColours(app);
   core::PrintAt(app, kLogHeadRow, 3, "  #   Sent        Copied        Speed     ");
-  core::ShowPromptText(
-      app, " Type the call, then <ENTER>.  <F6> plays it again (half points).  <ESC> stops. . . ");
+  // Two prompt rows, split where the prompt line splits them.
+  core::ShowPromptText(app,
+                       " Type the call, then <ENTER>. . .                           "
+                       " <F6> plays it again for half points, <ESC> stops. . . ");
 }
 
 enum class Entry { kAnswer, kReplay, kStop };

@@ -101,6 +101,27 @@ TEST(CallsignLadder, RightWrongAndReplayedCallsMoveTheSpeedAndScoreAsTheLadderSa
   }
 }
 
+TEST(CallsignLadder, WhileRunningTheScreenShowsTheCallTheSpeedTheScoreAndEachCallJudged) {
+  const learning::LadderRule rule{.calls = 5};
+  const std::vector<std::string> calls = CallsOf(rule, kSeed);
+  Harness h;
+  h.Press(" ").Press(calls[0]).Press(platform::keys::kEnter).Press("x1y").Press(platform::keys::kBackspace);
+  progress::Store store(h.Dir());
+  h.Run([&] { learn::RunCallsignLadder(h.app, store, kSeed, rule); });  // stops waiting for a key
+  const int points = learning::CallPoints(100, calls[0], false);
+  EXPECT_EQ(h.RowText(6).substr(0, 66),
+            "  Call 2 of 5     Speed: 22 wpm (110 cpm, PARIS)     Score: " + std::to_string(points) +
+                std::string(6 - std::to_string(points).size(), ' '))
+      << h.Dump();
+  EXPECT_EQ(h.Text(9, 31, 33), "X1 ");  // typed in upper case, one character taken back
+  const std::string log = h.RowText(14);
+  EXPECT_EQ(log.substr(0, 44), "    1   " + calls[0] + std::string(12 - calls[0].size(), ' ') + calls[0] +
+                                   std::string(14 - calls[0].size(), ' ') + "20 wpm    ")
+      << h.Dump();
+  EXPECT_NE(log.find("right             +" + std::to_string(points)), std::string::npos) << h.Dump();
+  EXPECT_NE(h.RowText(25).find("<F6> plays it again for half points, <ESC> stops"), std::string::npos);
+}
+
 TEST(CallsignLadder, BestScoresAreKeptAcrossReopeningAndTheNewOneIsMarked) {
   const learning::LadderRule rule{.calls = 2};
   Harness h;
