@@ -121,7 +121,7 @@ struct Page {
   std::size_t firstSymbol = 0;
 };
 
-constexpr int kSymbolRows = 16;  // rows 7 to 22
+constexpr std::size_t kSymbolRows = 16;  // rows 7 to 22
 constexpr std::size_t kSymbolsPerPage = 2 * kSymbolRows;
 constexpr std::array<int, 2> kSymbolCols{2, 42};
 
