@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/messages.h"
 #include "core/prompt.h"
 #include "core/screen_layout.h"
 #include "morse/copy_check.h"
@@ -380,6 +381,11 @@ void DrawPage(core::App& app, const ProgressData& data, const std::vector<Page>&
 
 void ShowProgress(core::App& app, progress::Store& store) {
   const ProgressData data = ReadData(store);
+  // A damaged or foreign file was renamed aside and a new one started: the
+  // student should know why the figures are gone.
+  if (!store.Notices().empty()) {
+    core::ShowMessageText(app, " Bad progress file set aside. Press <ANY KEY> to continue . . . ");
+  }
   const std::vector<Page> pages = PagesOf(data);
   core::ShowPromptText(app, " <PAGE DOWN>/<PAGE UP> for the other pages, <ESC> to return. . . ");
   std::size_t index = 0;

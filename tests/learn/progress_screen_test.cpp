@@ -196,6 +196,19 @@ TEST(ProgressScreen, ManySymbolsTakeMorePagesAndTheKeysTurnThem) {
   }
 }
 
+TEST(ProgressScreen, AFileNotOursIsSetAsideAndSaidSo) {
+  Harness h;
+  h.WriteFile("progress.sqlite", "not a database at all, but a student's notes\n");
+  progress::Store store(h.Dir());
+  h.Run([&] { learn::ShowProgress(h.app, store); });
+  EXPECT_NE(h.RowText(25).find("Bad progress file set aside."), std::string::npos) << h.Dump();
+  bool keptAside = false;
+  for (const auto& entry : std::filesystem::directory_iterator(h.Dir())) {
+    keptAside = keptAside || entry.path().filename().string().starts_with("progress.sqlite.bad-");
+  }
+  EXPECT_TRUE(keptAside);
+}
+
 // The Koch course's table as `learn` keeps it.
 constexpr const char* kKochSessions =
     "CREATE TABLE koch_sessions(id INTEGER PRIMARY KEY, started TEXT NOT NULL, lesson INTEGER NOT NULL,"
