@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,14 +61,37 @@ std::string FinishedStamp(core::App& app) {
 }
 
 // A word gap of silence, then the call at `cpm` with PARIS dits; returns
-// when it has been heard.
-void SendCall(core::App& app, std::string_view call, int cpm) {
+// when it has been heard, or false at once when <ESC> is pressed while it
+// plays (a call at the slowest speed lasts many seconds). Other keys typed
+// meanwhile are kept in `early`, in order, up to the <ENTER> or <F6> that
+// ends the student's part of this call.
+bool SendCall(core::App& app, std::string_view call, int cpm, std::deque<platform::Key>& early) {
   const learning::ParisTiming paris = learning::TimingAt(cpm / 5.0);
   const morse::PassTiming timing =
       morse::TimingOfDit(platform::ToTicks(platform::AudioSeconds(paris.ditMs / 1000.0)));
   app.sound.QueuePause(7 * timing.dit);
   const std::vector<morse::Element> elements = morse::TextElements(app.tables, call, timing);
-  app.sound.WaitHeard(morse::QueueElements(app.sound, app.settings.frequency, elements));
+  std::vector<platform::AudioSeconds> marks;
+  marks.push_back(morse::QueueElements(app.sound, app.settings.frequency, elements,
+                                       [&marks](const morse::Element& element, platform::AudioSeconds mark) {
+                                         if (element.IsTone()) marks.push_back(mark);
+                                       }));
+  std::rotate(marks.begin(), marks.begin() + 1, marks.end());  // the end last
+  bool answered = false;
+  for (const platform::AudioSeconds mark : marks) {
+    app.sound.WaitHeard(mark);
+    while (!answered) {
+      const std::optional<platform::Key> key = app.keyboard.Inkey();
+      if (!key) break;
+      if (*key == platform::keys::kEsc) {
+        app.sound.Stop();
+        return false;
+      }
+      early.push_back(*key);
+      answered = *key == platform::keys::kEnter || *key == kReplayKey;
+    }
+  }
+  return true;
 }
 
 void ShowIntroduction(core::App& app, const learning::Ladder& ladder, const learning::LadderRule& rule) {
@@ -143,11 +167,17 @@ void DrawLadderScreen(core::App& app, const learning::Ladder& ladder) {
 
 enum class Entry { kAnswer, kReplay, kStop };
 
-// Keys typed while the call played were kept, and are taken here.
-Entry ReadCopy(core::App& app, std::string& copy) {
+// Keys typed while the call played come first.
+Entry ReadCopy(core::App& app, std::string& copy, std::deque<platform::Key>& early) {
   for (;;) {
     DrawCopy(app, copy);
-    const platform::Key key = app.keyboard.WaitKey().Upper();
+    platform::Key key = platform::keys::kEsc;
+    if (early.empty()) {
+      key = app.keyboard.WaitKey().Upper();
+    } else {
+      key = early.front().Upper();
+      early.pop_front();
+    }
     if (key == platform::keys::kEsc) return Entry::kStop;
     if (key == kReplayKey) return Entry::kReplay;
     if (key == platform::keys::kEnter) return Entry::kAnswer;
@@ -261,16 +291,16 @@ void RunCallsignLadder(core::App& app, progress::Store& store, std::uint64_t see
   while (!ladder.Finished() && !stopped) {
     DrawStatus(app, ladder);
     DrawCopy(app, "");
-    SendCall(app, ladder.Call(), ladder.Cpm());
+    std::deque<platform::Key> early;
     std::string copy;
-    Entry entry = Entry::kReplay;
-    while ((entry = ReadCopy(app, copy)) == Entry::kReplay) {
-      if (ladder.Replay()) {
-        ShowNote(app, "Played again: half points");
-        SendCall(app, ladder.Call(), ladder.Cpm());
-      } else {
+    Entry entry = SendCall(app, ladder.Call(), ladder.Cpm(), early) ? Entry::kReplay : Entry::kStop;
+    while (entry != Entry::kStop && (entry = ReadCopy(app, copy, early)) == Entry::kReplay) {
+      if (!ladder.Replay()) {
         ShowNote(app, "Only one replay per call");
+        continue;
       }
+      ShowNote(app, "Played again: half points");
+      if (!SendCall(app, ladder.Call(), ladder.Cpm(), early)) entry = Entry::kStop;
     }
     ShowNote(app, "");
     if (entry == Entry::kStop) {

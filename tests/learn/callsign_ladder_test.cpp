@@ -164,6 +164,17 @@ TEST(CallsignLadder, ALadderStoppedEarlyRecordsWhatWasCopiedButKeepsNoScore) {
   EXPECT_EQ(h.progress.sessions.size(), 1U);  // the call left half typed is not judged
 }
 
+TEST(CallsignLadder, EscapeWhileACallPlaysStopsItAtOnce) {
+  const learning::LadderRule rule{.calls = 5};
+  Harness h;
+  h.Press(" ").Press(platform::keys::kEsc);
+  progress::Store store(h.Dir());
+  h.Run([&] { learn::RunCallsignLadder(h.app, store, kSeed, rule); });
+  EXPECT_EQ(h.sound.stops.size(), 1U);
+  EXPECT_NE(h.RowText(6).find("Ladder stopped after 0 of 5 calls"), std::string::npos) << h.Dump();
+  EXPECT_TRUE(h.progress.sessions.empty());
+}
+
 TEST(CallsignLadder, EscapeAtTheStartSendsNothing) {
   Harness h;
   h.Press(platform::keys::kEsc);
