@@ -47,7 +47,9 @@ TEST(LadderScores, AVersionTwoFileGainsTheLadderAndKeepsItsSymbols) {
     std::string problem;
     ASSERT_TRUE(KeepLadderRun(store, {0, "2026-12-12 10:00:00", 420, 140, 50, 31}, problem)) << problem;
   }
-  EXPECT_EQ(QueryNumber(file, "PRAGMA user_version"), 3);
+  // Up to date, whatever steps come after the ladder's.
+  EXPECT_EQ(QueryNumber(file, "PRAGMA user_version"), progress::SchemaVersion());
+  EXPECT_GE(progress::SchemaVersion(), 3);
   EXPECT_EQ(QueryNumber(file, "SELECT count(*) FROM ladder_scores"), 1);
   Store reopened(folder.Path());
   ASSERT_TRUE(reopened.Open(false));
