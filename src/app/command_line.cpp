@@ -26,8 +26,10 @@ constexpr std::string_view kHelpFile = "MORSECOM.TXT";
 constexpr std::string_view kHelp =
     "Usage: morse-trainer [-C DIR | --user-folder] [--sound SYSTEM] [--device NAME]\n"
     "                     [--cursor]\n"
-    "       morse-trainer render [OPTIONS] (-t TEXT | FILE | - | --groups N) -o OUT\n"
-    "       morse-trainer send [OPTIONS] (-t TEXT | FILE | - | --groups N)\n"
+    "       morse-trainer render [OPTIONS] (-t TEXT | FILE | - | --groups N |\n"
+    "                            --koch N | --weak) -o OUT\n"
+    "       morse-trainer send [OPTIONS] (-t TEXT | FILE | - | --groups N |\n"
+    "                          --koch N | --weak)\n"
     "       morse-trainer stats [--csv | --json] [--plot FILE] [FILTERS]\n"
     "       morse-trainer --help | --version\n"
     "\n"
@@ -62,6 +64,12 @@ constexpr std::string_view kHelp =
     "  --groups N             instead of a text, N random groups of five (1-999)\n"
     "  --family A|O|N|I       their symbols: alphanumeric, letters, figures, or\n"
     "                         all with prosigns (I, the default)\n"
+    "  --koch N               instead of a text, groups of Koch lesson N (1-46):\n"
+    "                         its symbols, the newest most often; --groups N\n"
+    "                         of them (20)\n"
+    "  --weak                 instead of a text, groups weighted towards the\n"
+    "                         symbols this folder's practice shows are weak, and\n"
+    "                         with --koch N also lesson N's\n"
     "  --seed S               draw the same groups again\n"
     "  --key FILE             write the groups sent, to score the copies by, in\n"
     "                         numbered rows of ten\n"
@@ -103,6 +111,8 @@ struct MorseFlags {
   int calibration = 0;
   int farnsworth = 0;
   int groups = 0;
+  int koch = 0;
+  bool weak = false;
   std::uint64_t seed = 0;
   std::string family;
   std::string text;
@@ -113,6 +123,7 @@ struct MorseFlags {
   CLI::Option* calibrationOption = nullptr;
   CLI::Option* farnsworthOption = nullptr;
   CLI::Option* groupsOption = nullptr;
+  CLI::Option* kochOption = nullptr;
   CLI::Option* seedOption = nullptr;
   CLI::Option* familyOption = nullptr;
   CLI::Option* textOption = nullptr;
@@ -125,8 +136,13 @@ void AddMorseOptions(CLI::App& command, MorseFlags& flags) {
   flags.calibrationOption = command.add_option("--calibration", flags.calibration);
   flags.farnsworthOption = command.add_option("--farnsworth", flags.farnsworth);
   flags.groupsOption = command.add_option("--groups", flags.groups);
+  flags.kochOption = command.add_option("--koch", flags.koch);
+  CLI::Option* weakOption = command.add_flag("--weak", flags.weak);
   flags.seedOption = command.add_option("--seed", flags.seed);
-  flags.familyOption = command.add_option("--family", flags.family);
+  // The family chooses a class test's symbols; a lesson or the statistics
+  // choose these.
+  flags.familyOption =
+      command.add_option("--family", flags.family)->excludes(flags.kochOption)->excludes(weakOption);
   flags.textOption = command.add_option("-t,--text", flags.text);
   command.add_option("--key", flags.key);
   command.add_option("input", flags.input);
@@ -145,6 +161,8 @@ cli::MorseOptions MorseOptionsFrom(const MorseFlags& flags) {
   morse.calibration = Given(flags.calibrationOption, flags.calibration);
   morse.farnsworthWpm = Given(flags.farnsworthOption, flags.farnsworth);
   morse.groups = Given(flags.groupsOption, flags.groups);
+  morse.kochLesson = Given(flags.kochOption, flags.koch);
+  morse.weak = flags.weak;
   if (flags.seedOption->count() > 0) morse.seed = flags.seed;
   if (flags.familyOption->count() > 0) {
     morse.family = flags.family.size() == 1

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "cli/class_test.h"
+#include "cli/drawn_groups.h"
 #include "cli/sending_text.h"
 #include "core/settings.h"
 #include "core/text.h"
+#include "learning/koch.h"
 #include "platform/audio_timeline.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -117,15 +119,23 @@ std::string OptionProblem(const MorseOptions& options) {
   if (!InRange(options.calibration, 100, 300)) return "the calibration must be 100 to 300";
   if (!InRange(options.farnsworthWpm, 5, 40)) return "the Farnsworth speed must be 5 to 40 words per minute";
   if (!InRange(options.groups, 1, 999)) return "the number of groups must be 1 to 999";
+  if (!InRange(options.kochLesson, learning::kFirstLesson, learning::kLastLesson)) {
+    return "the Koch lesson must be " + std::to_string(learning::kFirstLesson) + " to " +
+           std::to_string(learning::kLastLesson);
+  }
   // Written so that NaN fails too.
   if (!(options.leadInSeconds >= 0 && options.leadInSeconds <= kLongestLeadIn))
     return "the lead-in must be 0 to 60 seconds";
   if (options.sampleRate < 8000 || options.sampleRate > 192000) return "the rate must be 8000 to 192000 Hz";
   if (!options.family) return "the family must be A, O, N or I";
-  const int sources = (options.text ? 1 : 0) + (options.input.empty() ? 0 : 1) + (options.groups ? 1 : 0);
+  const bool given = options.text || !options.input.empty();
+  if (given && (options.kochLesson || options.weak))
+    return "--koch and --weak draw the text: not with -t or a file";
+  const int sources =
+      (options.text ? 1 : 0) + (options.input.empty() ? 0 : 1) + (DrawsGroups(options) ? 1 : 0);
   if (sources == 0) return "give a text: -t TEXT, a file, - for standard input, or --groups N";
   if (sources > 1) return "give one text only: -t TEXT, a file, - or --groups N";
-  if (!options.keyFile.empty() && !options.groups) return "--key needs --groups";
+  if (!options.keyFile.empty() && !DrawsGroups(options)) return "--key needs --groups, --koch or --weak";
   return "";
 }
 
@@ -152,13 +162,28 @@ std::string FarnsworthProblem(const MorseOptions& options, const MorseSetup& set
          ") must be below the character speed (" + std::to_string(setup.wpm) + " wpm)";
 }
 
+bool DrawsGroups(const MorseOptions& options) { return options.groups || options.kochLesson || options.weak; }
+
 std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tables& tables,
-                                   std::string& error) {
+                                   const std::filesystem::path& folder, std::string& error) {
   JobText job;
-  if (options.groups) {
+  if (DrawsGroups(options)) {
     job.seed = options.seed.value_or(FreshSeed());
-    platform::Random random(job.seed);
-    job.symbols = DrawClassTest(tables, random, *options.family, *options.groups);
+    const int groups = options.groups.value_or(kDrawnGroupsByDefault);
+    if (options.weak) {
+      const std::optional<learning::LearnerStats> stats = FolderStats(folder, error);
+      if (!stats) return std::nullopt;
+      job.symbols = WeakText(*stats, options.kochLesson, groups, job.seed);
+      if (job.symbols.empty()) {
+        error = "no practice recorded in this folder yet: --weak has nothing to weigh";
+        return std::nullopt;
+      }
+    } else if (options.kochLesson) {
+      job.symbols = KochText(*options.kochLesson, groups, job.seed);
+    } else {
+      platform::Random random(job.seed);
+      job.symbols = DrawClassTest(tables, random, *options.family, groups);
+    }
     job.key = KeyFileText(job.symbols);
     return job;
   }
@@ -191,7 +216,8 @@ int RefuseUse(std::ostream& err, std::string_view command, const std::string& wh
 }
 
 std::optional<JobText> PrepareJob(std::string_view command, const MorseOptions& options,
-                                  const MorseSetup& setup, const core::Tables& tables, std::ostream& err) {
+                                  const MorseSetup& setup, const core::Tables& tables,
+                                  const std::filesystem::path& folder, std::ostream& err) {
   std::string problem = OptionProblem(options);
   if (problem.empty()) problem = FarnsworthProblem(options, setup);
   if (!problem.empty()) {
@@ -199,7 +225,7 @@ std::optional<JobText> PrepareJob(std::string_view command, const MorseOptions& 
     return std::nullopt;
   }
   std::string error;
-  std::optional<JobText> job = ReadJobText(options, tables, error);
+  std::optional<JobText> job = ReadJobText(options, tables, folder, error);
   if (!job) {
     RefuseUse(err, command, error);
     return std::nullopt;
@@ -213,9 +239,15 @@ std::optional<JobText> PrepareJob(std::string_view command, const MorseOptions& 
 
 JobTags TagsFor(const MorseOptions& options, const MorseSetup& setup, const JobText& job) {
   JobTags tags;
-  if (options.groups) {
-    tags.title =
-        "Class test: " + std::to_string(*options.groups) + " groups of " + FamilyWords(*options.family);
+  const std::string groups = std::to_string(options.groups.value_or(kDrawnGroupsByDefault)) + " groups";
+  if (options.weak) {
+    tags.title = "Weak characters";
+    if (options.kochLesson) tags.title += " and Koch lesson " + std::to_string(*options.kochLesson);
+    tags.title += ": " + groups;
+  } else if (options.kochLesson) {
+    tags.title = "Koch lesson " + std::to_string(*options.kochLesson) + ": " + groups;
+  } else if (options.groups) {
+    tags.title = "Class test: " + groups + " of " + FamilyWords(*options.family);
   } else if (options.text) {
     tags.title = ShortTitle(*options.text);
   } else if (options.input == "-") {
@@ -227,7 +259,7 @@ JobTags TagsFor(const MorseOptions& options, const MorseSetup& setup, const JobT
   if (options.farnsworthWpm)
     tags.comment += ", Farnsworth " + std::to_string(*options.farnsworthWpm) + " wpm";
   tags.comment += ", " + std::to_string(std::lround(setup.toneHz)) + " Hz";
-  if (options.groups) tags.comment += ", seed " + std::to_string(job.seed);
+  if (DrawsGroups(options)) tags.comment += ", seed " + std::to_string(job.seed);
   return tags;
 }
 

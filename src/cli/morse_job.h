@@ -33,8 +33,14 @@ struct MorseOptions {
   // The text: -t TEXT, else a file name, "-" for standard input.
   std::optional<std::string> text;
   std::string input;
-  // A class test instead of a text: this many groups of the family.
+  // A class test instead of a text: this many groups of the family; with
+  // --koch or --weak, how many groups they draw.
   std::optional<int> groups;
+  // Groups of a Koch lesson's draw instead of a text.
+  std::optional<int> kochLesson;
+  // Groups weighted by the folder's statistics (and the lesson's symbols with
+  // kochLesson) instead of a text.
+  bool weak = false;
   // As the trainer's random group test starts; none when the letter given
   // chooses no family.
   std::optional<exams::Family> family = exams::Family::kWithProsigns;
@@ -65,19 +71,25 @@ MorseSetup SetupFor(const MorseOptions& options, const std::filesystem::path& fo
 // empty when it can (or none is given).
 std::string FarnsworthProblem(const MorseOptions& options, const MorseSetup& setup);
 
-// Reads the text the options name, or draws the class test (and gives its
-// key). Nothing, with `error` set, when the input cannot be read.
+// Reads the text the options name, or draws the class test or the groups of
+// --koch and --weak (and gives their key); --weak reads the statistics of
+// `folder`. Nothing, with `error` set, when the input cannot be read or
+// --weak has nothing to weigh.
 struct JobText {
   std::string symbols;
   std::string leftOut;
   // What the input had where leftOut holds the square block (UTF-8): the
   // characters a UTF-8 text had that code page 437 lacks.
   std::vector<std::string> asBlock;
-  std::string key;         // the key file's text, for a class test
-  std::uint64_t seed = 0;  // the class test's seed, drawn when none was given
+  std::string key;         // the key file's text, for drawn groups
+  std::uint64_t seed = 0;  // the draw's seed, drawn itself when none was given
 };
 std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tables& tables,
-                                   std::string& error);
+                                   const std::filesystem::path& folder, std::string& error);
+
+// Whether the text is drawn (a class test, --koch or --weak), so it has a
+// seed and a key.
+bool DrawsGroups(const MorseOptions& options);
 
 // Why the files the options name (the output, the key) cannot be written
 // over; empty when they can. Checked before either is written.
@@ -87,10 +99,11 @@ std::string TargetProblem(const MorseOptions& options);
 int RefuseUse(std::ostream& err, std::string_view command, const std::string& why);
 
 // Checks the options against each other and the settings in force, and reads
-// the job's text for `command`, naming on `err` what was left out; nothing,
-// after the one-line refusal, when it cannot.
+// the job's text for `command` in `folder`, naming on `err` what was left
+// out; nothing, after the one-line refusal, when it cannot.
 std::optional<JobText> PrepareJob(std::string_view command, const MorseOptions& options,
-                                  const MorseSetup& setup, const core::Tables& tables, std::ostream& err);
+                                  const MorseSetup& setup, const core::Tables& tables,
+                                  const std::filesystem::path& folder, std::ostream& err);
 
 // The title and comment a sound file is tagged with: what was sent (the text,
 // its file or the class test) and how (speed, tone, seed).

@@ -62,7 +62,7 @@ int RunRender(const MorseOptions& options, const std::filesystem::path& folder, 
 
   const core::Tables tables = core::FilledTables();
   const MorseSetup setup = SetupFor(options, folder);
-  const std::optional<JobText> job = PrepareJob("render", options, setup, tables, err);
+  const std::optional<JobText> job = PrepareJob("render", options, setup, tables, folder, err);
   if (!job) return kExitBadUse;
   if (const std::string problem = TargetProblem(options); !problem.empty()) return Refuse(err, problem);
   std::string error;

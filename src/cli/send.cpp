@@ -19,7 +19,7 @@ int RunSend(const MorseOptions& options, const std::filesystem::path& folder, pl
             std::ostream& err, const SendSound& asked) {
   const core::Tables tables = core::FilledTables();
   const MorseSetup setup = SetupFor(options, folder);
-  const std::optional<JobText> job = PrepareJob("send", options, setup, tables, err);
+  const std::optional<JobText> job = PrepareJob("send", options, setup, tables, folder, err);
   if (!job) return kExitBadUse;
   if (const std::string problem = TargetProblem(options); !problem.empty()) return Refuse(err, problem);
   // Silence asked for cannot be lost.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "learning/koch.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -177,6 +179,38 @@ TEST_F(CommandLineTest, RenderAndSendTakeTheirOptions) {
        }) {
     EXPECT_EQ(ParseCommandLine(bad).action, CommandLine::Action::kRefuse) << testing::PrintToString(bad);
   }
+}
+
+TEST_F(CommandLineTest, KochAndWeakDrawTheGroupsAndTheFamilyIsNotTheirs) {
+  const CommandLine koch = ParseCommandLine(
+      {"morse-trainer", "render", "--koch", "5", "--groups", "8", "--seed", "3", "-o", "k.ogg"});
+  ASSERT_EQ(koch.action, CommandLine::Action::kRun) << koch.text;
+  EXPECT_EQ(koch.morse.kochLesson, 5);
+  EXPECT_FALSE(koch.morse.weak);
+  EXPECT_EQ(koch.morse.groups, 8);
+  EXPECT_EQ(koch.morse.seed, 3u);
+
+  const CommandLine weak = ParseCommandLine({"morse-trainer", "send", "--weak"});
+  ASSERT_EQ(weak.action, CommandLine::Action::kRun) << weak.text;
+  EXPECT_TRUE(weak.morse.weak);
+  EXPECT_EQ(weak.morse.kochLesson, std::nullopt);
+  EXPECT_EQ(weak.morse.groups, std::nullopt);
+
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"morse-trainer", "send", "--koch", "3", "--family", "A"},
+           {"morse-trainer", "send", "--weak", "--family", "N"},
+           {"morse-trainer", "send", "--koch", "three"},
+           {"morse-trainer", "send", "--koch"},
+       }) {
+    const CommandLine result = ParseCommandLine(bad);
+    EXPECT_EQ(result.action, CommandLine::Action::kRefuse) << testing::PrintToString(bad);
+    EXPECT_EQ(result.text.find('\n'), std::string::npos) << result.text;
+  }
+
+  const std::string help = ParseCommandLine({"morse-trainer", "--help"}).text;
+  EXPECT_NE(help.find("--koch N"), std::string::npos) << help;
+  EXPECT_NE(help.find("--weak"), std::string::npos) << help;
+  EXPECT_NE(help.find("(1-" + std::to_string(learning::kLastLesson) + ")"), std::string::npos) << help;
 }
 
 // --sound and --device go before or after send, and to the trainer; every

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "audio_files/audio_file.h"
+#include "cli/class_test.h"
+#include "cli/drawn_groups.h"
 #include "cli/send.h"
+#include "learning/koch.h"
 #include "platform/audio_timeline.h"
 #include "platform/sound.h"
 #include "support/fakes.h"
@@ -245,6 +248,42 @@ TEST(Render, BadUseExitsTwoAndLeavesNoFile) {
          o.input = (d / "missing.txt").string();
        }},
       {"two texts", [](cli::MorseOptions& o, const fs::path&) { o.groups = 5; }},
+      {"Koch lesson 0",
+       [](cli::MorseOptions& o, const fs::path&) {
+         o.text.reset();
+         o.kochLesson = 0;
+       }},
+      {"Koch lesson past the last",
+       [](cli::MorseOptions& o, const fs::path&) {
+         o.text.reset();
+         o.kochLesson = learning::kLastLesson + 1;
+       }},
+      {"Koch lesson and a text", [](cli::MorseOptions& o, const fs::path&) { o.kochLesson = 3; }},
+      {"Koch lesson and a file",
+       [](cli::MorseOptions& o, const fs::path& d) {
+         o.text.reset();
+         o.input = (d / "lesson.txt").string();
+         o.kochLesson = 3;
+       }},
+      {"weak and a text", [](cli::MorseOptions& o, const fs::path&) { o.weak = true; }},
+      {"weak and standard input",
+       [](cli::MorseOptions& o, const fs::path&) {
+         o.text.reset();
+         o.input = "-";
+         o.weak = true;
+       }},
+      {"weak without any practice recorded",
+       [](cli::MorseOptions& o, const fs::path&) {
+         o.text.reset();
+         o.weak = true;
+       }},
+      {"Koch groups out of range",
+       [](cli::MorseOptions& o, const fs::path&) {
+         o.text.reset();
+         o.kochLesson = 3;
+         o.groups = 1000;
+       }},
+      {"a key for a text", [](cli::MorseOptions& o, const fs::path& d) { o.keyFile = d / "key.txt"; }},
       {"no such family", [](cli::MorseOptions& o, const fs::path&) { o.family.reset(); }},
       {"unwritable folder", [](cli::MorseOptions& o, const fs::path& d) { o.output = d / "no" / "out.wav"; }},
       {"too long for WAV",
@@ -283,6 +322,60 @@ TEST(Render, AClassTestWritesItsKeyAndWarnsOfNothing) {
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   EXPECT_EQ(text.find_first_not_of("0123456789 \r\n"), std::string::npos);
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"class.flac", "class.key"}));
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The key lists the groups drawn, as for a class test; the seed in the tags
+// draws them again.
+TEST(Render, AKochLessonIsKeyedAndTaggedLikeAClassTest) {
+  Folder folder;
+  cli::MorseOptions options;
+  options.kochLesson = learning::kLastLesson;
+  options.seed = 31;
+  options.groups = 12;
+  options.output = folder.Path() / "lesson.flac";
+  options.keyFile = folder.Path() / "lesson.key";
+  std::string message;
+  ASSERT_EQ(Render(options, folder, &message), cli::kExitOk) << message;
+  EXPECT_EQ(message, "");
+  const std::string drawn = cli::KochText(learning::kLastLesson, 12, 31);
+  EXPECT_EQ(ReadAll(options.keyFile), cli::KeyFileText(drawn));
+  const auto file = platform::ReadAudioFile(options.output);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->tags.title, "Koch lesson 46: 12 groups");
+  EXPECT_EQ(file->tags.comment, "30 wpm, 550 Hz, seed 31");
+  // The whole draw is sent, prosigns as their own elements.
+  const core::Tables tables = core::FilledTables();
+  const cli::MorseSetup setup = cli::SetupFor(options, folder.Path());
+  EXPECT_EQ(
+      static_cast<std::int64_t>(file->samples.size()),
+      cli::LeadInSamples(options.leadInSeconds, 48000) + cli::MorseSampleCount(tables, drawn, setup, 48000));
+}
+
+TEST(Render, WeakWithoutPracticeSaysSoUnlessALessonIsGiven) {
+  Folder folder;
+  cli::MorseOptions options;
+  options.weak = true;
+  options.seed = 5;
+  options.output = folder.Path() / "weak.wav";
+  options.keyFile = folder.Path() / "weak.key";
+  std::string message;
+  EXPECT_EQ(Render(options, folder, &message), cli::kExitBadUse);
+  EXPECT_EQ(message,
+            "morse-trainer render: no practice recorded in this folder yet: --weak has nothing to weigh\n");
+  EXPECT_TRUE(folder.Names().empty());
+
+  options.kochLesson = 3;
+  ASSERT_EQ(Render(options, folder, &message), cli::kExitOk) << message;
+  const std::string key = ReadAll(options.keyFile);
+  EXPECT_EQ(key, cli::KeyFileText(cli::WeakText({}, 3, cli::kDrawnGroupsByDefault, 5)));
+  EXPECT_EQ(key.substr(key.size() - 2), "\r\n");
+  EXPECT_EQ(std::count(key.begin(), key.end(), '\n'), 2) << "20 groups: two rows of ten";
+  EXPECT_EQ(key.find_first_not_of("KMRS 12\r\n"), std::string::npos) << key;
 }
 
 TEST(Render, CharactersWithoutMorseAreLeftOutWithOneWarning) {
@@ -400,6 +493,20 @@ TEST(Render, TheTagsNameTheTextOrTheTest) {
          o.wpm = 12;
        },
        "Class test: 50 groups of all symbols and prosigns", "12 wpm, 550 Hz, seed 4242"},
+      {"a Koch lesson, 20 groups unless told", [](cli::MorseOptions& o) { o.kochLesson = 7; },
+       "Koch lesson 7: 20 groups", "30 wpm, 550 Hz, seed 4242"},
+      {"weak characters",
+       [](cli::MorseOptions& o) {
+         o.weak = true;
+         o.groups = 30;
+       },
+       "Weak characters: 30 groups", "30 wpm, 550 Hz, seed 4242"},
+      {"weak characters and a lesson",
+       [](cli::MorseOptions& o) {
+         o.weak = true;
+         o.kochLesson = 2;
+       },
+       "Weak characters and Koch lesson 2: 20 groups", "30 wpm, 550 Hz, seed 4242"},
   };
   for (const Case& c : cases) {
     cli::MorseOptions options;
