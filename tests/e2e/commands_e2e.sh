@@ -26,6 +26,15 @@ printf 'cq cq de test\n' | "$E2E_BIN" render - -o stdin.flac || e2e_fail "render
 "$E2E_BIN" render -t "e" -o bad.xyz 2>err.txt
 e2e_assert_eq "$?" 2 "render to an unknown format"
 [[ ! -e bad.xyz ]] || e2e_fail "a refused render left a file"
+# A Koch lesson drawn from a seed: the key holds lesson 1's K and M only and
+# the same seed keys the same groups.
+"$E2E_BIN" render --koch 1 --seed 7 --key koch1.txt -o koch1.wav 2>err.txt || e2e_fail "render --koch 1: $(cat err.txt)"
+"$E2E_BIN" render --koch 1 --seed 7 --key koch2.txt -o koch2.wav 2>err.txt || e2e_fail "render --koch 1 again: $(cat err.txt)"
+cmp -s koch1.txt koch2.txt || e2e_fail "the same seed keyed other groups"
+[[ -z "$(tr -d 'KM 0-9\r\n' <koch1.txt)" ]] || e2e_fail "lesson 1 drew more than K and M: $(cat koch1.txt)"
+"$E2E_BIN" send --weak --sound none 2>err.txt
+e2e_assert_eq "$?" 2 "send --weak without practice"
+grep -q "nothing to weigh" err.txt || e2e_fail "send --weak without practice said: $(cat err.txt)"
 
 # Special files at -o or --key are refused before anything is written.
 mkfifo planted.key
