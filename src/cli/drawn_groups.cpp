@@ -6,6 +6,7 @@
 #include "learning/koch.h"
 #include "learning/random_source.h"
 #include "learning/weak_pick.h"
+#include "progress/store.h"
 
 namespace cli {
 
@@ -28,10 +29,41 @@ std::string WeakText(const learning::LearnerStats& stats, std::optional<int> les
   return text;
 }
 
-std::optional<learning::LearnerStats> FolderStats(const std::filesystem::path& /*folder*/,
-                                                  std::string& /*error*/) {
-  // No store of practice records exists yet, so every folder has none.
-  return learning::LearnerStats{};
+learning::LearnerStats LearnerStatsFrom(const progress::Statistics& statistics) {
+  learning::LearnerStats stats;
+  for (const progress::SymbolSummary& s : statistics.symbols) {
+    learning::SymbolStats symbol{s.symbol, s.sent, s.correct, std::nullopt};
+    if (s.medianResponseMs) symbol.responseMs = *s.medianResponseMs;
+    stats.symbols.push_back(symbol);
+  }
+  for (const progress::Confusion& c : statistics.confusions) {
+    if (c.answer.size() != 1) continue;
+    const progress::SymbolSummary* summary = nullptr;
+    for (const progress::SymbolSummary& s : statistics.symbols) {
+      if (s.symbol == c.sent) summary = &s;
+    }
+    const bool latest = summary != nullptr && summary->confusedWith == c.answer;
+    stats.confusions.push_back({c.sent, c.answer[0], c.count, latest ? 1 : 0});
+  }
+  return stats;
+}
+
+std::optional<learning::LearnerStats> FolderStats(const std::filesystem::path& folder, std::string& error,
+                                                  std::vector<std::string>& notices) {
+  progress::Store store(folder);
+  const bool open = store.Open(false);
+  notices = store.Notices();
+  if (!open) {
+    if (store.Problem().empty()) return learning::LearnerStats{};
+    error = store.Problem();
+    return std::nullopt;
+  }
+  progress::Statistics statistics;
+  if (!progress::ReadStatistics(store.Connection(), {}, statistics)) {
+    error = "cannot read " + store.Path().string() + ": " + sqlite3_errmsg(store.Connection());
+    return std::nullopt;
+  }
+  return LearnerStatsFrom(statistics);
 }
 
 }  // namespace cli

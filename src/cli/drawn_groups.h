@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "learning/learner_stats.h"
+#include "progress/statistics.h"
 
 namespace cli {
 
@@ -28,8 +30,17 @@ std::string KochText(int lesson, int groups, std::uint64_t seed);
 std::string WeakText(const learning::LearnerStats& stats, std::optional<int> lesson, int groups,
                      std::uint64_t seed);
 
-// The statistics --weak weighs: the practice recorded in the folder. None
-// with `error` set when they cannot be read.
-std::optional<learning::LearnerStats> FolderStats(const std::filesystem::path& folder, std::string& error);
+// The store's statistics as the weak pick reads them. The store keeps each
+// symbol's median response time over all its answers, which stands in for
+// the recent one; of the wrong answers, those of a single symbol count as
+// confusions, and the one the store names as the most frequent is the latest.
+learning::LearnerStats LearnerStatsFrom(const progress::Statistics& statistics);
+
+// The statistics --weak weighs: all the practice recorded in the folder's
+// store, none when it has no store (none is made). A damaged or foreign
+// store is set aside as the trainer sets it aside, and `notices` say so.
+// Nothing, with `error` set, when the store cannot be read.
+std::optional<learning::LearnerStats> FolderStats(const std::filesystem::path& folder, std::string& error,
+                                                  std::vector<std::string>& notices);
 
 }  // namespace cli

@@ -165,13 +165,14 @@ std::string FarnsworthProblem(const MorseOptions& options, const MorseSetup& set
 bool DrawsGroups(const MorseOptions& options) { return options.groups || options.kochLesson || options.weak; }
 
 std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tables& tables,
-                                   const std::filesystem::path& folder, std::string& error) {
+                                   const std::filesystem::path& folder, std::string& error,
+                                   std::vector<std::string>& notices) {
   JobText job;
   if (DrawsGroups(options)) {
     job.seed = options.seed.value_or(FreshSeed());
     const int groups = options.groups.value_or(kDrawnGroupsByDefault);
     if (options.weak) {
-      const std::optional<learning::LearnerStats> stats = FolderStats(folder, error);
+      const std::optional<learning::LearnerStats> stats = FolderStats(folder, error, notices);
       if (!stats) return std::nullopt;
       job.symbols = WeakText(*stats, options.kochLesson, groups, job.seed);
       if (job.symbols.empty()) {
@@ -225,7 +226,9 @@ std::optional<JobText> PrepareJob(std::string_view command, const MorseOptions& 
     return std::nullopt;
   }
   std::string error;
-  std::optional<JobText> job = ReadJobText(options, tables, folder, error);
+  std::vector<std::string> notices;
+  std::optional<JobText> job = ReadJobText(options, tables, folder, error, notices);
+  for (const std::string& notice : notices) err << "morse-trainer " << command << ": " << notice << '\n';
   if (!job) {
     RefuseUse(err, command, error);
     return std::nullopt;

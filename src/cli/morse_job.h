@@ -73,8 +73,9 @@ std::string FarnsworthProblem(const MorseOptions& options, const MorseSetup& set
 
 // Reads the text the options name, or draws the class test or the groups of
 // --koch and --weak (and gives their key); --weak reads the statistics of
-// `folder`. Nothing, with `error` set, when the input cannot be read or
-// --weak has nothing to weigh.
+// `folder`, and `notices` gets what the user should be told of them (a
+// damaged store set aside). Nothing, with `error` set, when the input cannot
+// be read or --weak has nothing to weigh.
 struct JobText {
   std::string symbols;
   std::string leftOut;
@@ -85,7 +86,8 @@ struct JobText {
   std::uint64_t seed = 0;  // the draw's seed, drawn itself when none was given
 };
 std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tables& tables,
-                                   const std::filesystem::path& folder, std::string& error);
+                                   const std::filesystem::path& folder, std::string& error,
+                                   std::vector<std::string>& notices);
 
 // Whether the text is drawn (a class test, --koch or --weak), so it has a
 // seed and a key.

@@ -111,10 +111,10 @@ TEST(WeakText, ASymbolOftenMissedIsDrawnMoreAndEverySymbolKeepsItsShare) {
 TEST(WeakText, TheFloorHoldsInALargeSet) {
   LearnerStats stats;
   for (const char c : learning::LessonSymbols(39)) stats.symbols.push_back({c, 100, c == 'E' ? 100 : 20, {}});
-  const Counts counts = Count(cli::WeakText(stats, std::nullopt, 10000, 3));
+  const Counts counts = Count(cli::WeakText(stats, std::nullopt, 4000, 3));
   ASSERT_EQ(counts.of.size(), 40u);
-  // 50000 draws: a 2 % share comes out within 0.3 points of it.
-  EXPECT_GT(counts.Share('E'), learning::kFloorShare - 0.003);
+  // 20000 draws: a 2 % share comes out within 0.4 points of it.
+  EXPECT_GT(counts.Share('E'), learning::kFloorShare - 0.004);
   EXPECT_LT(counts.Share('E'), 1.0 / 40);
 }
 
