@@ -1,0 +1,1 @@
+#include "learn/learn_app.h"
