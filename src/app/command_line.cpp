@@ -31,6 +31,7 @@ constexpr std::string_view kHelp =
     "       morse-trainer send [OPTIONS] (-t TEXT | FILE | - | --groups N |\n"
     "                          --koch N | --weak)\n"
     "       morse-trainer stats [--csv | --json] [--plot FILE] [FILTERS]\n"
+    "       morse-trainer learn [--seed S] [--sound SYSTEM] [--device NAME]\n"
     "       morse-trainer --help | --version\n"
     "\n"
     "A full-screen Morse code trainer and receiving-test program for a terminal of\n"
@@ -90,6 +91,15 @@ constexpr std::string_view kHelp =
     "  --mode MODE            only type-and-listen, random-groups, file-practice,\n"
     "                         group-check or test\n"
     "  --candidate NAME       only the tests of that candidate\n"
+    "\n"
+    "learn is a full-screen course in the trainer's look: the Koch course (groups\n"
+    "of five from one more symbol each lesson, the next lesson opening at 90 %\n"
+    "over 100 symbols), a drill of single symbols weighted towards those often\n"
+    "missed or answered slowly, the callsign ladder and the progress screen.\n"
+    "Its speeds are PARIS speeds, with Farnsworth spacing; its settings and the\n"
+    "lesson history are kept in progress.sqlite, and its sessions are recorded\n"
+    "there as koch and weak.\n"
+    "  --seed S               draw the same groups and symbols again\n"
     "\n"
     "Exit status: 0 when ended from the menus or when done; 1 after an abort,\n"
     "when the terminal cannot be used, or without a sound device for send;\n"
@@ -281,6 +291,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   StatsFlags statsFlags;
   CLI::App* stats = cli.add_subcommand("stats");
   AddStatsOptions(*stats, statsFlags);
+  CLI::App* learn = cli.add_subcommand("learn");
+  learn->fallthrough();
+  std::uint64_t learnSeed = 0;
+  CLI::Option* learnSeedOption = learn->add_option("--seed", learnSeed);
 
   std::vector<const char*> argv;
   argv.reserve(args.size());
@@ -328,6 +342,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   } else if (send->parsed()) {
     result.command = CommandLine::Command::kSend;
     result.morse = MorseOptionsFrom(sendFlags);
+  } else if (learn->parsed()) {
+    result.command = CommandLine::Command::kLearn;
+    if (learnSeedOption->count() > 0) result.learnSeed = learnSeed;
   }
   return result;
 }

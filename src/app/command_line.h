@@ -2,7 +2,9 @@
 // The program's options and the folders it works in, settled before the
 // terminal is taken over so that --help and a bad option work anywhere.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,12 +29,14 @@ struct CommandLine {
   // braille displays) instead of only where text is typed.
   bool cursor = false;
   // The full-screen trainer, or one of the commands that work without it.
-  enum class Command { kTrainer, kRender, kSend, kStats };
+  enum class Command { kTrainer, kRender, kSend, kStats, kLearn };
   Command command = Command::kTrainer;
   cli::MorseOptions morse;
   // --sound and --device, for the trainer and send.
   platform::SoundChoice sound;
   progress::StatsOptions stats;
+  // learn --seed: the same groups and prompts again.
+  std::optional<std::uint64_t> learnSeed;
 };
 
 // args[0] is the program's name.

@@ -56,7 +56,8 @@ struct Machine {
 
 // Runs the program on the terminal; the terminal is given back before
 // anything is printed to the normal screen.
-int RunOnTerminal(const Machine& machine, bool keepCursor) {
+int RunOnTerminal(const Machine& machine, const trainer::CommandLine& options) {
+  const bool keepCursor = options.cursor;
   platform::Terminal terminal(machine.screen, keepCursor);
   machine.sound.SetBeforeWait([&terminal] { terminal.PresentIfChanged(); });
   // While the sound plays, a resize is drawn for at once; keys typed
@@ -79,7 +80,11 @@ int RunOnTerminal(const Machine& machine, bool keepCursor) {
   app.progress = &store;
   int code = 0;
   try {
-    trainer::RunProgram(app);
+    if (options.command == trainer::CommandLine::Command::kLearn) {
+      trainer::RunLearnProgram(app, store, learn::LearnOptions{.seed = options.learnSeed});
+    } else {
+      trainer::RunProgram(app);
+    }
   } catch (const core::ProgramExit& exit) {
     code = exit.code;
   } catch (const std::exception& failure) {
@@ -177,7 +182,7 @@ int main(int argc, char** argv) {
     // A chosen device that does not open leaves the trainer silent, which its
     // title screen and header say.
     std::unique_ptr<platform::Sound> sound = platform::OpenAudio(options.sound);
-    return RunOnTerminal(Machine{screen, *sound, clock, random, files, *printer, dataDir}, options.cursor);
+    return RunOnTerminal(Machine{screen, *sound, clock, random, files, *printer, dataDir}, options);
   } catch (const std::exception& failure) {
     ReportFailure(failure.what());
     return 1;

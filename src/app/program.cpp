@@ -176,6 +176,33 @@ void ShowExitScreen(core::App& app) {
   throw core::ProgramExit{0};
 }
 
+void RunLearnProgram(core::App& app, progress::Store& store, const learn::LearnOptions& options) {
+  try {
+    app.files.RemoveStaleTemporaries();
+    FillTables(app.tables);
+    setup::LoadSettingsAtStartUp(app);
+    ApplyColourScheme(app, app.settings.colour);
+    app.screen.SetWidth(80);
+    app.screen.ShowCursor(false);
+    SetNormalColours(app);
+    app.screen.Cls();
+    app.screen.ResetPrintArea();
+  } catch (const platform::RuntimeError& error) {
+    ErrorTrap(app, error.Number());
+  }
+  int code = 0;
+  for (;;) {
+    try {
+      code = learn::RunLearn(app, store, options);
+      break;
+    } catch (const platform::RuntimeError& error) {
+      // As in the trainer: the service is over, the menu comes back.
+      ErrorTrap(app, error.Number());
+    }
+  }
+  throw core::ProgramExit{code};
+}
+
 void RunProgram(core::App& app) {
   try {
     StartUp(app);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/app.h"
+#include "learn/learn_app.h"
+#include "progress/store.h"
 #include "ui/menu_bar.h"
 
 namespace trainer {
@@ -35,5 +37,10 @@ void StartUp(core::App& app);
 [[noreturn]] void ShowExitScreen(core::App& app);
 // Repeats the menu bar and one service until a Quit entry is chosen.
 void MainMenuLoop(core::App& app);
+
+// `learn`: the trainer's start-up without its title screen (the tables, the
+// colours of the settings file, the header), then learn's menu loop. Throws
+// ProgramExit with its status.
+void RunLearnProgram(core::App& app, progress::Store& store, const learn::LearnOptions& options);
 
 }  // namespace trainer

@@ -16,8 +16,9 @@ namespace progress {
 namespace fs = std::filesystem;
 
 // Version 1 kept the sessions and their symbols; version 2 added the indexes
-// the statistics read by; version 3 the callsign ladder's finished runs. A
-// row is kept small: a year of daily practice is about a million symbols.
+// the statistics read by; version 3 the callsign ladder's finished runs;
+// version 4 learn's settings and Koch sessions. A row is kept small: a year
+// of daily practice is about a million symbols.
 const std::vector<std::string_view> kSchemaSteps{
     "CREATE TABLE sessions("
     " id INTEGER PRIMARY KEY,"
@@ -41,6 +42,17 @@ const std::vector<std::string_view> kSchemaSteps{
     " score INTEGER NOT NULL,"
     " top_cpm INTEGER NOT NULL,"  // the fastest call copied right, characters a minute
     " calls INTEGER NOT NULL,"
+    " right INTEGER NOT NULL);",
+    // `learn`'s own settings, one row a name, and the Koch sessions with the
+    // lesson each was of, which the lesson gate counts over.
+    "CREATE TABLE learn_settings("
+    " name TEXT NOT NULL,"
+    " value INTEGER NOT NULL);"
+    "CREATE TABLE koch_sessions("
+    " id INTEGER PRIMARY KEY,"
+    " started TEXT NOT NULL,"  // local time, YYYY-MM-DD HH:MM:SS
+    " lesson INTEGER NOT NULL,"
+    " symbols INTEGER NOT NULL,"
     " right INTEGER NOT NULL);",
 };
 

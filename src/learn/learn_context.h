@@ -1,0 +1,43 @@
+#pragma once
+// What the screens of `learn` share while it runs: the trainer's App, the
+// student's store and the settings read from it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/app.h"
+#include "learning/paris.h"
+#include "progress/learn_store.h"
+#include "progress/store.h"
+
+namespace learn {
+
+// The names `learn`'s sessions are kept under, as `stats --mode` takes them.
+inline constexpr std::string_view kKochMode = "koch";
+inline constexpr std::string_view kWeakMode = "weak";
+
+struct LearnContext {
+  core::App& app;
+  progress::Store& store;
+  progress::LearnSettings settings;
+  // A fixed seed draws the same groups and prompts again; none draws afresh
+  // each time from the trainer's random numbers.
+  std::optional<std::uint64_t> seed;
+
+  // The course's lesson in range, whatever the file held.
+  int Lesson() const;
+  learning::ParisTiming Timing() const;
+  std::uint64_t NextSeed();
+  // Keeps the settings; false after telling the student why they were not.
+  bool SaveSettings();
+};
+
+// "20 wpm, Farnsworth 10 wpm (PARIS)", or without the Farnsworth part when
+// the two speeds are the same.
+std::string SpeedText(const progress::LearnSettings& settings);
+
+// The store's note, or its failure, on the message row (waiting for a key).
+void TellStoreProblem(core::App& app, const std::string& what);
+
+}  // namespace learn

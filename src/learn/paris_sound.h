@@ -1,0 +1,29 @@
+#pragma once
+// Morse sent at PARIS timing through the trainer's sound: the characters'
+// elements as the trainer builds them, with the gaps of the standard word.
+
+#include <string_view>
+
+#include "core/app.h"
+#include "learning/paris.h"
+#include "morse/elements.h"
+#include "platform/sound_units.h"
+
+namespace learn {
+
+// The trainer's pass timing for a PARIS timing: dits of ditMs, and with
+// Farnsworth spacing the character gap stretched to characterGapMs.
+morse::PassTiming PassTimingOf(const learning::ParisTiming& timing);
+platform::Ticks TicksOfMs(double ms);
+
+// Queues one group (or a single symbol) and returns the marks at which each
+// of its characters' last tone has been heard. `gapAfterMs` of silence
+// follow the group's last character gap (the rest of a word gap after a group).
+struct QueuedGroup {
+  std::vector<platform::AudioSeconds> characterEnds;
+  platform::AudioSeconds end;  // the silence after it heard too
+};
+QueuedGroup QueueGroup(core::App& app, std::string_view symbols, const learning::ParisTiming& timing,
+                       double toneHz, double gapAfterMs);
+
+}  // namespace learn

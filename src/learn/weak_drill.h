@@ -1,0 +1,36 @@
+#pragma once
+// The weak-character drill: single symbols of the unlocked lessons, each
+// answered with one key as soon as it is heard. The pick weighs what the
+// store knows of the student (learning::WeakDrill), and each answer counts at
+// once, so a symbol just missed, and the one it was taken for, come up more.
+// A miss shows the symbol sent and sends it again.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "learn/learn_context.h"
+#include "learning/learner_stats.h"
+#include "progress/statistics.h"
+
+namespace learn {
+
+// The store's statistics as the pick reads them. A wrong answer of more
+// than one symbol is no confusion of one symbol with another, so it counts
+// against the symbol sent only.
+learning::LearnerStats LearnerStatsFrom(const progress::Statistics& statistics);
+
+// One answer counted into the statistics: a wrong one is a confusion of the
+// symbol sent with the key typed.
+void CountAnswer(learning::LearnerStats& stats, char sent, char answer, std::int64_t when);
+
+struct WeakOutcome {
+  std::string prompts;  // every symbol sent, in order
+  std::string answers;  // the key typed for each
+};
+
+// Runs the drill until Esc; answered prompts are recorded (mode "weak").
+WeakOutcome RunWeakDrill(LearnContext& context);
+
+}  // namespace learn

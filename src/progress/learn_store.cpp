@@ -1,0 +1,100 @@
+#include "progress/learn_store.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "progress/sqlite.h"
+
+namespace progress {
+namespace {
+
+int Clamp(int value, SettingRange range) { return std::clamp(value, range.lowest, range.highest); }
+
+// Each setting under its name: a file written by a later version with more
+// settings still reads, and a name missing keeps its default.
+template <typename Visit>
+void EachSetting(LearnSettings& settings, Visit visit) {
+  visit("character_wpm", settings.characterWpm);
+  visit("effective_wpm", settings.effectiveWpm);
+  visit("tone_hz", settings.toneHz);
+  visit("session_tenths", settings.sessionTenths);
+  visit("lesson", settings.lesson);
+  visit("gate_percent", settings.gatePercent);
+  visit("gate_minimum", settings.gateMinimum);
+}
+
+}  // namespace
+
+LearnSettings SaneSettings(LearnSettings settings) {
+  settings.characterWpm = Clamp(settings.characterWpm, kWpmRange);
+  settings.effectiveWpm = std::min(Clamp(settings.effectiveWpm, kWpmRange), settings.characterWpm);
+  settings.toneHz = Clamp(settings.toneHz, kToneRange);
+  settings.sessionTenths = Clamp(settings.sessionTenths, kSessionRange);
+  settings.gatePercent = Clamp(settings.gatePercent, kPercentRange);
+  settings.gateMinimum = Clamp(settings.gateMinimum, kMinimumRange);
+  return settings;
+}
+
+bool ReadLearnSettings(sqlite3* db, LearnSettings& out) {
+  LearnSettings settings;
+  Statement read(db, "SELECT value FROM learn_settings WHERE name = ? ORDER BY rowid DESC LIMIT 1");
+  if (!read.Ok()) return false;
+  bool ok = true;
+  EachSetting(settings, [&](std::string_view name, int& value) {
+    read.Bind(1, name);
+    const int code = read.Step();
+    if (code == SQLITE_ROW) {
+      value = static_cast<int>(std::clamp<std::int64_t>(read.Int(0), INT32_MIN, INT32_MAX));
+    } else if (code != SQLITE_DONE) {
+      ok = false;
+    }
+    read.Reset();
+  });
+  if (ok) out = SaneSettings(settings);
+  return ok;
+}
+
+bool WriteLearnSettings(sqlite3* db, const LearnSettings& settings) {
+  int code = Exec(db, "BEGIN IMMEDIATE");
+  if (code == SQLITE_OK) code = Exec(db, "DELETE FROM learn_settings");
+  if (code == SQLITE_OK) {
+    Statement write(db, "INSERT INTO learn_settings(name, value) VALUES(?, ?)");
+    if (!write.Ok()) code = write.PrepareCode();
+    LearnSettings copy = settings;
+    EachSetting(copy, [&](std::string_view name, int& value) {
+      if (code != SQLITE_OK) return;
+      write.Bind(1, name).Bind(2, std::int64_t{value});
+      code = write.Step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+      write.Reset();
+    });
+  }
+  if (code == SQLITE_OK) code = Exec(db, "COMMIT");
+  if (code != SQLITE_OK) Exec(db, "ROLLBACK");
+  return code == SQLITE_OK;
+}
+
+bool AddKochSession(sqlite3* db, const KochSession& session) {
+  Statement add(db, "INSERT INTO koch_sessions(started, lesson, symbols, right) VALUES(?, ?, ?, ?)");
+  if (!add.Ok()) return false;
+  add.Bind(1, session.started).Bind(2, std::int64_t{session.lesson});
+  add.Bind(3, std::int64_t{session.symbols}).Bind(4, std::int64_t{session.right});
+  return add.Step() == SQLITE_DONE;
+}
+
+bool ReadKochSessions(sqlite3* db, std::vector<KochSession>& out) {
+  Statement read(db, "SELECT started, lesson, symbols, right FROM koch_sessions ORDER BY id");
+  if (!read.Ok()) return false;
+  std::vector<KochSession> sessions;
+  int code = SQLITE_OK;
+  while ((code = read.Step()) == SQLITE_ROW) {
+    sessions.push_back({read.Text(0), static_cast<int>(read.Int(1)), static_cast<int>(read.Int(2)),
+                        static_cast<int>(read.Int(3))});
+  }
+  if (code != SQLITE_DONE) return false;
+  out = std::move(sessions);
+  return true;
+}
+
+}  // namespace progress

@@ -1,0 +1,60 @@
+#pragma once
+// What `learn` keeps in the store besides the judged symbols: its own
+// settings (kept here, not in the trainer's settings file, whose format stays
+// as it is) and the score of every Koch session with its lesson.
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+namespace progress {
+
+// Speeds in PARIS words per minute; the session in tenths of a minute so
+// that the half-minute session is a whole number.
+struct LearnSettings {
+  int characterWpm = 20;
+  int effectiveWpm = 10;  // Farnsworth: the overall speed, at most characterWpm
+  int toneHz = 600;
+  int sessionTenths = 50;  // five minutes
+  int lesson = 1;
+  int gatePercent = 90;
+  int gateMinimum = 100;
+
+  bool operator==(const LearnSettings&) const = default;
+};
+
+// The ranges the settings screen offers; a stored value out of range is
+// brought into it when read.
+struct SettingRange {
+  int lowest;
+  int highest;
+};
+inline constexpr SettingRange kWpmRange{5, 60};
+inline constexpr SettingRange kToneRange{300, 999};
+inline constexpr SettingRange kSessionRange{5, 600};
+inline constexpr SettingRange kPercentRange{1, 100};
+inline constexpr SettingRange kMinimumRange{10, 1000};
+
+// The settings brought into their ranges; lessons are the caller's to bring
+// into the course's range.
+LearnSettings SaneSettings(LearnSettings settings);
+
+// The settings kept, or the defaults for those never saved; false (with the
+// connection's message) when the file could not be read.
+bool ReadLearnSettings(sqlite3* db, LearnSettings& out);
+// Replaces the settings kept, in one transaction.
+bool WriteLearnSettings(sqlite3* db, const LearnSettings& settings);
+
+struct KochSession {
+  std::string started;  // "YYYY-MM-DD HH:MM:SS"
+  int lesson = 0;
+  int symbols = 0;
+  int right = 0;
+};
+
+bool AddKochSession(sqlite3* db, const KochSession& session);
+// Every Koch session kept, oldest first.
+bool ReadKochSessions(sqlite3* db, std::vector<KochSession>& out);
+
+}  // namespace progress

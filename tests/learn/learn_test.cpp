@@ -1,0 +1,330 @@
+// learn's screens on the harness, with a real store in the harness's folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/prompt.h"
+#include "learn/koch_course.h"
+#include "learn/learn_app.h"
+#include "learn/learn_context.h"
+#include "learn/paris_sound.h"
+#include "learn/weak_drill.h"
+#include "learning/koch.h"
+#include "progress/learn_store.h"
+#include "progress/statistics.h"
+#include "progress/store.h"
+#include "support/harness.h"
+
+namespace {
+
+using platform::keys::kEnter;
+using platform::keys::kEsc;
+using platform::keys::kRight;
+using platform::keys::kDown;
+using platform::keys::kLeft;
+using testing_support::Harness;
+
+// A harness whose statistics go to a store in its folder, as learn's do.
+struct LearnFixture {
+  Harness h;
+  std::unique_ptr<progress::Store> store = std::make_unique<progress::Store>(h.Dir());
+  LearnFixture() { h.app.progress = store.get(); }
+
+  progress::LearnSettings StoredSettings() const {
+    progress::Store reopened(h.Dir());
+    progress::LearnSettings settings;
+    EXPECT_TRUE(reopened.Open(false)) << reopened.Problem();
+    EXPECT_TRUE(progress::ReadLearnSettings(reopened.Connection(), settings));
+    return settings;
+  }
+  progress::Statistics Stats(const std::string& mode) const {
+    progress::Store reopened(h.Dir());
+    progress::Statistics statistics;
+    EXPECT_TRUE(reopened.Open(false)) << reopened.Problem();
+    EXPECT_TRUE(progress::ReadStatistics(reopened.Connection(), {.mode = mode}, statistics));
+    return statistics;
+  }
+};
+
+TEST(LearnEntry, ShowsTheCourseUnderTheTrainersMenuBar) {
+  LearnFixture f;
+  EXPECT_FALSE(f.h.Run([&] { learn::RunLearn(f.h.app, *f.store); }));  // waits on the bar
+  const Harness& h = f.h;
+  EXPECT_NE(h.RowText(1).find("Morse"), std::string::npos) << h.Dump();
+  for (const char* title : {"Koch", "Drills", "Progress", "Settings", "Quit"}) {
+    EXPECT_NE(h.RowText(2).find(title), std::string::npos) << title << "\n" << h.Dump();
+  }
+  // The bar in the trainer's menu colours, the prompt line its menu keys.
+  EXPECT_EQ(h.Back(2, 40), static_cast<int>(h.app.colours.menuBack));
+  EXPECT_NE(h.RowText(24).find(core::PromptText(core::Prompt::kMenuKeys).substr(0, 30)), std::string::npos)
+      << h.Dump();
+  EXPECT_NE(h.RowText(9).find("1 of 47, new: M"), std::string::npos) << h.Dump();
+  EXPECT_NE(h.RowText(10).find("K M"), std::string::npos) << h.Dump();
+  EXPECT_NE(h.RowText(11).find("20 wpm, Farnsworth 10 wpm (PARIS)"), std::string::npos) << h.Dump();
+  EXPECT_NE(h.RowText(14).find("at 90 % over 100"), std::string::npos) << h.Dump();
+  EXPECT_EQ(h.Back(9, 20), static_cast<int>(ui::kDialogBack));
+}
+
+TEST(LearnEntry, MenusHoldTheEntriesByTheirNames) {
+  std::vector<std::string> labels;
+  for (const ui::Menu& menu : learn::LearnMenus()) {
+    for (const std::string_view label : menu.labels) labels.emplace_back(label);
+  }
+  for (const char* wanted : {"^Progress", "^Callsign ladder", "^Koch course", "^Weak characters", "^Settings"}) {
+    EXPECT_NE(std::find(labels.begin(), labels.end(), wanted), labels.end()) << wanted;
+  }
+}
+
+TEST(LearnSettings, ChangedOnTheScreenSurviveARestart) {
+  LearnFixture f;
+  // Settings: character speed +2, Farnsworth -1, tone +10, session -1
+  // step, lesson +3, saved.
+  f.h.Type("ss").Press(kRight, 2).Press(kDown).Press(kLeft).Press(kDown).Press(kRight);
+  f.h.Press(kDown).Press(kLeft).Press(kDown).Press(kRight, 3).Press(kEnter);
+  f.h.Run([&] { learn::RunLearn(f.h.app, *f.store); });
+  progress::LearnSettings expected;
+  expected.characterWpm = 22;
+  expected.effectiveWpm = 9;
+  expected.toneHz = 610;
+  expected.sessionTenths = 45;
+  expected.lesson = 4;
+  f.store.reset();
+  EXPECT_EQ(f.StoredSettings(), expected);
+
+  // A new start reads them back and shows them.
+  LearnFixture again;
+  std::filesystem::copy(f.h.Dir() / progress::kStoreFileName, again.h.Dir() / progress::kStoreFileName);
+  again.h.Run([&] { learn::RunLearn(again.h.app, *again.store); });
+  EXPECT_NE(again.h.RowText(9).find("4 of 47, new: S"), std::string::npos) << again.h.Dump();
+  EXPECT_NE(again.h.RowText(11).find("22 wpm, Farnsworth 9 wpm (PARIS)"), std::string::npos) << again.h.Dump();
+}
+
+TEST(LearnSettings, EscapeLeavesThemUnsaved) {
+  LearnFixture f;
+  f.h.Type("ss").Press(kRight, 5).Press(kEsc);
+  f.h.Run([&] { learn::RunLearn(f.h.app, *f.store); });
+  EXPECT_EQ(f.StoredSettings(), progress::LearnSettings{});
+}
+
+// A Koch session copied with every `wrongEvery`-th... symbol changed: the
+// gate opens the next lesson at 95 % over 120 symbols, not at 85 %.
+TEST(KochCourse, NextLessonOpensAtTheGateOnly) {
+  struct Case {
+    const char* name;
+    std::vector<int> wrongOf20;  // which positions of every 20 are copied wrong
+    int percent;
+    bool opens;
+  };
+  for (const Case& c : {Case{"95 %", {7}, 95, true}, Case{"85 %", {1, 8, 15}, 85, false}}) {
+    SCOPED_TRACE(c.name);
+    LearnFixture f;
+    learn::LearnContext context{f.h.app, *f.store, {}, 7};
+    context.settings.lesson = 5;
+    context.settings.characterWpm = 20;
+    context.settings.effectiveWpm = 20;
+    context.settings.sessionTenths = 12;  // 24 groups at 20 wpm: 120 symbols
+    learning::SeededRandom random(7);
+    const std::vector<std::string> groups = learn::DrawSessionGroups(context, random);
+    ASSERT_EQ(groups.size(), 24U);
+    std::string copy;
+    int index = 0;
+    for (const std::string& group : groups) {
+      for (const char symbol : group) {
+        const bool wrong = std::count(c.wrongOf20.begin(), c.wrongOf20.end(), index++ % 20) > 0;
+        copy += wrong ? (symbol == 'K' ? 'M' : 'K') : symbol;
+      }
+      copy += ' ';
+    }
+    f.h.Press(kEnter).Type(copy).PressAt(1e5, kEnter).PressAt(1e5 + 1, " ");
+    learn::KochOutcome outcome;
+    ASSERT_TRUE(f.h.Run([&] { outcome = learn::RunKochSession(context); })) << f.h.Dump();
+    ASSERT_TRUE(outcome.scored);
+    EXPECT_EQ(outcome.alignment.RightCount() * 100 / 120, c.percent);
+    EXPECT_EQ(outcome.nextLesson, c.opens ? 6 : 5);
+    EXPECT_EQ(f.StoredSettings().lesson, c.opens ? 6 : 1);  // only an opened lesson is saved
+    EXPECT_NE(f.h.Dump().find(c.opens ? "Lesson 6 is open" : "Lesson 5: 85 %"), std::string::npos) << f.h.Dump();
+    // Every symbol recorded as koch; the confusions shown and kept.
+    const progress::Statistics stats = f.Stats("koch");
+    int sent = 0;
+    for (const progress::SymbolSummary& symbol : stats.symbols) sent += symbol.sent;
+    EXPECT_EQ(sent, 120);
+    ASSERT_EQ(stats.sessions.size(), 1U);
+    EXPECT_EQ(stats.sessions[0].correct, outcome.alignment.RightCount());
+    std::vector<progress::KochSession> history;
+    progress::Store reopened(f.h.Dir());
+    ASSERT_TRUE(reopened.Open(false));
+    ASSERT_TRUE(progress::ReadKochSessions(reopened.Connection(), history));
+    ASSERT_EQ(history.size(), 1U);
+    EXPECT_EQ(history[0].lesson, 5);
+    EXPECT_EQ(history[0].symbols, 120);
+  }
+}
+
+TEST(KochCourse, ADroppedSymbolCostsOnlyItself) {
+  LearnFixture f;
+  learn::LearnContext context{f.h.app, *f.store, {}, 3};
+  context.settings.sessionTenths = 5;
+  learning::SeededRandom random(3);
+  const std::vector<std::string> groups = learn::DrawSessionGroups(context, random);
+  std::string copy;
+  for (const std::string& group : groups) copy += group + " ";
+  copy.erase(1, 1);  // the first group's second symbol not copied
+  f.h.Press(kEnter).Type(copy).PressAt(1e5, kEnter).PressAt(1e5 + 1, " ");
+  learn::KochOutcome outcome;
+  ASSERT_TRUE(f.h.Run([&] { outcome = learn::RunKochSession(context); }));
+  EXPECT_EQ(outcome.alignment.RightCount(), static_cast<int>(groups.size() * 5) - 1);
+}
+
+TEST(KochCourse, EscapeWhilePlayingRecordsNothing) {
+  LearnFixture f;
+  learn::LearnContext context{f.h.app, *f.store, {}, 3};
+  f.h.Press(kEnter).Type("KM").Press(kEsc);
+  learn::KochOutcome outcome;
+  ASSERT_TRUE(f.h.Run([&] { outcome = learn::RunKochSession(context); }));
+  EXPECT_FALSE(outcome.scored);
+  EXPECT_TRUE(f.Stats("koch").sessions.empty());
+}
+
+// A student who answers by ear: it decodes the last character of the sound
+// sent since its last answer, hears R as U, takes 400 ms, and ends with
+// Esc after `answers` answers.
+class EarLearner : public platform::Keyboard {
+ public:
+  EarLearner(Harness& h, double ditTicks, int answers) : h_(h), ditTicks_(ditTicks), answers_(answers) {}
+  std::optional<platform::Key> Inkey() override { return std::nullopt; }
+  platform::Key WaitKey() override {
+    if (static_cast<int>(heard.size()) == answers_) return kEsc;
+    const char symbol = LastCharacter();
+    heard += symbol;
+    h_.clock.Advance(0.4);
+    return platform::Key(symbol == 'R' ? 'U' : symbol);
+  }
+  std::string heard;
+
+ private:
+  char LastCharacter() {
+    std::string pattern;
+    double silence = 0;
+    for (; from_ < h_.sound.events.size(); ++from_) {
+      const testing_support::SoundEvent& event = h_.sound.events[from_];
+      if (event.kind == testing_support::SoundEvent::kPause) silence += event.ticks.Count();
+      if (event.kind != testing_support::SoundEvent::kTone) continue;
+      if (silence > 1.5 * ditTicks_) pattern.clear();
+      silence = 0;
+      pattern += event.ticks.Count() > 2 * ditTicks_ ? 'a' : 'i';
+    }
+    for (int row = 1; row <= core::kCodeRows; ++row) {
+      if (h_.app.tables.codeTable[row].pattern == pattern) return h_.app.tables.codeTable[row].symbol;
+    }
+    return '?';
+  }
+  Harness& h_;
+  double ditTicks_;
+  int answers_;
+  std::size_t from_ = 0;
+};
+
+struct Drilled {
+  learn::WeakOutcome outcome;
+  std::string heard;
+};
+
+Drilled Drill(LearnFixture& f, std::uint64_t seed, int answers, int lesson = 10) {
+  progress::LearnSettings settings;
+  settings.lesson = lesson;
+  const double ditTicks = learn::PassTimingOf(learning::TimingAt(20, 10)).dit.Count();
+  EarLearner learner(f.h, ditTicks, answers);
+  core::App app(core::Devices{f.h.screen, learner, f.h.sound, f.h.clock, f.h.random, f.h.files, f.h.printer,
+                              f.h.Dir()});
+  app.tables = f.h.app.tables;
+  app.colours = f.h.app.colours;
+  app.progress = f.store.get();
+  learn::LearnContext context{app, *f.store, settings, seed};
+  Drilled drilled{learn::RunWeakDrill(context), learner.heard};
+  return drilled;
+}
+
+TEST(WeakDrill, ALearnerWhoHearsRAsUGetsRAndUDrilled) {
+  LearnFixture f;
+  const Drilled drilled = Drill(f, 2026, 500);
+  const std::string& prompts = drilled.outcome.prompts;
+  ASSERT_EQ(prompts.size(), 500U);
+  EXPECT_EQ(drilled.heard, prompts);  // what was sent is what was asked
+
+  const progress::Statistics stats = f.Stats("weak");
+  const auto rPrompts = std::count(prompts.begin(), prompts.end(), 'R');
+  const auto confusion = std::find_if(stats.confusions.begin(), stats.confusions.end(),
+                                      [](const auto& c) { return c.sent == 'R' && c.answer == "U"; });
+  ASSERT_NE(confusion, stats.confusions.end());
+  EXPECT_EQ(confusion->count, rPrompts);
+  EXPECT_EQ(stats.confusions.size(), 1U);
+
+  const std::string_view unlocked = learning::LessonSymbols(10);
+  const double uniform = 500.0 / static_cast<double>(unlocked.size());
+  for (const char symbol : unlocked) {
+    const auto drawn = static_cast<double>(std::count(prompts.begin(), prompts.end(), symbol));
+    if (symbol == 'R' || symbol == 'U') {
+      EXPECT_GE(drawn, 2 * uniform) << symbol;
+    } else {
+      EXPECT_GE(drawn, 0.02 * 500) << symbol;
+    }
+  }
+  // The response time is the learner's 400 ms after the last element.
+  for (const progress::SymbolSummary& symbol : stats.symbols) {
+    EXPECT_EQ(symbol.medianResponseMs, 400) << symbol.symbol;
+  }
+}
+
+TEST(WeakDrill, TheSameSeedAndStoreGiveTheSamePrompts) {
+  LearnFixture a;
+  Drill(a, 1, 100);
+  a.store.reset();
+  LearnFixture b;
+  std::filesystem::copy(a.h.Dir() / progress::kStoreFileName, b.h.Dir() / progress::kStoreFileName);
+  a.store = std::make_unique<progress::Store>(a.h.Dir());
+  a.h.app.progress = a.store.get();
+  LearnFixture empty;
+  const std::string first = Drill(a, 9, 50).outcome.prompts;
+  EXPECT_EQ(Drill(b, 9, 50).outcome.prompts, first);
+  // The store is what was read: without it the same seed draws otherwise.
+  EXPECT_NE(Drill(empty, 9, 50).outcome.prompts, first);
+}
+
+TEST(WeakDrill, AMissShowsAndSendsTheSymbolAgain) {
+  LearnFixture f;
+  const Drilled drilled = Drill(f, 5, 40);
+  const auto miss = drilled.outcome.prompts.find('R');
+  ASSERT_NE(miss, std::string::npos);
+  EXPECT_NE(f.h.Dump().find("Right at once:"), std::string::npos) << f.h.Dump();
+  // Each R was sent twice: the prompt and, after the miss, once more.
+  int tones = 0;
+  for (const auto& event : f.h.sound.events) tones += event.kind == testing_support::SoundEvent::kTone;
+  int expected = 0;
+  for (const char symbol : drilled.outcome.prompts) {
+    const auto pattern = core::FindPattern(f.h.app.tables, symbol).size();
+    expected += static_cast<int>(pattern) * (symbol == 'R' ? 2 : 1);
+  }
+  EXPECT_EQ(tones, expected);
+}
+
+TEST(LearnerStatsFrom, TakesSymbolsAndSingleSymbolConfusions) {
+  progress::Statistics statistics;
+  statistics.symbols = {{'R', 10, 6, "U", 350}, {'K', 4, 4, "", std::nullopt}};
+  statistics.confusions = {{'R', "U", 3}, {'R', "EE", 1}};
+  const learning::LearnerStats stats = learn::LearnerStatsFrom(statistics);
+  ASSERT_EQ(stats.symbols.size(), 2U);
+  EXPECT_EQ(stats.Find('R')->sent, 10);
+  EXPECT_EQ(stats.Find('R')->correct, 6);
+  EXPECT_EQ(stats.Find('R')->responseMs, 350);
+  EXPECT_FALSE(stats.Find('K')->responseMs);
+  ASSERT_EQ(stats.confusions.size(), 1U);
+  EXPECT_EQ(stats.confusions[0].heard, 'U');
+  EXPECT_EQ(stats.confusions[0].count, 3);
+}
+
+}  // namespace
