@@ -110,14 +110,16 @@ void Record(LearnContext& context, const learning::Alignment& alignment) {
   core::PracticeSession session = morse::SessionOf(app, kKochMode, learning::OutcomesOf(alignment));
   session.wpm = context.settings.characterWpm;
   const core::RecordResult result = app.progress->Record(session);
-  if (!result.note.empty()) core::ShowMessageText(app, " " + result.note + ". Press <ANY KEY> to continue . . . ");
+  if (!result.note.empty())
+    core::ShowMessageText(app, " " + result.note + ". Press <ANY KEY> to continue . . . ");
 }
 
 // Keeps the session's score and returns the lesson to offer next.
 int KeepScore(LearnContext& context, int lesson, learning::SessionScore score, std::string& gateText) {
   core::App& app = context.app;
   const learning::GateRule rule{context.settings.gatePercent, context.settings.gateMinimum};
-  progress::KochSession kept{morse::SessionOf(app, kKochMode, {}).started, lesson, score.symbols, score.right};
+  progress::KochSession kept{morse::SessionOf(app, kKochMode, {}).started, lesson, score.symbols,
+                             score.right};
   std::vector<progress::KochSession> history;
   sqlite3* db = context.store.Open(true) ? context.store.Connection() : nullptr;
   if (db == nullptr || !progress::AddKochSession(db, kept) || !progress::ReadKochSessions(db, history)) {
@@ -148,14 +150,15 @@ int KeepScore(LearnContext& context, int lesson, learning::SessionScore score, s
   return next;
 }
 
-void ShowResults(core::App& app, int lesson, const learning::Alignment& alignment, const std::string& gateText) {
+void ShowResults(core::App& app, int lesson, const learning::Alignment& alignment,
+                 const std::string& gateText) {
   core::ClearRows(app, 3, 25);
   core::ShowBanner(app, "Koch course: lesson " + std::to_string(lesson) + ", results", 4);
   const learning::SessionScore score = learning::ScoreOf(alignment);
   const int percent = score.symbols > 0 ? score.right * 100 / score.symbols : 0;
   core::PrintAt(app, 7, 8,
-                "Right: " + std::to_string(score.right) + " of " + std::to_string(score.symbols) + " symbols, " +
-                    std::to_string(percent) + " %");
+                "Right: " + std::to_string(score.right) + " of " + std::to_string(score.symbols) +
+                    " symbols, " + std::to_string(percent) + " %");
   int missed = 0;
   int swapped = 0;
   std::map<std::pair<char, char>, int> confusions;
@@ -169,7 +172,8 @@ void ShowResults(core::App& app, int lesson, const learning::Alignment& alignmen
                     "   Extra: " + std::to_string(alignment.extra.size()));
   std::vector<std::pair<int, std::pair<char, char>>> ranked;
   for (const auto& [pair, count] : confusions) ranked.emplace_back(count, pair);
-  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
   core::PrintAt(app, 10, 8, ranked.empty() ? "No symbol was heard as another." : "Heard as another symbol:");
   for (std::size_t i = 0; i < ranked.size() && i < 8; ++i) {
     const auto& [count, pair] = ranked[i];
@@ -198,7 +202,8 @@ KochOutcome RunKochSession(LearnContext& context) {
   const std::vector<std::string> groups = DrawSessionGroups(context, random);
   core::ShowBanner(app, "Koch course: lesson " + std::to_string(outcome.lesson), 4);
   std::string symbols;
-  for (const char symbol : learning::LessonSymbols(outcome.lesson)) symbols += learning::SymbolDisplay(symbol) + " ";
+  for (const char symbol : learning::LessonSymbols(outcome.lesson))
+    symbols += learning::SymbolDisplay(symbol) + " ";
   core::PrintAt(app, 6, 8, "Symbols: " + symbols.substr(0, 62));
   core::PrintAt(app, 7, 8,
                 std::to_string(groups.size()) + " groups of five at " + SpeedText(context.settings) + ", " +

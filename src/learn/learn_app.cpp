@@ -103,8 +103,8 @@ std::string Minutes(int tenths) {
 }
 
 void Line(core::App& app, int row, std::string_view label, const std::string& value) {
-  core::PrintAt(app, row, 18, label);
-  core::PrintAt(app, row, 34, value.substr(0, 30));
+  core::PrintAt(app, row, 14, label);
+  core::PrintAt(app, row, 29, value.substr(0, 40));
 }
 
 // What the student is at: shown under the bar while it waits for a choice.
@@ -113,18 +113,18 @@ void ShowEntryScreen(LearnContext& context) {
   const progress::LearnSettings& settings = context.settings;
   const int lesson = context.Lesson();
   core::ShowBanner(app, "Learn Morse code: the Koch course and drills", 4);
-  ui::DrawDialog(app.screen, {7, 15, 17, 66}, " Your course ");
+  ui::DrawDialog(app.screen, {7, 11, 17, 70}, " Your course ");
   app.screen.SetColour(ui::kDialogFore, ui::kDialogBack);
   Line(app, 9, "Koch lesson",
-       std::to_string(lesson) + " of " + std::to_string(learning::kLastLesson) + ", new: " +
-           learning::SymbolDisplay(learning::NewestSymbol(lesson)));
+       std::to_string(lesson) + " of " + std::to_string(learning::kLastLesson) +
+           ", new: " + learning::SymbolDisplay(learning::NewestSymbol(lesson)));
   Line(app, 10, "Symbols", Spaced(learning::LessonSymbols(lesson)));
   Line(app, 11, "Speed", SpeedText(settings));
   Line(app, 12, "Tone", std::to_string(settings.toneHz) + " Hz");
   Line(app, 13, "Session", Minutes(settings.sessionTenths) + " of groups");
   Line(app, 14, "Next lesson",
-       "at " + std::to_string(settings.gatePercent) + " % over " + std::to_string(settings.gateMinimum));
-  Line(app, 15, "", "symbols");
+       "at " + std::to_string(settings.gatePercent) + " % over " + std::to_string(settings.gateMinimum) +
+           " symbols");
   core::SetNormalColours(app);
 }
 

@@ -51,9 +51,11 @@ void Draw(core::App& app, const progress::LearnSettings& settings, std::size_t s
   app.screen.SetColour(ui::kDialogFore, ui::kDialogBack);
   for (std::size_t i = 0; i < kFields.size(); ++i) {
     const int row = kFirstRow + static_cast<int>(i);
-    core::PrintAt(app, row, 16, std::string(kFields[i].label) + std::string(30 - kFields[i].label.size(), ' '));
+    core::PrintAt(app, row, 16,
+                  std::string(kFields[i].label) + std::string(30 - kFields[i].label.size(), ' '));
     if (i == selected) app.screen.SetColour(app.colours.menuHiFore, app.colours.menuHiBack);
-    core::PrintAt(app, row, 47, " " + ValueText(settings, i) + std::string(12 - ValueText(settings, i).size(), ' '));
+    core::PrintAt(app, row, 47,
+                  " " + ValueText(settings, i) + std::string(12 - ValueText(settings, i).size(), ' '));
     app.screen.SetColour(ui::kDialogFore, ui::kDialogBack);
   }
   core::SetNormalColours(app);

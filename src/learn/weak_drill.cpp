@@ -81,7 +81,8 @@ void Record(LearnContext& context, const std::vector<morse::CharacterOutcome>& o
   core::PracticeSession session = morse::SessionOf(app, kWeakMode, outcomes);
   session.wpm = context.settings.characterWpm;
   const core::RecordResult result = app.progress->Record(session);
-  if (!result.note.empty()) core::ShowMessageText(app, " " + result.note + ". Press <ANY KEY> to continue . . . ");
+  if (!result.note.empty())
+    core::ShowMessageText(app, " " + result.note + ". Press <ANY KEY> to continue . . . ");
 }
 
 void ShowLine(core::App& app, int row, const std::string& text) {
@@ -98,7 +99,8 @@ WeakOutcome RunWeakDrill(LearnContext& context) {
   learning::LearnerStats stats = ReadStats(context);
   learning::WeakDrill drill(std::string(learning::LessonSymbols(context.Lesson())), context.NextSeed());
   core::ShowBanner(app, "Weak characters: lesson " + std::to_string(context.Lesson()) + "'s symbols", 4);
-  ShowLine(app, 6, "At " + SpeedText(context.settings) + ", " + std::to_string(context.settings.toneHz) + " Hz");
+  ShowLine(app, 6,
+           "At " + SpeedText(context.settings) + ", " + std::to_string(context.settings.toneHz) + " Hz");
   core::ShowPromptText(app, "Type each symbol as soon as you hear it . . . <ESC> ends the drill");
   core::CheckSound(app);
   WeakOutcome outcome;
@@ -129,7 +131,8 @@ WeakOutcome RunWeakDrill(LearnContext& context) {
     const long ms = std::lround(std::max(0.0, *judged.responseSeconds) * 1000);
     if (judged.firstTry) {
       ++right;
-      ShowLine(app, kFeedbackRow, learning::SymbolDisplay(sent) + " is right, in " + std::to_string(ms) + " ms");
+      ShowLine(app, kFeedbackRow,
+               learning::SymbolDisplay(sent) + " is right, in " + std::to_string(ms) + " ms");
       app.sound.WaitHeard(queued.end);
     } else {
       ShowLine(app, kFeedbackRow,

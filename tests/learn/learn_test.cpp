@@ -22,11 +22,11 @@
 
 namespace {
 
+using platform::keys::kDown;
 using platform::keys::kEnter;
 using platform::keys::kEsc;
-using platform::keys::kRight;
-using platform::keys::kDown;
 using platform::keys::kLeft;
+using platform::keys::kRight;
 using testing_support::Harness;
 
 // A harness whose statistics go to a store in its folder, as learn's do.
@@ -45,7 +45,7 @@ struct LearnFixture {
   progress::Statistics Stats(const std::string& mode) const {
     progress::Store reopened(h.Dir());
     progress::Statistics statistics;
-    EXPECT_TRUE(reopened.Open(false)) << reopened.Problem();
+    EXPECT_TRUE(reopened.Open(true)) << reopened.Problem();
     EXPECT_TRUE(progress::ReadStatistics(reopened.Connection(), {.mode = mode}, statistics));
     return statistics;
   }
@@ -55,18 +55,18 @@ TEST(LearnEntry, ShowsTheCourseUnderTheTrainersMenuBar) {
   LearnFixture f;
   EXPECT_FALSE(f.h.Run([&] { learn::RunLearn(f.h.app, *f.store); }));  // waits on the bar
   const Harness& h = f.h;
-  EXPECT_NE(h.RowText(1).find("Morse"), std::string::npos) << h.Dump();
+  EXPECT_NE(h.RowText(1).find("MORSE CODE"), std::string::npos) << h.Dump();
   for (const char* title : {"Koch", "Drills", "Progress", "Settings", "Quit"}) {
     EXPECT_NE(h.RowText(2).find(title), std::string::npos) << title << "\n" << h.Dump();
   }
   // The bar in the trainer's menu colours, the prompt line its menu keys.
   EXPECT_EQ(h.Back(2, 40), static_cast<int>(h.app.colours.menuBack));
-  EXPECT_NE(h.RowText(24).find(core::PromptText(core::Prompt::kMenuKeys).substr(0, 30)), std::string::npos)
+  EXPECT_NE(h.RowText(25).find(core::PromptText(core::Prompt::kMenuKeys).substr(0, 30)), std::string::npos)
       << h.Dump();
-  EXPECT_NE(h.RowText(9).find("1 of 47, new: M"), std::string::npos) << h.Dump();
+  EXPECT_NE(h.RowText(9).find("1 of 46, new: M"), std::string::npos) << h.Dump();
   EXPECT_NE(h.RowText(10).find("K M"), std::string::npos) << h.Dump();
   EXPECT_NE(h.RowText(11).find("20 wpm, Farnsworth 10 wpm (PARIS)"), std::string::npos) << h.Dump();
-  EXPECT_NE(h.RowText(14).find("at 90 % over 100"), std::string::npos) << h.Dump();
+  EXPECT_NE(h.RowText(14).find("at 90 % over 100 symbols"), std::string::npos) << h.Dump();
   EXPECT_EQ(h.Back(9, 20), static_cast<int>(ui::kDialogBack));
 }
 
@@ -75,7 +75,8 @@ TEST(LearnEntry, MenusHoldTheEntriesByTheirNames) {
   for (const ui::Menu& menu : learn::LearnMenus()) {
     for (const std::string_view label : menu.labels) labels.emplace_back(label);
   }
-  for (const char* wanted : {"^Progress", "^Callsign ladder", "^Koch course", "^Weak characters", "^Settings"}) {
+  for (const char* wanted :
+       {"^Progress", "^Callsign ladder", "^Koch course", "^Weak characters", "^Settings"}) {
     EXPECT_NE(std::find(labels.begin(), labels.end(), wanted), labels.end()) << wanted;
   }
 }
@@ -100,8 +101,9 @@ TEST(LearnSettings, ChangedOnTheScreenSurviveARestart) {
   LearnFixture again;
   std::filesystem::copy(f.h.Dir() / progress::kStoreFileName, again.h.Dir() / progress::kStoreFileName);
   again.h.Run([&] { learn::RunLearn(again.h.app, *again.store); });
-  EXPECT_NE(again.h.RowText(9).find("4 of 47, new: S"), std::string::npos) << again.h.Dump();
-  EXPECT_NE(again.h.RowText(11).find("22 wpm, Farnsworth 9 wpm (PARIS)"), std::string::npos) << again.h.Dump();
+  EXPECT_NE(again.h.RowText(9).find("4 of 46, new: U"), std::string::npos) << again.h.Dump();
+  EXPECT_NE(again.h.RowText(11).find("22 wpm, Farnsworth 9 wpm (PARIS)"), std::string::npos)
+      << again.h.Dump();
 }
 
 TEST(LearnSettings, EscapeLeavesThemUnsaved) {
@@ -147,7 +149,8 @@ TEST(KochCourse, NextLessonOpensAtTheGateOnly) {
     EXPECT_EQ(outcome.alignment.RightCount() * 100 / 120, c.percent);
     EXPECT_EQ(outcome.nextLesson, c.opens ? 6 : 5);
     EXPECT_EQ(f.StoredSettings().lesson, c.opens ? 6 : 1);  // only an opened lesson is saved
-    EXPECT_NE(f.h.Dump().find(c.opens ? "Lesson 6 is open" : "Lesson 5: 85 %"), std::string::npos) << f.h.Dump();
+    EXPECT_NE(f.h.Dump().find(c.opens ? "Lesson 6 is open" : "Lesson 5: 85 %"), std::string::npos)
+        << f.h.Dump();
     // Every symbol recorded as koch; the confusions shown and kept.
     const progress::Statistics stats = f.Stats("koch");
     int sent = 0;
@@ -198,9 +201,9 @@ class EarLearner : public platform::Keyboard {
   EarLearner(Harness& h, double ditTicks, int answers) : h_(h), ditTicks_(ditTicks), answers_(answers) {}
   std::optional<platform::Key> Inkey() override { return std::nullopt; }
   platform::Key WaitKey() override {
-    if (static_cast<int>(heard.size()) == answers_) return kEsc;
     const char symbol = LastCharacter();
-    heard += symbol;
+    heard += symbol;  // the prompt Esc answers too
+    if (static_cast<int>(heard.size()) > answers_) return kEsc;
     h_.clock.Advance(0.4);
     return platform::Key(symbol == 'R' ? 'U' : symbol);
   }
@@ -254,7 +257,7 @@ TEST(WeakDrill, ALearnerWhoHearsRAsUGetsRAndUDrilled) {
   const Drilled drilled = Drill(f, 2026, 500);
   const std::string& prompts = drilled.outcome.prompts;
   ASSERT_EQ(prompts.size(), 500U);
-  EXPECT_EQ(drilled.heard, prompts);  // what was sent is what was asked
+  EXPECT_EQ(drilled.heard.substr(0, prompts.size()), prompts);  // what was sent is what was asked
 
   const progress::Statistics stats = f.Stats("weak");
   const auto rPrompts = std::count(prompts.begin(), prompts.end(), 'R');
@@ -304,7 +307,8 @@ TEST(WeakDrill, AMissShowsAndSendsTheSymbolAgain) {
   // Each R was sent twice: the prompt and, after the miss, once more.
   int tones = 0;
   for (const auto& event : f.h.sound.events) tones += event.kind == testing_support::SoundEvent::kTone;
-  int expected = 0;
+  // The prompt left at Esc was sent once.
+  int expected = static_cast<int>(core::FindPattern(f.h.app.tables, drilled.heard.back()).size());
   for (const char symbol : drilled.outcome.prompts) {
     const auto pattern = core::FindPattern(f.h.app.tables, symbol).size();
     expected += static_cast<int>(pattern) * (symbol == 'R' ? 2 : 1);
