@@ -45,6 +45,7 @@ void CountAnswer(learning::LearnerStats& stats, char sent, char answer, std::int
     symbol = stats.symbols.end() - 1;
   }
   symbol->sent += 1;
+  if (answer == 0) return;  // nothing answered: no confusion with anything
   if (answer == sent) {
     symbol->correct += 1;
     return;
@@ -119,14 +120,15 @@ WeakOutcome RunWeakDrill(LearnContext& context) {
       app.sound.Stop();
       break;
     }
-    const char answer = key.IsOrdinary() ? key.Char() : '\0';
+    // A key that is no symbol (Enter, a cursor key) answers nothing.
+    const char answer = key.IsOrdinary() && key.Char() > ' ' && key.Char() < 127 ? key.Char() : '\0';
     morse::CharacterOutcome& judged = outcomes.emplace_back();
     judged.symbol = sent;
-    if (answer > ' ') judged.typed = std::string(1, answer);
+    if (answer != 0) judged.typed = std::string(1, answer);
     judged.firstTry = answer == sent;
     judged.responseSeconds = answeredAt - lastElementEnd;
     outcome.prompts += sent;
-    outcome.answers += answer;
+    outcome.answers += answer != 0 ? answer : ' ';
     CountAnswer(stats, sent, answer, static_cast<std::int64_t>(outcomes.size()));
     const long ms = std::lround(std::max(0.0, *judged.responseSeconds) * 1000);
     if (judged.firstTry) {

@@ -22,12 +22,12 @@ namespace learn {
 learning::LearnerStats LearnerStatsFrom(const progress::Statistics& statistics);
 
 // One answer counted into the statistics: a wrong one is a confusion of the
-// symbol sent with the key typed.
+// symbol sent with the key typed; 0 for no symbol typed, a miss only.
 void CountAnswer(learning::LearnerStats& stats, char sent, char answer, std::int64_t when);
 
 struct WeakOutcome {
   std::string prompts;  // every symbol sent, in order
-  std::string answers;  // the key typed for each
+  std::string answers;  // the key typed for each, a space for none
 };
 
 // Runs the drill until Esc; answered prompts are recorded (mode "weak").

@@ -325,6 +325,27 @@ TEST_F(CommandLineTest, StatsTakesItsFormatChartAndFilters) {
   }
 }
 
+TEST_F(CommandLineTest, LearnTakesASeedAndTheSoundOptions) {
+  const CommandLine plain = ParseCommandLine({"morse-trainer", "learn"});
+  EXPECT_EQ(plain.action, CommandLine::Action::kRun);
+  EXPECT_EQ(plain.command, CommandLine::Command::kLearn);
+  EXPECT_FALSE(plain.learnSeed.has_value());
+  const CommandLine seeded =
+      ParseCommandLine({"morse-trainer", "learn", "--seed", "42", "--sound", "none", "--user-folder"});
+  EXPECT_EQ(seeded.command, CommandLine::Command::kLearn);
+  EXPECT_EQ(seeded.learnSeed, 42U);
+  EXPECT_EQ(seeded.sound.system, platform::SoundSystem::kNone);
+  EXPECT_TRUE(seeded.userFolder);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"morse-trainer", "learn", "--seed", "x"},
+        std::vector<std::string>{"morse-trainer", "learn", "--wpm", "20"},
+        std::vector<std::string>{"morse-trainer", "learn", "extra"}}) {
+    EXPECT_EQ(ParseCommandLine(args).action, CommandLine::Action::kRefuse) << testing::PrintToString(args);
+  }
+  EXPECT_NE(ParseCommandLine({"morse-trainer", "--help"}).text.find("morse-trainer learn"),
+            std::string::npos);
+}
+
 TEST(UserFolderPath, FollowsTheDataHomeConvention) {
   struct Case {
     const char* xdgDataHome;

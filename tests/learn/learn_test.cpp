@@ -46,7 +46,9 @@ struct LearnFixture {
     progress::Store reopened(h.Dir());
     progress::Statistics statistics;
     EXPECT_TRUE(reopened.Open(true)) << reopened.Problem();
-    EXPECT_TRUE(progress::ReadStatistics(reopened.Connection(), {.mode = mode}, statistics));
+    progress::Filter filter;
+    filter.mode = mode;
+    EXPECT_TRUE(progress::ReadStatistics(reopened.Connection(), filter, statistics));
     return statistics;
   }
 };
@@ -329,6 +331,26 @@ TEST(LearnerStatsFrom, TakesSymbolsAndSingleSymbolConfusions) {
   ASSERT_EQ(stats.confusions.size(), 1U);
   EXPECT_EQ(stats.confusions[0].heard, 'U');
   EXPECT_EQ(stats.confusions[0].count, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CountAnswer, CountsRightWrongAndNothing) {
+  learning::LearnerStats stats;
+  learn::CountAnswer(stats, 'R', 'R', 1);
+  learn::CountAnswer(stats, 'R', 'U', 2);
+  learn::CountAnswer(stats, 'R', 'U', 3);
+  learn::CountAnswer(stats, 'R', 0, 4);
+  learn::CountAnswer(stats, 'K', 'K', 5);
+  ASSERT_NE(stats.Find('R'), nullptr);
+  EXPECT_EQ(stats.Find('R')->sent, 4);
+  EXPECT_EQ(stats.Find('R')->correct, 1);
+  EXPECT_EQ(stats.Find('K')->correct, 1);
+  ASSERT_EQ(stats.confusions.size(), 1U);
+  EXPECT_EQ(stats.confusions[0].count, 2);
+  EXPECT_EQ(stats.confusions[0].lastTime, 3);
 }
 
 }  // namespace
