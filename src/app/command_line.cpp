@@ -293,8 +293,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   AddStatsOptions(*stats, statsFlags);
   CLI::App* learn = cli.add_subcommand("learn");
   learn->fallthrough();
-  std::uint64_t learnSeed = 0;
-  CLI::Option* learnSeedOption = learn->add_option("--seed", learnSeed);
+  std::optional<std::uint64_t> learnSeed;
+  learn->add_option_function<std::uint64_t>("--seed",
+                                            [&learnSeed](const std::uint64_t& seed) { learnSeed = seed; });
+  // Set by the parse, so that the choice below stays one assignment.
+  CommandLine::Command chosen = CommandLine::Command::kTrainer;
+  learn->callback([&chosen] { chosen = CommandLine::Command::kLearn; });
 
   std::vector<const char*> argv;
   argv.reserve(args.size());
@@ -317,6 +321,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   result.folder = folder;
   result.userFolder = userFolder;
   result.cursor = cursor;
+  result.command = chosen;
+  result.learnSeed = learnSeed;
   if (stats->parsed())
     return StatsCommand(result, statsFlags, soundOption->count() + deviceOption->count() > 0);
   if (soundOption->count() > 0 || deviceOption->count() > 0) {
@@ -342,9 +348,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   } else if (send->parsed()) {
     result.command = CommandLine::Command::kSend;
     result.morse = MorseOptionsFrom(sendFlags);
-  } else if (learn->parsed()) {
-    result.command = CommandLine::Command::kLearn;
-    if (learnSeedOption->count() > 0) result.learnSeed = learnSeed;
   }
   return result;
 }
