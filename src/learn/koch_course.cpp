@@ -95,7 +95,7 @@ std::optional<std::string> PlayAndCopy(LearnContext& context, const std::vector<
       if (changed) ShowCopy(app, copy);
     }
   }
-  core::ShowPromptText(app, "Finish your copy, then press <ENTER> . . . <ESC> drops the session");
+  core::ShowPromptText(app, "Finish the copy, then <ENTER> . . . <ESC> drops it");
   for (;;) {
     const CopyKey taken = TakeCopyKey(copy, app.keyboard.WaitKey());
     if (taken == CopyKey::kStop) return std::nullopt;

@@ -113,7 +113,7 @@ void ShowEntryScreen(LearnContext& context) {
   const progress::LearnSettings& settings = context.settings;
   const int lesson = context.Lesson();
   core::ShowBanner(app, "Learn Morse code: the Koch course and drills", 4);
-  ui::DrawDialog(app.screen, {7, 11, 17, 70}, " Your course ");
+  ui::DrawDialog(app.screen, {7, 11, 16, 70}, " Your course ");
   app.screen.SetColour(ui::kDialogFore, ui::kDialogBack);
   Line(app, 9, "Koch lesson",
        std::to_string(lesson) + " of " + std::to_string(learning::kLastLesson) +

@@ -70,7 +70,10 @@ void SettingsScreen(LearnContext& context, int field) {
   auto selected = static_cast<std::size_t>(std::clamp(field, 0, static_cast<int>(kFields.size()) - 1));
   core::ShowBanner(app, "Learn: settings", 4);
   ui::DrawDialog(app.screen, {kTop, 14, kTop + 10, 66}, " Settings ");
-  core::ShowPromptText(app, "<UP/DOWN> choose, <LEFT/RIGHT> change, <ENTER> save, <ESC> leave unchanged");
+  // Two rows of the prompt line, as the trainer's own two-row prompts.
+  std::string keys = "<UP/DOWN> chooses a setting, <LEFT/RIGHT> changes it";
+  keys.resize(60, ' ');
+  core::ShowPromptText(app, keys + "<ENTER> saves them, <ESC> leaves them as they were");
   for (;;) {
     Draw(app, settings, selected);
     const platform::Key key = app.keyboard.WaitKey();

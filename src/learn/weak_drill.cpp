@@ -102,7 +102,7 @@ WeakOutcome RunWeakDrill(LearnContext& context) {
   core::ShowBanner(app, "Weak characters: lesson " + std::to_string(context.Lesson()) + "'s symbols", 4);
   ShowLine(app, 6,
            "At " + SpeedText(context.settings) + ", " + std::to_string(context.settings.toneHz) + " Hz");
-  core::ShowPromptText(app, "Type each symbol as soon as you hear it . . . <ESC> ends the drill");
+  core::ShowPromptText(app, "Type each symbol as you hear it . . . <ESC> ends the drill");
   core::CheckSound(app);
   WeakOutcome outcome;
   std::vector<morse::CharacterOutcome> outcomes;
