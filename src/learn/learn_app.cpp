@@ -141,8 +141,11 @@ std::vector<ui::Menu> LearnMenus() {
 
 int RunLearn(core::App& app, progress::Store& store, const LearnOptions& options) {
   LearnContext context{app, store, {}, options.seed};
-  // A store that cannot be read leaves the defaults, and says so.
-  if (!store.Open(true) || !progress::ReadLearnSettings(store.Connection(), context.settings)) {
+  // No file yet means the defaults: a course only looked at leaves none. A
+  // store that cannot be read leaves them too, and says so.
+  const bool opened = store.Open(false);
+  if ((opened && !progress::ReadLearnSettings(store.Connection(), context.settings)) ||
+      (!opened && !store.Problem().empty())) {
     core::ShowBanner(app, "", 1);
     TellStoreProblem(app, "Settings not read, the defaults are used");
   }

@@ -69,7 +69,9 @@ constexpr int kScoreRow = 15;
 
 learning::LearnerStats ReadStats(LearnContext& context) {
   progress::Statistics statistics;
-  if (!context.store.Open(true) || !progress::ReadStatistics(context.store.Connection(), {}, statistics)) {
+  const bool opened = context.store.Open(false);
+  if (!opened && context.store.Problem().empty()) return {};  // nothing recorded yet
+  if (!opened || !progress::ReadStatistics(context.store.Connection(), {}, statistics)) {
     TellStoreProblem(context.app, "Statistics not read, every symbol weighs the same");
     return {};
   }

@@ -112,7 +112,7 @@ TEST(LearnSettings, EscapeLeavesThemUnsaved) {
   LearnFixture f;
   f.h.Type("ss").Press(kRight, 5).Press(kEsc);
   f.h.Run([&] { learn::RunLearn(f.h.app, *f.store); });
-  EXPECT_EQ(f.StoredSettings(), progress::LearnSettings{});
+  EXPECT_FALSE(f.h.FileExists(std::string(progress::kStoreFileName)));  // looked at, nothing kept
 }
 
 // A Koch session copied with every `wrongEvery`-th... symbol changed: the
