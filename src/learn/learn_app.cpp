@@ -8,8 +8,10 @@
 #include "core/messages.h"
 #include "core/prompt.h"
 #include "core/screen_layout.h"
+#include "learn/callsign_ladder.h"
 #include "learn/koch_course.h"
 #include "learn/learn_context.h"
+#include "learn/progress_screen.h"
 #include "learn/weak_drill.h"
 #include "learning/koch.h"
 #include "ui/window.h"
@@ -69,12 +71,8 @@ struct Menu {
 void KochEntry(LearnContext& context) { RunKochSession(context); }
 void ChooseLesson(LearnContext& context) { SettingsScreen(context, 4); }
 void WeakEntry(LearnContext& context) { RunWeakDrill(context); }
-void LadderEntry(LearnContext& context) {
-  core::ShowMessageText(context.app, " The callsign ladder is not in this build. Press <ANY KEY> . . . ");
-}
-void ProgressEntry(LearnContext& context) {
-  core::ShowMessageText(context.app, " The progress screen is not in this build. Press <ANY KEY> . . . ");
-}
+void LadderEntry(LearnContext& context) { RunCallsignLadder(context.app, context.store, context.NextSeed()); }
+void ProgressEntry(LearnContext& context) { ShowProgress(context.app, context.store); }
 void SettingsEntry(LearnContext& context) { SettingsScreen(context, 0); }
 void Resume(LearnContext& /*context*/) {}
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "cli/drawn_groups.h"
 #include "core/messages.h"
 #include "core/prompt.h"
 #include "core/screen_layout.h"
@@ -12,28 +13,9 @@
 #include "learning/weak_pick.h"
 #include "morse/recording.h"
 #include "platform/keyboard.h"
+#include "progress/statistics.h"
 
 namespace learn {
-
-learning::LearnerStats LearnerStatsFrom(const progress::Statistics& statistics) {
-  learning::LearnerStats stats;
-  for (const progress::SymbolSummary& symbol : statistics.symbols) {
-    learning::SymbolStats& entry = stats.symbols.emplace_back();
-    entry.symbol = symbol.symbol;
-    entry.sent = symbol.sent;
-    entry.correct = symbol.correct;
-    if (symbol.medianResponseMs) entry.responseMs = *symbol.medianResponseMs;
-  }
-  // Most frequent first: the earlier a pair, the later it counts as given,
-  // which is what ties between equal counts go to.
-  std::int64_t when = static_cast<std::int64_t>(statistics.confusions.size());
-  for (const progress::Confusion& confusion : statistics.confusions) {
-    --when;
-    if (confusion.answer.size() != 1) continue;
-    stats.confusions.push_back({confusion.sent, confusion.answer[0], confusion.count, when});
-  }
-  return stats;
-}
 
 void CountAnswer(learning::LearnerStats& stats, char sent, char answer, std::int64_t when) {
   auto symbol = std::find_if(stats.symbols.begin(), stats.symbols.end(),
@@ -75,7 +57,8 @@ learning::LearnerStats ReadStats(LearnContext& context) {
     TellStoreProblem(context.app, "Statistics not read, every symbol weighs the same");
     return {};
   }
-  return LearnerStatsFrom(statistics);
+  // The same reading as render and send --weak take, so both weigh alike.
+  return cli::LearnerStatsFrom(statistics);
 }
 
 void Record(LearnContext& context, const std::vector<morse::CharacterOutcome>& outcomes) {

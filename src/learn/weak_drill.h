@@ -12,14 +12,8 @@
 
 #include "learn/learn_context.h"
 #include "learning/learner_stats.h"
-#include "progress/statistics.h"
 
 namespace learn {
-
-// The store's statistics as the pick reads them. A wrong answer of more
-// than one symbol is no confusion of one symbol with another, so it counts
-// against the symbol sent only.
-learning::LearnerStats LearnerStatsFrom(const progress::Statistics& statistics);
 
 // One answer counted into the statistics: a wrong one is a confusion of the
 // symbol sent with the key typed; 0 for no symbol typed, a miss only.

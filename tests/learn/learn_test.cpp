@@ -83,6 +83,29 @@ TEST(LearnEntry, MenusHoldTheEntriesByTheirNames) {
   }
 }
 
+TEST(LearnEntry, EachEntryOpensItsScreen) {
+  struct Case {
+    const char* keys;
+    const char* shows;
+  };
+  for (const Case& c : {Case{"kk", "Koch course: lesson 1"}, Case{"kc", "Learn: settings"},
+                        Case{"dw", "Weak characters: lesson 1"}, Case{"dc", "Callsign Ladder"},
+                        Case{"pp", "Progress: each symbol"}, Case{"ss", "Learn: settings"}}) {
+    LearnFixture f;
+    f.h.Type(c.keys);
+    f.h.Run([&] { learn::RunLearn(f.h.app, *f.store); });
+    EXPECT_NE(f.h.RowText(4).find(c.shows), std::string::npos) << c.keys << "\n" << f.h.Dump();
+  }
+}
+
+TEST(LearnEntry, QuitEndsIt) {
+  LearnFixture f;
+  f.h.Type("qq");
+  int status = -1;
+  EXPECT_TRUE(f.h.Run([&] { status = learn::RunLearn(f.h.app, *f.store); }));
+  EXPECT_EQ(status, 0);
+}
+
 TEST(LearnSettings, ChangedOnTheScreenSurviveARestart) {
   LearnFixture f;
   // Settings: character speed +2, Farnsworth -1, tone +10, session -1
@@ -316,21 +339,6 @@ TEST(WeakDrill, AMissShowsAndSendsTheSymbolAgain) {
     expected += static_cast<int>(pattern) * (symbol == 'R' ? 2 : 1);
   }
   EXPECT_EQ(tones, expected);
-}
-
-TEST(LearnerStatsFrom, TakesSymbolsAndSingleSymbolConfusions) {
-  progress::Statistics statistics;
-  statistics.symbols = {{'R', 10, 6, "U", 350}, {'K', 4, 4, "", std::nullopt}};
-  statistics.confusions = {{'R', "U", 3}, {'R', "EE", 1}};
-  const learning::LearnerStats stats = learn::LearnerStatsFrom(statistics);
-  ASSERT_EQ(stats.symbols.size(), 2U);
-  EXPECT_EQ(stats.Find('R')->sent, 10);
-  EXPECT_EQ(stats.Find('R')->correct, 6);
-  EXPECT_EQ(stats.Find('R')->responseMs, 350);
-  EXPECT_FALSE(stats.Find('K')->responseMs);
-  ASSERT_EQ(stats.confusions.size(), 1U);
-  EXPECT_EQ(stats.confusions[0].heard, 'U');
-  EXPECT_EQ(stats.confusions[0].count, 3);
 }
 
 }  // namespace

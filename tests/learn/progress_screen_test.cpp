@@ -209,10 +209,11 @@ TEST(ProgressScreen, AFileNotOursIsSetAsideAndSaidSo) {
   EXPECT_TRUE(keptAside);
 }
 
-// The Koch course's table as `learn` keeps it.
+// The Koch course's table as `learn` keeps it, where the schema has not
+// made it yet.
 constexpr const char* kKochSessions =
-    "CREATE TABLE koch_sessions(id INTEGER PRIMARY KEY, started TEXT NOT NULL, lesson INTEGER NOT NULL,"
-    " symbols INTEGER NOT NULL, right INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS koch_sessions(id INTEGER PRIMARY KEY, started TEXT NOT NULL,"
+    " lesson INTEGER NOT NULL, symbols INTEGER NOT NULL, right INTEGER NOT NULL);"
     "INSERT INTO koch_sessions(started, lesson, symbols, right) VALUES"
     " ('2026-12-01 08:00:00', 1, 100, 80), ('2026-12-02 08:00:00', 1, 120, 114),"
     " ('2026-12-03 08:00:00', 2, 50, 40);";
