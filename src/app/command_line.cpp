@@ -89,7 +89,7 @@ constexpr std::string_view kHelp =
     "                         FILE ending in .png, .svg or .pdf\n"
     "  --since YYYY-MM-DD     only sessions from that day on\n"
     "  --mode MODE            only type-and-listen, random-groups, file-practice,\n"
-    "                         group-check or test\n"
+    "                         group-check, test, koch, weak or callsign\n"
     "  --candidate NAME       only the tests of that candidate\n"
     "\n"
     "learn is a full-screen course in the trainer's look: the Koch course (groups\n"
@@ -228,8 +228,9 @@ std::string StatsOptionsFrom(const StatsFlags& flags, progress::StatsOptions& st
   if (!flags.mode.empty()) {
     const auto& modes = progress::SessionModes();
     if (std::find(modes.begin(), modes.end(), flags.mode) == modes.end()) {
-      return "--mode: \"" + flags.mode +
-             "\" is none of type-and-listen, random-groups, file-practice, group-check, test";
+      std::string names;
+      for (const std::string_view name : modes) names += (names.empty() ? "" : ", ") + std::string(name);
+      return "--mode: \"" + flags.mode + "\" is none of " + names;
     }
   }
   stats.filter.mode = flags.mode;

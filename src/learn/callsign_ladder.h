@@ -10,11 +10,12 @@
 
 #include "core/app.h"
 #include "learning/ladder.h"
+#include "morse/recording.h"
 #include "progress/store.h"
 
 namespace learn {
 
-inline constexpr std::string_view kCallsignMode = "callsign";
+inline constexpr std::string_view kCallsignMode = morse::session_mode::kCallsign;
 
 // Runs one ladder of the calls `seed` draws; Esc stops it early, and a
 // ladder stopped early is not kept among the best scores.

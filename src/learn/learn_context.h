@@ -8,14 +8,15 @@
 
 #include "core/app.h"
 #include "learning/paris.h"
+#include "morse/recording.h"
 #include "progress/learn_store.h"
 #include "progress/store.h"
 
 namespace learn {
 
 // The names `learn`'s sessions are kept under, as `stats --mode` takes them.
-inline constexpr std::string_view kKochMode = "koch";
-inline constexpr std::string_view kWeakMode = "weak";
+inline constexpr std::string_view kKochMode = morse::session_mode::kKoch;
+inline constexpr std::string_view kWeakMode = morse::session_mode::kWeak;
 
 struct LearnContext {
   core::App& app;

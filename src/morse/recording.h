@@ -18,6 +18,10 @@ inline constexpr std::string_view kRandomGroups = "random-groups";
 inline constexpr std::string_view kFilePractice = "file-practice";
 inline constexpr std::string_view kGroupCheck = "group-check";
 inline constexpr std::string_view kTest = "test";
+// The learn command's own.
+inline constexpr std::string_view kKoch = "koch";
+inline constexpr std::string_view kWeak = "weak";
+inline constexpr std::string_view kCallsign = "callsign";
 }  // namespace session_mode
 
 // The session the outcomes make, stamped with the clock's date and time and

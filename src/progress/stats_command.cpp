@@ -14,8 +14,9 @@ namespace progress {
 
 const std::vector<std::string_view>& SessionModes() {
   namespace mode = morse::session_mode;
-  static const std::vector<std::string_view> modes{mode::kTypeAndListen, mode::kRandomGroups,
-                                                   mode::kFilePractice, mode::kGroupCheck, mode::kTest};
+  static const std::vector<std::string_view> modes{
+      mode::kTypeAndListen, mode::kRandomGroups, mode::kFilePractice, mode::kGroupCheck,
+      mode::kTest,          mode::kKoch,         mode::kWeak,         mode::kCallsign};
   return modes;
 }
 

@@ -311,7 +311,7 @@ TEST_F(CommandLineTest, StatsTakesItsFormatChartAndFilters) {
       {{"stats", "--plot", "week"}, "--plot"},
       {{"stats", "--since", "31.01.2027"}, "--since: \"31.01.2027\" is not a date YYYY-MM-DD"},
       {{"stats", "--since", "2027-02-30"}, "--since"},
-      {{"stats", "--mode", "koch"}, "--mode: \"koch\" is none of"},
+      {{"stats", "--mode", "qso"}, "--mode: \"qso\" is none of"},
       {{"stats", "--csv", "--json"}, "--json"},
       {{"stats", "extra"}, "extra"},
       {{"stats", "--sound", "none"}, "stats plays nothing"},
