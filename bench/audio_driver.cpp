@@ -20,9 +20,14 @@
 //                                              from the timeline (the ideal recording)
 //   audio_driver idle [--seconds S]            CPU of an idle open device
 //   audio_driver latency --monitor SOURCE [--trials N] [--rest S] [--rest-max S] [--freq F]
+//   audio_driver watch --monitor SOURCE --out FILE [--seconds S] [--quiet-ms M] [--realtime 0|1]
+//       logs the steady_clock time of every tone onset at SOURCE (the first
+//       loud sample after M ms, default 150, of silence) until SIGTERM
 
 #include <pulse/pulseaudio.h>
+#include <pthread.h>
 #include <pulse/simple.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -31,8 +36,10 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -507,10 +514,20 @@ int Idle(const Options& options) {
 
 // Reads the monitor in 1 ms pieces and notes when the first loud sample
 // arrives; a 16-bit sample above a tenth of the tone's amplitude is the
-// tone's attack (about 0.6 ms into its raised-cosine edge).
+// tone's attack (about 0.6 ms into its raised-cosine edge). With `onset`,
+// also every tone's onset all along: the first loud sample after at least
+// `quietSeconds` without one. `realtime` gives the reading thread the
+// priority the engine's writer asks for, so that on a busy machine the
+// watch's own wake-up is not what is measured.
 class MonitorWatch {
  public:
-  explicit MonitorWatch(const std::string& source) {
+  using OnsetLog = std::function<void(Clock::time_point)>;
+  explicit MonitorWatch(const std::string& source, OnsetLog onset = {}, double quietSeconds = 0.15,
+                        bool realtime = false)
+      : onset_(std::move(onset)),
+        quietSamples_(static_cast<std::int64_t>(quietSeconds * 48000)),
+        sinceLoud_(quietSamples_),
+        realtime_(realtime) {
     const pa_sample_spec sampleSpec{PA_SAMPLE_S16LE, 48000, 1};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
@@ -537,24 +554,40 @@ class MonitorWatch {
   Clock::time_point HeardAt() const { return heardAt_; }
 
  private:
+  static constexpr int kLoud = 1640;
+
   void Read() {
+    if (realtime_) {
+      sched_param param{};
+      param.sched_priority = std::min(10, sched_get_priority_max(SCHED_FIFO));
+      pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    }
     std::int16_t piece[48];
     while (!stop_) {
       int error = 0;
       if (pa_simple_read(stream_, piece, sizeof piece, &error) < 0) return;
       const auto now = Clock::now();
-      if (!armed_ || heard_) continue;
+      const auto sampleTime = [&](int i) { return now - std::chrono::microseconds((48 - i) * 1000000 / 48000); };
       for (int i = 0; i < 48; ++i) {
-        if (std::abs(piece[i]) > 1640) {
-          heardAt_ = now - std::chrono::microseconds((48 - i) * 1000000 / 48000);
+        if (std::abs(piece[i]) <= kLoud) {
+          ++sinceLoud_;
+          continue;
+        }
+        if (onset_ && sinceLoud_ >= quietSamples_) onset_(sampleTime(i));
+        sinceLoud_ = 0;
+        if (armed_ && !heard_) {
+          heardAt_ = sampleTime(i);
           heard_ = true;
           armed_ = false;
-          break;
         }
       }
     }
   }
 
+  OnsetLog onset_;
+  std::int64_t quietSamples_;
+  std::int64_t sinceLoud_;  // the reader's own
+  bool realtime_;
   pa_simple* stream_ = nullptr;
   std::thread reader_;
   std::atomic<bool> stop_{false};
@@ -562,6 +595,45 @@ class MonitorWatch {
   std::atomic<bool> heard_{false};
   Clock::time_point heardAt_;
 };
+
+std::atomic<bool> watchStopped{false};
+extern "C" void StopWatching(int /*signal*/) { watchStopped = true; }
+
+// Every tone's onset at the monitor, one steady_clock (CLOCK_MONOTONIC)
+// time in seconds a line, until SIGTERM or SIGINT or --seconds have passed.
+int Watch(const Options& options) {
+  const std::string path = options.Get("--out", "onsets.txt");
+  std::FILE* out = std::fopen(path.c_str(), "w");
+  if (out == nullptr) {
+    std::fprintf(stderr, "audio_driver: cannot write %s\n", path.c_str());
+    return 1;
+  }
+  std::signal(SIGTERM, StopWatching);
+  std::signal(SIGINT, StopWatching);
+  int onsets = 0;
+  {
+    MonitorWatch watch(
+        options.Get("--monitor", "test.monitor"),
+        [&](Clock::time_point at) {
+          std::fprintf(out, "%.6f\n", Seconds(at.time_since_epoch()));
+          std::fflush(out);
+          ++onsets;
+        },
+        options.Number("--quiet-ms", 150) / 1000, options.Get("--realtime", "1") == "1");
+    if (!watch.Ok()) {
+      std::fprintf(stderr, "audio_driver: cannot record the monitor\n");
+      std::fclose(out);
+      return 1;
+    }
+    std::printf("audio_driver: watching\n");
+    std::fflush(stdout);
+    const auto end = Clock::now() + std::chrono::duration<double>(options.Number("--seconds", 1e6));
+    while (!watchStopped && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::fclose(out);
+  std::printf("audio_driver: %d onsets\n", onsets);
+  return 0;
+}
 
 // A key's tone as Type and listen queues it: one whole character (here a
 // dah and its gaps). Three measures per press, all from the request (where
@@ -641,6 +713,7 @@ int main(int argc, char** argv) {
   if (command == "render") return Render(options);
   if (command == "idle") return Idle(options);
   if (command == "latency") return Latency(options);
-  std::fprintf(stderr, "usage: audio_driver send|idle|latency [--option value]...\n");
+  if (command == "watch") return Watch(options);
+  std::fprintf(stderr, "usage: audio_driver send|render|idle|latency|watch [--option value]...\n");
   return 2;
 }

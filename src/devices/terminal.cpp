@@ -5,12 +5,14 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
@@ -179,12 +181,25 @@ Terminal::Terminal(const TextScreen& screen, bool keepCursor) : screen_(screen),
   const int cursor = keepCursor_ ? 1 : 0;
   cursorState_ = curs_set(cursor) == ERR ? -1 : cursor;
   CheckSize();
+  if (const char* path = std::getenv("MORSE_TRACE_KEYS")) {  // NOLINT(concurrency-mt-unsafe)
+    keyTrace_ = std::fopen(path, "w");
+  }
 }
 
 Terminal::~Terminal() {
   Restore();
   resizes_.reset();
   if (term_ != nullptr) delscreen(term_);
+  if (keyTrace_ != nullptr) std::fclose(keyTrace_);
+}
+
+// The time is the read's, taken before anything else is done with the key.
+void Terminal::TraceKeyRead(unsigned code) {
+  if (keyTrace_ == nullptr) return;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::fprintf(keyTrace_, "%lld.%09ld %u\n", static_cast<long long>(now.tv_sec), now.tv_nsec, code);
+  std::fflush(keyTrace_);
 }
 
 void Terminal::Restore() {
@@ -407,6 +422,7 @@ std::optional<Key> Terminal::ReadKey(bool wait) {
       continue;
     }
     failedReads_ = 0;
+    TraceKeyRead(static_cast<unsigned>(ch));
     std::optional<Key> key;
     if (rc == KEY_CODE_YES) {
       if (ch == KEY_RESIZE) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -85,6 +86,7 @@ class Terminal {
   Key ReadEscape();
   void PushBack(const std::string& chars);
   void FailIfGone();
+  void TraceKeyRead(unsigned code);
 
   const TextScreen& screen_;
   SCREEN* term_ = nullptr;
@@ -101,6 +103,8 @@ class Terminal {
   std::optional<SignalPipe> resizes_;  // SIGWINCH
   int laidOutRows_ = 0;                // the size CheckSize last drew for
   int laidOutCols_ = 0;
+  // MORSE_TRACE_KEYS=FILE: when each key was read, for bench/key_latency.sh.
+  std::FILE* keyTrace_ = nullptr;
 };
 
 class TerminalKeyboard : public Keyboard {
