@@ -24,8 +24,8 @@
 //       logs the steady_clock time of every tone onset at SOURCE (the first
 //       loud sample after M ms, default 150, of silence) until SIGTERM
 
-#include <pulse/pulseaudio.h>
 #include <pthread.h>
+#include <pulse/pulseaudio.h>
 #include <pulse/simple.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -567,7 +567,9 @@ class MonitorWatch {
       int error = 0;
       if (pa_simple_read(stream_, piece, sizeof piece, &error) < 0) return;
       const auto now = Clock::now();
-      const auto sampleTime = [&](int i) { return now - std::chrono::microseconds((48 - i) * 1000000 / 48000); };
+      const auto sampleTime = [&](int i) {
+        return now - std::chrono::microseconds((48 - i) * 1000000 / 48000);
+      };
       for (int i = 0; i < 48; ++i) {
         if (std::abs(piece[i]) <= kLoud) {
           ++sinceLoud_;
