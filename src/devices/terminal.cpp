@@ -3,7 +3,6 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <sched.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
@@ -85,21 +84,6 @@ void RemoveSignalHandlers() {
   for (std::size_t i = 0; i < std::size(kRestoreSignals); ++i) {
     sigaction(kRestoreSignals[i], &previousActions[i], nullptr);
   }
-}
-
-// A key's tone must start within milliseconds of the key, also while the
-// machine is busy, and the thread that reads the key is the one that queues
-// its sound: it asks for the lowest real-time priority, below the audio
-// writer's and the sound server's, the same way the writer asks for its own
-// (where the system does not permit it, it stays at normal priority). It is
-// safe because this thread never spins: it blocks in a read or a poll for
-// every key and every wait for the sound, between short bursts of work (the
-// kernel's real-time throttling is the backstop). Threads and processes it
-// starts get normal priority (SCHED_RESET_ON_FORK).
-void RaiseKeyThreadPriority() {
-  sched_param param{};
-  param.sched_priority = sched_get_priority_min(SCHED_FIFO);
-  sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &param);
 }
 
 // Light backgrounds, shown as reverse video on a terminal without colours.
@@ -200,7 +184,6 @@ Terminal::Terminal(const TextScreen& screen, bool keepCursor) : screen_(screen),
   if (const char* path = std::getenv("MORSE_TRACE_KEYS")) {  // NOLINT(concurrency-mt-unsafe)
     keyTrace_ = std::fopen(path, "w");
   }
-  RaiseKeyThreadPriority();
 }
 
 Terminal::~Terminal() {

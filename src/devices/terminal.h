@@ -43,8 +43,6 @@ class Terminal {
   // the program as usual. Throws std::runtime_error when there is no usable
   // terminal. keepCursor: the cursor stays shown at the focus throughout,
   // for screen readers and braille displays, not only where text is typed.
-  // The calling thread, which reads the keys and queues their sound, asks
-  // for the lowest real-time priority where that is permitted.
   explicit Terminal(const TextScreen& screen, bool keepCursor = false);
   ~Terminal();
   Terminal(const Terminal&) = delete;
