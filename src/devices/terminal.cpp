@@ -194,11 +194,12 @@ Terminal::~Terminal() {
 }
 
 // The time is the read's, taken before anything else is done with the key.
-void Terminal::TraceKeyRead(unsigned code) {
+// Only the time: which key it was (a password too) is no part of the trace.
+void Terminal::TraceKeyRead() {
   if (keyTrace_ == nullptr) return;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  std::fprintf(keyTrace_, "%lld.%09ld %u\n", static_cast<long long>(now.tv_sec), now.tv_nsec, code);
+  std::fprintf(keyTrace_, "%lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
   std::fflush(keyTrace_);
 }
 
@@ -422,7 +423,7 @@ std::optional<Key> Terminal::ReadKey(bool wait) {
       continue;
     }
     failedReads_ = 0;
-    TraceKeyRead(static_cast<unsigned>(ch));
+    TraceKeyRead();
     std::optional<Key> key;
     if (rc == KEY_CODE_YES) {
       if (ch == KEY_RESIZE) {

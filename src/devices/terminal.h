@@ -86,7 +86,7 @@ class Terminal {
   Key ReadEscape();
   void PushBack(const std::string& chars);
   void FailIfGone();
-  void TraceKeyRead(unsigned code);
+  void TraceKeyRead();
 
   const TextScreen& screen_;
   SCREEN* term_ = nullptr;
