@@ -21,33 +21,13 @@
 #include "platform/audio_timeline.h"
 #include "platform/sound.h"
 #include "support/fakes.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class Folder {
- public:
-  Folder()
-      : path_(fs::temp_directory_path() /
-              ("render-test-" + std::to_string(::getpid()) + "-" + std::to_string(nextNumber++))) {
-    fs::create_directories(path_);
-  }
-  ~Folder() { fs::remove_all(path_); }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  const fs::path& Path() const { return path_; }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  static inline int nextNumber = 0;
-  fs::path path_;
-};
+using Folder = support::ScratchFolder;
 
 int Render(const cli::MorseOptions& options, const Folder& folder, std::string* message = nullptr) {
   std::ostringstream err;
