@@ -138,12 +138,8 @@ void MainMenuLoop(core::App& app) {
     SetNormalColours(app);
     ClearRows(app, 3, 25);
     ShowPrompt(app, core::Prompt::kMenuKeys);
-    const ui::MenuStyle style{'^',
-                              ui::Shadow::kBlack,
-                              {app.colours.menuFore, app.colours.menuBack, app.colours.menuHiFore,
-                               app.colours.menuHiBack, app.colours.menuHotFore, app.colours.promptBack}};
     const std::optional<ui::MenuChoice> choice =
-        ui::MenuBar(app.screen, app.keyboard, app.sound, menus, style, current);
+        ui::MenuBar(app.screen, app.keyboard, app.sound, menus, ui::TrainerMenuStyle(app), current);
     current = choice ? choice->menu : 0;
     if (choice && !RunTrapped(app, kMainMenus[choice->menu].entries[choice->entry])) return;
   }

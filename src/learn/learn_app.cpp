@@ -156,12 +156,8 @@ int RunLearn(core::App& app, progress::Store& store, const LearnOptions& options
     core::ClearRows(app, 3, 25);
     ShowEntryScreen(context);
     core::ShowPrompt(app, core::Prompt::kMenuKeys);
-    const ui::MenuStyle style{'^',
-                              ui::Shadow::kBlack,
-                              {app.colours.menuFore, app.colours.menuBack, app.colours.menuHiFore,
-                               app.colours.menuHiBack, app.colours.menuHotFore, app.colours.promptBack}};
     const std::optional<ui::MenuChoice> choice =
-        ui::MenuBar(app.screen, app.keyboard, app.sound, menus, style, current);
+        ui::MenuBar(app.screen, app.keyboard, app.sound, menus, ui::TrainerMenuStyle(app), current);
     current = choice ? choice->menu : 0;
     if (!choice) continue;
     const Service service = Menus()[choice->menu].entries[choice->entry].service;

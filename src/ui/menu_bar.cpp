@@ -299,4 +299,10 @@ std::optional<MenuChoice> MenuBar(platform::TextScreen& screen, platform::Keyboa
   }
 }
 
+MenuStyle TrainerMenuStyle(const core::App& app) {
+  const core::ColourScheme& c = app.colours;
+  return {
+      '^', Shadow::kBlack, {c.menuFore, c.menuBack, c.menuHiFore, c.menuHiBack, c.menuHotFore, c.promptBack}};
+}
+
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/app.h"
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "platform/text_screen.h"
@@ -28,6 +29,9 @@ struct MenuStyle {
   Shadow shadow;
   MenuColours colours;
 };
+
+// The trainer's menus as its colours set them.
+MenuStyle TrainerMenuStyle(const core::App& app);
 
 enum class LabelMode {
   kNormal = 1,
