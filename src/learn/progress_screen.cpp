@@ -290,9 +290,11 @@ void DrawChart(core::App& app, const ProgressData& data) {
     sent += day.sent;
     correct += day.correct;
   }
-  const std::string summary = practised == 0 ? "No practice in these days."
-                                             : Formatted("%d days practised, %d%% of %d symbols right.",
-                                                         practised, Percent(sent, correct), sent);
+  const std::string summary = practised == 0
+                                  ? "No practice in these days."
+                                  : Formatted(practised == 1 ? "%d day practised, %d%% of %d symbols right."
+                                                             : "%d days practised, %d%% of %d symbols right.",
+                                              practised, Percent(sent, correct), sent);
   core::PrintAt(app, 23, 2, summary);
 }
 
