@@ -1,0 +1,80 @@
+#pragma once
+// A Morse key or paddle as the machine reports it: contacts closing and
+// opening, each with the time it happened. Every kind of key input (the
+// terminal's key releases, an input device, a serial port's modem lines,
+// MIDI notes) sits behind KeySource, so the sending drill and the keyer never
+// know which one the student plugged in.
+
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/key.h"
+
+namespace platform {
+
+// The contacts a keyer reads. A straight key closes kStraight; paddles close
+// kDit (the left paddle of a right-handed operator) and kDah.
+enum class Contact : std::uint8_t { kStraight, kDit, kDah };
+
+std::string_view ContactName(Contact contact);
+
+// A contact closing (down) or opening. `at` is on the monotonic clock
+// (Clock::MonotonicSeconds): a source stamps each event as close to the
+// contact's own moment as the hardware lets it, and the drill turns that into
+// the audio clock the keyer runs on.
+struct ContactEvent {
+  Contact contact = Contact::kStraight;
+  bool down = false;
+  std::chrono::duration<double> at{0};
+
+  bool operator==(const ContactEvent&) const = default;
+};
+
+// A key typed on the terminal while a source holds it (only the terminal's
+// own source does): Esc to end the drill, letters for its commands.
+struct TypedKey {
+  Key key;
+
+  bool operator==(const TypedKey&) const = default;
+};
+
+// The source is gone for good (the adapter was pulled out, the terminal
+// closed): what to tell the student. Nothing follows it.
+struct SourceEnded {
+  std::string reason;
+
+  bool operator==(const SourceEnded&) const = default;
+};
+
+using KeyInputEvent = std::variant<ContactEvent, TypedKey, SourceEnded>;
+
+// A source that cannot be opened throws this with words for the student:
+// what it needs (a permission, a device, a terminal that reports releases)
+// and what to try instead.
+class KeySourceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One open key input. Its constructor opens the device (throwing
+// KeySourceError) and its destructor gives it back as it was.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // What the student keys with, for the screen: "paddles on Left and Right
+  // Ctrl", "a straight key on CTS of /dev/ttyUSB0".
+  virtual std::string Describe() const = 0;
+  // Readable when events may be waiting, for the drill's poll(); -1 when the
+  // source has none and must be read at the drill's own pace.
+  virtual int WaitFd() const = 0;
+  // The events that arrived since the last call, oldest first. Never blocks.
+  // After a SourceEnded it returns nothing.
+  virtual std::vector<KeyInputEvent> Read() = 0;
+};
+
+}  // namespace platform
