@@ -362,6 +362,10 @@ void Terminal::ShowEnlargeNotice(int rows, int cols) {
   doupdate();
 }
 
+void Terminal::LendInput(bool lent) {
+  if (active_) typeahead(lent ? -1 : STDIN_FILENO);
+}
+
 void Terminal::FailIfGone() {
   pollfd fd{STDIN_FILENO, POLLIN, 0};
   const bool hungUp = poll(&fd, 1, 0) == 1 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;

@@ -68,6 +68,12 @@ class Terminal {
   // is not drawn again.
   void HandleResize();
 
+  // Lent (true): another reader takes the terminal's input for a while (the
+  // terminal as a Morse key), so the screen stops checking it for typed-ahead
+  // keys, which would hold its updates back while keys stream in. Given back
+  // (false): as before.
+  void LendInput(bool lent);
+
   // Gives the terminal back (normal screen, cursor shown, cooked keys). Safe
   // to call more than once; nothing is shown afterwards.
   void Restore();

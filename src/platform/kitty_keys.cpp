@@ -199,8 +199,10 @@ std::vector<KittyInput> KittyParser::Feed(std::string_view bytes) {
 
 std::vector<KittyInput> KittyParser::Flush() {
   std::vector<KittyInput> out;
-  if (held_ == std::string(1, kEsc)) out.emplace_back(PlainPress(27));
-  held_.clear();
+  if (HoldsLoneEsc()) {
+    out.emplace_back(PlainPress(27));
+    held_.clear();
+  }
   return out;
 }
 

@@ -98,8 +98,11 @@ class KittyParser {
   std::vector<KittyInput> Feed(std::string_view bytes);
   // Whether bytes are held as the start of a sequence.
   bool Pending() const { return !held_.empty(); }
-  // Gives out what is held when no more came: a lone Esc is the Esc key
-  // (a terminal that speaks the protocol never sends one).
+  // Whether all that is held is an Esc, which may be the Esc key itself.
+  bool HoldsLoneEsc() const { return held_ == "\x1b"; }
+  // Gives out a lone Esc held when no more came, as the Esc key (a terminal
+  // that speaks the protocol never sends one). A sequence begun further is
+  // kept for its end.
   std::vector<KittyInput> Flush();
 
  private:

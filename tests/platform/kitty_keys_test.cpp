@@ -107,13 +107,14 @@ TEST(KittyParser, HoldsASequenceSplitBetweenReads) {
 TEST(KittyParser, ALoneEscIsGivenOutWhenNothingFollows) {
   KittyParser parser;
   EXPECT_TRUE(parser.Feed("\x1b").empty());
-  EXPECT_TRUE(parser.Pending());
+  EXPECT_TRUE(parser.HoldsLoneEsc());
   EXPECT_EQ(parser.Flush(), std::vector<KittyInput>{Plain(27)});
   EXPECT_FALSE(parser.Pending());
-  // A sequence cut off for good is dropped, not taken for Esc.
+  // A sequence begun is no Esc: it waits for its end, however late.
   EXPECT_TRUE(parser.Feed("\x1b[5744").empty());
+  EXPECT_FALSE(parser.HoldsLoneEsc());
   EXPECT_TRUE(parser.Flush().empty());
-  EXPECT_EQ(parser.Feed("\x1b[27u"), std::vector<KittyInput>{Report(27, kPress)});
+  EXPECT_EQ(parser.Feed("2;1:3u"), std::vector<KittyInput>{Report(kitty::kLeftCtrl, kRelease)});
 }
 
 TEST(KittyParser, ARunWithoutEndIsNotHeldForEver) {
