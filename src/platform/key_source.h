@@ -4,6 +4,11 @@
 // terminal's key releases, an input device, a serial port's modem lines,
 // MIDI notes) sits behind KeySource, so the sending drill and the keyer never
 // know which one the student plugged in.
+//
+// A microphone or line input (a practice oscillator) comes in as a source
+// too, through the decoder's audio front end: its tone's start and end are
+// a straight key's contact (Contact::kStraight), which a straight-mode
+// keyer passes through unchanged.
 
 #include <chrono>
 #include <cstdint>

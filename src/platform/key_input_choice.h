@@ -1,0 +1,42 @@
+#pragma once
+// Which key input the student chose, as the command line and the settings
+// name it: the kind of source, its device, and the keys, lines or notes that
+// are the contacts. Opening it is the devices' business (OpenKeySource).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class KeyInputKind { kTerminal, kInputDevice, kSerial, kMidi };
+
+struct KeyInputChoice {
+  KeyInputKind kind = KeyInputKind::kTerminal;
+  // The input device's path or a part of its name, the serial port, the
+  // MIDI port ("24:0", a client's name; empty: every one that sends). Not
+  // used for the terminal.
+  std::string device;
+  // A straight key on `straight`, or paddles on `dit` and `dah`, named as
+  // the kind names them: a key (a character, space, left-ctrl, right-ctrl,
+  // ...), a modem line (cts, dsr, dcd, ri), a MIDI note (0 to 127). All
+  // empty: the kind's own paddles.
+  std::string straight;
+  std::string dit;
+  std::string dah;
+  // An input device taken for the trainer alone.
+  bool grab = false;
+};
+
+// "terminal", "evdev:DEVICE" (or "input:DEVICE"), "serial:PORT", "midi" or
+// "midi:PORT"; nothing for anything else, or an input device or serial port
+// without its device.
+std::optional<KeyInputChoice> ParseKeyInput(std::string_view text);
+
+// The words for --help and the refusal of a bad choice.
+inline constexpr std::string_view kKeyInputForms = "terminal, evdev:DEVICE, serial:PORT, midi or midi:PORT";
+
+// What a kind of source needs on the student's machine, in a line or two.
+std::string_view KeyInputNeeds(KeyInputKind kind);
+
+}  // namespace platform
