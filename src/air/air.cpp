@@ -13,6 +13,7 @@ constexpr std::size_t kPiece = 1024;
 constexpr double kFadingPeak = 2;
 constexpr double kNoisePeak = 4;
 constexpr double kStaticPeak = 2;
+constexpr std::uint64_t kOwnStream = 0xA1B2'C3D4'E5F6'0718;
 
 double SquaredPeak(double x) { return x * x; }
 
@@ -33,8 +34,9 @@ Air::Air(const BandConditions& conditions, double signalAmplitude)
       bed_(kPiece),
       scratch_(kPiece) {
   // One generator hands each part its seed, in this order whatever is
-  // asked for, so adding a condition leaves the others' draws alone.
-  learning::SeededRandom seeds(conditions.seed);
+  // asked for, so adding a condition leaves the others' draws alone. It is
+  // set apart from the seed's own stream, which may draw the text's groups.
+  learning::SeededRandom seeds(conditions.seed ^ kOwnStream);
   const std::uint64_t qsbSeed = seeds.Bits();
   const std::uint64_t flutterSeed = seeds.Bits();
   const std::uint64_t noiseSeed = seeds.Bits();

@@ -75,6 +75,15 @@ constexpr std::string_view kHelp =
     "  --key FILE             write the groups sent, to score the copies by, in\n"
     "                         numbered rows of ten\n"
     "  --sound, --device      as above; send fails when the device does not open\n"
+    "Band conditions, all off unless given, drawn from --seed (one is drawn and\n"
+    "named when none is given), so the same seed gives the same sound:\n"
+    "  --snr DB               noise, the tone DB over it in the band (-20 to 40)\n"
+    "  --bandwidth HZ         the band around the tone (200-3000 Hz, default 500)\n"
+    "  --qsb HZ               fading of the signal, 0.05-1 Hz fading bandwidth\n"
+    "  --flutter HZ           fast auroral fading, 3-30 Hz\n"
+    "  --qrm N                N other stations in the band (1-9)\n"
+    "  --qrn RATE             static crashes, RATE a second on average (0.1-20)\n"
+    "  send checks them but does not play them yet.\n"
     "Unset values come from MORSE.DTA in the folder, else the trainer's defaults.\n"
     "\n"
     "Every checked pass, group check and receiving test is recorded, symbol by\n"
@@ -128,6 +137,18 @@ struct MorseFlags {
   std::string text;
   std::string input;
   std::string key;
+  double snr = 0;
+  double bandwidth = 0;
+  double qsb = 0;
+  double flutter = 0;
+  int qrm = 0;
+  double qrn = 0;
+  CLI::Option* snrOption = nullptr;
+  CLI::Option* bandwidthOption = nullptr;
+  CLI::Option* qsbOption = nullptr;
+  CLI::Option* flutterOption = nullptr;
+  CLI::Option* qrmOption = nullptr;
+  CLI::Option* qrnOption = nullptr;
   CLI::Option* wpmOption = nullptr;
   CLI::Option* toneOption = nullptr;
   CLI::Option* calibrationOption = nullptr;
@@ -156,10 +177,17 @@ void AddMorseOptions(CLI::App& command, MorseFlags& flags) {
   flags.textOption = command.add_option("-t,--text", flags.text);
   command.add_option("--key", flags.key);
   command.add_option("input", flags.input);
+  flags.snrOption = command.add_option("--snr", flags.snr);
+  flags.bandwidthOption = command.add_option("--bandwidth", flags.bandwidth);
+  flags.qsbOption = command.add_option("--qsb", flags.qsb);
+  flags.flutterOption = command.add_option("--flutter", flags.flutter);
+  flags.qrmOption = command.add_option("--qrm", flags.qrm);
+  flags.qrnOption = command.add_option("--qrn", flags.qrn);
 }
 
-std::optional<int> Given(const CLI::Option* option, int value) {
-  return option->count() > 0 ? std::optional<int>(value) : std::nullopt;
+template <typename Value>
+std::optional<Value> Given(const CLI::Option* option, Value value) {
+  return option->count() > 0 ? std::optional<Value>(value) : std::nullopt;
 }
 
 // The values of the options that were given; their ranges are checked where
@@ -182,6 +210,12 @@ cli::MorseOptions MorseOptionsFrom(const MorseFlags& flags) {
   if (flags.textOption->count() > 0) morse.text = flags.text;
   morse.keyFile = flags.key;
   morse.input = flags.input;
+  morse.snrDb = Given(flags.snrOption, flags.snr);
+  morse.bandwidthHz = Given(flags.bandwidthOption, flags.bandwidth);
+  morse.qsbHz = Given(flags.qsbOption, flags.qsb);
+  morse.flutterHz = Given(flags.flutterOption, flags.flutter);
+  morse.qrmStations = Given(flags.qrmOption, flags.qrm);
+  morse.qrnPerSecond = Given(flags.qrnOption, flags.qrn);
   return morse;
 }
 

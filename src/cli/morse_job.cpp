@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -34,6 +35,54 @@ constexpr std::size_t kLongestTitle = 60;
 
 bool InRange(const std::optional<int>& value, int low, int high) {
   return !value || (*value >= low && *value <= high);
+}
+
+// Written so that NaN fails too.
+bool InRange(const std::optional<double>& value, air::Range range) { return !value || range.Holds(*value); }
+
+// A number as a user would write it: no trailing zeros.
+std::string Figure(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+std::string RangeWords(air::Range range, std::string_view unit) {
+  return Figure(range.low) + " to " + Figure(range.high) + std::string(unit);
+}
+
+// A problem with the band conditions' ranges, or none.
+std::string ConditionRangeProblem(const MorseOptions& options) {
+  if (!InRange(options.snrDb, air::kSnrDb))
+    return "the SNR (--snr) must be " + RangeWords(air::kSnrDb, " dB");
+  if (!InRange(options.bandwidthHz, air::kBandwidthHz))
+    return "the bandwidth (--bandwidth) must be " + RangeWords(air::kBandwidthHz, " Hz");
+  if (!InRange(options.qsbHz, air::kQsbHz))
+    return "the fading bandwidth (--qsb) must be " + RangeWords(air::kQsbHz, " Hz");
+  if (!InRange(options.flutterHz, air::kFlutterHz))
+    return "the flutter (--flutter) must be " + RangeWords(air::kFlutterHz, " Hz");
+  const std::optional<double> stations =
+      options.qrmStations ? std::optional<double>(*options.qrmStations) : std::nullopt;
+  if (!InRange(stations, air::kQrmStations))
+    return "the stations (--qrm) must be " + RangeWords(air::kQrmStations, "");
+  if (!InRange(options.qrnPerSecond, air::kQrnPerSecond))
+    return "the static (--qrn) must be " + RangeWords(air::kQrnPerSecond, " crashes a second");
+  return "";
+}
+
+// How the conditions were set, for the tags: "SNR -5 dB in 500 Hz, QSB 0.5 Hz".
+std::string ConditionsWords(const MorseOptions& options) {
+  std::string words;
+  const auto add = [&words](const std::string& part) { words += ", " + part; };
+  if (options.snrDb) {
+    add("SNR " + Figure(*options.snrDb) + " dB in " +
+        Figure(options.bandwidthHz.value_or(air::kDefaultBandwidthHz)) + " Hz");
+  }
+  if (options.qsbHz) add("QSB " + Figure(*options.qsbHz) + " Hz");
+  if (options.flutterHz) add("flutter " + Figure(*options.flutterHz) + " Hz");
+  if (options.qrmStations) add("QRM " + std::to_string(*options.qrmStations));
+  if (options.qrnPerSecond) add("QRN " + Figure(*options.qrnPerSecond) + "/s");
+  return words;
 }
 
 // Read as the trainer reads it: only a regular file inside the folder and
@@ -127,6 +176,7 @@ std::string OptionProblem(const MorseOptions& options) {
   if (!(options.leadInSeconds >= 0 && options.leadInSeconds <= kLongestLeadIn))
     return "the lead-in must be 0 to 60 seconds";
   if (options.sampleRate < 8000 || options.sampleRate > 192000) return "the rate must be 8000 to 192000 Hz";
+  if (const std::string problem = ConditionRangeProblem(options); !problem.empty()) return problem;
   if (!options.family) return "the family must be A, O, N or I";
   const bool given = options.text || !options.input.empty();
   if (given && (options.kochLesson || options.weak))
@@ -164,12 +214,52 @@ std::string FarnsworthProblem(const MorseOptions& options, const MorseSetup& set
 
 bool DrawsGroups(const MorseOptions& options) { return options.groups || options.kochLesson || options.weak; }
 
+bool HasConditions(const MorseOptions& options) {
+  return options.snrDb || options.qsbHz || options.flutterHz || options.qrmStations || options.qrnPerSecond;
+}
+
+std::string BandProblem(const MorseOptions& options, const MorseSetup& setup) {
+  // Only the noise, the static and the stations fill the band.
+  if (!options.snrDb && !options.qrmStations && !options.qrnPerSecond) return "";
+  const double widest = air::WidestBandHz(setup.toneHz);
+  if (options.bandwidthHz.value_or(air::kDefaultBandwidthHz) <= widest) return "";
+  return "the bandwidth (--bandwidth) must be " + Figure(air::kBandwidthHz.low) + " to " + Figure(widest) +
+         " Hz at a tone of " + Figure(setup.toneHz) + " Hz, to stay above 0 Hz";
+}
+
+air::BandConditions ConditionsFor(const MorseOptions& options, const MorseSetup& setup, std::uint64_t seed,
+                                  int sampleRate) {
+  air::BandConditions conditions;
+  conditions.snrDb = options.snrDb;
+  conditions.bandwidthHz = options.bandwidthHz.value_or(air::kDefaultBandwidthHz);
+  conditions.qsbHz = options.qsbHz;
+  conditions.flutterHz = options.flutterHz;
+  conditions.qrmStations = options.qrmStations.value_or(0);
+  conditions.qrnPerSecond = options.qrnPerSecond.value_or(0);
+  conditions.seed = seed;
+  conditions.sampleRate = sampleRate;
+  conditions.toneHz = setup.toneHz;
+  return conditions;
+}
+
+std::string ConditionsNote(const air::BandConditions& conditions) {
+  // An ear listening to one tone hears about 50 Hz of the band; 6 dB under
+  // the noise there, few copy anything.
+  constexpr double kEarHz = 50;
+  constexpr double kBuriedDb = -6;
+  if (!conditions.snrDb) return "";
+  const double earDb = *conditions.snrDb + 10 * std::log10(conditions.bandwidthHz / kEarHz);
+  if (earDb >= kBuriedDb) return "";
+  return "at " + Figure(*conditions.snrDb) + " dB in " + Figure(conditions.bandwidthHz) +
+         " Hz the Morse is buried in the noise: few will hear it";
+}
+
 std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tables& tables,
                                    const std::filesystem::path& folder, std::string& error,
                                    std::vector<std::string>& notices) {
   JobText job;
+  if (DrawsGroups(options) || HasConditions(options)) job.seed = options.seed.value_or(FreshSeed());
   if (DrawsGroups(options)) {
-    job.seed = options.seed.value_or(FreshSeed());
     const int groups = options.groups.value_or(kDrawnGroupsByDefault);
     if (options.weak) {
       const std::optional<learning::LearnerStats> stats = FolderStats(folder, error, notices);
@@ -198,6 +288,17 @@ std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tabl
   return job;
 }
 
+void TellConditions(std::ostream& err, std::string_view command, const MorseOptions& options,
+                    const air::BandConditions& conditions) {
+  if (!conditions.Any()) return;
+  if (const std::string note = ConditionsNote(conditions); !note.empty())
+    err << "morse-trainer " << command << ": " << note << '\n';
+  if (!options.seed) {
+    err << "morse-trainer " << command << ": seed " << conditions.seed << " (--seed " << conditions.seed
+        << " gives the same again)\n";
+  }
+}
+
 std::string TargetProblem(const MorseOptions& options) {
   for (const std::filesystem::path& target : {options.output, options.keyFile}) {
     if (target.empty()) continue;
@@ -221,6 +322,7 @@ std::optional<JobText> PrepareJob(std::string_view command, const MorseOptions& 
                                   const std::filesystem::path& folder, std::ostream& err) {
   std::string problem = OptionProblem(options);
   if (problem.empty()) problem = FarnsworthProblem(options, setup);
+  if (problem.empty()) problem = BandProblem(options, setup);
   if (!problem.empty()) {
     RefuseUse(err, command, problem);
     return std::nullopt;
@@ -262,7 +364,8 @@ JobTags TagsFor(const MorseOptions& options, const MorseSetup& setup, const JobT
   if (options.farnsworthWpm)
     tags.comment += ", Farnsworth " + std::to_string(*options.farnsworthWpm) + " wpm";
   tags.comment += ", " + std::to_string(std::lround(setup.toneHz)) + " Hz";
-  if (DrawsGroups(options)) tags.comment += ", seed " + std::to_string(job.seed);
+  tags.comment += ConditionsWords(options);
+  if (DrawsGroups(options) || HasConditions(options)) tags.comment += ", seed " + std::to_string(job.seed);
   return tags;
 }
 
@@ -279,12 +382,13 @@ std::int64_t MorseSampleCount(const core::Tables& tables, std::string_view symbo
 bool RenderMorse(const core::Tables& tables, std::string_view symbols, const MorseSetup& setup,
                  int sampleRate, std::int64_t leadIn,
                  const std::function<bool(std::span<const float>)>& write,
-                 const std::function<void(double)>& progress) {
+                 const std::function<void(double)>& progress, platform::AirEffect* band) {
   platform::SampleTimeline timeline(sampleRate);
   std::vector<float> piece(kRenderPiece);
   for (std::int64_t left = leadIn; left > 0;) {
     const auto length = static_cast<std::size_t>(std::min<std::int64_t>(left, kRenderPiece));
     std::fill_n(piece.begin(), length, 0.0f);
+    if (band != nullptr) band->Process(std::span(piece).first(length));
     if (!write(std::span<const float>(piece).first(length))) return false;
     left -= static_cast<std::int64_t>(length);
   }
@@ -293,6 +397,7 @@ bool RenderMorse(const core::Tables& tables, std::string_view symbols, const Mor
       const auto length = static_cast<std::size_t>(std::min<std::int64_t>(timeline.Ahead(), kRenderPiece));
       std::fill_n(piece.begin(), length, 0.0f);
       timeline.MixInto(std::span(piece).first(length));
+      if (band != nullptr) band->Process(std::span(piece).first(length));
       if (!write(std::span<const float>(piece).first(length))) return false;
     }
     return true;

@@ -12,9 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "air/band_conditions.h"
 #include "core/tables.h"
 #include "exams/tests.h"
 #include "morse/elements.h"
+#include "platform/air_effect.h"
 
 namespace cli {
 
@@ -50,6 +52,14 @@ struct MorseOptions {
   // render only: silence before the first tone, for players that fade in or
   // speakers that wake on sound.
   double leadInSeconds = 0.5;
+  // Band conditions, none unless given (see air::BandConditions); they draw
+  // from the seed too.
+  std::optional<double> snrDb;
+  std::optional<double> bandwidthHz;
+  std::optional<double> qsbHz;
+  std::optional<double> flutterHz;
+  std::optional<int> qrmStations;
+  std::optional<double> qrnPerSecond;
 };
 
 // Why the options cannot be used together or are out of range; empty when
@@ -93,6 +103,23 @@ std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tabl
 // seed and a key.
 bool DrawsGroups(const MorseOptions& options);
 
+// Whether any band condition is asked for, so the job has a seed.
+bool HasConditions(const MorseOptions& options);
+// Why the band cannot be centred on the tone in force (it would reach below
+// 0 Hz); empty when it can, or when no condition uses it.
+std::string BandProblem(const MorseOptions& options, const MorseSetup& setup);
+// The conditions the options ask for, on the tone in force, drawn from `seed`.
+air::BandConditions ConditionsFor(const MorseOptions& options, const MorseSetup& setup, std::uint64_t seed,
+                                  int sampleRate);
+// What the user should be told of the conditions: that the Morse is buried
+// in the noise, when it is; empty otherwise.
+std::string ConditionsNote(const air::BandConditions& conditions);
+// Tells `err` that note, and the seed the conditions were drawn from when
+// none was given, so the same band can be heard again; nothing without
+// conditions.
+void TellConditions(std::ostream& err, std::string_view command, const MorseOptions& options,
+                    const air::BandConditions& conditions);
+
 // Why the files the options name (the output, the key) cannot be written
 // over; empty when they can. Checked before either is written.
 std::string TargetProblem(const MorseOptions& options);
@@ -125,10 +152,11 @@ std::int64_t MorseSampleCount(const core::Tables& tables, std::string_view symbo
 // Renders the text's Morse a piece at a time, after `leadIn` samples of
 // silence, so memory stays small for any length. `write` gets each piece;
 // rendering stops when it returns false. `progress` gets the fraction done
-// now and then.
+// now and then. `band`, when given, works on every piece, the lead-in's
+// too, so its noise starts with the file.
 bool RenderMorse(const core::Tables& tables, std::string_view symbols, const MorseSetup& setup,
                  int sampleRate, std::int64_t leadIn,
                  const std::function<bool(std::span<const float>)>& write,
-                 const std::function<void(double)>& progress = {});
+                 const std::function<void(double)>& progress = {}, platform::AirEffect* band = nullptr);
 
 }  // namespace cli

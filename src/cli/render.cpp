@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "air/air.h"
 #include "audio_files/audio_file.h"
 #include "cli/interrupt.h"
 #include "core/tables.h"
@@ -73,6 +74,9 @@ int RunRender(const MorseOptions& options, const std::filesystem::path& folder, 
     return Refuse(err, "the text is too long for a WAV file (over 4 GiB): write .flac or .ogg instead");
   }
 
+  const air::BandConditions conditions = ConditionsFor(options, setup, job->seed, options.sampleRate);
+  TellConditions(err, "render", options, conditions);
+  const std::unique_ptr<platform::AirEffect> band = air::MakeAir(conditions);
   const JobTags tags = TagsFor(options, setup, *job);
   // Watched before any temporary file exists, so none outlives a signal.
   InterruptWatch watch;
@@ -91,7 +95,7 @@ int RunRender(const MorseOptions& options, const std::filesystem::path& folder, 
     written = RenderMorse(
         tables, job->symbols, setup, options.sampleRate, leadIn,
         [&](std::span<const float> samples) { return !watch.Interrupted() && writer->Write(samples); },
-        [&](double fraction) { bar.Update(fraction); });
+        [&](double fraction) { bar.Update(fraction); }, band.get());
   }
   // The unfinished files go with the writer and the key.
   if (watch.Interrupted()) return watch.ExitStatus();

@@ -6,6 +6,7 @@
 #include "cli/interrupt.h"
 #include "core/tables.h"
 #include "morse/elements.h"
+#include "platform/audio_timeline.h"
 #include "platform/temporary_file.h"
 
 namespace cli {
@@ -22,6 +23,12 @@ int RunSend(const MorseOptions& options, const std::filesystem::path& folder, pl
   const std::optional<JobText> job = PrepareJob("send", options, setup, tables, folder, err);
   if (!job) return kExitBadUse;
   if (const std::string problem = TargetProblem(options); !problem.empty()) return Refuse(err, problem);
+  const air::BandConditions conditions = ConditionsFor(options, setup, job->seed, platform::kAudioSampleRate);
+  TellConditions(err, "send", options, conditions);
+  // The sound engine does not yet play an effect under the Morse, so the
+  // conditions are checked and drawn but not heard.
+  if (conditions.Any())
+    err << "morse-trainer send: band conditions are not played live yet: render writes them\n";
   // Silence asked for cannot be lost.
   const bool needsDevice = !asked.silence;
   if (needsDevice && sound.IsSilent()) {

@@ -181,6 +181,37 @@ TEST_F(CommandLineTest, RenderAndSendTakeTheirOptions) {
   }
 }
 
+// Both commands take the band conditions; none is set unless given, and a
+// negative SNR is a value, not an option.
+TEST_F(CommandLineTest, RenderAndSendTakeTheBandConditions) {
+  for (const char* command : {"render", "send"}) {
+    const CommandLine given =
+        ParseCommandLine({"morse-trainer", command, "--snr", "-5", "--bandwidth", "800", "--qsb", "0.3",
+                          "--flutter", "12", "--qrm", "3", "--qrn", "1.5", "-t", "cq", "-o", "x.wav"});
+    if (std::string(command) == "send") {
+      EXPECT_EQ(given.action, CommandLine::Action::kRefuse) << "send writes no file";
+      continue;
+    }
+    ASSERT_EQ(given.action, CommandLine::Action::kRun) << given.text;
+    EXPECT_EQ(given.morse.snrDb, -5.0);
+    EXPECT_EQ(given.morse.bandwidthHz, 800.0);
+    EXPECT_EQ(given.morse.qsbHz, 0.3);
+    EXPECT_EQ(given.morse.flutterHz, 12.0);
+    EXPECT_EQ(given.morse.qrmStations, 3);
+    EXPECT_EQ(given.morse.qrnPerSecond, 1.5);
+  }
+  const CommandLine send =
+      ParseCommandLine({"morse-trainer", "send", "--qrm", "2", "--snr", "-12", "-t", "e"});
+  ASSERT_EQ(send.action, CommandLine::Action::kRun) << send.text;
+  EXPECT_EQ(send.morse.qrmStations, 2);
+  EXPECT_EQ(send.morse.snrDb, -12.0);
+  const CommandLine none = ParseCommandLine({"morse-trainer", "render", "-t", "e", "-o", "e.wav"});
+  EXPECT_FALSE(none.morse.snrDb || none.morse.bandwidthHz || none.morse.qsbHz || none.morse.flutterHz ||
+               none.morse.qrmStations || none.morse.qrnPerSecond);
+  EXPECT_EQ(ParseCommandLine({"morse-trainer", "render", "--qrm", "many", "-t", "e", "-o", "e.wav"}).action,
+            CommandLine::Action::kRefuse);
+}
+
 TEST_F(CommandLineTest, KochAndWeakDrawTheGroupsAndTheFamilyIsNotTheirs) {
   const CommandLine koch = ParseCommandLine(
       {"morse-trainer", "render", "--koch", "5", "--groups", "8", "--seed", "3", "-o", "k.ogg"});

@@ -266,6 +266,20 @@ TEST(Render, BadUseExitsTwoAndLeavesNoFile) {
       {"a key for a text", [](cli::MorseOptions& o, const fs::path& d) { o.keyFile = d / "key.txt"; }},
       {"no such family", [](cli::MorseOptions& o, const fs::path&) { o.family.reset(); }},
       {"unwritable folder", [](cli::MorseOptions& o, const fs::path& d) { o.output = d / "no" / "out.wav"; }},
+      {"SNR under its range", [](cli::MorseOptions& o, const fs::path&) { o.snrDb = -21; }},
+      {"SNR not a number", [](cli::MorseOptions& o, const fs::path&) { o.snrDb = std::nan(""); }},
+      {"bandwidth over its range", [](cli::MorseOptions& o, const fs::path&) { o.bandwidthHz = 3001; }},
+      {"a band reaching below 0 Hz",
+       [](cli::MorseOptions& o, const fs::path&) {
+         o.toneHz = 300;
+         o.bandwidthHz = 600;
+         o.qrmStations = 2;
+       }},
+      {"QSB too fast", [](cli::MorseOptions& o, const fs::path&) { o.qsbHz = 1.5; }},
+      {"flutter too slow", [](cli::MorseOptions& o, const fs::path&) { o.flutterHz = 2; }},
+      {"no stations", [](cli::MorseOptions& o, const fs::path&) { o.qrmStations = 0; }},
+      {"ten stations", [](cli::MorseOptions& o, const fs::path&) { o.qrmStations = 10; }},
+      {"static too rare", [](cli::MorseOptions& o, const fs::path&) { o.qrnPerSecond = 0.05; }},
       {"too long for WAV",
        [](cli::MorseOptions& o, const fs::path&) {
          o.text = std::string(60000, '0');
@@ -424,6 +438,83 @@ TEST(Render, NoLeadInGivesTheFileAsBefore) {
   EXPECT_EQ(now->samples, expected);
 }
 
+std::string FileBytes(const fs::path& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Without a condition nothing changes: not the bytes of the file the trainer
+// wrote before conditions existed, with --seed or without.
+TEST(Render, WithoutConditionsTheSeedChangesNothing) {
+  Folder folder;
+  cli::MorseOptions options = TextOptions("e [ar]", folder.Path() / "plain.wav");
+  options.wpm = 40;
+  options.toneHz = 700;
+  options.sampleRate = 8000;
+  options.leadInSeconds = 0;
+  options.bandwidthHz = 300;  // the band alone is no condition
+  std::string message;
+  ASSERT_EQ(Render(options, folder, &message), cli::kExitOk);
+  EXPECT_EQ(message, "") << "nothing to tell";
+  options.seed = 12345;
+  options.output = folder.Path() / "seeded.wav";
+  ASSERT_EQ(Render(options, folder), cli::kExitOk);
+  const std::string reference = FileBytes(fs::path(CLI_TEST_DATA_DIR) / "lead-in-0.wav");
+  ASSERT_FALSE(reference.empty());
+  EXPECT_TRUE(FileBytes(folder.Path() / "plain.wav") == reference);
+  EXPECT_TRUE(FileBytes(folder.Path() / "seeded.wav") == reference);
+}
+
+// A class hears the same band from the same seed, to the byte, and another
+// seed another band; the noise is there from the first sample of the
+// lead-in, and the file is as long as without it.
+TEST(Render, ConditionsAreTheSameFromTheSameSeed) {
+  Folder folder;
+  const auto render = [&](std::uint64_t seed, const std::string& name) {
+    cli::MorseOptions options = TextOptions("cq de g4abc", folder.Path() / name);
+    options.sampleRate = 8000;
+    options.snrDb = 6;
+    options.qsbHz = 0.5;
+    options.flutterHz = 8;
+    options.qrmStations = 2;
+    options.qrnPerSecond = 1;
+    options.seed = seed;
+    std::string message;
+    EXPECT_EQ(Render(options, folder, &message), cli::kExitOk) << message;
+    EXPECT_EQ(message, "") << "a seed given is not told back";
+    return FileBytes(folder.Path() / name);
+  };
+  const std::string first = render(7, "a.wav");
+  EXPECT_TRUE(render(7, "b.wav") == first);
+  EXPECT_FALSE(render(8, "c.wav") == first);
+
+  const auto file = platform::ReadAudioFile(folder.Path() / "a.wav");
+  ASSERT_TRUE(file);
+  const core::Tables tables = core::FilledTables();
+  cli::MorseOptions plain = TextOptions("cq de g4abc", folder.Path() / "x.wav");
+  EXPECT_EQ(static_cast<std::int64_t>(file->samples.size()),
+            4000 + cli::MorseSampleCount(tables, "CQ DE G4ABC", cli::SetupFor(plain, folder.Path()), 8000));
+  EXPECT_GT(Peak(file->samples, 0, 200), 0.01f) << "noise from the start of the lead-in";
+}
+
+// Conditions that bury the Morse are allowed, and said to be; a seed drawn
+// is named, so the band can be heard again.
+TEST(Render, ABuriedSignalIsRenderedWithAWarning) {
+  Folder folder;
+  cli::MorseOptions options = TextOptions("e", folder.Path() / "e.wav");
+  options.snrDb = -20;
+  std::string message;
+  ASSERT_EQ(Render(options, folder, &message), cli::kExitOk);
+  EXPECT_NE(message.find("render: at -20 dB in 500 Hz the Morse is buried in the noise"), std::string::npos)
+      << message;
+  EXPECT_NE(message.find("render: seed "), std::string::npos) << message;
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 2) << message;
+  options.snrDb = 0;
+  options.seed = 1;
+  ASSERT_EQ(Render(options, folder, &message), cli::kExitOk);
+  EXPECT_EQ(message, "");
+}
+
 // Players and tape lists show the title and comment; every format but WAV
 // carries them (a WAV file stays as it was, byte for byte).
 TEST(Render, FilesAreTaggedWithWhatWasSentAndHow) {
@@ -487,6 +578,23 @@ TEST(Render, TheTagsNameTheTextOrTheTest) {
          o.kochLesson = 2;
        },
        "Weak characters and Koch lesson 2: 20 groups", "30 wpm, 550 Hz, seed 4242"},
+      {"a text on a bad band: the conditions and their seed",
+       [](cli::MorseOptions& o) {
+         o.text = "cq";
+         o.snrDb = -3.5;
+         o.qsbHz = 0.25;
+         o.flutterHz = 10;
+         o.qrmStations = 3;
+         o.qrnPerSecond = 2;
+       },
+       "cq", "30 wpm, 550 Hz, SNR -3.5 dB in 500 Hz, QSB 0.25 Hz, flutter 10 Hz, QRM 3, QRN 2/s, seed 4242"},
+      {"the band's width with the noise",
+       [](cli::MorseOptions& o) {
+         o.text = "cq";
+         o.snrDb = 10;
+         o.bandwidthHz = 250;
+       },
+       "cq", "30 wpm, 550 Hz, SNR 10 dB in 250 Hz, seed 4242"},
   };
   for (const Case& c : cases) {
     cli::MorseOptions options;
