@@ -1,0 +1,360 @@
+#include "decoding/tone_decoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#include "core/tables.h"
+
+namespace decoding {
+
+namespace {
+
+using Complex = std::complex<double>;
+
+constexpr double kScanStepHz = 10;
+constexpr double kScanFrameSeconds = 0.1;
+// The first window, wide enough for 60 wpm, that gives the speed.
+constexpr double kFirstWindowMs = 8;
+constexpr double kNarrowestWindowMs = 4;
+constexpr double kWidestWindowMs = 150;
+constexpr double kHysteresis = 0.1;  // of the distance from floor to tone, either side of halfway
+constexpr double kLevelPull = 0.3;
+// The window is changed only when the speed has moved this much, since
+// each change disturbs the envelope for one window's length.
+constexpr double kWindowSlack = 0.15;
+// Idle reports to the decoder during a space, this often.
+constexpr double kIdleEveryMs = 10;
+
+double Power(std::span<const float> frame, const std::vector<double>& window, double hz, int sampleRate) {
+  // Goertzel over the windowed frame.
+  const double w = 2 * std::numbers::pi * hz / sampleRate;
+  const double coefficient = 2 * std::cos(w);
+  double s1 = 0;
+  double s2 = 0;
+  for (std::size_t i = 0; i < frame.size(); ++i) {
+    const double s = window[i] * frame[i] + coefficient * s1 - s2;
+    s2 = s1;
+    s1 = s;
+  }
+  return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+}
+
+// How far the tone is off `hz`: the turn of its phase between samples a few
+// milliseconds apart, once mixed down and smoothed, summed over all samples
+// so the tone's own power weighs each turn.
+double OffsetHz(std::span<const float> samples, double hz, int sampleRate) {
+  const auto smooth = static_cast<std::size_t>(std::max(1.0, std::round(sampleRate * 0.01)));
+  const auto lag = static_cast<std::size_t>(std::max(1.0, std::round(sampleRate * 0.005)));
+  std::vector<Complex> mixed(samples.size());
+  const Complex step = std::polar(1.0, -2 * std::numbers::pi * hz / sampleRate);
+  Complex phasor(1, 0);
+  Complex sum(0, 0);
+  std::vector<Complex> smoothed(samples.size());
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    mixed[i] = static_cast<double>(samples[i]) * phasor;
+    phasor *= step;
+    if (i % 1024 == 0) phasor /= std::abs(phasor);
+    sum += mixed[i];
+    if (i >= smooth) sum -= mixed[i - smooth];
+    smoothed[i] = sum;
+  }
+  Complex turn(0, 0);
+  for (std::size_t i = smooth + lag; i < samples.size(); ++i)
+    turn += smoothed[i] * std::conj(smoothed[i - lag]);
+  if (std::abs(turn) == 0) return 0;
+  return std::arg(turn) * sampleRate / (2 * std::numbers::pi * static_cast<double>(lag));
+}
+
+// Two clusters of envelope values, k-means from the 10th and 95th
+// percentiles: the floor and the tone.
+std::pair<double, double> LevelsOf(std::vector<float> values) {
+  if (values.empty()) return {0, 1};
+  std::sort(values.begin(), values.end());
+  double low = values[values.size() / 10];
+  double high = values[values.size() * 95 / 100];
+  for (int round = 0; round < 12; ++round) {
+    const double middle = (low + high) / 2;
+    double lowSum = 0;
+    double highSum = 0;
+    std::size_t lowCount = 0;
+    for (const float v : values) {
+      if (v < middle) {
+        lowSum += v;
+        ++lowCount;
+      } else {
+        highSum += v;
+      }
+    }
+    const std::size_t highCount = values.size() - lowCount;
+    if (lowCount > 0) low = lowSum / static_cast<double>(lowCount);
+    if (highCount > 0) high = highSum / static_cast<double>(highCount);
+  }
+  return {low, high};
+}
+
+}  // namespace
+
+// The detector at one pitch: samples to marks and spaces for a decoder.
+class ToneDecoder::Detector {
+ public:
+  Detector(int sampleRate, double pitchHz, double ditMs, Decoder& decoder, bool followSpeed)
+      : sampleRate_(sampleRate),
+        step_(std::polar(1.0, -2 * std::numbers::pi * pitchHz / sampleRate)),
+        decoder_(decoder),
+        followSpeed_(followSpeed),
+        ring_(static_cast<std::size_t>(std::ceil(kWidestWindowMs * sampleRate / 1000)) + 1) {
+    SetSpeed(ditMs, true);
+  }
+
+  // Starts the floor and the tone's level from a stretch of sound.
+  void StartLevels(std::span<const float> samples) {
+    Detector probe(sampleRate_, 0, 0, decoder_, false);
+    probe.step_ = step_;
+    probe.window_ = window_;
+    std::vector<float> envelope;
+    envelope.reserve(samples.size());
+    for (const float x : samples) envelope.push_back(static_cast<float>(probe.Envelope(x)));
+    // The first window's worth is still filling.
+    envelope.erase(
+        envelope.begin(),
+        envelope.begin() + std::min<std::ptrdiff_t>(window_, static_cast<std::ptrdiff_t>(envelope.size())));
+    std::tie(floor_, tone_) = LevelsOf(std::move(envelope));
+  }
+
+  void Feed(std::span<const float> samples) {
+    for (const float x : samples) Step(Envelope(x));
+  }
+
+  void Finish() {
+    if (mark_) decoder_.Mark(Milliseconds(MsAt(static_cast<double>(n_)) - MsAt(edge_)));
+    mark_ = false;
+  }
+
+  double Floor() const { return floor_; }
+  double Tone() const { return tone_; }
+
+ private:
+  double Envelope(float x) {
+    const Complex mixed = static_cast<double>(x) * phasor_;
+    phasor_ *= step_;
+    if (n_ % 1024 == 0) phasor_ /= std::abs(phasor_);
+    const std::size_t size = ring_.size();
+    ring_[n_ % size] = mixed;
+    sum_ += mixed;
+    if (n_ >= window_) sum_ -= ring_[(n_ - window_) % size];
+    ++n_;
+    return std::abs(sum_) / static_cast<double>(window_);
+  }
+
+  // The middle of the window that ends at sample n (n_ - 1 once counted).
+  double CentreOf(std::int64_t n) const {
+    return static_cast<double>(n) - static_cast<double>(window_ - 1) / 2;
+  }
+  double MsAt(double sample) const { return sample * 1000 / sampleRate_; }
+
+  void SetSpeed(double ditMs, bool force) {
+    const auto wanted = static_cast<std::int64_t>(std::round(
+        std::clamp(kWindowDits * ditMs, kNarrowestWindowMs, kWidestWindowMs) * sampleRate_ / 1000));
+    hold_ = std::max<std::int64_t>(1, static_cast<std::int64_t>(kHoldDits * ditMs * sampleRate_ / 1000));
+    if (ditMs <= 0) {
+      window_ = static_cast<std::int64_t>(std::round(kFirstWindowMs * sampleRate_ / 1000));
+      hold_ = window_;
+      return;
+    }
+    if (!force &&
+        std::abs(static_cast<double>(wanted - window_)) <= kWindowSlack * static_cast<double>(window_))
+      return;
+    window_ = std::max<std::int64_t>(1, wanted);
+    // The sum over the new window, from the samples the ring still holds.
+    sum_ = 0;
+    const std::size_t size = ring_.size();
+    for (std::int64_t k = 1; k <= std::min(window_, n_); ++k) sum_ += ring_[(n_ - k) % size];
+  }
+
+  void Step(double e) {
+    const std::int64_t n = n_ - 1;
+    const double middle = (floor_ + tone_) / 2;
+    const double spread = kHysteresis * (tone_ - floor_);
+    stretch_.push_back(static_cast<float>(e));
+    // A long silence keeps only its recent seconds for the floor.
+    if (!crossing_ && stretch_.size() > static_cast<std::size_t>(4 * sampleRate_))
+      stretch_.erase(stretch_.begin(), stretch_.begin() + static_cast<std::ptrdiff_t>(stretch_.size() / 2));
+    // A change starts where the envelope crosses its threshold and counts
+    // once it has held; before that, a return past halfway calls it off.
+    if (!crossing_) {
+      if (mark_ ? e < middle - spread : e > middle + spread) {
+        crossing_ = true;
+        crossedAt_ = n;
+      }
+    } else if (mark_ ? e > middle : e < middle) {
+      crossing_ = false;
+    } else if (n - crossedAt_ >= hold_) {
+      crossing_ = false;
+      Switch();
+    }
+    if (!mark_ && seenMark_ && MsAt(static_cast<double>(n)) - idleReported_ >= kIdleEveryMs) {
+      idleReported_ = MsAt(static_cast<double>(n));
+      decoder_.Idle(Milliseconds(MsAt(CentreOf(n)) - MsAt(edge_)));
+    }
+  }
+
+  // The state changes at the crossing; the mark or space before it is done.
+  void Switch() {
+    const double at = CentreOf(crossedAt_);
+    const std::size_t lengthSamples = stretch_.size() - static_cast<std::size_t>(n_ - crossedAt_);
+    const double level = MiddleLevel(lengthSamples);
+    const double ms = MsAt(at) - MsAt(edge_);
+    if (mark_) {
+      decoder_.Mark(Milliseconds(ms));
+      tone_ += kLevelPull * (level - tone_);
+      if (followSpeed_) {
+        if (const auto dit = decoder_.DitMs()) SetSpeed(*dit, false);
+      }
+    } else {
+      if (seenMark_) decoder_.Space(Milliseconds(ms));
+      floor_ += kLevelPull * (level - floor_);
+      seenMark_ = true;
+    }
+    mark_ = !mark_;
+    edge_ = at;
+    // What came since the crossing belongs to the new state.
+    stretch_.erase(stretch_.begin(), stretch_.begin() + static_cast<std::ptrdiff_t>(lengthSamples));
+  }
+
+  // The mean envelope of the stretch's middle, away from its ramps.
+  double MiddleLevel(std::size_t length) const {
+    const auto half = static_cast<std::size_t>(window_ / 2);
+    if (length == 0) return (floor_ + tone_) / 2;
+    std::size_t from = std::min(half, length / 2);
+    std::size_t to = length > half ? length - half : length / 2 + 1;
+    if (to <= from) to = from + 1;
+    to = std::min(to, length);
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i) sum += stretch_[i];
+    return sum / static_cast<double>(to - from);
+  }
+
+  int sampleRate_;
+  Complex step_;
+  Complex phasor_{1, 0};
+  Decoder& decoder_;
+  bool followSpeed_;
+  std::vector<Complex> ring_;
+  Complex sum_{0, 0};
+  std::int64_t window_ = 1;
+  std::int64_t hold_ = 1;
+  std::int64_t n_ = 0;
+  double floor_ = 0;
+  double tone_ = 1;
+  bool mark_ = false;
+  bool seenMark_ = false;
+  bool crossing_ = false;
+  std::int64_t crossedAt_ = 0;
+  double edge_ = 0;  // samples, where the current state began
+  double idleReported_ = 0;
+  std::vector<float> stretch_;  // the envelope since the current state began
+};
+
+ToneDecoder::ToneDecoder(int sampleRate, Decoder& decoder) : sampleRate_(sampleRate), decoder_(decoder) {}
+
+ToneDecoder::~ToneDecoder() = default;
+
+void ToneDecoder::Feed(std::span<const float> samples) {
+  if (finished_) return;
+  if (detector_) {
+    detector_->Feed(samples);
+    return;
+  }
+  for (const float x : samples) {
+    if (std::abs(x) > kSilentLevel) heardSound_ = true;
+  }
+  // Silence before the sound is not kept: it holds no tone and no timing.
+  if (!heardSound_) return;
+  held_.insert(held_.end(), samples.begin(), samples.end());
+  if (static_cast<double>(held_.size()) >= kFindSeconds * sampleRate_) TryFinding(false);
+}
+
+void ToneDecoder::Finish() {
+  if (finished_) return;
+  if (!detector_ && !held_.empty()) TryFinding(true);
+  if (detector_) detector_->Finish();
+  decoder_.Finish();
+  finished_ = true;
+}
+
+AudioTrouble ToneDecoder::Trouble() const {
+  if (!heardSound_) return AudioTrouble::kSilent;
+  if (!detector_ || decoder_.MarkCount() == 0) return AudioTrouble::kNoTone;
+  return AudioTrouble::kNone;
+}
+
+std::optional<double> ToneDecoder::SignalToNoiseDb() const {
+  if (!detector_) return std::nullopt;
+  const double noise = std::max(detector_->Floor(), 1e-9);
+  return 20 * std::log10(std::max(detector_->Tone(), 1e-9) / noise);
+}
+
+std::optional<double> ToneDecoder::FindPitch(std::span<const float> samples) const {
+  const std::size_t frame =
+      std::min(samples.size(), static_cast<std::size_t>(std::round(kScanFrameSeconds * sampleRate_)));
+  if (frame < 16) return std::nullopt;
+  std::vector<double> window(frame);
+  for (std::size_t i = 0; i < frame; ++i)
+    window[i] =
+        0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(frame));
+  std::vector<double> powers;
+  for (double hz = kLowestPitchHz; hz <= kHighestPitchHz + 0.5; hz += kScanStepHz) {
+    double power = 0;
+    for (std::size_t at = 0; at + frame <= samples.size(); at += frame)
+      power += Power(samples.subspan(at, frame), window, hz, sampleRate_);
+    powers.push_back(power);
+  }
+  std::vector<double> sorted = powers;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2),
+                   sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  const auto peak = std::max_element(powers.begin(), powers.end());
+  if (*peak <= 0 || *peak < kLeastProminence * median) return std::nullopt;
+  double hz = kLowestPitchHz + kScanStepHz * static_cast<double>(peak - powers.begin());
+  for (int round = 0; round < 2; ++round) hz += std::clamp(OffsetHz(samples, hz, sampleRate_), -20.0, 20.0);
+  return std::clamp(hz, kLowestPitchHz - kScanStepHz, kHighestPitchHz + kScanStepHz);
+}
+
+// Looks for the tone in the held seconds. Found: the speed from two quick
+// passes, then the detector starts from the first held sample. Not found:
+// at the end that is the answer; before it, the older half is dropped and
+// the search waits for more.
+void ToneDecoder::TryFinding(bool atEnd) {
+  pitchHz_ = FindPitch(held_);
+  if (!pitchHz_) {
+    if (!atEnd) held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(held_.size() / 2));
+    return;
+  }
+  static const core::Tables kTables = core::FilledTables();
+  double ditMs = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    Decoder probe(kTables);
+    Detector quick(sampleRate_, *pitchHz_, ditMs, probe, false);
+    quick.StartLevels(held_);
+    quick.Feed(held_);
+    quick.Finish();
+    probe.Finish();
+    if (const auto dit = probe.DitMs()) ditMs = *dit;
+  }
+  detector_ = std::make_unique<Detector>(sampleRate_, *pitchHz_, ditMs, decoder_, true);
+  detector_->StartLevels(held_);
+  detector_->Feed(held_);
+  held_.clear();
+  held_.shrink_to_fit();
+}
+
+AudioTrouble DecodeSamples(std::span<const float> samples, int sampleRate, Decoder& decoder) {
+  ToneDecoder tones(sampleRate, decoder);
+  tones.Feed(samples);
+  tones.Finish();
+  return tones.Trouble();
+}
+
+}  // namespace decoding

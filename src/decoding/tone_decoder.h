@@ -1,0 +1,89 @@
+#pragma once
+// The audio front end: samples of a keyed tone in, marks and spaces out to
+// a Decoder, as they are heard, so a file and a live capture go the same
+// way.
+//
+// The first few seconds that hold sound are held back to find the tone:
+// its power at every 10 Hz from 300 to 1200 Hz, summed over frames of a
+// tenth of a second, must stand kLeastProminence above the median of the
+// scan, else those seconds are only noise and the next ones are tried. The
+// pitch is then refined to a fraction of a hertz from how fast the tone's
+// phase turns against the one found. A first quick pass over the held
+// seconds with a wide detector gives the speed; the detector then starts
+// again from their beginning.
+//
+// The detector mixes the tone down to zero and averages it over a window
+// of kWindowDits of the dit tracked: a filter about 1/window wide, narrow
+// at 5 wpm and wide enough for 60, so the bandwidth follows the speed. The
+// envelope rises and falls through the window symmetrically, so the edges
+// are taken halfway between the noise floor and the tone's level, with a
+// little hysteresis either side of halfway, and each edge is placed at the
+// middle of the window: the lengths heard are the lengths keyed. A change
+// must hold for kHoldDits before it counts, which drops noise spikes and
+// dropouts without moving either edge. The tone's level and the floor are
+// followed from the middle of each mark and each space, so fading is
+// followed too.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "decoding/timing_decoder.h"
+
+namespace decoding {
+
+inline constexpr double kLowestPitchHz = 300;
+inline constexpr double kHighestPitchHz = 1200;
+inline constexpr double kLeastProminence = 3;  // power over the scan's median
+inline constexpr double kFindSeconds = 4;
+inline constexpr double kWindowDits = 0.6;
+inline constexpr double kHoldDits = 0.15;
+// Below this peak level (-80 dBFS) a stretch is silence.
+inline constexpr double kSilentLevel = 1e-4;
+
+enum class AudioTrouble {
+  kNone,
+  kSilent,  // nothing above kSilentLevel
+  kNoTone,  // sound, but no steady tone between 300 and 1200 Hz
+};
+
+class ToneDecoder {
+ public:
+  ToneDecoder(int sampleRate, Decoder& decoder);
+  ~ToneDecoder();
+  ToneDecoder(const ToneDecoder&) = delete;
+  ToneDecoder& operator=(const ToneDecoder&) = delete;
+
+  void Feed(std::span<const float> samples);
+  // The end of the sound: the held seconds are searched even if short, the
+  // last mark ends, and the decoder finishes.
+  void Finish();
+
+  // After Finish: why no Morse was found, if it was not.
+  AudioTrouble Trouble() const;
+  std::optional<double> PitchHz() const { return pitchHz_; }
+  // The tone's level over the noise floor at the detector, in dB; none
+  // before the tone is found.
+  std::optional<double> SignalToNoiseDb() const;
+
+ private:
+  class Detector;
+
+  void TryFinding(bool atEnd);
+  std::optional<double> FindPitch(std::span<const float> samples) const;
+
+  int sampleRate_;
+  Decoder& decoder_;
+  std::vector<float> held_;
+  bool heardSound_ = false;
+  bool finished_ = false;
+  std::optional<double> pitchHz_;
+  std::unique_ptr<Detector> detector_;
+};
+
+// A whole recording decoded; the decoder is finished.
+AudioTrouble DecodeSamples(std::span<const float> samples, int sampleRate, Decoder& decoder);
+
+}  // namespace decoding
