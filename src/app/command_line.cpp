@@ -32,6 +32,8 @@ constexpr std::string_view kHelp =
     "                          --koch N | --weak)\n"
     "       morse-trainer stats [--csv | --json] [--plot FILE] [FILTERS]\n"
     "       morse-trainer learn [--seed S] [--sound SYSTEM] [--device NAME]\n"
+    "       morse-trainer decode (FILE | - | --events FILE) [--expect TEXT |\n"
+    "                            --expect-file FILE] [--json]\n"
     "       morse-trainer --help | --version\n"
     "\n"
     "A full-screen Morse code trainer and receiving-test program for a terminal of\n"
@@ -109,6 +111,19 @@ constexpr std::string_view kHelp =
     "lesson history are kept in progress.sqlite, and its sessions are recorded\n"
     "there as koch and weak.\n"
     "  --seed S               draw the same groups and symbols again\n"
+    "\n"
+    "decode reads Morse from a sound file (any format render writes), from - for\n"
+    "standard input, or from a file of key events, one a line: \"<ms> down\" or\n"
+    "\"<ms> up\" (milliseconds from the start). It finds the tone (300-1200 Hz)\n"
+    "and follows the speed (5-60 wpm) by itself, and prints the text, prosigns\n"
+    "as [AR]. Given the text that was meant, it reports the errors, the speed,\n"
+    "the dah/dit ratio and the gaps in dits with their spread, per character and\n"
+    "overall, and the worst characters. Exit status 1 when the input holds no\n"
+    "Morse or cannot be read.\n"
+    "  --events FILE          key events instead of sound (- for standard input)\n"
+    "  --expect TEXT          the text that was meant to be sent\n"
+    "  --expect-file FILE     the same, from a file\n"
+    "  --json                 the whole report as JSON\n"
     "\n"
     "Exit status: 0 when ended from the menus or when done; 1 after an abort,\n"
     "when the terminal cannot be used, or without a sound device for send;\n"
@@ -226,6 +241,34 @@ CommandLine ShowText(std::string text) {
   return result;
 }
 
+struct DecodeFlags {
+  std::string input;
+  std::string events;
+  std::string expect;
+  std::string expectFile;
+  bool json = false;
+  CLI::Option* expectOption = nullptr;
+};
+
+void AddDecodeOptions(CLI::App& command, DecodeFlags& flags) {
+  command.fallthrough();
+  command.add_option("--events", flags.events);
+  flags.expectOption = command.add_option("--expect", flags.expect);
+  command.add_option("--expect-file", flags.expectFile);
+  command.add_flag("--json", flags.json);
+  command.add_option("input", flags.input);
+}
+
+cli::DecodeOptions DecodeOptionsFrom(const DecodeFlags& flags) {
+  cli::DecodeOptions decode;
+  decode.input = flags.input;
+  decode.events = flags.events;
+  if (flags.expectOption->count() > 0) decode.expect = flags.expect;
+  decode.expectFile = flags.expectFile;
+  decode.json = flags.json;
+  return decode;
+}
+
 struct StatsFlags {
   bool csv = false;
   bool json = false;
@@ -326,6 +369,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   StatsFlags statsFlags;
   CLI::App* stats = cli.add_subcommand("stats");
   AddStatsOptions(*stats, statsFlags);
+  DecodeFlags decodeFlags;
+  CLI::App* decode = cli.add_subcommand("decode");
+  AddDecodeOptions(*decode, decodeFlags);
   CLI::App* learn = cli.add_subcommand("learn");
   learn->fallthrough();
   std::optional<std::uint64_t> learnSeed;
@@ -360,6 +406,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   result.learnSeed = learnSeed;
   if (stats->parsed())
     return StatsCommand(result, statsFlags, soundOption->count() + deviceOption->count() > 0);
+  if (decode->parsed()) {
+    if (soundOption->count() + deviceOption->count() > 0)
+      return Refuse("decode plays nothing: --sound and --device are for playing");
+    result.command = CommandLine::Command::kDecode;
+    result.decode = DecodeOptionsFrom(decodeFlags);
+    return result;
+  }
   if (soundOption->count() > 0 || deviceOption->count() > 0) {
     // Fall-through hands these up from render too, which plays nothing.
     if (render->parsed()) return Refuse("render writes a file: --sound and --device are for playing");

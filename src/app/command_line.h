@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/decode.h"
 #include "cli/morse_job.h"
 #include "devices/audio.h"
 #include "progress/stats_command.h"
@@ -29,12 +30,13 @@ struct CommandLine {
   // braille displays) instead of only where text is typed.
   bool cursor = false;
   // The full-screen trainer, or one of the commands that work without it.
-  enum class Command { kTrainer, kRender, kSend, kStats, kLearn };
+  enum class Command { kTrainer, kRender, kSend, kStats, kLearn, kDecode };
   Command command = Command::kTrainer;
   cli::MorseOptions morse;
   // --sound and --device, for the trainer and send.
   platform::SoundChoice sound;
   progress::StatsOptions stats;
+  cli::DecodeOptions decode;
   // learn --seed: the same groups and prompts again.
   std::optional<std::uint64_t> learnSeed;
 };

@@ -12,6 +12,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "cli/decode.h"
 #include "cli/render.h"
 #include "cli/send.h"
 #include "core/app.h"
@@ -152,6 +153,9 @@ int main(int argc, char** argv) {
   try {
     if (options.command == trainer::CommandLine::Command::kRender) {
       return cli::RunRender(options.morse, std::filesystem::current_path(), std::cerr);
+    }
+    if (options.command == trainer::CommandLine::Command::kDecode) {
+      return cli::RunDecode(options.decode, std::cin, std::cout, std::cerr);
     }
     if (options.command == trainer::CommandLine::Command::kStats) {
       return progress::RunStats(options.stats, std::filesystem::current_path(), progress::Today(), std::cout,

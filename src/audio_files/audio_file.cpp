@@ -151,4 +151,69 @@ std::optional<AudioFileContents> ReadAudioFile(const std::filesystem::path& name
   return contents;
 }
 
+namespace {
+
+bool ReadPieces(SNDFILE* file, const SF_INFO& info, const std::function<void(int)>& rate, const AudioPiece& piece) {
+  if (file == nullptr) return false;
+  if (info.channels < 1 || info.samplerate < 1) {
+    sf_close(file);
+    return false;
+  }
+  rate(info.samplerate);
+  constexpr sf_count_t kFrames = 4096;
+  std::vector<float> frames(static_cast<std::size_t>(kFrames * info.channels));
+  std::vector<float> first(static_cast<std::size_t>(kFrames));
+  for (;;) {
+    const sf_count_t got = sf_readf_float(file, frames.data(), kFrames);
+    if (got <= 0) break;
+    for (sf_count_t i = 0; i < got; ++i)
+      first[static_cast<std::size_t>(i)] = frames[static_cast<std::size_t>(i * info.channels)];
+    piece(std::span<const float>(first).first(static_cast<std::size_t>(got)));
+  }
+  sf_close(file);
+  return true;
+}
+
+// libsndfile's virtual I/O over bytes in memory.
+struct Bytes {
+  std::string_view data;
+  sf_count_t at = 0;
+};
+sf_count_t BytesLength(void* user) { return static_cast<sf_count_t>(static_cast<Bytes*>(user)->data.size()); }
+sf_count_t BytesSeek(sf_count_t offset, int whence, void* user) {
+  auto* b = static_cast<Bytes*>(user);
+  const auto size = static_cast<sf_count_t>(b->data.size());
+  sf_count_t to = offset;
+  if (whence == SEEK_CUR) to += b->at;
+  if (whence == SEEK_END) to += size;
+  b->at = std::clamp<sf_count_t>(to, 0, size);
+  return b->at;
+}
+sf_count_t BytesRead(void* into, sf_count_t count, void* user) {
+  auto* b = static_cast<Bytes*>(user);
+  const sf_count_t n = std::clamp<sf_count_t>(static_cast<sf_count_t>(b->data.size()) - b->at, 0, count);
+  std::copy_n(b->data.data() + b->at, n, static_cast<char*>(into));
+  b->at += n;
+  return n;
+}
+sf_count_t BytesWrite(const void* /*from*/, sf_count_t /*count*/, void* /*user*/) { return 0; }
+sf_count_t BytesTell(void* user) { return static_cast<Bytes*>(user)->at; }
+
+}  // namespace
+
+bool ReadAudioPieces(const std::filesystem::path& name, const std::function<void(int)>& rate,
+                     const AudioPiece& piece) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(name.c_str(), SFM_READ, &info);
+  return ReadPieces(file, info, rate, piece);
+}
+
+bool ReadAudioBytes(std::string_view bytes, const std::function<void(int)>& rate, const AudioPiece& piece) {
+  SF_VIRTUAL_IO io{BytesLength, BytesSeek, BytesRead, BytesWrite, BytesTell};
+  Bytes source{bytes, 0};
+  SF_INFO info{};
+  SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &source);
+  return ReadPieces(file, info, rate, piece);
+}
+
 }  // namespace platform

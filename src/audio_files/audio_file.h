@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/temporary_file.h"
@@ -71,5 +73,15 @@ struct AudioFileContents {
 };
 // Decodes a whole file; nothing when libsndfile cannot read it.
 std::optional<AudioFileContents> ReadAudioFile(const std::filesystem::path& name);
+
+// Decodes a file a piece at a time (its first channel), so a long recording
+// is never held whole: `rate` hears the sample rate before the first piece.
+// False when libsndfile cannot read it.
+using AudioPiece = std::function<void(std::span<const float>)>;
+bool ReadAudioPieces(const std::filesystem::path& name, const std::function<void(int)>& rate,
+                     const AudioPiece& piece);
+// The same for a whole file's bytes held in memory (standard input, which
+// libsndfile could read only for formats it need not seek in).
+bool ReadAudioBytes(std::string_view bytes, const std::function<void(int)>& rate, const AudioPiece& piece);
 
 }  // namespace platform

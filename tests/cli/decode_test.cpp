@@ -1,0 +1,241 @@
+#include "cli/decode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "audio_files/audio_file.h"
+#include "cli/morse_job.h"
+#include "decoding/tone_decoder.h"
+#include "platform/audio_timeline.h"
+#include "support/keyed_text.h"
+#include "support/scratch_folder.h"
+
+namespace cli {
+namespace {
+
+using testing_support::Jitter;
+using testing_support::RandomText;
+
+// Fewer samples than the default 48 kHz keep the slow renders quick; the
+// decoder works at any rate.
+constexpr int kRate = 16000;
+
+const core::Tables& Tables() {
+  static const core::Tables tables = core::FilledTables();
+  return tables;
+}
+
+MorseSetup SetupAt(int wpm) {
+  MorseOptions options;
+  options.wpm = wpm;
+  options.toneHz = 700;
+  return SetupFor(options, "/nonexistent-morse-folder");
+}
+
+// The project's own render of the text, lead-in and all.
+std::vector<float> Render(std::string_view text, int wpm, double leadIn = 0.5) {
+  std::vector<float> samples;
+  RenderMorse(Tables(), text, SetupAt(wpm), kRate, LeadInSamples(leadIn, kRate),
+              [&](std::span<const float> piece) {
+                samples.insert(samples.end(), piece.begin(), piece.end());
+                return true;
+              });
+  return samples;
+}
+
+// White noise whose power in 500 Hz is the tone's own power, so 0 dB SNR in
+// 500 Hz, seeded.
+void AddNoise(std::vector<float>& samples, double snrDb, std::uint64_t seed) {
+  const double toneAmplitude = platform::kMorseAmplitude;
+  const double tonePower = toneAmplitude * toneAmplitude / 2;
+  const double density = tonePower / std::pow(10, snrDb / 10) / 500;  // per Hz
+  const double sd = std::sqrt(density * kRate / 2);
+  Jitter noise(seed);
+  for (float& x : samples) x += static_cast<float>(sd * noise.Normal());
+}
+
+struct Heard {
+  decoding::Decoded decoded;
+  decoding::AudioTrouble trouble;
+};
+
+Heard Decode(const std::vector<float>& samples) {
+  decoding::Decoder decoder(Tables());
+  const decoding::AudioTrouble trouble = decoding::DecodeSamples(samples, kRate, decoder);
+  return {{decoder.Text(), decoder.Parts()}, trouble};
+}
+
+double ErrorRate(const std::string& sent, const decoding::Decoded& decoded) {
+  return decoding::ReportOn(decoded, sent).expected->errorRate;
+}
+
+TEST(Decode, ReadsTheTrainersOwnRendersWithoutAnError) {
+  for (const int wpm : {5, 12, 20, 30, 40}) {
+    const std::string text = RandomText(static_cast<std::uint64_t>(wpm), 200);
+    const Heard heard = Decode(Render(text, wpm));
+    EXPECT_EQ(heard.decoded.text, text) << wpm << " wpm";
+    // The render's tones rise and fall inside their length, so at half
+    // amplitude, where the decoder takes the edges, each is one edge
+    // shorter than keyed: that is the ratio the sound holds.
+    const MorseSetup setup = SetupAt(wpm);
+    const double ditMs = setup.timing.dit.Count() / platform::kTicksPerSecond * 1000;
+    const double edgeMs = static_cast<double>(platform::SampleTimeline::EdgeSamples(kRate, kRate)) * 1000 / kRate;
+    const double heardDitMs = ditMs - edgeMs;
+    const double heardRatio = (3 * ditMs - edgeMs) / heardDitMs;
+    const decoding::TimingSummary summary = decoding::SummaryOf(heard.decoded.parts);
+    ASSERT_TRUE(summary.dahDitRatio) << wpm << " wpm";
+    EXPECT_NEAR(*summary.dahDitRatio, heardRatio, 0.05) << wpm << " wpm";
+    EXPECT_NEAR(summary.wpm, decoding::kDitMsAtOneWpm / heardDitMs, 0.03 * summary.wpm) << wpm << " wpm";
+  }
+}
+
+TEST(Decode, FollowsARenderThatSpeedsUpMidText) {
+  const std::string first = RandomText(31, 100);
+  const std::string second = RandomText(32, 100);
+  std::vector<float> samples = Render(first + " ", 20);
+  const std::vector<float> faster = Render(second, 30, 0);
+  samples.insert(samples.end(), faster.begin(), faster.end());
+  const Heard heard = Decode(samples);
+  EXPECT_LE(ErrorRate(first + " " + second, heard.decoded), 0.02) << heard.decoded.text;
+}
+
+TEST(Decode, ReadsThroughNoiseAtZeroDbIn500Hz) {
+  for (const int wpm : {12, 20, 30}) {
+    const std::string text = RandomText(40 + static_cast<std::uint64_t>(wpm), 200);
+    std::vector<float> samples = Render(text, wpm);
+    AddNoise(samples, 0, static_cast<std::uint64_t>(wpm));
+    const Heard heard = Decode(samples);
+    EXPECT_LE(ErrorRate(text, heard.decoded), 0.05) << wpm << " wpm: " << heard.decoded.text;
+  }
+}
+
+TEST(Decode, NamesWhatIsWrongWithSoundThatHoldsNoMorse) {
+  std::vector<float> silence(static_cast<std::size_t>(kRate * 3), 0.0f);
+  EXPECT_EQ(Decode(silence).trouble, decoding::AudioTrouble::kSilent);
+  std::vector<float> noise = silence;
+  AddNoise(noise, 0, 9);
+  EXPECT_EQ(Decode(noise).trouble, decoding::AudioTrouble::kNoTone);
+  EXPECT_EQ(Decode({}).trouble, decoding::AudioTrouble::kSilent);
+}
+
+struct Outcome {
+  int status = 0;
+  std::string out;
+  std::string err;
+};
+
+Outcome RunWith(const DecodeOptions& options, const std::string& input = {}) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunDecode(options, in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+void WriteWav(const std::filesystem::path& path, const std::vector<float>& samples) {
+  std::string error;
+  auto writer = platform::AudioFileWriter::Create(path, platform::AudioFileFormat::kWav, kRate, error);
+  ASSERT_TRUE(writer) << error;
+  ASSERT_TRUE(writer->Write(samples));
+  auto pending = writer->Finish();
+  ASSERT_TRUE(pending && pending->Commit(error)) << error;
+}
+
+// "12.5 down" lines of the keyed text, from 0.
+std::string EventsOf(const std::vector<testing_support::KeyedPart>& parts) {
+  std::ostringstream text;
+  double at = 0;
+  for (std::size_t i = 0; i + 1 < parts.size() || (i < parts.size() && parts[i].mark); ++i) {
+    text << at << (parts[i].mark ? " down\n" : " up\n");
+    at += parts[i].ms;
+  }
+  text << at << " up\n";
+  return text.str();
+}
+
+TEST(Decode, PrintsTheTextOfAFileOrStandardInput) {
+  support::ScratchFolder folder;
+  WriteWav(folder / "cq.wav", Render("CQ CQ DE K1ABC +", 20));
+  const Outcome run = RunWith({.input = (folder / "cq.wav").string()});
+  EXPECT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_EQ(run.out, "CQ CQ DE K1ABC [AR]\n");
+  std::ifstream file(folder / "cq.wav", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_EQ(RunWith({.input = "-"}, bytes).out, "CQ CQ DE K1ABC [AR]\n");
+}
+
+TEST(Decode, ReadsJitteredKeyEventFilesAtEverySpeed) {
+  for (const double wpm : {5.0, 12.0, 20.0, 30.0, 40.0}) {
+    const std::string text = RandomText(200 + static_cast<std::uint64_t>(wpm), 200);
+    Jitter jitter(300 + static_cast<std::uint64_t>(wpm));
+    const auto parts =
+        testing_support::KeyText(Tables(), text, {.ditMs = decoding::kDitMsAtOneWpm / wpm, .jitterDits = 0.15}, jitter);
+    const Outcome run = RunWith({.events = "-", .expect = text, .json = true}, EventsOf(parts));
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    const auto at = run.out.find("\"error_rate\": ");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_LE(std::stod(run.out.substr(at + 14)), 0.02) << wpm << " wpm";
+  }
+}
+
+TEST(Decode, ReportsTheSendingAgainstTheExpectedText) {
+  Jitter jitter(1);
+  const auto parts = testing_support::KeyText(Tables(), "PARIS PARIS", {.ditMs = 60, .dah = 3.5}, jitter);
+  const std::string events = EventsOf(parts);
+  const Outcome json = RunWith({.events = "-", .expect = "PARIS PARTS", .json = true}, events);
+  ASSERT_EQ(json.status, kExitOk) << json.err;
+  EXPECT_NE(json.out.find("\"overall\": {\"wpm\": 20.0, \"dah_dit_ratio\": 3.500"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"errors\": 1, \"extra\": 0, \"error_rate\": 0.1000"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("{\"sent\": \"T\", \"decoded\": \"I\", \"mark\": \"substituted\""), std::string::npos);
+  EXPECT_NE(json.out.find("\"worst\": [{\"symbol\": \"T\", \"sent\": 1, \"wrong\": 1"), std::string::npos);
+  const Outcome text = RunWith({.events = "-", .expect = "PARIS PARTS"}, events);
+  EXPECT_NE(text.out.find("Errors:         1 of 10 characters (10.0 %)"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Dah/dit ratio:  3.50"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("  9: T read as I"), std::string::npos) << text.out;
+}
+
+TEST(Decode, RefusesInputThatHoldsNoMorse) {
+  support::ScratchFolder folder;
+  std::ofstream(folder / "notes.wav") << "not a sound file at all\n";
+  WriteWav(folder / "silence.wav", std::vector<float>(kRate * 2, 0.0f));
+  std::vector<float> noise(kRate * 5, 0.0f);
+  AddNoise(noise, 0, 3);
+  WriteWav(folder / "noise.wav", noise);
+  std::ofstream(folder / "keys.txt") << "0 down\n60 up\n120 dwn\n";
+  struct Case {
+    DecodeOptions options;
+    std::string message;
+  };
+  const std::string at = folder.Path().string() + "/";
+  for (const Case& c : {
+           Case{{.input = at + "notes.wav"}, "notes.wav is not a sound file this program can read"},
+           Case{{.input = at + "silence.wav"}, "silence.wav is silent"},
+           Case{{.input = at + "noise.wav"}, "noise.wav holds no Morse"},
+           Case{{.input = at + "missing.wav"}, "no file " + at + "missing.wav"},
+           Case{{.events = at + "keys.txt"}, "keys.txt, line 3: expected \"down\" or \"up\""},
+       }) {
+    const Outcome run = RunWith(c.options);
+    EXPECT_EQ(run.status, kExitFailed) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(Decode, RefusesOptionsThatCannotGoTogether) {
+  for (const DecodeOptions& options : {
+           DecodeOptions{},
+           DecodeOptions{.input = "a.wav", .events = "b.txt"},
+           DecodeOptions{.input = "a.wav", .expect = "A", .expectFile = "b.txt"},
+           DecodeOptions{.input = "a.wav", .expect = "#&"},
+       }) {
+    const Outcome run = RunWith(options);
+    EXPECT_EQ(run.status, kExitBadUse) << run.err;
+    EXPECT_NE(run.err.find("morse-trainer decode: "), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace cli
