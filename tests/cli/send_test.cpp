@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -85,6 +86,43 @@ TEST_F(SendTest, BadUseComesFirst) {
   sound.silent = true;
   EXPECT_EQ(Send(sound, {.silence = false, .noDevice = "x"}, 99), 2);
   EXPECT_EQ(message.find("no sound device"), std::string::npos) << message;
+}
+
+}  // namespace
+
+namespace {
+
+// The band conditions are checked as render checks them; while the engine
+// plays no effect, the Morse is sent as it is and the user is told so.
+TEST(SendConditions, AreCheckedAndNotYetPlayed) {
+  const fs::path folder = fs::temp_directory_path() / ("send-band-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  struct Case {
+    const char* name;
+    std::optional<double> snrDb;
+    std::optional<int> qrm;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"out of range", 41, std::nullopt, 2, "morse-trainer send: the SNR (--snr) must be -20 to 40 dB\n"},
+      {"no stations", std::nullopt, 0, 2, "morse-trainer send: the stations (--qrm) must be 1 to 9\n"},
+      {"in range", 3, 2, 0, "morse-trainer send: band conditions are not played live yet: render writes them\n"},
+  };
+  for (const Case& c : cases) {
+    FakeClock clock;
+    RecordingSound sound(clock);
+    cli::MorseOptions options;
+    options.text = "paris";
+    options.seed = 4;
+    options.snrDb = c.snrDb;
+    options.qrmStations = c.qrm;
+    std::ostringstream err;
+    EXPECT_EQ(cli::RunSend(options, folder, sound, err, {.silence = false, .noDevice = "x"}), c.status) << c.name;
+    EXPECT_EQ(err.str(), c.message) << c.name;
+    EXPECT_EQ(sound.events.empty(), c.status != 0) << c.name;
+  }
+  fs::remove_all(folder);
 }
 
 }  // namespace
