@@ -3,6 +3,7 @@
 # become a WAV file, and every tone edge of WAV and FLAC files against the
 # exact timeline (audio_analyse, at a 1-sample tolerance), at several speeds
 # and calibrations; then each compressed format's decoded length.
+# The same text with every band condition on, too.
 # Needs a build with the bench tools and sndfile-convert (sndfile-programs).
 #   bench/render_bench.sh BUILD_DIR
 set -euo pipefail
@@ -21,6 +22,12 @@ for run in 1 2 3; do
   /usr/bin/time -f "run $run: %U %S s, %M KiB" "$bin" render -w 20 --calibration 180 -f 750 -t "$text" -o ten.wav
 done
 echo "length: $(sndfile-info ten.wav 2>/dev/null | awk '/^Duration/ {print $3}')"
+
+echo "== CPU of the same text to WAV with every band condition on (user, system seconds; peak KiB)"
+for run in 1 2 3; do
+  /usr/bin/time -f "run $run: %U %S s, %M KiB" "$bin" render -w 20 --calibration 180 -f 750 -t "$text" \
+    --snr 0 --qsb 0.5 --flutter 10 --qrm 3 --qrn 2 --seed 1 -o band.wav
+done
 
 echo "== edges of WAV and FLAC against the exact timeline"
 for case in "20 180" "40 180" "5 300" "13 142" "27 211"; do

@@ -107,7 +107,8 @@ TEST(SendConditions, AreCheckedAndNotYetPlayed) {
   const Case cases[] = {
       {"out of range", 41, std::nullopt, 2, "morse-trainer send: the SNR (--snr) must be -20 to 40 dB\n"},
       {"no stations", std::nullopt, 0, 2, "morse-trainer send: the stations (--qrm) must be 1 to 9\n"},
-      {"in range", 3, 2, 0, "morse-trainer send: band conditions are not played live yet: render writes them\n"},
+      {"in range", 3, 2, 0,
+       "morse-trainer send: band conditions are not played live yet: render writes them\n"},
   };
   for (const Case& c : cases) {
     FakeClock clock;
@@ -118,7 +119,8 @@ TEST(SendConditions, AreCheckedAndNotYetPlayed) {
     options.snrDb = c.snrDb;
     options.qrmStations = c.qrm;
     std::ostringstream err;
-    EXPECT_EQ(cli::RunSend(options, folder, sound, err, {.silence = false, .noDevice = "x"}), c.status) << c.name;
+    EXPECT_EQ(cli::RunSend(options, folder, sound, err, {.silence = false, .noDevice = "x"}), c.status)
+        << c.name;
     EXPECT_EQ(err.str(), c.message) << c.name;
     EXPECT_EQ(sound.events.empty(), c.status != 0) << c.name;
   }
