@@ -15,6 +15,9 @@
 
 namespace {
 
+// A second of samples at the rate these tests use.
+constexpr std::size_t kSecond = 8000;
+
 // Morse at the trainer's level: a dit-length tone every so often, so the
 // wanted signal comes and goes as in a text.
 std::vector<float> Keying(double toneHz, int rate, std::size_t count) {
@@ -66,7 +69,7 @@ TEST(Air, NoConditionNoEffect) {
 // A file rendered a piece at a time and a live engine's blocks of any size
 // hear the same band.
 TEST(Air, TheSameSeedGivesTheSameSamplesWhateverTheBlocks) {
-  const std::vector<float> morse = Keying(600, 8000, 8000 * 20);
+  const std::vector<float> morse = Keying(600, 8000, kSecond * 20);
   const std::vector<float> whole = Heard(Everything(7), morse, {morse.size()});
   EXPECT_EQ(Heard(Everything(7), morse, {1, 4096, 7, 333, 1024, 1025}), whole);
   EXPECT_EQ(Heard(Everything(7), morse, {240}), whole);
@@ -108,9 +111,9 @@ TEST(Air, NeverClipsAndNeverAmplifies) {
     } else {
       EXPECT_LT(effect.Gain(), 1) << c.name;
     }
-    std::vector<float> samples = Keying(600, 8000, 8000 * 60);
-    std::fill_n(samples.begin(), 8000 * 20, 0.0f);
-    for (std::size_t n = 8000 * 20; n < 8000 * 40; ++n)
+    std::vector<float> samples = Keying(600, 8000, kSecond * 60);
+    std::fill_n(samples.begin(), kSecond * 20, 0.0f);
+    for (std::size_t n = kSecond * 20; n < kSecond * 40; ++n)
       samples[n] =
           static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 600 * static_cast<double>(n) / 8000));
     effect.Process(samples);
@@ -151,7 +154,7 @@ TEST(Air, EachStationIsHeardAtItsOwnOffset) {
     air::Air effect(conditions);
     const std::vector<air::StationPlan> plans = effect.Stations();
     ASSERT_EQ(plans.size(), static_cast<std::size_t>(c.stations));
-    std::vector<float> band(8000 * 60, 0.0f);
+    std::vector<float> band(kSecond * 60, 0.0f);
     effect.Process(band);
     const support::PowerSpectrum spectrum(band, 8000);
     const double all = spectrum.Total();
@@ -181,7 +184,7 @@ TEST(Air, TheBedFadesInAndOutAndTheSignalStays) {
   float early = 0;
   for (const float x : start) early = std::max(early, std::fabs(x));
   EXPECT_LT(early, 0.05f) << "the first 100 ms of a one-second fade-in";
-  std::vector<float> middle(8000 * 2, 0.0f);
+  std::vector<float> middle(kSecond * 2, 0.0f);
   effect.Process(middle);
   EXPECT_FALSE(effect.Faded());
   effect.FadeOut();
