@@ -40,13 +40,14 @@ TEST(BandNoise, TheMeasuredSnrInTheBandIsTheOneAskedFor) {
       {0, 250, 700, 8000},   {-5, 1800, 999, 44100}, {10, 500, 300, 48000},
   };
   constexpr std::size_t kCount = std::size_t{1} << 18;
+  std::uint64_t seed = 12345;
   for (const Case& c : cases) {
     air::BandConditions conditions;
     conditions.snrDb = c.snrDb;
     conditions.bandwidthHz = c.bandwidthHz;
     conditions.toneHz = c.toneHz;
     conditions.sampleRate = c.rate;
-    conditions.seed = 12345;
+    conditions.seed = seed++;
     air::Air quiet(conditions);
     air::Air keyed(conditions);
     const std::vector<float> noise = Through(quiet, std::vector<float>(kCount, 0.0f));
