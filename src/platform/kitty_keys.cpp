@@ -127,6 +127,48 @@ KittyKey PlainPress(std::uint32_t code, unsigned modifiers = 0) {
   return KittyKey{code, 'u', modifiers, KeyAction::kPress, true};
 }
 
+// The items of a stream: each function takes the bytes from an item's
+// start, adds what it is to `out` (when it is anything) and returns how many
+// bytes it took; 0 when its end is still to come.
+
+std::size_t PlainCharacter(std::string_view rest, std::vector<KittyInput>& out) {
+  const std::size_t length = Utf8Length(static_cast<unsigned char>(rest[0]));
+  if (length == 0) return 1;  // not UTF-8: dropped
+  if (rest.size() < length) return 0;
+  if (const auto code = Utf8Code(rest.substr(0, length))) out.emplace_back(PlainPress(*code));
+  return length;
+}
+
+std::size_t ControlSequenceItem(std::string_view rest, std::vector<KittyInput>& out) {
+  std::size_t end = 2;
+  while (end < rest.size() && end < kLongestSequence && rest[end] >= 0x20 && rest[end] <= 0x3F) ++end;
+  if (end == rest.size() && end < kLongestSequence) return 0;
+  if (end < rest.size() && rest[end] >= 0x40 && rest[end] <= 0x7E) {
+    if (auto input = ControlSequence(rest.substr(2, end - 2), rest[end])) out.push_back(*input);
+    return end + 1;
+  }
+  return end;  // broken: what follows is read afresh
+}
+
+std::size_t NextItem(std::string_view rest, std::vector<KittyInput>& out) {
+  if (rest[0] != kEsc) return PlainCharacter(rest, out);
+  if (rest.size() < 2) return 0;
+  switch (rest[1]) {
+    case '[': return ControlSequenceItem(rest, out);
+    case 'O':
+      if (rest.size() < 3) return 0;
+      out.emplace_back(KittyKey{1, rest[2], 0, KeyAction::kPress, true});
+      return 3;
+    case kEsc: out.emplace_back(PlainPress(27)); return 1;
+    default: {
+      // Alt with a character, as terminals have always sent it.
+      const auto next = static_cast<unsigned char>(rest[1]);
+      if (next < 0x80) out.emplace_back(PlainPress(next, 2));
+      return 2;
+    }
+  }
+}
+
 std::optional<Key> TypedByCode(const KittyKey& key) {
   switch (key.code) {
     case 27: return keys::kEsc;
@@ -156,42 +198,9 @@ std::vector<KittyInput> KittyParser::Feed(std::string_view bytes) {
   std::vector<KittyInput> out;
   std::size_t i = 0;
   while (i < held_.size()) {
-    const std::string_view rest = std::string_view(held_).substr(i);
-    if (rest[0] != kEsc) {
-      const std::size_t length = Utf8Length(static_cast<unsigned char>(rest[0]));
-      if (length == 0) {
-        ++i;  // not UTF-8: dropped
-        continue;
-      }
-      if (rest.size() < length) break;
-      if (const auto code = Utf8Code(rest.substr(0, length))) out.emplace_back(PlainPress(*code));
-      i += length;
-      continue;
-    }
-    if (rest.size() < 2) break;
-    if (rest[1] == '[') {
-      std::size_t end = 2;
-      while (end < rest.size() && end < kLongestSequence && rest[end] >= 0x20 && rest[end] <= 0x3F) ++end;
-      if (end == rest.size() && end < kLongestSequence) break;  // its end is still to come
-      if (end < rest.size() && rest[end] >= 0x40 && rest[end] <= 0x7E) {
-        if (auto input = ControlSequence(rest.substr(2, end - 2), rest[end])) out.push_back(*input);
-        i += end + 1;
-      } else {
-        i += end;  // broken: what follows is read afresh
-      }
-    } else if (rest[1] == 'O') {
-      if (rest.size() < 3) break;
-      out.emplace_back(KittyKey{1, rest[2], 0, KeyAction::kPress, true});
-      i += 3;
-    } else if (rest[1] == kEsc) {
-      out.emplace_back(PlainPress(27));
-      i += 1;
-    } else {
-      // Alt with a character, as terminals have always sent it.
-      const auto next = static_cast<unsigned char>(rest[1]);
-      if (next < 0x80) out.emplace_back(PlainPress(next, 2));
-      i += 2;
-    }
+    const std::size_t used = NextItem(std::string_view(held_).substr(i), out);
+    if (used == 0) break;
+    i += used;
   }
   held_.erase(0, i);
   return out;

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -255,7 +256,10 @@ TEST(EvdevKeySource, AVirtualKeyboardThroughUinput) {
     GTEST_SKIP() << "this machine has no /dev/uinput: the device path is tested only through a pipe";
   }
   const int uinput = ::open("/dev/uinput", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (uinput < 0) GTEST_SKIP() << "/dev/uinput cannot be opened here (" << std::strerror(errno) << ")";
+  if (uinput < 0) {
+    const std::error_code error(errno, std::generic_category());
+    GTEST_SKIP() << "/dev/uinput cannot be opened here (" << error.message() << ")";
+  }
   ::ioctl(uinput, UI_SET_EVBIT, EV_KEY);
   ::ioctl(uinput, UI_SET_KEYBIT, KEY_LEFTCTRL);
   ::ioctl(uinput, UI_SET_KEYBIT, KEY_RIGHTCTRL);
