@@ -78,7 +78,8 @@ std::string SerialOpenFailure(const std::string& port, int error);
 class SerialKeySource : public KeySource {
  public:
   // Opens the port and raises DTR and RTS; throws KeySourceError with what
-  // it needs when it cannot.
+  // it needs when it cannot. `clock` is read on the watching thread, to stamp
+  // each change as it is seen.
   SerialKeySource(Clock& clock, const SerialOptions& options);
   // Watches `lines` (a fake, in tests) as it would a port called `name`.
   SerialKeySource(Clock& clock, std::unique_ptr<ModemLines> lines, std::string name,

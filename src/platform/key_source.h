@@ -77,8 +77,10 @@ class KeySource {
   // Readable when events may be waiting, for the drill's poll(); -1 when the
   // source has none and must be read at the drill's own pace.
   virtual int WaitFd() const = 0;
-  // The events that arrived since the last call, oldest first. Never blocks.
-  // After a SourceEnded it returns nothing.
+  // The events that arrived since the last call, oldest first. Does not wait
+  // for events (the terminal's source waits a few milliseconds at most, to
+  // tell the Esc key from the start of a sequence). After a SourceEnded it
+  // returns nothing.
   virtual std::vector<KeyInputEvent> Read() = 0;
 };
 
