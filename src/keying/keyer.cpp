@@ -13,6 +13,9 @@ KeyerSettings Sane(KeyerSettings settings) {
   settings.dit = std::max(settings.dit, kShortestDit);
   settings.dahDitRatio = std::clamp(settings.dahDitRatio, kMinDahDitRatio, kMaxDahDitRatio);
   settings.weighting = std::clamp(settings.weighting, kMinWeighting, kMaxWeighting);
+  // Bounce that outlasts a dit would be keying; held back that long, it
+  // would eat elements.
+  settings.debounce = std::clamp(settings.debounce, Seconds(0), settings.dit / 2);
   return settings;
 }
 
@@ -71,9 +74,28 @@ void Keyer::StartElement(Paddle paddle, Seconds at, std::vector<KeyEdge>& edges)
   Emit(at, edges);
 }
 
+std::optional<int> Keyer::NextSettling() const {
+  std::optional<int> first;
+  for (int contact = 0; contact < 3; ++contact) {
+    if (settles_[contact] && (!first || *settles_[contact] < *settles_[*first])) first = contact;
+  }
+  return first;
+}
+
 void Keyer::Run(Seconds to, std::vector<KeyEdge>& edges) {
   for (;;) {
-    if (phase_ == Phase::kMark && markEnd_ <= to) {
+    // A contact read again at the moment a space ends counts for the
+    // decision taken then.
+    const std::optional<int> settling = NextSettling();
+    const std::optional<Seconds> boundary = phase_ == Phase::kMark    ? std::optional(markEnd_)
+                                            : phase_ == Phase::kSpace ? std::optional(spaceEnd_)
+                                                                      : std::nullopt;
+    if (settling && *settles_[*settling] <= to && (!boundary || *settles_[*settling] <= *boundary)) {
+      const Seconds at = *settles_[*settling];
+      settles_[*settling].reset();
+      now_ = at;
+      Apply(*settling, reported_[*settling], at, edges);
+    } else if (phase_ == Phase::kMark && markEnd_ <= to) {
       phase_ = Phase::kSpace;
       now_ = markEnd_;
       Emit(markEnd_, edges);
@@ -105,19 +127,30 @@ void Keyer::PaddlePressed(Paddle paddle, Seconds at, std::vector<KeyEdge>& edges
   }
 }
 
-std::vector<KeyEdge> Keyer::Contact(platform::Contact contact, bool down, Seconds at) {
-  std::vector<KeyEdge> edges;
-  at = std::max(at, now_);
-  Run(at, edges);
-  bool& was = contactDown_[static_cast<int>(contact)];
-  if (was == down) return edges;  // a repeated report changes nothing
-  was = down;
-  if (contact != platform::Contact::kStraight) {
-    const Paddle paddle = PaddleOf(contact);
+void Keyer::Apply(int contact, bool down, Seconds at, std::vector<KeyEdge>& edges) {
+  if (contactDown_[contact] == down) return;
+  contactDown_[contact] = down;
+  changed_[contact] = at;
+  if (contact != static_cast<int>(platform::Contact::kStraight)) {
+    const Paddle paddle = PaddleOf(static_cast<platform::Contact>(contact));
     paddleDown_[paddle] = down;
     if (down) PaddlePressed(paddle, at, edges);
   }
   Emit(at, edges);
+}
+
+std::vector<KeyEdge> Keyer::Contact(platform::Contact contact, bool down, Seconds at) {
+  std::vector<KeyEdge> edges;
+  at = std::max(at, now_);
+  Run(at, edges);
+  const int index = static_cast<int>(contact);
+  reported_[index] = down;
+  if (settles_[index]) return edges;  // read again when its debounce ends
+  if (at < changed_[index] + settings_.debounce) {
+    settles_[index] = changed_[index] + settings_.debounce;
+    return edges;
+  }
+  Apply(index, down, at, edges);
   return edges;
 }
 
@@ -128,12 +161,13 @@ std::vector<KeyEdge> Keyer::Advance(Seconds to) {
 }
 
 std::optional<Seconds> Keyer::NextStep() const {
-  switch (phase_) {
-    case Phase::kMark: return markEnd_;
-    case Phase::kSpace: return spaceEnd_;
-    case Phase::kIdle: return std::nullopt;
+  std::optional<Seconds> next;
+  if (phase_ == Phase::kMark) next = markEnd_;
+  if (phase_ == Phase::kSpace) next = spaceEnd_;
+  if (const auto settling = NextSettling()) {
+    if (!next || *settles_[*settling] < *next) next = settles_[*settling];
   }
-  return std::nullopt;
+  return next;
 }
 
 std::optional<Seconds> Keyer::MarkEnd() const {

@@ -22,6 +22,12 @@
 //
 // Weighting moves time from each space to the mark before it (Winkeyer's
 // measure: 50 is even), so the speed stays the same.
+//
+// A contact that bounces (a mechanical key on a serial line, worn paddles)
+// would key blips or, let go in a space, an element too many: a contact's
+// change soon after its last is held back, and the contact read again when
+// the debounce time has passed. The first change of a contact at rest acts
+// at once, so debouncing adds no delay to a clean press.
 
 #include <chrono>
 #include <optional>
@@ -52,6 +58,8 @@ struct KeyerSettings {
   bool dahMemory = true;
   // The paddles swapped, for the other hand.
   bool reversed = false;
+  // How long after a contact's change another change of it counts as bounce.
+  Seconds debounce{0.005};
 };
 
 // The dit of `wpm` words per minute by PARIS (1.2 s / wpm).
@@ -100,6 +108,10 @@ class Keyer {
   void StartElement(Paddle paddle, Seconds at, std::vector<KeyEdge>& edges);
   std::optional<Paddle> NextElement() const;
   void PaddlePressed(Paddle paddle, Seconds at, std::vector<KeyEdge>& edges);
+  // A contact's change taken (not held back as bounce).
+  void Apply(int contact, bool down, Seconds at, std::vector<KeyEdge>& edges);
+  // The contact whose debounce ends first, if one is held back.
+  std::optional<int> NextSettling() const;
   // Emits an edge when the signal is no longer what was last emitted.
   void Emit(Seconds at, std::vector<KeyEdge>& edges);
   bool Iambic() const { return settings_.mode != KeyerMode::kStraight; }
@@ -114,8 +126,13 @@ class Keyer {
   Paddle element_ = kDitPaddle;  // the element whose mark or space runs now
   Seconds markEnd_{0};
   Seconds spaceEnd_{0};
-  bool contactDown_[3] = {false, false, false};  // by platform::Contact
-  bool paddleDown_[2] = {false, false};          // by Paddle, after any swap
+  // By platform::Contact: the state taken, the state last reported, when the
+  // taken one last changed, and when a held-back change is read again.
+  bool contactDown_[3] = {false, false, false};
+  bool reported_[3] = {false, false, false};
+  Seconds changed_[3] = {Seconds(-1e9), Seconds(-1e9), Seconds(-1e9)};
+  std::optional<Seconds> settles_[3];
+  bool paddleDown_[2] = {false, false};  // by Paddle, after any swap
   bool remembered_[2] = {false, false};
   bool emittedDown_ = false;
 };

@@ -233,6 +233,64 @@ TEST(Keyer, ASpeedChangeWaitsForTheNextElement) {
             (std::vector<KeyEdge>{{false, Ms(60)}, {true, Ms(120)}, {false, Ms(150)}, {true, Ms(180)}}));
 }
 
+// Bounce is held back for the debounce time (5 ms unless set) after a
+// contact's change and the contact read again then; a clean press acts at
+// once.
+TEST(Keyer, BounceIsHeldBackAndTheContactReadAgain) {
+  KeyerSettings straight;
+  straight.mode = KeyerMode::kStraight;
+  const KeyerSettings iambic = Iambic(KeyerMode::kIambicA);
+  KeyerSettings undebounced = iambic;
+  undebounced.debounce = Seconds(0);
+  const struct {
+    const char* what;
+    KeyerSettings settings;
+    const char* script;
+    std::vector<KeyEdge> edges;
+  } cases[] = {
+      {"a straight key bouncing as it closes",
+       straight,
+       "key+0 key-1 key+2 key-3 key+4 key-100",
+       {{true, Ms(0)}, {false, Ms(100)}}},
+      {"a straight key bouncing as it opens",
+       straight,
+       "key+0 key-100 key+101 key-102",
+       {{true, Ms(0)}, {false, Ms(100)}}},
+      {"let go for good within the debounce: read again after it",
+       straight,
+       "key+0 key-2",
+       {{true, Ms(0)}, {false, Ms(5)}}},
+      // Let go in the dit's space, bouncing: no second dit.
+      {"a paddle bouncing as it opens in a space",
+       iambic,
+       "dit+0 dit-70 dit+71 dit-72",
+       {{true, Ms(0)}, {false, Ms(60)}}},
+      {"the same without debouncing",
+       undebounced,
+       "dit+0 dit-70 dit+71 dit-72",
+       {{true, Ms(0)}, {false, Ms(60)}, {true, Ms(120)}, {false, Ms(180)}}},
+      // Pressed at 112, bouncing until let go at 115: read again at 117,
+      // before the decision at 120, it is up, so no dah (memory off).
+      {"a paddle let go within its debounce before a decision",
+       Iambic(KeyerMode::kIambicA, false),
+       "dit+0 dit-30 dah+112 dah-113 dah+114 dah-115",
+       {{true, Ms(0)}, {false, Ms(60)}}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<KeyEdge> edges = Edges(c.settings, c.script);
+    ASSERT_EQ(edges.size(), c.edges.size()) << c.what;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      EXPECT_EQ(edges[i].down, c.edges[i].down) << c.what << ", edge " << i;
+      EXPECT_NEAR(edges[i].at.count(), c.edges[i].at.count(), 1e-9) << c.what << ", edge " << i;
+    }
+  }
+  Keyer keyer(straight);
+  keyer.Contact(Contact::kStraight, true, Ms(0));
+  keyer.Contact(Contact::kStraight, false, Ms(1));
+  ASSERT_TRUE(keyer.NextStep()) << "the drill must wake when the contact is read again";
+  EXPECT_NEAR(keyer.NextStep()->count(), 0.005, 1e-12);
+}
+
 // A dit of no length would let a held paddle fill a run with elements.
 TEST(Keyer, ADitOfNoLengthIsTakenAsTheShortest) {
   KeyerSettings settings = Iambic(KeyerMode::kIambicB);
