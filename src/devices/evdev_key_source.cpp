@@ -45,9 +45,22 @@ constexpr std::array<std::pair<std::string_view, std::uint16_t>, 4> kRows = {{
     {"zxcvbnm", KEY_Z},
 }};
 
+// "left-ctrl" shown as "Left Ctrl", as the terminal's source shows it.
+std::string Shown(std::string_view name) {
+  std::string shown(name);
+  if (shown.size() == 1) return shown;
+  bool wordStart = true;
+  for (char& c : shown) {
+    if (c == '-') c = ' ';
+    if (wordStart) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    wordStart = c == ' ';
+  }
+  return shown;
+}
+
 std::string CodeName(std::uint16_t code) {
   for (const NamedCode& named : kNamedCodes) {
-    if (named.code == code) return std::string(named.name);
+    if (named.code == code) return Shown(named.name);
   }
   for (const auto& [row, first] : kRows) {
     for (std::size_t i = 0; i < row.size(); ++i) {

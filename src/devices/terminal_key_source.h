@@ -6,6 +6,10 @@
 // source opens and popped when it closes; in between this source, not the
 // trainer's key reading, reads the terminal, and gives the keys typed that
 // are no contact (Esc) as TypedKey.
+//
+// A terminal keeps the protocol's stack for each screen apart, and the push
+// is made on the trainer's own (alternate) screen: should the trainer end
+// without the pop (a signal), the shell's screen is left as it was.
 
 #include <chrono>
 #include <string>

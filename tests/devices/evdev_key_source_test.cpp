@@ -111,6 +111,8 @@ TEST(EvdevKeySource, ReadsContactsFromRecords) {
                                         ContactEvent{Contact::kDah, false, at},
                                     }));
   EXPECT_TRUE(device.Source().Read().empty()) << "nothing more waits";
+  EXPECT_EQ(device.Source().Describe(),
+            "paddles: dit on Left Ctrl or [, dah on Right Ctrl or ] of USB Key Adapter");
 }
 
 TEST(EvdevKeySource, ARecordSplitBetweenReadsIsJoined) {
