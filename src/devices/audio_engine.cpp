@@ -70,6 +70,7 @@ AudioEngine::AudioEngine(std::unique_ptr<PcmSink> sink, AudioTiming timing, Open
     : clock_(clock),
       timing_(timing),
       chunkSamples_(Samples(timing.chunkSeconds)),
+      keyLeadSamples_(Samples(timing.keyLeadSeconds)),
       sink_(std::move(sink)),
       mix_(static_cast<std::size_t>(chunkSamples_)),
       pcm_(static_cast<std::size_t>(chunkSamples_)),
@@ -220,6 +221,26 @@ AudioSeconds AudioEngine::QueueSweep(std::span<const SweepStep> steps) {
   return Queue([&] { morse_.Sweep(steps, kMorseAmplitude); });
 }
 
+// The writer hands the tone's start to the device at once, and while the key
+// is held keeps only keyLeadSeconds of it there (see WriteAvailable).
+void AudioEngine::KeyDown(double frequencyHz) {
+  {
+    const std::lock_guard lock(mutex_);
+    sidetone_.KeyDown(frequencyHz);
+    wake_ = true;
+  }
+  work_.notify_one();
+}
+
+void AudioEngine::KeyUp() {
+  {
+    const std::lock_guard lock(mutex_);
+    sidetone_.KeyUp();
+    wake_ = true;
+  }
+  work_.notify_one();
+}
+
 void AudioEngine::PlayMusic(std::string_view macro) {
   const std::vector<MusicNote> notes = ParseMusic(macro);
   {
@@ -283,12 +304,22 @@ std::span<const std::int16_t> AudioEngine::Convert(std::int64_t samples) {
   return {pcm_.data(), n};
 }
 
+// Samples there are to write, under the lock: the queued sound, and a held
+// key's tone up to its lead over what the device still holds (`pending`,
+// read outside the lock), or a released one's fade.
+std::int64_t AudioEngine::Wanted(std::int64_t pending) const {
+  std::int64_t sidetone = sidetone_.ReleaseLeft();
+  if (sidetone_.Keyed()) sidetone = std::max<std::int64_t>(0, keyLeadSamples_ - pending);
+  return std::max({morse_.Ahead(), music_.Ahead(), sidetone});
+}
+
 // Writes everything queued that the device takes now, the lock released on
 // entry and on return. Never past the end of the queued sound, so a Morse
 // timeline written out exactly to its end continues its run (and its
 // fraction of a sample) with the next request. A drop asked for meanwhile
-// ends it, so the next cycle drops before it writes again.
-bool AudioEngine::WriteAvailable(Lock& lock) {
+// ends it, so the next cycle drops before it writes again. `keyed`: a key
+// was down when the lock was last held, so what the device holds is asked.
+bool AudioEngine::WriteAvailable(Lock& lock, bool keyed) {
   bool wrote = false;
   for (;;) {
     const std::int64_t room = sink_->Room();
@@ -296,14 +327,16 @@ bool AudioEngine::WriteAvailable(Lock& lock) {
       ReplaceLostSink(lock);
       continue;
     }
+    const std::int64_t pending = keyed ? sink_->Pending() : 0;
     lock.lock();
-    const std::int64_t n =
-        drop_ ? 0 : std::min({room, chunkSamples_, std::max(morse_.Ahead(), music_.Ahead())});
+    keyed = sidetone_.Keyed();
+    const std::int64_t n = drop_ ? 0 : std::min({room, chunkSamples_, Wanted(keyed ? pending : 0)});
     if (n > 0) {
       const std::span<float> mix(mix_.data(), static_cast<std::size_t>(n));
       std::fill(mix.begin(), mix.end(), 0.0f);
       morse_.MixInto(mix);
       music_.MixInto(mix);
+      sidetone_.MixInto(mix, kMorseAmplitude);
     }
     lock.unlock();
     if (n <= 0) return wrote;
@@ -357,6 +390,7 @@ void AudioEngine::WriterLoop() {
     const bool drop = std::exchange(drop_, false);
     std::unique_ptr<PcmSink> reopened = std::move(reopened_);
     const std::int64_t heardBefore = heardSamples_;
+    const bool keyed = sidetone_.Keyed();
     lock.unlock();
     if (reopened) {
       retiredUnderflows_ += sink_->Underflows();
@@ -364,7 +398,7 @@ void AudioEngine::WriterLoop() {
     }
     if (drop) sink_->Drop();
     if (stopping) break;  // a stop just before shutdown was still heard
-    const bool wrote = WriteAvailable(lock);
+    const bool wrote = WriteAvailable(lock, keyed);
     const std::int64_t pending = sink_->Pending();
     const TimePoint now = clock_.Now();
     if (wrote) {
@@ -391,6 +425,7 @@ void AudioEngine::WriterLoop() {
     // write while the clock stands still: the device is about to start, and
     // its clock says when only once it has.
     double sleep = timing_.refillSeconds;
+    if (sidetone_.Keyed()) sleep = timing_.checkSeconds;  // keep the held tone's short lead topped up
     if (awaited_ > heardSamples_) {
       const bool starting =
           heardSamples_ == heardBefore && now - lastWrite_ < Duration(timing_.refillSeconds);

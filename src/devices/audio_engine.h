@@ -31,6 +31,7 @@
 
 #include "devices/audio_sinks.h"
 #include "platform/audio_timeline.h"
+#include "platform/sidetone.h"
 #include "platform/sound.h"
 
 namespace platform {
@@ -40,6 +41,9 @@ struct AudioTiming {
   double bufferSeconds = 2;     // written ahead of the listener at most
   double refillSeconds = 0.05;  // the writer tops the device up this often
   double checkSeconds = 0.002;  // its look at the clock when a mark is near
+  // While a key is down its tone is kept this far ahead of the listener and
+  // no further, so its release is heard that soon after the key comes up.
+  double keyLeadSeconds = 0.010;
 };
 
 class AudioEngine : public Sound {
@@ -60,6 +64,8 @@ class AudioEngine : public Sound {
   AudioSeconds Heard() override;
   void Stop() override;
   AudioSeconds QueueSweep(std::span<const SweepStep> steps) override;
+  void KeyDown(double frequencyHz) override;
+  void KeyUp() override;
   void PlayMusic(std::string_view macro) override;
   void Bell() override;
   bool IsSilent() const override;
@@ -94,8 +100,9 @@ class AudioEngine : public Sound {
   template <typename Append>
   AudioSeconds Queue(Append append);
   void WriterLoop();
-  bool HasWork() const { return !morse_.Idle() || !music_.Idle(); }
-  bool WriteAvailable(Lock& lock);
+  bool HasWork() const { return !morse_.Idle() || !music_.Idle() || sidetone_.Sounding(); }
+  bool WriteAvailable(Lock& lock, bool keyed);
+  std::int64_t Wanted(std::int64_t pending) const;
   void PublishHeard(std::int64_t pending, TimePoint now);
   template <typename Done>
   void Await(Lock& lock, std::int64_t awaited, Done done, TimePoint due);
@@ -106,6 +113,7 @@ class AudioEngine : public Sound {
   AudioClock& clock_;
   AudioTiming timing_;
   std::int64_t chunkSamples_;
+  std::int64_t keyLeadSamples_;
 
   // The writer's own: no other thread touches them.
   std::unique_ptr<PcmSink> sink_;
@@ -126,6 +134,7 @@ class AudioEngine : public Sound {
   int wakeFd_;
   SampleTimeline morse_;
   SampleTimeline music_;
+  Sidetone sidetone_;
   std::int64_t heardSamples_ = 0;  // on the Morse timeline
   TimePoint heardAt_;              // when it was read
   std::int64_t awaited_ = 0;       // the mark a caller waits for

@@ -44,6 +44,14 @@ class Sound {
     for (const SweepStep& step : steps) mark = QueueTone(step.frequencyHz, step.ticks);
     return mark;
   }
+  // The tone of a key held down (a straight key, or a keyer's element as it
+  // is made): it sounds from KeyDown until KeyUp, its length unknown at the
+  // start, heard as soon as the device allows and ended with a shaped
+  // release. Meant for a quiet device: sound queued before it is heard first.
+  // Neither moves the marks of queued requests. A device without it plays
+  // nothing.
+  virtual void KeyDown(double /*frequencyHz*/) {}
+  virtual void KeyUp() {}
   // Short effects in PC music-macro notation ("MB L8 T240 o2 B2>C2E-1."),
   // played in the background: the call does not wait for them.
   virtual void PlayMusic(std::string_view macro) = 0;

@@ -15,6 +15,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -639,6 +640,61 @@ TEST(AudioEngine, ACallerGoesOnWhileTheDeviceDrops) {
   engine.clock.Settle();
   EXPECT_EQ(engine.device->Drops(), 1);
   EXPECT_EQ(engine.device->Written(), SamplesOf(next));
+}
+
+// A held key's tone: its start goes to the device at once, no more than the
+// key's lead is ever in the device while the key is down, and the release
+// is a fade written at once, after which the engine goes idle.
+TEST(AudioEngine, AHeldKeysToneStartsAtOnceStaysShortAheadAndFadesOnRelease) {
+  Engine engine;
+  const std::int64_t lead = std::llround(AudioTiming{}.keyLeadSeconds * kAudioSampleRate);
+  const std::int64_t edge = SampleTimeline::EdgeSamples(1 << 20);
+  engine.sound.KeyDown(600);
+  engine.clock.Settle();
+  ASSERT_EQ(engine.device->Written(), lead);
+  // Held with nothing played: nothing more is written, however long.
+  engine.clock.Advance(100ms);
+  EXPECT_EQ(engine.device->Written(), lead);
+  // As the device plays, the writer tops it up to the lead again.
+  engine.device->Play(lead / 2);
+  engine.clock.Advance(3ms);
+  EXPECT_EQ(engine.device->Written(), lead / 2 + lead);
+  engine.device->Play(lead);
+  engine.clock.Advance(3ms);
+  const std::int64_t held = engine.device->Written();
+  EXPECT_EQ(held, 2 * lead);
+  engine.sound.KeyUp();
+  engine.clock.Settle();
+  ASSERT_EQ(engine.device->Written(), held + edge);
+  engine.device->PlayAll();
+  EXPECT_TRUE(EndsWithoutTimePassing(engine.clock, [&] { engine.sound.Flush(); }));
+
+  const std::lock_guard lock(engine.device->mutex);
+  const std::vector<std::int16_t>& got = engine.device->samples;
+  EXPECT_LT(Peak(got, 0, 24), 2000) << "starts hard";
+  EXPECT_GT(Peak(got, edge, held), 15000);
+  EXPECT_LT(Peak(got, held + edge - 24, held + edge), 2000) << "stops hard";
+  // One sine from the first sample to the last: no step a 600 Hz tone at
+  // the Morse amplitude could not make.
+  const int steepest = static_cast<int>(std::lround(0.5 * 32767 * 2 * std::numbers::pi * 600 / kAudioSampleRate * 1.2));
+  for (std::size_t i = 1; i < got.size(); ++i) {
+    ASSERT_LE(std::abs(got[i] - got[i - 1]), steepest) << "a jump at sample " << i;
+  }
+}
+
+// A Morse tone queued after a keyed one starts where the keying left the
+// device, as after any quiet spell, and its mark counts from there.
+TEST(AudioEngine, QueuedSoundAfterKeyingFollowsIt) {
+  Engine engine;
+  engine.sound.KeyDown(600);
+  engine.clock.Settle();
+  engine.sound.KeyUp();
+  engine.clock.Settle();
+  const std::int64_t keyed = engine.device->Written();
+  const AudioSeconds mark = engine.sound.QueueTone(600, Ticks(1.82));
+  EXPECT_EQ(SamplesOf(mark), keyed + kAudioSampleRate / 10);
+  engine.clock.Settle();
+  EXPECT_EQ(engine.device->Written(), SamplesOf(mark));
 }
 
 // A device that takes no more and plays nothing holds a wait up only until
