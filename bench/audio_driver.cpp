@@ -20,6 +20,10 @@
 //                                              from the timeline (the ideal recording)
 //   audio_driver idle [--seconds S]            CPU of an idle open device
 //   audio_driver latency --monitor SOURCE [--trials N] [--rest S] [--rest-max S] [--freq F]
+//   audio_driver sidetone --monitor SOURCE [--trials N] [--rest S] [--rest-max S] [--hold S]
+//                         [--hold-max S] [--freq F]
+//       a key held down (Sound::KeyDown/KeyUp): key down -> first loud
+//       sample, key up -> last loud sample at the monitor
 //   audio_driver watch --monitor SOURCE --out FILE [--seconds S] [--quiet-ms M] [--realtime 0|1]
 //       logs the steady_clock time of every tone onset at SOURCE (the first
 //       loud sample after M ms, default 150, of silence) until SIGTERM
@@ -552,6 +556,8 @@ class MonitorWatch {
   }
   bool Heard() const { return heard_; }
   Clock::time_point HeardAt() const { return heardAt_; }
+  // The latest loud sample so far.
+  Clock::time_point LastLoudAt() const { return Clock::time_point(Clock::duration(lastLoud_.load())); }
 
  private:
   static constexpr int kLoud = 1640;
@@ -577,6 +583,7 @@ class MonitorWatch {
         }
         if (onset_ && sinceLoud_ >= quietSamples_) onset_(sampleTime(i));
         sinceLoud_ = 0;
+        lastLoud_ = sampleTime(i).time_since_epoch().count();
         if (armed_ && !heard_) {
           heardAt_ = sampleTime(i);
           heard_ = true;
@@ -596,6 +603,7 @@ class MonitorWatch {
   std::atomic<bool> armed_{false};
   std::atomic<bool> heard_{false};
   Clock::time_point heardAt_;
+  std::atomic<Clock::rep> lastLoud_{0};
 };
 
 std::atomic<bool> watchStopped{false};
@@ -706,6 +714,66 @@ int Latency(const Options& options) {
   return 0;
 }
 
+// A straight key: the tone starts at KeyDown and ends at KeyUp. Per press,
+// from the call: the first loud sample at the monitor after the key went
+// down, and the last one after it came up (the release is a 4 ms fade; a
+// tenth of full strength is passed about 3 ms into it).
+int SidetoneLatency(const Options& options) {
+  const int trials = static_cast<int>(options.Number("--trials", 20));
+  const double restMin = options.Number("--rest", 0.3);
+  const double restMax = options.Number("--rest-max", restMin);
+  const double holdMin = options.Number("--hold", 0.05);
+  const double holdMax = options.Number("--hold-max", 0.3);
+  const double frequency = options.Number("--freq", 750);
+  MonitorWatch watch(options.Get("--monitor", "test.monitor"));
+  if (!watch.Ok()) {
+    std::fprintf(stderr, "audio_driver: cannot record the monitor\n");
+    return 1;
+  }
+  std::unique_ptr<platform::Sound> sound = OpenDevice(options);
+  auto* engine = dynamic_cast<platform::AudioEngine*>(sound.get());
+  std::vector<double> down;
+  std::vector<double> up;
+  std::vector<double> heardLonger;  // the tone at the monitor less the key's time down
+  std::mt19937 random(1);
+  std::uniform_real_distribution<double> restBetween(restMin, restMax);
+  std::uniform_real_distribution<double> holdFor(holdMin, holdMax);
+  const double cpuBefore = CpuSeconds();
+  for (int i = 0; i < trials; ++i) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(restBetween(random)));
+    watch.Arm();
+    const auto pressed = Clock::now();
+    sound->KeyDown(frequency);
+    std::this_thread::sleep_for(std::chrono::duration<double>(holdFor(random)));
+    const auto released = Clock::now();
+    sound->KeyUp();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!watch.Heard()) {
+      std::printf("press %d: tone not heard at the monitor\n", i);
+      continue;
+    }
+    down.push_back(1000 * Seconds(watch.HeardAt() - pressed));
+    up.push_back(1000 * Seconds(watch.LastLoudAt() - released));
+    heardLonger.push_back(1000 * (Seconds(watch.LastLoudAt() - watch.HeardAt()) - Seconds(released - pressed)));
+  }
+  const double cpu = CpuSeconds() - cpuBefore;
+  if (down.empty()) return 1;
+  const auto report = [&](const char* what, const std::vector<double>& values) {
+    std::printf("%s, %zu presses: min %.2f ms, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", what, values.size(),
+                Percentile(values, 0), Percentile(values, 0.5), Percentile(values, 0.99), Percentile(values, 1));
+  };
+  report("key down -> first loud sample at the monitor", down);
+  report("key up -> last loud sample at the monitor", up);
+  report("tone at the monitor less the time held", heardLonger);
+  if (engine != nullptr) {
+    const platform::AudioEngine::Stats stats = engine->GetStats();
+    std::printf("device underflows: %d (each release's end counts one: %d presses)\n", stats.deviceUnderflows,
+                trials);
+  }
+  std::printf("CPU: %.3f s\n", cpu);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -716,6 +784,7 @@ int main(int argc, char** argv) {
   if (command == "idle") return Idle(options);
   if (command == "latency") return Latency(options);
   if (command == "watch") return Watch(options);
-  std::fprintf(stderr, "usage: audio_driver send|render|idle|latency|watch [--option value]...\n");
+  if (command == "sidetone") return SidetoneLatency(options);
+  std::fprintf(stderr, "usage: audio_driver send|render|idle|latency|sidetone|watch [--option value]...\n");
   return 2;
 }

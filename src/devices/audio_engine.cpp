@@ -222,10 +222,15 @@ AudioSeconds AudioEngine::QueueSweep(std::span<const SweepStep> steps) {
 }
 
 // The writer hands the tone's start to the device at once, and while the key
-// is held keeps only keyLeadSeconds of it there (see WriteAvailable).
+// is held writes it keyLeadSeconds ahead of the time it has been down.
 void AudioEngine::KeyDown(double frequencyHz) {
+  const TimePoint now = clock_.Now();
   {
     const std::lock_guard lock(mutex_);
+    if (!sidetone_.Keyed()) {
+      keyedAt_ = now;
+      keyWritten_ = 0;
+    }
     sidetone_.KeyDown(frequencyHz);
     wake_ = true;
   }
@@ -304,12 +309,21 @@ std::span<const std::int16_t> AudioEngine::Convert(std::int64_t samples) {
   return {pcm_.data(), n};
 }
 
-// Samples there are to write, under the lock: the queued sound, and a held
-// key's tone up to its lead over what the device still holds (`pending`,
-// read outside the lock), or a released one's fade.
-std::int64_t AudioEngine::Wanted(std::int64_t pending) const {
+// How far a held key's tone has been written ahead of the time it has been
+// down, in samples. Paced by the clock, not by what the device says it
+// holds: a server reports that late and counts its own latency in, and a
+// lead kept by it would let the stream run dry under the tone.
+std::int64_t AudioEngine::KeyAhead(TimePoint now) const {
+  const std::int64_t down =
+      std::llround(std::chrono::duration<double>(now - keyedAt_).count() * kAudioSampleRate);
+  return keyWritten_ - std::max<std::int64_t>(0, down);
+}
+
+// Samples there are to write, under the lock: the queued sound, a held key's
+// tone up to its lead, or a released one's fade.
+std::int64_t AudioEngine::Wanted(TimePoint now) const {
   std::int64_t sidetone = sidetone_.ReleaseLeft();
-  if (sidetone_.Keyed()) sidetone = std::max<std::int64_t>(0, keyLeadSamples_ - pending);
+  if (sidetone_.Keyed()) sidetone = std::max<std::int64_t>(0, keyLeadSamples_ - KeyAhead(now));
   return std::max({morse_.Ahead(), music_.Ahead(), sidetone});
 }
 
@@ -317,9 +331,8 @@ std::int64_t AudioEngine::Wanted(std::int64_t pending) const {
 // entry and on return. Never past the end of the queued sound, so a Morse
 // timeline written out exactly to its end continues its run (and its
 // fraction of a sample) with the next request. A drop asked for meanwhile
-// ends it, so the next cycle drops before it writes again. `keyed`: a key
-// was down when the lock was last held, so what the device holds is asked.
-bool AudioEngine::WriteAvailable(Lock& lock, bool keyed) {
+// ends it, so the next cycle drops before it writes again.
+bool AudioEngine::WriteAvailable(Lock& lock) {
   bool wrote = false;
   for (;;) {
     const std::int64_t room = sink_->Room();
@@ -327,11 +340,11 @@ bool AudioEngine::WriteAvailable(Lock& lock, bool keyed) {
       ReplaceLostSink(lock);
       continue;
     }
-    const std::int64_t pending = keyed ? sink_->Pending() : 0;
+    const TimePoint now = clock_.Now();
     lock.lock();
-    keyed = sidetone_.Keyed();
-    const std::int64_t n = drop_ ? 0 : std::min({room, chunkSamples_, Wanted(keyed ? pending : 0)});
+    const std::int64_t n = drop_ ? 0 : std::min({room, chunkSamples_, Wanted(now)});
     if (n > 0) {
+      if (sidetone_.Keyed()) keyWritten_ += n;
       const std::span<float> mix(mix_.data(), static_cast<std::size_t>(n));
       std::fill(mix.begin(), mix.end(), 0.0f);
       morse_.MixInto(mix);
@@ -390,7 +403,6 @@ void AudioEngine::WriterLoop() {
     const bool drop = std::exchange(drop_, false);
     std::unique_ptr<PcmSink> reopened = std::move(reopened_);
     const std::int64_t heardBefore = heardSamples_;
-    const bool keyed = sidetone_.Keyed();
     lock.unlock();
     if (reopened) {
       retiredUnderflows_ += sink_->Underflows();
@@ -398,7 +410,7 @@ void AudioEngine::WriterLoop() {
     }
     if (drop) sink_->Drop();
     if (stopping) break;  // a stop just before shutdown was still heard
-    const bool wrote = WriteAvailable(lock, keyed);
+    const bool wrote = WriteAvailable(lock);
     const std::int64_t pending = sink_->Pending();
     const TimePoint now = clock_.Now();
     if (wrote) {
@@ -425,7 +437,10 @@ void AudioEngine::WriterLoop() {
     // write while the clock stands still: the device is about to start, and
     // its clock says when only once it has.
     double sleep = timing_.refillSeconds;
-    if (sidetone_.Keyed()) sleep = timing_.checkSeconds;  // keep the held tone's short lead topped up
+    if (sidetone_.Keyed()) {
+      // Back when half the held tone's lead has been played.
+      sleep = std::clamp(Seconds(KeyAhead(now) - keyLeadSamples_ / 2), timing_.checkSeconds, sleep);
+    }
     if (awaited_ > heardSamples_) {
       const bool starting =
           heardSamples_ == heardBefore && now - lastWrite_ < Duration(timing_.refillSeconds);

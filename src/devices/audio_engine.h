@@ -41,8 +41,9 @@ struct AudioTiming {
   double bufferSeconds = 2;     // written ahead of the listener at most
   double refillSeconds = 0.05;  // the writer tops the device up this often
   double checkSeconds = 0.002;  // its look at the clock when a mark is near
-  // While a key is down its tone is kept this far ahead of the listener and
-  // no further, so its release is heard that soon after the key comes up.
+  // While a key is down its tone is written this far ahead of the time it
+  // has been down and no further, so its release follows the key's as
+  // closely as the device allows.
   double keyLeadSeconds = 0.010;
 };
 
@@ -101,8 +102,9 @@ class AudioEngine : public Sound {
   AudioSeconds Queue(Append append);
   void WriterLoop();
   bool HasWork() const { return !morse_.Idle() || !music_.Idle() || sidetone_.Sounding(); }
-  bool WriteAvailable(Lock& lock, bool keyed);
-  std::int64_t Wanted(std::int64_t pending) const;
+  bool WriteAvailable(Lock& lock);
+  std::int64_t Wanted(TimePoint now) const;
+  std::int64_t KeyAhead(TimePoint now) const;
   void PublishHeard(std::int64_t pending, TimePoint now);
   template <typename Done>
   void Await(Lock& lock, std::int64_t awaited, Done done, TimePoint due);
@@ -135,6 +137,8 @@ class AudioEngine : public Sound {
   SampleTimeline morse_;
   SampleTimeline music_;
   Sidetone sidetone_;
+  TimePoint keyedAt_;             // when the key held now went down
+  std::int64_t keyWritten_ = 0;   // and the samples written since
   std::int64_t heardSamples_ = 0;  // on the Morse timeline
   TimePoint heardAt_;              // when it was read
   std::int64_t awaited_ = 0;       // the mark a caller waits for

@@ -642,9 +642,9 @@ TEST(AudioEngine, ACallerGoesOnWhileTheDeviceDrops) {
   EXPECT_EQ(engine.device->Written(), SamplesOf(next));
 }
 
-// A held key's tone: its start goes to the device at once, no more than the
-// key's lead is ever in the device while the key is down, and the release
-// is a fade written at once, after which the engine goes idle.
+// A held key's tone: its start goes to the device at once, it is written
+// no more than the key's lead ahead of the time the key has been down, and
+// the release is a fade written at once, after which the engine goes idle.
 TEST(AudioEngine, AHeldKeysToneStartsAtOnceStaysShortAheadAndFadesOnRelease) {
   Engine engine;
   const std::int64_t lead = std::llround(AudioTiming{}.keyLeadSeconds * kAudioSampleRate);
@@ -652,17 +652,14 @@ TEST(AudioEngine, AHeldKeysToneStartsAtOnceStaysShortAheadAndFadesOnRelease) {
   engine.sound.KeyDown(600);
   engine.clock.Settle();
   ASSERT_EQ(engine.device->Written(), lead);
-  // Held with nothing played: nothing more is written, however long.
+  // Held, the tone keeps its lead over the time, however little the
+  // device has played.
   engine.clock.Advance(100ms);
-  EXPECT_EQ(engine.device->Written(), lead);
-  // As the device plays, the writer tops it up to the lead again.
-  engine.device->Play(lead / 2);
-  engine.clock.Advance(3ms);
-  EXPECT_EQ(engine.device->Written(), lead / 2 + lead);
-  engine.device->Play(lead);
+  EXPECT_EQ(engine.device->Written(), kAudioSampleRate / 10 + lead);
   engine.clock.Advance(3ms);
   const std::int64_t held = engine.device->Written();
-  EXPECT_EQ(held, 2 * lead);
+  EXPECT_GE(held, kAudioSampleRate * 103 / 1000 + lead / 2);
+  EXPECT_LE(held, kAudioSampleRate * 103 / 1000 + lead);
   engine.sound.KeyUp();
   engine.clock.Settle();
   ASSERT_EQ(engine.device->Written(), held + edge);
