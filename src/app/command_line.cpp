@@ -100,7 +100,9 @@ constexpr std::string_view kHelp =
     "                         FILE ending in .png, .svg or .pdf\n"
     "  --since YYYY-MM-DD     only sessions from that day on\n"
     "  --mode MODE            only type-and-listen, random-groups, file-practice,\n"
-    "                         group-check, test, koch, weak or callsign\n"
+    "                         group-check, test, koch, weak or callsign; or send:\n"
+    "                         learn's sending practice instead, per symbol the\n"
+    "                         accuracy and the timing in dits\n"
     "  --candidate NAME       only the tests of that candidate\n"
     "\n"
     "learn is a full-screen course in the trainer's look: the Koch course (groups\n"
@@ -311,6 +313,10 @@ std::string StatsOptionsFrom(const StatsFlags& flags, progress::StatsOptions& st
     }
   }
   stats.filter.mode = flags.mode;
+  if (flags.mode == progress::kSendingMode) {
+    if (!flags.plot.empty()) return "--plot: there is no chart of sending practice (--mode send)";
+    if (flags.candidateOption->count() > 0) return "--candidate: sending practice has no candidates (--mode send)";
+  }
   if (flags.candidateOption->count() > 0) stats.filter.candidate = flags.candidate;
   return {};
 }

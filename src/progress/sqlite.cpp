@@ -1,5 +1,6 @@
 #include "progress/sqlite.h"
 
+#include <cmath>
 #include <string>
 
 namespace progress {
@@ -37,6 +38,12 @@ Statement& Statement::BindOrNull(int index, std::optional<std::int64_t> value) {
   return value ? Bind(index, *value) : BindNull(index);
 }
 
+Statement& Statement::BindRealOrNull(int index, std::optional<double> value) {
+  if (!value || !std::isfinite(*value)) return BindNull(index);
+  if (statement_ != nullptr) sqlite3_bind_double(statement_, index, *value);
+  return *this;
+}
+
 int Statement::Step() { return statement_ == nullptr ? prepareCode_ : sqlite3_step(statement_); }
 
 void Statement::Reset() {
@@ -49,6 +56,11 @@ std::int64_t Statement::Int(int column) const { return sqlite3_column_int64(stat
 std::optional<std::int64_t> Statement::OptionalInt(int column) const {
   if (sqlite3_column_type(statement_, column) == SQLITE_NULL) return std::nullopt;
   return Int(column);
+}
+
+std::optional<double> Statement::OptionalReal(int column) const {
+  if (sqlite3_column_type(statement_, column) == SQLITE_NULL) return std::nullopt;
+  return sqlite3_column_double(statement_, column);
 }
 
 std::string Statement::Text(int column) const {

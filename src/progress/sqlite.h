@@ -27,12 +27,14 @@ class Statement {
   // NULL for an empty text or no value.
   Statement& BindOrNull(int index, std::string_view text);
   Statement& BindOrNull(int index, std::optional<std::int64_t> value);
+  Statement& BindRealOrNull(int index, std::optional<double> value);
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int Step();
   void Reset();
 
   std::int64_t Int(int column) const;
   std::optional<std::int64_t> OptionalInt(int column) const;
+  std::optional<double> OptionalReal(int column) const;
   std::string Text(int column) const;
   // Valid until the next step: for a pass over many rows without copies.
   std::string_view TextView(int column) const;

@@ -12,15 +12,14 @@
 
 namespace progress {
 
-namespace {
-
-// Letters, then figures, then the rest by their code.
 int SymbolRank(char c) {
   const auto byte = static_cast<unsigned char>(c);
   if (std::isupper(byte) != 0) return byte - 'A';
   if (std::isdigit(byte) != 0) return 26 + byte - '0';
   return 64 + byte;
 }
+
+namespace {
 
 struct Tally {
   int sent = 0;

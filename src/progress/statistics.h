@@ -60,6 +60,10 @@ struct Statistics {
 // connection's message) when the file could not be read.
 bool ReadStatistics(sqlite3* db, const Filter& filter, Statistics& out);
 
+// The order symbols are listed in: letters, then figures, then the rest by
+// their code.
+int SymbolRank(char c);
+
 // Median of whole milliseconds, the mean of the middle two rounded half up
 // for an even count; none for no values. Reorders the values.
 std::optional<int> Median(std::vector<int>& values);

@@ -7,6 +7,7 @@
 
 #include "morse/recording.h"
 #include "progress/plot.h"
+#include "progress/sending_store.h"
 #include "progress/stats_output.h"
 #include "progress/store.h"
 
@@ -16,7 +17,8 @@ const std::vector<std::string_view>& SessionModes() {
   namespace mode = morse::session_mode;
   static const std::vector<std::string_view> modes{
       mode::kTypeAndListen, mode::kRandomGroups, mode::kFilePractice, mode::kGroupCheck,
-      mode::kTest,          mode::kKoch,         mode::kWeak,         mode::kCallsign};
+      mode::kTest,          mode::kKoch,         mode::kWeak,         mode::kCallsign,
+      kSendingMode};
   return modes;
 }
 
@@ -68,6 +70,8 @@ int RunStats(const StatsOptions& options, const std::filesystem::path& folder, c
   constexpr std::string_view kProgram = "morse-trainer: ";
   Store store(folder);
   Statistics stats;
+  SendingStatistics sending;
+  const bool send = options.filter.mode == kSendingMode;
   if (store.Open(false)) {
     for (const std::string& notice : store.Notices()) err << kProgram << notice << '\n';
     for (const std::string& name : SetAsideFiles(folder)) {
@@ -75,7 +79,9 @@ int RunStats(const StatsOptions& options, const std::filesystem::path& folder, c
       for (const std::string& notice : store.Notices()) told = told || notice.find(name) != std::string::npos;
       if (!told) err << kProgram << name << " was set aside earlier and is not read\n";
     }
-    if (!ReadStatistics(store.Connection(), options.filter, stats)) {
+    const bool read = send ? ReadSendingStatistics(store.Connection(), options.filter.since, sending)
+                           : ReadStatistics(store.Connection(), options.filter, stats);
+    if (!read) {
       err << kProgram << "cannot read " << store.Path().string() << ": " << sqlite3_errmsg(store.Connection())
           << '\n';
       return 1;
@@ -87,10 +93,14 @@ int RunStats(const StatsOptions& options, const std::filesystem::path& folder, c
     err << kProgram << "no practice recorded in this folder yet (no " << kStoreFileName << ")\n";
   }
   switch (options.format) {
-    case StatsOptions::Format::kCsv: WriteCsv(stats, out); break;
-    case StatsOptions::Format::kJson: WriteJson(stats, out); break;
+    case StatsOptions::Format::kCsv: send ? WriteSendingCsv(sending, out) : WriteCsv(stats, out); break;
+    case StatsOptions::Format::kJson: send ? WriteSendingJson(sending, out) : WriteJson(stats, out); break;
     case StatsOptions::Format::kText:
-      if (options.plot.empty()) WriteText(stats, today, out);
+      if (send) {
+        WriteSendingText(sending, out);
+      } else if (options.plot.empty()) {
+        WriteText(stats, today, out);
+      }
       break;
   }
   out.flush();

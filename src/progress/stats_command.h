@@ -18,7 +18,11 @@ struct StatsOptions {
   Filter filter;
 };
 
-// The mode names a session can have, as --mode takes them.
+// The sending drill's sessions, kept apart from the others: --mode send
+// shows them instead of the copying statistics.
+inline constexpr std::string_view kSendingMode = "send";
+
+// The mode names a session can have, as --mode takes them, send last.
 const std::vector<std::string_view>& SessionModes();
 // True for a real date written "YYYY-MM-DD".
 bool IsDay(std::string_view text);

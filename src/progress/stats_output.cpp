@@ -201,4 +201,78 @@ void WriteText(const Statistics& stats, const std::string& today, std::ostream& 
   }
 }
 
+namespace {
+
+std::string DitsOrEmpty(const std::optional<double>& value) { return value ? Fixed(*value, 2) : std::string(); }
+std::string JsonRealOrNull(const std::optional<double>& value) {
+  return value ? Fixed(*value, 3) : std::string("null");
+}
+
+}  // namespace
+
+void WriteSendingCsv(const SendingStatistics& stats, std::ostream& out) {
+  out << "symbol,keyed,right,wrong,accuracy,dit,dah,element_gap,character_gap,spread,keyed_as\n";
+  for (const SendingSymbolSummary& s : stats.symbols) {
+    out << CsvField(Shown(std::string(1, s.symbol))) << ',' << s.sent << ',' << s.right << ','
+        << s.sent - s.right << ',' << Accuracy(s.right, s.sent) << ',' << DitsOrEmpty(s.dit) << ','
+        << DitsOrEmpty(s.dah) << ',' << DitsOrEmpty(s.gap) << ',' << DitsOrEmpty(s.charGap) << ','
+        << DitsOrEmpty(s.spread) << ',' << CsvField(Shown(s.keyedAs)) << '\n';
+  }
+}
+
+void WriteSendingJson(const SendingStatistics& stats, std::ostream& out) {
+  out << "{\n  \"sessions\": [";
+  const char* separator = "\n";
+  for (const SendingSessionSummary& s : stats.sessions) {
+    out << separator << "    {\"id\": " << s.id << ", \"started\": " << JsonString(s.started)
+        << ", \"wpm\": " << s.wpm << ", \"keyed_wpm\": " << JsonRealOrNull(s.keyedWpm)
+        << ", \"source\": " << JsonString(s.source) << ", \"ended\": " << JsonString(s.ended)
+        << ", \"keyed\": " << s.sent << ", \"right\": " << s.right << "}";
+    separator = ",\n";
+  }
+  out << (stats.sessions.empty() ? "],\n" : "\n  ],\n") << "  \"symbols\": [";
+  separator = "\n";
+  for (const SendingSymbolSummary& s : stats.symbols) {
+    out << separator << "    {\"symbol\": " << JsonString(Shown(std::string(1, s.symbol)))
+        << ", \"keyed\": " << s.sent << ", \"right\": " << s.right << ", \"wrong\": " << s.sent - s.right
+        << ", \"accuracy\": " << Accuracy(s.right, s.sent) << ", \"dit\": " << JsonRealOrNull(s.dit)
+        << ", \"dah\": " << JsonRealOrNull(s.dah) << ", \"element_gap\": " << JsonRealOrNull(s.gap)
+        << ", \"character_gap\": " << JsonRealOrNull(s.charGap) << ", \"spread\": " << JsonRealOrNull(s.spread)
+        << ", \"keyed_as\": " << JsonTextOrNull(Shown(s.keyedAs)) << "}";
+    separator = ",\n";
+  }
+  out << (stats.symbols.empty() ? "]\n" : "\n  ]\n") << "}\n";
+}
+
+void WriteSendingText(const SendingStatistics& stats, std::ostream& out) {
+  int sent = 0;
+  int right = 0;
+  for (const SendingSessionSummary& s : stats.sessions) {
+    sent += s.sent;
+    right += s.right;
+  }
+  out << "Sending practice: " << stats.sessions.size() << (stats.sessions.size() == 1 ? " session, " : " sessions, ")
+      << sent << " symbols keyed";
+  if (sent > 0) out << ", " << Fixed(100.0 * right / sent, 1) << " % right";
+  out << "\nTiming in dits; the aim: dit 1, dah 3, element gap 1, character gap 3\n\n";
+  out << "Symbol   Keyed  Accuracy   Dit   Dah   Gap  Char gap  Spread  Keyed as\n";
+  const auto dits = [](const std::optional<double>& value, std::size_t width) {
+    return RightAligned(value ? Fixed(*value, 2) : std::string("-"), width);
+  };
+  for (const SendingSymbolSummary& s : stats.symbols) {
+    PutLine(out, Padded(Shown(std::string(1, s.symbol)), 6) + RightAligned(std::to_string(s.sent), 8) +
+                     RightAligned(Fixed(100.0 * s.right / s.sent, 1) + " %", 10) + dits(s.dit, 6) +
+                     dits(s.dah, 6) + dits(s.gap, 6) + dits(s.charGap, 10) + dits(s.spread, 8) + "  " +
+                     Shown(s.keyedAs));
+  }
+  out << "\nSessions\n";
+  if (stats.sessions.empty()) out << "  none\n";
+  for (const SendingSessionSummary& s : stats.sessions) {
+    const std::string keyedAt = s.keyedWpm ? "keyed at " + Fixed(*s.keyedWpm, 1) + " wpm" : "";
+    PutLine(out, "  " + s.started + RightAligned(std::to_string(s.wpm), 4) + " wpm  " + Padded(keyedAt, 20) +
+                     Padded(s.source, 10) + RightAligned(std::to_string(s.right), 4) + " of " +
+                     Padded(std::to_string(s.sent), 5) + s.ended);
+  }
+}
+
 }  // namespace progress

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "progress/sending_store.h"
 #include "progress/statistics.h"
 
 namespace progress {
@@ -21,6 +22,11 @@ void WriteCsv(const Statistics& stats, std::ostream& out);
 void WriteJson(const Statistics& stats, std::ostream& out);
 // today is "YYYY-MM-DD": the days shown are the 60 that end on it.
 void WriteText(const Statistics& stats, const std::string& today, std::ostream& out);
+
+// The sending drill's statistics, for `--mode send`.
+void WriteSendingCsv(const SendingStatistics& stats, std::ostream& out);
+void WriteSendingJson(const SendingStatistics& stats, std::ostream& out);
+void WriteSendingText(const SendingStatistics& stats, std::ostream& out);
 
 // The days of the 60 that end on today, in order, each with what it holds.
 std::vector<DaySummary> LastDays(const Statistics& stats, const std::string& today);

@@ -17,8 +17,9 @@ namespace fs = std::filesystem;
 
 // Version 1 kept the sessions and their symbols; version 2 added the indexes
 // the statistics read by; version 3 the callsign ladder's finished runs;
-// version 4 learn's settings and Koch sessions. A row is kept small: a year
-// of daily practice is about a million symbols.
+// version 4 learn's settings and Koch sessions; version 5 the sending
+// drill's sessions and each symbol keyed, with its timing. A row is kept
+// small: a year of daily practice is about a million symbols.
 const std::vector<std::string_view> kSchemaSteps{
     "CREATE TABLE sessions("
     " id INTEGER PRIMARY KEY,"
@@ -54,6 +55,32 @@ const std::vector<std::string_view> kSchemaSteps{
     " lesson INTEGER NOT NULL,"
     " symbols INTEGER NOT NULL,"
     " right INTEGER NOT NULL);",
+    // Sending is kept apart from the copying above: a symbol keyed wrong is
+    // no symbol misheard, and the receiving statistics stay as they were.
+    // Timings are in dits, each measured in the dit tracked where it was
+    // keyed (dit_ms); NULL where the symbol has no such element.
+    "CREATE TABLE send_sessions("
+    " id INTEGER PRIMARY KEY,"
+    " started TEXT NOT NULL,"  // local time, YYYY-MM-DD HH:MM:SS
+    " wpm INTEGER NOT NULL,"   // the speed asked for
+    " keyed_wpm REAL,"         // the speed keyed, PARIS
+    " source TEXT NOT NULL,"   // the key it was keyed on
+    " intended TEXT NOT NULL,"
+    " keyed TEXT NOT NULL,"    // as decoded
+    " ended TEXT NOT NULL);"   // how: done, stopped, or the key lost
+    "CREATE TABLE sent_symbols("
+    " id INTEGER PRIMARY KEY,"
+    " session INTEGER NOT NULL REFERENCES send_sessions(id),"
+    " position INTEGER NOT NULL,"  // in the intended text, every character counted
+    " intended TEXT NOT NULL,"     // the symbol character, '+' for [AR]
+    " keyed TEXT,"                 // what was decoded in its place; NULL when nothing
+    " right INTEGER NOT NULL,"
+    " dit_ms REAL,"
+    " dit_mean REAL, dit_spread REAL,"
+    " dah_mean REAL, dah_spread REAL,"
+    " gap_mean REAL, gap_spread REAL,"  // between its elements
+    " char_gap REAL);"                  // from its end to the next character's start
+    "CREATE INDEX sent_symbols_by_session ON sent_symbols(session);",
 };
 
 namespace {

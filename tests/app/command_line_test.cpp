@@ -346,6 +346,8 @@ TEST_F(CommandLineTest, StatsTakesItsFormatChartAndFilters) {
       {{"stats", "--csv", "--json"}, "--json"},
       {{"stats", "extra"}, "extra"},
       {{"stats", "--sound", "none"}, "stats plays nothing"},
+      {{"stats", "--mode", "send", "--plot", "week.png"}, "--plot: there is no chart of sending practice"},
+      {{"stats", "--mode", "send", "--candidate", "Ann"}, "--candidate: sending practice has no candidates"},
   };
   for (const Bad& b : bad) {
     std::vector<std::string> args{"morse-trainer"};

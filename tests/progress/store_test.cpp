@@ -112,7 +112,9 @@ TEST(Store, BringsAnOlderFileUpToDateKeepingWhatItHolds) {
   ASSERT_TRUE(store.Record(kSession).recorded) << store.Problem();
   EXPECT_TRUE(store.Notices().empty());
   EXPECT_EQ(QueryNumber(file, "PRAGMA user_version"), progress::SchemaVersion());
-  EXPECT_EQ(QueryNumber(file, "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), 2);
+  // The statistics' two indexes and the sent symbols' one.
+  EXPECT_EQ(QueryNumber(file, "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), 3);
+  EXPECT_EQ(QueryNumber(file, "SELECT count(*) FROM send_sessions"), 0);
   EXPECT_EQ(QueryNumber(file, "SELECT count(*) FROM sessions"), 2);
   EXPECT_EQ(QueryNumber(file, "SELECT count(*) FROM symbols WHERE session = 1 AND sent IN ('K', 'M')"), 2);
   EXPECT_EQ(QueryNumber(file, "SELECT count(*) FROM symbols"), 5);
