@@ -14,6 +14,7 @@
 
 #include "core/screen_layout.h"
 #include "exams/tests.h"
+#include "platform/key_input_choice.h"
 #include "progress/plot.h"
 
 namespace trainer {
@@ -31,7 +32,8 @@ constexpr std::string_view kHelp =
     "       morse-trainer send [OPTIONS] (-t TEXT | FILE | - | --groups N |\n"
     "                          --koch N | --weak)\n"
     "       morse-trainer stats [--csv | --json] [--plot FILE] [FILTERS]\n"
-    "       morse-trainer learn [--seed S] [--sound SYSTEM] [--device NAME]\n"
+    "       morse-trainer learn [--seed S] [--key INPUT] [--sound SYSTEM]\n"
+    "                           [--device NAME]\n"
     "       morse-trainer decode (FILE | - | --events FILE) [--expect TEXT |\n"
     "                            --expect-file FILE] [--json]\n"
     "       morse-trainer --help | --version\n"
@@ -108,11 +110,18 @@ constexpr std::string_view kHelp =
     "learn is a full-screen course in the trainer's look: the Koch course (groups\n"
     "of five from one more symbol each lesson, the next lesson opening at 90 %\n"
     "over 100 symbols), a drill of single symbols weighted towards those often\n"
-    "missed or answered slowly, the callsign ladder and the progress screen.\n"
+    "missed or answered slowly, the callsign ladder, sending practice judged\n"
+    "against the line asked for, and the progress screen.\n"
     "Its speeds are PARIS speeds, with Farnsworth spacing; its settings and the\n"
     "lesson history are kept in progress.sqlite, and its sessions are recorded\n"
     "there as koch and weak.\n"
     "  --seed S               draw the same groups and symbols again\n"
+    "  --key INPUT            the key sending practice reads, kept from then on:\n"
+    "                         terminal (paddles on Left/Right Ctrl and [ ], in a\n"
+    "                         terminal that reports key releases), evdev:DEVICE\n"
+    "                         (an input device; needs the input group),\n"
+    "                         serial:PORT (a key on CTS/DSR/DCD; the dialout\n"
+    "                         group), midi or midi:PORT (ALSA sequencer)\n"
     "\n"
     "decode reads Morse from a sound file (any format render writes), from - for\n"
     "standard input, or from a file of key events, one a line: \"<ms> down\" or\n"
@@ -383,6 +392,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   std::optional<std::uint64_t> learnSeed;
   learn->add_option_function<std::uint64_t>("--seed",
                                             [&learnSeed](const std::uint64_t& seed) { learnSeed = seed; });
+  std::string keyInput;
+  CLI::Option* keyOption = learn->add_option("--key", keyInput);
   // Set by the parse, so that the choice below stays one assignment.
   CommandLine::Command chosen = CommandLine::Command::kTrainer;
   learn->callback([&chosen] { chosen = CommandLine::Command::kLearn; });
@@ -410,6 +421,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   result.cursor = cursor;
   result.command = chosen;
   result.learnSeed = learnSeed;
+  if (keyOption->count() > 0) {
+    if (!platform::ParseKeyInput(keyInput)) {
+      return Refuse("--key: \"" + keyInput + "\" is none of " + std::string(platform::kKeyInputForms));
+    }
+    result.keyInput = keyInput;
+  }
   if (stats->parsed())
     return StatsCommand(result, statsFlags, soundOption->count() + deviceOption->count() > 0);
   if (decode->parsed()) {

@@ -39,6 +39,8 @@ struct CommandLine {
   cli::DecodeOptions decode;
   // learn --seed: the same groups and prompts again.
   std::optional<std::uint64_t> learnSeed;
+  // learn --key: the key sending practice reads, as given.
+  std::optional<std::string> keyInput;
 };
 
 // args[0] is the program's name.

@@ -1,4 +1,8 @@
 // Builds the real devices and runs the trainer.
+#include <poll.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -19,6 +23,7 @@
 #include "core/error_trap.h"
 #include "devices/audio.h"
 #include "devices/cups_printer.h"
+#include "devices/key_sources.h"
 #include "devices/system_clock.h"
 #include "devices/terminal.h"
 #include "platform/errors.h"
@@ -82,7 +87,19 @@ int RunOnTerminal(const Machine& machine, const trainer::CommandLine& options) {
   int code = 0;
   try {
     if (options.command == trainer::CommandLine::Command::kLearn) {
-      trainer::RunLearnProgram(app, store, learn::LearnOptions{.seed = options.learnSeed});
+      const learn::LearnOptions learnOptions{
+          .seed = options.learnSeed,
+          .keyInput = options.keyInput,
+          .openKey = [&](const platform::KeyInputChoice& choice) {
+            return platform::OpenKeySource(choice, machine.clock, &terminal);
+          },
+          // What the drill keyed shows before it waits for the key again.
+          .waitForKey = [&terminal](int fd, double seconds) {
+            terminal.PresentIfChanged();
+            pollfd watched{fd, POLLIN, 0};
+            poll(&watched, fd >= 0 ? 1 : 0, std::max(1, static_cast<int>(std::lround(seconds * 1000))));
+          }};
+      trainer::RunLearnProgram(app, store, learnOptions);
     } else {
       trainer::RunProgram(app);
     }

@@ -12,6 +12,7 @@
 #include "learn/koch_course.h"
 #include "learn/learn_context.h"
 #include "learn/progress_screen.h"
+#include "learn/sending_drill.h"
 #include "learn/weak_drill.h"
 #include "learning/koch.h"
 #include "ui/window.h"
@@ -72,6 +73,7 @@ void KochEntry(LearnContext& context) { RunKochSession(context); }
 void ChooseLesson(LearnContext& context) { SettingsScreen(context, 4); }
 void WeakEntry(LearnContext& context) { RunWeakDrill(context); }
 void LadderEntry(LearnContext& context) { RunCallsignLadder(context.app, context.store, context.NextSeed()); }
+void SendingEntry(LearnContext& context) { RunSendingDrill(context); }
 void ProgressEntry(LearnContext& context) { ShowProgress(context.app, context.store); }
 void SettingsEntry(LearnContext& context) { SettingsScreen(context, 0); }
 void Resume(LearnContext& /*context*/) {}
@@ -79,7 +81,8 @@ void Resume(LearnContext& /*context*/) {}
 const std::vector<Menu>& Menus() {
   static const std::vector<Menu> menus{
       {"^Koch", {{"^Koch course", KochEntry}, {"^Choose lesson", ChooseLesson}}},
-      {"^Drills", {{"^Weak characters", WeakEntry}, {"^Callsign ladder", LadderEntry}}},
+      {"^Drills",
+       {{"^Weak characters", WeakEntry}, {"^Callsign ladder", LadderEntry}, {"^Sending practice", SendingEntry}}},
       {"^Progress", {{"^Progress", ProgressEntry}}},
       {"^Settings", {{"^Settings", SettingsEntry}}},
       {"^Quit", {{"^Quit", nullptr}, {"^Resume", Resume}}},
@@ -138,7 +141,7 @@ std::vector<ui::Menu> LearnMenus() {
 }
 
 int RunLearn(core::App& app, progress::Store& store, const LearnOptions& options) {
-  LearnContext context{app, store, {}, options.seed};
+  LearnContext context{app, store, {}, options.seed, options.openKey, options.waitForKey};
   // No file yet means the defaults: a course only looked at leaves none. A
   // store that cannot be read leaves them too, and says so.
   const bool opened = store.Open(false);
@@ -146,6 +149,11 @@ int RunLearn(core::App& app, progress::Store& store, const LearnOptions& options
       (!opened && !store.Problem().empty())) {
     core::ShowBanner(app, "", 1);
     TellStoreProblem(app, "Settings not read, the defaults are used");
+  }
+  // A key named on the command line is the one used from now on.
+  if (options.keyInput && *options.keyInput != context.settings.keyInput) {
+    context.settings.keyInput = *options.keyInput;
+    context.SaveSettings();
   }
   const std::vector<ui::Menu> menus = LearnMenus();
   std::size_t current = 0;

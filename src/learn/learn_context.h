@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/app.h"
+#include "learn/learn_app.h"
 #include "learning/paris.h"
 #include "morse/recording.h"
 #include "progress/learn_store.h"
@@ -25,6 +26,9 @@ struct LearnContext {
   // A fixed seed draws the same groups and prompts again; none draws afresh
   // each time from the trainer's random numbers.
   std::optional<std::uint64_t> seed;
+  // The sending drill's key, as RunLearn was given them.
+  KeyOpener openKey;
+  KeyWait waitForKey;
 
   // The course's lesson in range, whatever the file held.
   int Lesson() const;

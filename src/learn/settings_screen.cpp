@@ -9,6 +9,7 @@
 #include "core/screen_layout.h"
 #include "learn/learn_app.h"
 #include "learn/learn_context.h"
+#include "learn/sending_drill.h"
 #include "learning/koch.h"
 #include "platform/keyboard.h"
 #include "ui/window.h"
@@ -23,7 +24,7 @@ struct Field {
   int step;
 };
 
-const std::array<Field, 7> kFields{{
+const std::array<Field, 8> kFields{{
     {"Character speed, PARIS wpm", &progress::LearnSettings::characterWpm, progress::kWpmRange, 1},
     {"Farnsworth speed, PARIS wpm", &progress::LearnSettings::effectiveWpm, progress::kWpmRange, 1},
     {"Tone, Hz", &progress::LearnSettings::toneHz, progress::kToneRange, 10},
@@ -31,6 +32,7 @@ const std::array<Field, 7> kFields{{
     {"Koch lesson", &progress::LearnSettings::lesson, {learning::kFirstLesson, learning::kLastLesson}, 1},
     {"Next lesson at, % right", &progress::LearnSettings::gatePercent, progress::kPercentRange, 1},
     {"Over at least, symbols", &progress::LearnSettings::gateMinimum, progress::kMinimumRange, 10},
+    {"Sending with", &progress::LearnSettings::keyer, progress::kKeyerRange, 1},
 }};
 
 constexpr int kTop = 6;
@@ -41,6 +43,7 @@ std::string ValueText(const progress::LearnSettings& settings, std::size_t field
   if (kFields[field].value == &progress::LearnSettings::sessionTenths) {
     return std::to_string(value / 10) + "." + std::to_string(value % 10);
   }
+  if (kFields[field].value == &progress::LearnSettings::keyer) return std::string(KeyerName(value));
   if (kFields[field].value == &progress::LearnSettings::lesson) {
     return std::to_string(value) + "  (" + learning::SymbolDisplay(learning::NewestSymbol(value)) + ")";
   }

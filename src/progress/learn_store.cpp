@@ -23,7 +23,10 @@ void EachSetting(LearnSettings& settings, Visit visit) {
   visit("lesson", settings.lesson);
   visit("gate_percent", settings.gatePercent);
   visit("gate_minimum", settings.gateMinimum);
+  visit("keyer", settings.keyer);
 }
+
+constexpr std::string_view kKeyInputName = "key_input";
 
 }  // namespace
 
@@ -34,6 +37,8 @@ LearnSettings SaneSettings(LearnSettings settings) {
   settings.sessionTenths = Clamp(settings.sessionTenths, kSessionRange);
   settings.gatePercent = Clamp(settings.gatePercent, kPercentRange);
   settings.gateMinimum = Clamp(settings.gateMinimum, kMinimumRange);
+  settings.keyer = Clamp(settings.keyer, kKeyerRange);
+  if (settings.keyInput.empty()) settings.keyInput = LearnSettings{}.keyInput;
   return settings;
 }
 
@@ -52,6 +57,14 @@ bool ReadLearnSettings(sqlite3* db, LearnSettings& out) {
     }
     read.Reset();
   });
+  // The key input is the one setting kept as text.
+  read.Bind(1, kKeyInputName);
+  const int code = read.Step();
+  if (code == SQLITE_ROW) {
+    settings.keyInput = read.Text(0);
+  } else if (code != SQLITE_DONE) {
+    ok = false;
+  }
   if (ok) out = SaneSettings(settings);
   return ok;
 }
@@ -69,6 +82,10 @@ bool WriteLearnSettings(sqlite3* db, const LearnSettings& settings) {
       code = write.Step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
       write.Reset();
     });
+    if (code == SQLITE_OK) {
+      write.Bind(1, kKeyInputName).Bind(2, std::string_view(settings.keyInput));
+      code = write.Step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+    }
   }
   if (code == SQLITE_OK) code = Exec(db, "COMMIT");
   if (code != SQLITE_OK) Exec(db, "ROLLBACK");

@@ -20,6 +20,10 @@ struct LearnSettings {
   int lesson = 1;
   int gatePercent = 90;
   int gateMinimum = 100;
+  // The sending drill's keyer: kStraightKeyer, kIambicA or kIambicB.
+  int keyer = 2;
+  // The key it reads, as `learn --key` names it ("terminal", "evdev:DEVICE").
+  std::string keyInput = "terminal";
 
   bool operator==(const LearnSettings&) const = default;
 };
@@ -35,6 +39,7 @@ inline constexpr SettingRange kToneRange{300, 999};
 inline constexpr SettingRange kSessionRange{5, 600};
 inline constexpr SettingRange kPercentRange{1, 100};
 inline constexpr SettingRange kMinimumRange{10, 1000};
+inline constexpr SettingRange kKeyerRange{0, 2};  // straight, iambic A, iambic B
 
 // The settings brought into their ranges; lessons are the caller's to bring
 // into the course's range.

@@ -6,42 +6,15 @@
 #include <vector>
 
 #include "core/tables.h"
+#include "learn/keying_script.h"
 
 namespace {
 
 using learn::Seconds;
 using platform::Contact;
 using platform::ContactEvent;
-
-// How a fist keys: every length in dits of `ditSeconds`.
-struct Fist {
-  double ditSeconds = 0.060;  // 20 wpm
-  double dah = 3;
-  double elementGap = 1;
-  double characterGap = 3;
-  double wordGap = 7;
-};
-
-// A straight key's contact events for `text`, from `start`.
-std::vector<ContactEvent> Keying(const core::Tables& tables, std::string_view text, const Fist& fist,
-                                 double start = 1.0) {
-  std::vector<ContactEvent> events;
-  double t = start;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == ' ') {
-      t += (fist.wordGap - fist.characterGap) * fist.ditSeconds;
-      continue;
-    }
-    const std::string_view pattern = core::FindPattern(tables, text[i]);
-    for (std::size_t e = 0; e < pattern.size(); ++e) {
-      events.push_back({Contact::kStraight, true, Seconds(t)});
-      t += (pattern[e] == 'a' ? fist.dah : 1) * fist.ditSeconds;
-      events.push_back({Contact::kStraight, false, Seconds(t)});
-      t += (e + 1 < pattern.size() ? fist.elementGap : fist.characterGap) * fist.ditSeconds;
-    }
-  }
-  return events;
-}
+using learn_tests::Fist;
+using learn_tests::Keying;
 
 keying::KeyerSettings Straight() {
   keying::KeyerSettings settings;

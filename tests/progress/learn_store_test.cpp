@@ -31,7 +31,7 @@ TEST(LearnStore, SettingsOutOfRangeAreBroughtIntoIt) {
   ASSERT_EQ(progress::Exec(store.Connection(),
                            "INSERT INTO learn_settings VALUES('character_wpm', 0), ('effective_wpm', 99),"
                            " ('tone_hz', 5000000000), ('session_tenths', -3), ('gate_percent', 250),"
-                           " ('gate_minimum', 0), ('unknown', 1)"),
+                           " ('gate_minimum', 0), ('unknown', 1), ('keyer', 7), ('key_input', '')"),
             SQLITE_OK);
   LearnSettings read;
   ASSERT_TRUE(progress::ReadLearnSettings(store.Connection(), read));
@@ -41,6 +41,8 @@ TEST(LearnStore, SettingsOutOfRangeAreBroughtIntoIt) {
   EXPECT_EQ(read.sessionTenths, progress::kSessionRange.lowest);
   EXPECT_EQ(read.gatePercent, 100);
   EXPECT_EQ(read.gateMinimum, progress::kMinimumRange.lowest);
+  EXPECT_EQ(read.keyer, progress::kKeyerRange.highest);
+  EXPECT_EQ(read.keyInput, "terminal");
 }
 
 TEST(LearnStore, SettingsAndLessonsSurviveReopening) {
@@ -49,6 +51,8 @@ TEST(LearnStore, SettingsAndLessonsSurviveReopening) {
   saved.characterWpm = 25;
   saved.effectiveWpm = 12;
   saved.lesson = 17;
+  saved.keyer = 0;
+  saved.keyInput = "serial:/dev/ttyUSB0";
   {
     progress::Store store(folder.Path());
     ASSERT_TRUE(store.Open(true)) << store.Problem();

@@ -81,6 +81,9 @@ class RecordingSound : public platform::Sound {
   void Stop() override;
   void PlayMusic(std::string_view macro) override;
   void Bell() override;
+  // A held key's tone: each edge with its fake-clock time.
+  void KeyDown(double frequencyHz) override { keyEdges.push_back({true, frequencyHz, clock_.Now()}); }
+  void KeyUp() override { keyEdges.push_back({false, 0, clock_.Now()}); }
   bool IsSilent() const override { return silent; }
   bool Reconnect() override;
 
@@ -92,6 +95,12 @@ class RecordingSound : public platform::Sound {
 
   // Every request, as queued.
   std::vector<SoundEvent> events;
+  struct KeyEdge {
+    bool down;
+    double frequency;  // of a key down
+    double at;
+  };
+  std::vector<KeyEdge> keyEdges;
   // Each stop and how much queued sound (seconds) it dropped.
   std::vector<double> stops;
   // A device that is missing (silent), goes away after this many more tones

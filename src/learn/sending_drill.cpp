@@ -1,0 +1,371 @@
+#include "learn/sending_drill.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/messages.h"
+#include "core/prompt.h"
+#include "core/screen_layout.h"
+#include "learn/sending_drill_model.h"
+#include "learning/koch.h"
+#include "platform/key_input_choice.h"
+#include "platform/keyboard.h"
+#include "progress/sending_store.h"
+
+namespace learn {
+namespace {
+
+constexpr int kKeyRow = 6;
+constexpr int kSendRow = 9;
+constexpr int kKeyedRow = 10;
+constexpr int kMarksRow = 11;
+constexpr int kSummaryRow = 13;
+constexpr int kBarsHeadRow = 15;
+constexpr int kBarsRow = 16;  // five rows
+constexpr int kWorstRow = 22;
+constexpr int kLabelCol = 3;
+constexpr int kTextCol = 11;
+constexpr int kBarWidth = 40;
+// The longest the screen waits between looks while a line is keyed: the
+// decoded text follows the key this closely.
+constexpr double kLookSeconds = 0.02;
+
+std::string Fixed(double value, int decimals) {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
+  return text.data();
+}
+
+std::string Shown(std::string_view symbols) {
+  std::string text;
+  for (const char c : symbols) text += c == ' ' ? std::string(" ") : learning::SymbolDisplay(c);
+  return text;
+}
+
+// "YYYY-MM-DD HH:MM:SS" from the trainer's "MM-DD-YYYY" and "HH:MM:SS".
+std::string Stamp(core::App& app) {
+  const std::string date = app.clock.DateText();
+  const std::string time = app.clock.TimeText();
+  if (date.size() != 10) return date + " " + time;
+  return date.substr(6, 4) + "-" + date.substr(0, 2) + "-" + date.substr(3, 2) + " " + time;
+}
+
+void ShowRow(core::App& app, int row, int col, const std::string& text) {
+  core::ClearRows(app, row, row);
+  core::PrintAt(app, row, col, text.substr(0, static_cast<std::size_t>(std::max(0, 80 - col))));
+}
+
+keying::KeyerSettings KeyerOf(const progress::LearnSettings& settings) {
+  keying::KeyerSettings keyer;
+  keyer.mode = settings.keyer == 0   ? keying::KeyerMode::kStraight
+               : settings.keyer == 1 ? keying::KeyerMode::kIambicA
+                                     : keying::KeyerMode::kIambicB;
+  keyer.dit = keying::DitAtWpm(settings.characterWpm);
+  return keyer;
+}
+
+void WaitForKey(LearnContext& context, int fd, double seconds) {
+  if (context.waitForKey) {
+    context.waitForKey(fd, seconds);
+    return;
+  }
+  pollfd watched{fd, POLLIN, 0};
+  poll(&watched, fd >= 0 ? 1 : 0, std::max(1, static_cast<int>(std::lround(seconds * 1000))));
+}
+
+void Sound(core::App& app, const std::vector<keying::KeyEdge>& edges, double toneHz) {
+  for (const keying::KeyEdge& edge : edges) {
+    if (edge.down) {
+      app.sound.KeyDown(toneHz);
+    } else {
+      app.sound.KeyUp();
+    }
+  }
+}
+
+enum class LineEnd { kDone, kStopped, kKeyLost };
+
+struct LineRun {
+  LineEnd end = LineEnd::kDone;
+  std::string lostWhy;
+};
+
+// The line keyed until it is over, <ESC> or the key's loss. Keys typed on the
+// terminal come through the source when it holds the terminal, else from
+// the keyboard.
+LineRun KeyLine(LearnContext& context, platform::KeySource& source, bool sourceHasKeys,
+                SendingDrillModel& drill) {
+  core::App& app = context.app;
+  const auto toneHz = static_cast<double>(context.settings.toneHz);
+  std::string shown;
+  for (;;) {
+    for (const platform::KeyInputEvent& event : source.Read()) {
+      if (const auto* contact = std::get_if<platform::ContactEvent>(&event)) {
+        Sound(app, drill.Contact(*contact), toneHz);
+      } else if (const auto* typed = std::get_if<platform::TypedKey>(&event)) {
+        if (typed->key == platform::keys::kEsc) {
+          app.sound.KeyUp();
+          return {LineEnd::kStopped, {}};
+        }
+      } else if (const auto* ended = std::get_if<platform::SourceEnded>(&event)) {
+        app.sound.KeyUp();
+        return {LineEnd::kKeyLost, ended->reason};
+      }
+    }
+    if (!sourceHasKeys) {
+      const std::optional<platform::Key> key = app.keyboard.Inkey();
+      if (key && *key == platform::keys::kEsc) {
+        app.sound.KeyUp();
+        return {LineEnd::kStopped, {}};
+      }
+    }
+    const Seconds now(app.clock.MonotonicSeconds());
+    Sound(app, drill.Advance(now), toneHz);
+    if (drill.Decoded() != shown) {
+      shown = drill.Decoded();
+      ShowRow(app, kKeyedRow, kTextCol, Shown(shown));
+    }
+    if (drill.Over(now)) return {LineEnd::kDone, {}};
+    double wait = kLookSeconds;
+    if (const std::optional<Seconds> next = drill.NextStep()) {
+      wait = std::clamp((*next - now).count(), 0.001, kLookSeconds);
+    }
+    WaitForKey(context, source.WaitFd(), wait);
+  }
+}
+
+std::string WorstText(const SendingResult& result) {
+  std::string text;
+  for (const decoding::WorstCharacter& worst : result.report.worst) {
+    if (worst.wrong == 0 && worst.timingOff < 0.25) continue;  // keyed well enough
+    if (!text.empty()) text += ", ";
+    text += learning::SymbolDisplay(worst.symbol);
+    if (worst.wrong > 0) {
+      text += " (" + std::to_string(worst.wrong) + " of " + std::to_string(worst.sent) + " wrong)";
+    } else {
+      text += " (off by " + Fixed(worst.timingOff, 2) + " dits)";
+    }
+  }
+  return text.empty() ? "none: every character right and well timed" : text;
+}
+
+void ShowReport(core::App& app, const SendingResult& result) {
+  core::ClearRows(app, kSendRow, kWorstRow);
+  const AlignmentLines lines = AlignmentOf(result);
+  core::PrintAt(app, kSendRow, kLabelCol, "Sent:");
+  core::PrintAt(app, kSendRow, kTextCol, lines.intended.substr(0, 69));
+  core::PrintAt(app, kKeyedRow, kLabelCol, "Keyed:");
+  core::PrintAt(app, kKeyedRow, kTextCol, lines.keyed.substr(0, 69));
+  app.screen.SetColour(app.colours.noteFore, app.colours.noteBack);
+  core::PrintAt(app, kMarksRow, kTextCol, lines.marks.substr(0, 69));
+  core::SetNormalColours(app);
+  std::string summary;
+  if (result.report.expected) {
+    const decoding::ExpectedReport& expected = *result.report.expected;
+    summary = std::to_string(expected.sent - expected.errors) + " of " + std::to_string(expected.sent) +
+              " right";
+    if (expected.extra > 0) summary += ", " + std::to_string(expected.extra) + " extra";
+  }
+  const decoding::TimingSummary& overall = result.report.overall;
+  if (overall.wpm > 0) summary += "   Keyed at " + Fixed(overall.wpm, 1) + " wpm (PARIS)";
+  if (overall.dahDitRatio) summary += "   Dah/dit " + Fixed(*overall.dahDitRatio, 2);
+  core::PrintAt(app, kSummaryRow, kLabelCol, summary);
+  core::PrintAt(app, kBarsHeadRow, kLabelCol, "Timing in dits   mean spread   0   1   2   3   4   5   6   7   8");
+  const std::vector<std::string> bars = TimingBars(result.timing, kBarWidth);
+  for (std::size_t i = 0; i < bars.size(); ++i) {
+    core::PrintAt(app, kBarsRow + static_cast<int>(i), kLabelCol, bars[i]);
+  }
+  core::PrintAt(app, kWorstRow, kLabelCol, ("Worst: " + WorstText(result)).substr(0, 76));
+}
+
+std::string SourceName(const platform::KeyInputChoice& choice) {
+  switch (choice.kind) {
+    case platform::KeyInputKind::kTerminal: return "terminal";
+    case platform::KeyInputKind::kInputDevice: return "evdev";
+    case platform::KeyInputKind::kSerial: return "serial";
+    case platform::KeyInputKind::kMidi: return "midi";
+  }
+  return "key";
+}
+
+// Keeps the line; a failure is told on the message row.
+void Keep(LearnContext& context, const SendingResult& result, const std::string& started,
+          const platform::KeyInputChoice& choice, std::string_view ended) {
+  std::string problem;
+  const progress::SendingSession session =
+      SessionOf(result, started, context.settings.characterWpm, SourceName(choice), std::string(ended));
+  if (!progress::KeepSendingSession(context.store, session, problem)) {
+    core::ShowMessageText(context.app, (" Line not saved: " + problem).substr(0, 70) +
+                                           ". Press <ANY KEY> to continue . . . ");
+  }
+}
+
+// Lines of words for the message rows, each at most `width` long.
+std::vector<std::string> Wrapped(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t to = text.find_first_of(" \n", from);
+    if (to == std::string_view::npos) to = text.size();
+    const std::string_view word = text.substr(from, to - from);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (!word.empty()) line += (line.empty() ? "" : " ") + std::string(word);
+    if (to < text.size() && text[to] == '\n') {
+      lines.push_back(line);
+      line.clear();
+    }
+    from = to + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// The next key typed: through the source while it holds the terminal (its
+// contacts meanwhile are let go by), else from the keyboard. A source that
+// ends answers <ESC>.
+platform::Key NextKey(LearnContext& context, platform::KeySource& source, bool sourceHasKeys) {
+  if (!sourceHasKeys) return context.app.keyboard.WaitKey();
+  for (;;) {
+    for (const platform::KeyInputEvent& event : source.Read()) {
+      if (const auto* typed = std::get_if<platform::TypedKey>(&event)) return typed->key;
+      if (std::holds_alternative<platform::SourceEnded>(event)) return platform::keys::kEsc;
+    }
+    WaitForKey(context, source.WaitFd(), 0.1);
+  }
+}
+
+void TellAndWait(core::App& app, int row, std::string_view text) {
+  int r = row;
+  for (const std::string& line : Wrapped(text, 74)) {
+    if (r > 22) break;
+    ShowRow(app, r++, kLabelCol, line);
+  }
+  core::ShowPromptText(app, " Press any key to return. . . ");
+  app.keyboard.WaitKey();
+}
+
+}  // namespace
+
+std::string_view KeyerName(int keyer) {
+  switch (keyer) {
+    case 0: return "Straight key";
+    case 1: return "Iambic A";
+    default: return "Iambic B";
+  }
+}
+
+void RunSendingDrill(LearnContext& context) {
+  core::App& app = context.app;
+  core::ShowBanner(app, "Sending practice", 4);
+  core::PrintAt(app, 7, 10, "What to send:");
+  int row = 9;
+  for (const learning::SendingMaterial material : learning::kSendingMaterials) {
+    std::string label = std::to_string(row - 8) + "  " + std::string(learning::MaterialName(material));
+    if (material == learning::SendingMaterial::kKoch || material == learning::SendingMaterial::kWords) {
+      label += " of lesson " + std::to_string(context.Lesson());
+    }
+    core::PrintAt(app, row++, 12, label);
+  }
+  core::PrintAt(app, 14, 10,
+                "With " + std::string(KeyerName(context.settings.keyer)) + " on " + context.settings.keyInput +
+                    ", at " + SpeedText(context.settings));
+  core::ShowPromptText(app, " Press 1 to 4 to choose, <ESC> to return. . . ");
+  for (;;) {
+    const platform::Key key = app.keyboard.WaitKey();
+    if (key == platform::keys::kEsc) return;
+    const int choice = key.IsOrdinary() ? key.Char() - '1' : -1;
+    if (choice >= 0 && choice < static_cast<int>(std::size(learning::kSendingMaterials))) {
+      core::ClearRows(app, 5, 23);
+      RunSendingDrill(context, learning::kSendingMaterials[static_cast<std::size_t>(choice)]);
+      return;
+    }
+    app.sound.Bell();
+  }
+}
+
+void RunSendingDrill(LearnContext& context, learning::SendingMaterial material) {
+  core::App& app = context.app;
+  core::ShowBanner(app, "Sending practice: " + std::string(learning::MaterialName(material)), 4);
+  const std::optional<platform::KeyInputChoice> choice = platform::ParseKeyInput(context.settings.keyInput);
+  if (!choice) {
+    TellAndWait(app, kSendRow,
+                "The key \"" + context.settings.keyInput + "\" is none the trainer knows. Name one with learn --key: " +
+                    std::string(platform::kKeyInputForms) + ".");
+    return;
+  }
+  if (!context.openKey) {
+    TellAndWait(app, kSendRow, "No key can be opened here.");
+    return;
+  }
+  std::unique_ptr<platform::KeySource> source;
+  try {
+    source = context.openKey(*choice);
+  } catch (const platform::KeySourceError& error) {
+    TellAndWait(app, kSendRow, std::string("The key could not be opened. ") + error.what());
+    return;
+  }
+  if (!source) {
+    TellAndWait(app, kSendRow, "No key can be opened here.");
+    return;
+  }
+  const bool sourceHasKeys = choice->kind == platform::KeyInputKind::kTerminal;
+  const keying::KeyerSettings keyer = KeyerOf(context.settings);
+  core::CheckSound(app);
+  for (int line = 1;; ++line) {
+    const std::string intended = learning::SendingText(material, context.Lesson(), context.NextSeed());
+    core::ClearRows(app, 5, 23);
+    ShowRow(app, kKeyRow, kLabelCol,
+            std::string(KeyerName(context.settings.keyer)) + ": " + source->Describe() + "   " +
+                SpeedText(context.settings));
+    core::PrintAt(app, kSendRow, kLabelCol, "Send:");
+    core::PrintAt(app, kSendRow, kTextCol, Shown(intended).substr(0, 69));
+    core::PrintAt(app, kKeyedRow, kLabelCol, "Keyed:");
+    core::ShowPromptText(app, " Line " + std::to_string(line) +
+                                  ": key it; it is judged when you stop. <ESC> ends the drill . . . ");
+    const std::string started = Stamp(app);
+    SendingDrillModel drill(app.tables, intended, keyer);
+    const LineRun run = KeyLine(context, *source, sourceHasKeys, drill);
+    if (run.end == LineEnd::kStopped && !drill.Keyed()) return;
+    const SendingResult result = drill.Finish();
+    ShowReport(app, result);
+    const std::string_view ended =
+        run.end == LineEnd::kDone ? "done" : run.end == LineEnd::kStopped ? "stopped" : "key lost";
+    if (drill.Keyed()) Keep(context, result, started, *choice, ended);
+    if (run.end == LineEnd::kKeyLost) {
+      source.reset();  // gives the device back before the student reads why
+      app.screen.SetColour(app.colours.noteFore, app.colours.noteBack);
+      ShowRow(app, 23, kLabelCol,
+              ("The key is gone (" + run.lostWhy + "); what you keyed is kept.").substr(0, 76));
+      core::SetNormalColours(app);
+      core::ShowPromptText(app, " Press any key to return. . . ");
+      app.keyboard.WaitKey();
+      return;
+    }
+    if (run.end == LineEnd::kStopped) {
+      core::ShowPromptText(app, " Press any key to return. . . ");
+      NextKey(context, *source, sourceHasKeys);
+      return;
+    }
+    core::ShowPromptText(app, " <ENTER> the next line, <ESC> ends the drill. . . ");
+    platform::Key key = platform::keys::kEnter;
+    do {
+      key = NextKey(context, *source, sourceHasKeys);
+    } while (key != platform::keys::kEnter && key != platform::keys::kEsc);
+    if (key == platform::keys::kEsc) return;
+  }
+}
+
+}  // namespace learn

@@ -1,0 +1,170 @@
+// The sending drill's screen on the harness, keyed by a scripted key, with a
+// real store in the harness's folder.
+#include "learn/sending_drill.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "learn/keying_script.h"
+#include "learn/learn_context.h"
+#include "learning/sending_text.h"
+#include "progress/sending_store.h"
+#include "progress/store.h"
+#include "support/harness.h"
+
+namespace {
+
+using platform::keys::kEnter;
+using platform::keys::kEsc;
+using testing_support::Harness;
+
+constexpr std::uint64_t kSeed = 7;
+
+// A key that hands out its script as the fake clock reaches each event.
+class ScriptedKey : public platform::KeySource {
+ public:
+  using Timed = std::pair<double, platform::KeyInputEvent>;
+  ScriptedKey(testing_support::FakeClock& clock, std::vector<Timed> script)
+      : clock_(clock), script_(std::move(script)) {}
+  std::string Describe() const override { return "a scripted key"; }
+  int WaitFd() const override { return -1; }
+  std::vector<platform::KeyInputEvent> Read() override {
+    std::vector<platform::KeyInputEvent> due;
+    while (next_ < script_.size() && script_[next_].first <= clock_.Now()) due.push_back(script_[next_++].second);
+    return due;
+  }
+
+ private:
+  testing_support::FakeClock& clock_;
+  std::vector<Timed> script_;
+  std::size_t next_ = 0;
+};
+
+struct DrillFixture {
+  Harness h;
+  progress::Store store{h.Dir()};
+  std::vector<ScriptedKey::Timed> script;
+  std::string opened;  // the key input the drill asked for
+  learn::LearnContext context{h.app, store, {}, kSeed, {}, {}};
+
+  DrillFixture() {
+    h.app.progress = &store;
+    context.settings.keyer = 0;  // straight key
+    context.settings.keyInput = "serial:/dev/ttyUSB0";
+    context.openKey = [this](const platform::KeyInputChoice& choice) {
+      opened = choice.device;
+      return std::make_unique<ScriptedKey>(h.clock, script);
+    };
+    context.waitForKey = [this](int /*fd*/, double seconds) { h.clock.Advance(seconds); };
+  }
+
+  // The line the drill asks for, keyed cleanly up to `upTo` symbols (all by default).
+  std::string KeyTheLine(learning::SendingMaterial material, std::size_t upTo = std::string::npos) {
+    const std::string line = learning::SendingText(material, context.Lesson(), kSeed);
+    for (const platform::ContactEvent& event :
+         learn_tests::Keying(h.app.tables, line.substr(0, upTo), learn_tests::Fist{}, h.clock.Now() + 1)) {
+      script.emplace_back(event.at.count(), event);
+    }
+    return line;
+  }
+
+  progress::SendingStatistics Kept() {
+    progress::Store reopened(h.Dir());
+    progress::SendingStatistics stats;
+    EXPECT_TRUE(reopened.Open(false)) << reopened.Problem();
+    EXPECT_TRUE(progress::ReadSendingStatistics(reopened.Connection(), "", stats));
+    return stats;
+  }
+};
+
+std::size_t Symbols(const std::string& text) {
+  return text.size() - static_cast<std::size_t>(std::count(text.begin(), text.end(), ' '));
+}
+
+TEST(SendingDrill, ALineKeyedRightIsShownJudgedAndKept) {
+  DrillFixture f;
+  const std::string line = f.KeyTheLine(learning::SendingMaterial::kCallsigns);
+  f.h.PressAt(600, kEsc);  // at the prompt after the line
+  EXPECT_TRUE(f.h.Run([&] { learn::RunSendingDrill(f.context, learning::SendingMaterial::kCallsigns); }));
+  EXPECT_EQ(f.opened, "/dev/ttyUSB0");
+  const Harness& h = f.h;
+  EXPECT_EQ(h.Text(9, 11, 10 + static_cast<int>(line.size())), line) << h.Dump();
+  EXPECT_EQ(h.Text(10, 11, 10 + static_cast<int>(line.size())), line) << h.Dump();
+  const std::string summary = std::to_string(Symbols(line)) + " of " + std::to_string(Symbols(line)) + " right";
+  EXPECT_NE(h.RowText(13).find(summary), std::string::npos) << h.Dump();
+  EXPECT_NE(h.RowText(13).find("Keyed at 20.0 wpm"), std::string::npos) << h.Dump();
+  EXPECT_NE(h.RowText(16).find("Dit"), std::string::npos) << h.Dump();
+  EXPECT_NE(h.RowText(20).find("Word gap"), std::string::npos) << h.Dump();
+  EXPECT_NE(h.RowText(22).find("Worst: none"), std::string::npos) << h.Dump();
+  // Every contact sounded at its moment, at the tone set.
+  ASSERT_EQ(h.sound.keyEdges.size(), f.script.size());
+  for (std::size_t i = 0; i < f.script.size(); ++i) {
+    const auto& contact = std::get<platform::ContactEvent>(f.script[i].second);
+    EXPECT_EQ(h.sound.keyEdges[i].down, contact.down) << i;
+    EXPECT_NEAR(h.sound.keyEdges[i].at, contact.at.count(), 0.021) << i;
+  }
+  EXPECT_EQ(h.sound.keyEdges.front().frequency, 600);
+  const progress::SendingStatistics kept = f.Kept();
+  ASSERT_EQ(kept.sessions.size(), 1U);
+  EXPECT_EQ(kept.sessions[0].ended, "done");
+  EXPECT_EQ(kept.sessions[0].source, "serial");
+  EXPECT_EQ(kept.sessions[0].sent, static_cast<int>(Symbols(line)));
+  EXPECT_EQ(kept.sessions[0].right, static_cast<int>(Symbols(line)));
+}
+
+// The adapter pulled out mid-line: the drill ends saying so, and what was
+// keyed of the line is judged and kept, the rest as not keyed.
+TEST(SendingDrill, AKeyThatGoesAwayEndsTheDrillAndKeepsWhatWasKeyed) {
+  DrillFixture f;
+  const std::string line = f.KeyTheLine(learning::SendingMaterial::kCallsigns, 6);
+  const double lastContact = f.script.back().first;
+  f.script.emplace_back(lastContact + 0.3, platform::SourceEnded{"the serial adapter was unplugged"});
+  f.h.PressAt(100, "x");  // after the message
+  EXPECT_TRUE(f.h.Run([&] { learn::RunSendingDrill(f.context, learning::SendingMaterial::kCallsigns); }));
+  const Harness& h = f.h;
+  EXPECT_NE(h.RowText(23).find("The key is gone (the serial adapter was unplugged); what you keyed is kept"),
+            std::string::npos)
+      << h.Dump();
+  EXPECT_FALSE(h.sound.keyEdges.back().down) << "the tone was let go";
+  const progress::SendingStatistics kept = f.Kept();
+  ASSERT_EQ(kept.sessions.size(), 1U);
+  EXPECT_EQ(kept.sessions[0].ended, "key lost");
+  EXPECT_EQ(kept.sessions[0].sent, static_cast<int>(Symbols(line)));
+  const std::string keyed = line.substr(0, 6);
+  EXPECT_EQ(kept.sessions[0].right, static_cast<int>(Symbols(keyed)));
+}
+
+TEST(SendingDrill, AKeyThatCannotBeOpenedIsExplainedAndNothingIsKept) {
+  DrillFixture f;
+  f.context.openKey = [](const platform::KeyInputChoice&) -> std::unique_ptr<platform::KeySource> {
+    throw platform::KeySourceError("/dev/ttyUSB0 cannot be read: join the dialout group");
+  };
+  f.h.Press("x");
+  EXPECT_TRUE(f.h.Run([&] { learn::RunSendingDrill(f.context, learning::SendingMaterial::kWords); }));
+  EXPECT_NE(f.h.RowText(9).find("The key could not be opened. /dev/ttyUSB0 cannot be read: join the dialout"),
+            std::string::npos)
+      << f.h.Dump();
+  EXPECT_TRUE(f.h.sound.keyEdges.empty());
+  EXPECT_FALSE(f.store.Open(false)) << "no file was made";
+}
+
+// <ESC> before anything is keyed leaves at once and keeps nothing.
+TEST(SendingDrill, EscBeforeKeyingLeavesWithoutALine) {
+  DrillFixture f;
+  f.h.PressAt(2, kEsc);
+  EXPECT_TRUE(f.h.Run([&] { learn::RunSendingDrill(f.context, learning::SendingMaterial::kKoch); }));
+  EXPECT_FALSE(f.store.Open(false));
+}
+
+TEST(SendingDrill, IsOnTheDrillsMenu) {
+  const std::vector<ui::Menu> menus = learn::LearnMenus();
+  const auto drills = std::find_if(menus.begin(), menus.end(), [](const ui::Menu& m) { return m.title == "^Drills"; });
+  ASSERT_NE(drills, menus.end());
+  EXPECT_NE(std::find(drills->labels.begin(), drills->labels.end(), "^Sending practice"), drills->labels.end());
+}
+
+}  // namespace
