@@ -114,7 +114,7 @@ constexpr std::string_view kHelp =
     "against the line asked for, and the progress screen.\n"
     "Its speeds are PARIS speeds, with Farnsworth spacing; its settings and the\n"
     "lesson history are kept in progress.sqlite, and its sessions are recorded\n"
-    "there as koch and weak.\n"
+    "there as koch and weak; sending practice apart, as stats --mode send shows.\n"
     "  --seed S               draw the same groups and symbols again\n"
     "  --key INPUT            the key sending practice reads, kept from then on:\n"
     "                         terminal (paddles on Left/Right Ctrl and [ ], in a\n"
@@ -324,7 +324,8 @@ std::string StatsOptionsFrom(const StatsFlags& flags, progress::StatsOptions& st
   stats.filter.mode = flags.mode;
   if (flags.mode == progress::kSendingMode) {
     if (!flags.plot.empty()) return "--plot: there is no chart of sending practice (--mode send)";
-    if (flags.candidateOption->count() > 0) return "--candidate: sending practice has no candidates (--mode send)";
+    if (flags.candidateOption->count() > 0)
+      return "--candidate: sending practice has no candidates (--mode send)";
   }
   if (flags.candidateOption->count() > 0) stats.filter.candidate = flags.candidate;
   return {};

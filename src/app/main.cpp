@@ -90,15 +90,17 @@ int RunOnTerminal(const Machine& machine, const trainer::CommandLine& options) {
       const learn::LearnOptions learnOptions{
           .seed = options.learnSeed,
           .keyInput = options.keyInput,
-          .openKey = [&](const platform::KeyInputChoice& choice) {
-            return platform::OpenKeySource(choice, machine.clock, &terminal);
-          },
+          .openKey =
+              [&](const platform::KeyInputChoice& choice) {
+                return platform::OpenKeySource(choice, machine.clock, &terminal);
+              },
           // What the drill keyed shows before it waits for the key again.
-          .waitForKey = [&terminal](int fd, double seconds) {
-            terminal.PresentIfChanged();
-            pollfd watched{fd, POLLIN, 0};
-            poll(&watched, fd >= 0 ? 1 : 0, std::max(1, static_cast<int>(std::lround(seconds * 1000))));
-          }};
+          .waitForKey =
+              [&terminal](int fd, double seconds) {
+                terminal.PresentIfChanged();
+                pollfd watched{fd, POLLIN, 0};
+                poll(&watched, fd >= 0 ? 1 : 0, std::max(1, static_cast<int>(std::lround(seconds * 1000))));
+              }};
       trainer::RunLearnProgram(app, store, learnOptions);
     } else {
       trainer::RunProgram(app);

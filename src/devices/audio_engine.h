@@ -137,8 +137,8 @@ class AudioEngine : public Sound {
   SampleTimeline morse_;
   SampleTimeline music_;
   Sidetone sidetone_;
-  TimePoint keyedAt_;             // when the key held now went down
-  std::int64_t keyWritten_ = 0;   // and the samples written since
+  TimePoint keyedAt_;              // when the key held now went down
+  std::int64_t keyWritten_ = 0;    // and the samples written since
   std::int64_t heardSamples_ = 0;  // on the Morse timeline
   TimePoint heardAt_;              // when it was read
   std::int64_t awaited_ = 0;       // the mark a caller waits for

@@ -82,7 +82,9 @@ const std::vector<Menu>& Menus() {
   static const std::vector<Menu> menus{
       {"^Koch", {{"^Koch course", KochEntry}, {"^Choose lesson", ChooseLesson}}},
       {"^Drills",
-       {{"^Weak characters", WeakEntry}, {"^Callsign ladder", LadderEntry}, {"^Sending practice", SendingEntry}}},
+       {{"^Weak characters", WeakEntry},
+        {"^Callsign ladder", LadderEntry},
+        {"^Sending practice", SendingEntry}}},
       {"^Progress", {{"^Progress", ProgressEntry}}},
       {"^Settings", {{"^Settings", SettingsEntry}}},
       {"^Quit", {{"^Quit", nullptr}, {"^Resume", Resume}}},

@@ -32,9 +32,9 @@ struct LearnOptions {
   std::optional<std::uint64_t> seed;
   // The key input given on the command line ("evdev:DEVICE"), kept as the
   // setting from then on; none keeps the one set.
-  std::optional<std::string> keyInput;
-  KeyOpener openKey;  // none: no key can be opened here
-  KeyWait waitForKey;  // none: poll()
+  std::optional<std::string> keyInput{};
+  KeyOpener openKey{};   // none: no key can be opened here
+  KeyWait waitForKey{};  // none: poll()
 };
 
 // The menu loop until Quit; the exit status. The tables and colours are

@@ -27,8 +27,8 @@ struct LearnContext {
   // each time from the trainer's random numbers.
   std::optional<std::uint64_t> seed;
   // The sending drill's key, as RunLearn was given them.
-  KeyOpener openKey;
-  KeyWait waitForKey;
+  KeyOpener openKey{};
+  KeyWait waitForKey{};
 
   // The course's lesson in range, whatever the file held.
   int Lesson() const;

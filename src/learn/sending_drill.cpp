@@ -171,15 +171,16 @@ void ShowReport(core::App& app, const SendingResult& result) {
   std::string summary;
   if (result.report.expected) {
     const decoding::ExpectedReport& expected = *result.report.expected;
-    summary = std::to_string(expected.sent - expected.errors) + " of " + std::to_string(expected.sent) +
-              " right";
+    summary =
+        std::to_string(expected.sent - expected.errors) + " of " + std::to_string(expected.sent) + " right";
     if (expected.extra > 0) summary += ", " + std::to_string(expected.extra) + " extra";
   }
   const decoding::TimingSummary& overall = result.report.overall;
   if (overall.wpm > 0) summary += "   Keyed at " + Fixed(overall.wpm, 1) + " wpm (PARIS)";
   if (overall.dahDitRatio) summary += "   Dah/dit " + Fixed(*overall.dahDitRatio, 2);
   core::PrintAt(app, kSummaryRow, kLabelCol, summary);
-  core::PrintAt(app, kBarsHeadRow, kLabelCol, "Timing in dits   mean spread   0   1   2   3   4   5   6   7   8");
+  core::PrintAt(app, kBarsHeadRow, kLabelCol,
+                "Timing in dits   mean spread   0   1   2   3   4   5   6   7   8");
   const std::vector<std::string> bars = TimingBars(result.timing, kBarWidth);
   for (std::size_t i = 0; i < bars.size(); ++i) {
     core::PrintAt(app, kBarsRow + static_cast<int>(i), kLabelCol, bars[i]);
@@ -204,8 +205,8 @@ void Keep(LearnContext& context, const SendingResult& result, const std::string&
   const progress::SendingSession session =
       SessionOf(result, started, context.settings.characterWpm, SourceName(choice), std::string(ended));
   if (!progress::KeepSendingSession(context.store, session, problem)) {
-    core::ShowMessageText(context.app, (" Line not saved: " + problem).substr(0, 70) +
-                                           ". Press <ANY KEY> to continue . . . ");
+    core::ShowMessageText(
+        context.app, (" Line not saved: " + problem).substr(0, 70) + ". Press <ANY KEY> to continue . . . ");
   }
 }
 
@@ -280,8 +281,8 @@ void RunSendingDrill(LearnContext& context) {
     core::PrintAt(app, row++, 12, label);
   }
   core::PrintAt(app, 14, 10,
-                "With " + std::string(KeyerName(context.settings.keyer)) + " on " + context.settings.keyInput +
-                    ", at " + SpeedText(context.settings));
+                "With " + std::string(KeyerName(context.settings.keyer)) + " on " +
+                    context.settings.keyInput + ", at " + SpeedText(context.settings));
   core::ShowPromptText(app, " Press 1 to 4 to choose, <ESC> to return. . . ");
   for (;;) {
     const platform::Key key = app.keyboard.WaitKey();
@@ -302,7 +303,8 @@ void RunSendingDrill(LearnContext& context, learning::SendingMaterial material) 
   const std::optional<platform::KeyInputChoice> choice = platform::ParseKeyInput(context.settings.keyInput);
   if (!choice) {
     TellAndWait(app, kSendRow,
-                "The key \"" + context.settings.keyInput + "\" is none the trainer knows. Name one with learn --key: " +
+                "The key \"" + context.settings.keyInput +
+                    "\" is none the trainer knows. Name one with learn --key: " +
                     std::string(platform::kKeyInputForms) + ".");
     return;
   }
@@ -341,8 +343,9 @@ void RunSendingDrill(LearnContext& context, learning::SendingMaterial material) 
     if (run.end == LineEnd::kStopped && !drill.Keyed()) return;
     const SendingResult result = drill.Finish();
     ShowReport(app, result);
-    const std::string_view ended =
-        run.end == LineEnd::kDone ? "done" : run.end == LineEnd::kStopped ? "stopped" : "key lost";
+    const std::string_view ended = run.end == LineEnd::kDone      ? "done"
+                                   : run.end == LineEnd::kStopped ? "stopped"
+                                                                  : "key lost";
     if (drill.Keyed()) Keep(context, result, started, *choice, ended);
     if (run.end == LineEnd::kKeyLost) {
       source.reset();  // gives the device back before the student reads why

@@ -20,19 +20,21 @@ constexpr std::size_t kFewestWords = 8;
 
 // Short words common in plain language and in contacts on the air.
 constexpr std::array<std::string_view, 96> kWords{
-    "THE",  "AND",  "FOR",  "ARE",  "BUT",  "NOT",  "YOU",  "ALL",  "ANY",  "CAN",  "HAD",  "HER",
-    "WAS",  "ONE",  "OUR",  "OUT",  "DAY",  "GET",  "HAS",  "HIM",  "HIS",  "HOW",  "MAN",  "NEW",
-    "NOW",  "OLD",  "SEE",  "TWO",  "WAY",  "WHO",  "BOY",  "DID",  "ITS",  "LET",  "PUT",  "SAY",
-    "SHE",  "TOO",  "USE",  "RIG",  "ANT",  "WIRE", "NAME", "HERE", "GOOD", "FINE", "CALL", "TEST",
-    "POWER", "RADIO", "WATT", "KEY",  "SUN",  "RAIN", "SNOW", "WIND", "COLD", "WARM", "HOME", "WORK",
-    "TIME", "SOON", "LATE", "EARLY", "NIGHT", "MORNING", "EVENING", "THANKS", "AGAIN", "BAND", "NOISE", "SIGNAL",
-    "STRONG", "WEAK", "COPY", "SEND", "SLOW", "FAST", "HAND", "TREE", "ROOF", "TOWER", "DIPOLE", "LOOP",
-    "VERTICAL", "BEAM", "CLUB", "CONTEST", "FRIEND", "WORLD", "CITY", "TOWN", "RIVER", "LAKE", "HILL", "PARK",
+    "THE",   "AND",    "FOR",    "ARE",   "BUT",      "NOT",     "YOU",     "ALL",     "ANY",    "CAN",
+    "HAD",   "HER",    "WAS",    "ONE",   "OUR",      "OUT",     "DAY",     "GET",     "HAS",    "HIM",
+    "HIS",   "HOW",    "MAN",    "NEW",   "NOW",      "OLD",     "SEE",     "TWO",     "WAY",    "WHO",
+    "BOY",   "DID",    "ITS",    "LET",   "PUT",      "SAY",     "SHE",     "TOO",     "USE",    "RIG",
+    "ANT",   "WIRE",   "NAME",   "HERE",  "GOOD",     "FINE",    "CALL",    "TEST",    "POWER",  "RADIO",
+    "WATT",  "KEY",    "SUN",    "RAIN",  "SNOW",     "WIND",    "COLD",    "WARM",    "HOME",   "WORK",
+    "TIME",  "SOON",   "LATE",   "EARLY", "NIGHT",    "MORNING", "EVENING", "THANKS",  "AGAIN",  "BAND",
+    "NOISE", "SIGNAL", "STRONG", "WEAK",  "COPY",     "SEND",    "SLOW",    "FAST",    "HAND",   "TREE",
+    "ROOF",  "TOWER",  "DIPOLE", "LOOP",  "VERTICAL", "BEAM",    "CLUB",    "CONTEST", "FRIEND", "WORLD",
+    "CITY",  "TOWN",   "RIVER",  "LAKE",  "HILL",     "PARK",
 };
 
 constexpr std::array<std::string_view, 24> kNames{
-    "JOHN", "BOB",  "ANN",  "MARY", "TOM",  "SUE",  "JIM",  "LIZ",  "PETE", "JOE",  "KATE", "DAN",
-    "HANS", "ERIK", "LARS", "YUKI", "IVAN", "OLGA", "LUIS", "ANA",  "PAUL", "RITA", "MIKE", "EVA",
+    "JOHN", "BOB",  "ANN",  "MARY", "TOM",  "SUE",  "JIM",  "LIZ", "PETE", "JOE",  "KATE", "DAN",
+    "HANS", "ERIK", "LARS", "YUKI", "IVAN", "OLGA", "LUIS", "ANA", "PAUL", "RITA", "MIKE", "EVA",
 };
 
 constexpr std::array<std::string_view, 6> kReports{"599", "579", "589", "559", "449", "339"};
@@ -55,7 +57,8 @@ std::string WordsText(int lesson, SeededRandom& random) {
   const std::string_view known = LessonSymbols(lesson);
   std::vector<std::string_view> words;
   for (const std::string_view word : kWords) {
-    if (std::all_of(word.begin(), word.end(), [&](char c) { return known.find(c) != std::string_view::npos; }))
+    if (std::all_of(word.begin(), word.end(),
+                    [&](char c) { return known.find(c) != std::string_view::npos; }))
       words.push_back(word);
   }
   if (words.size() < kFewestWords) words.assign(kWords.begin(), kWords.end());

@@ -23,9 +23,8 @@ namespace learning {
 
 enum class SendingMaterial { kKoch, kWords, kCallsigns, kContact };
 
-inline constexpr SendingMaterial kSendingMaterials[] = {SendingMaterial::kKoch, SendingMaterial::kWords,
-                                                        SendingMaterial::kCallsigns,
-                                                        SendingMaterial::kContact};
+inline constexpr SendingMaterial kSendingMaterials[] = {
+    SendingMaterial::kKoch, SendingMaterial::kWords, SendingMaterial::kCallsigns, SendingMaterial::kContact};
 
 // "Koch groups", "Words", ...: as the drill's menu shows it.
 std::string_view MaterialName(SendingMaterial material);

@@ -30,8 +30,9 @@ void Sidetone::MixInto(std::span<float> out, double amplitude) {
     } else {
       return;  // silent: nothing more to add
     }
-    const double gain =
-        edge_ > 0 ? 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(level_) / static_cast<double>(edge_)) : 1.0;
+    const double gain = edge_ > 0 ? 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(level_) /
+                                                         static_cast<double>(edge_))
+                                  : 1.0;
     sample += static_cast<float>(amplitude * gain * std::sin(phase_));
     phase_ += step;
     if (phase_ >= 2 * std::numbers::pi) phase_ -= 2 * std::numbers::pi;

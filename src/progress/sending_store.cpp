@@ -97,10 +97,11 @@ bool ReadSendingStatistics(sqlite3* db, const std::string& since, SendingStatist
   }
   if (code != SQLITE_DONE) return false;
 
-  Statement symbols(db,
-                    "SELECT session, intended, keyed, right, dit_mean, dah_mean, gap_mean, char_gap,"
-                    " dit_spread, dah_spread, id FROM sent_symbols" +
-                        (since.empty() ? "" : " WHERE session IN (SELECT id FROM send_sessions" + condition + ")"));
+  Statement symbols(
+      db,
+      "SELECT session, intended, keyed, right, dit_mean, dah_mean, gap_mean, char_gap,"
+      " dit_spread, dah_spread, id FROM sent_symbols" +
+          (since.empty() ? "" : " WHERE session IN (SELECT id FROM send_sessions" + condition + ")"));
   if (!since.empty()) symbols.Bind(1, since);
   std::array<Tally, 256> tallies;
   while ((code = symbols.Step()) == SQLITE_ROW) {
@@ -131,9 +132,10 @@ bool ReadSendingStatistics(sqlite3* db, const std::string& since, SendingStatist
   for (std::size_t i = 0; i < tallies.size(); ++i) {
     const Tally& tally = tallies[i];
     if (tally.sent == 0) continue;
-    SendingSymbolSummary summary{static_cast<char>(i), tally.sent, tally.right, {},
-                                 tally.dit.Value(),    tally.dah.Value(), tally.gap.Value(),
-                                 tally.charGap.Value(), tally.spread.Value()};
+    SendingSymbolSummary summary{
+        static_cast<char>(i), tally.sent,        tally.right,       {},
+        tally.dit.Value(),    tally.dah.Value(), tally.gap.Value(), tally.charGap.Value(),
+        tally.spread.Value()};
     std::pair<int, std::int64_t> best{0, 0};
     for (const auto& [keyed, counted] : tally.wrong) {
       if (!keyed.empty() && counted > best) {

@@ -23,25 +23,25 @@ struct TimingFigure {
 };
 
 struct SentSymbol {
-  int position = 0;    // in the intended text, every character counted
-  char intended = 0;   // the symbol character, '+' for [AR]
-  std::string keyed;   // what was decoded in its place; empty for nothing
+  int position = 0;   // in the intended text, every character counted
+  char intended = 0;  // the symbol character, '+' for [AR]
+  std::string keyed;  // what was decoded in its place; empty for nothing
   bool right = false;
   std::optional<double> ditMs;  // the dit tracked where it was keyed
   TimingFigure dit;
   TimingFigure dah;
-  TimingFigure gap;                // between its elements
-  std::optional<double> charGap;   // to the next character's start, in dits
+  TimingFigure gap;               // between its elements
+  std::optional<double> charGap;  // to the next character's start, in dits
 };
 
 struct SendingSession {
   std::string started;  // "YYYY-MM-DD HH:MM:SS"
   int wpm = 0;          // the speed asked for
   std::optional<double> keyedWpm;
-  std::string source;   // the key it was keyed on
+  std::string source;  // the key it was keyed on
   std::string intended;
   std::string keyed;
-  std::string ended;    // "done", "stopped" or "key lost"
+  std::string ended;  // "done", "stopped" or "key lost"
   std::vector<SentSymbol> symbols;
 };
 

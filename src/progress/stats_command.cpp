@@ -16,9 +16,8 @@ namespace progress {
 const std::vector<std::string_view>& SessionModes() {
   namespace mode = morse::session_mode;
   static const std::vector<std::string_view> modes{
-      mode::kTypeAndListen, mode::kRandomGroups, mode::kFilePractice, mode::kGroupCheck,
-      mode::kTest,          mode::kKoch,         mode::kWeak,         mode::kCallsign,
-      kSendingMode};
+      mode::kTypeAndListen, mode::kRandomGroups, mode::kFilePractice, mode::kGroupCheck, mode::kTest,
+      mode::kKoch,          mode::kWeak,         mode::kCallsign,     kSendingMode};
   return modes;
 }
 

@@ -203,7 +203,9 @@ void WriteText(const Statistics& stats, const std::string& today, std::ostream& 
 
 namespace {
 
-std::string DitsOrEmpty(const std::optional<double>& value) { return value ? Fixed(*value, 2) : std::string(); }
+std::string DitsOrEmpty(const std::optional<double>& value) {
+  return value ? Fixed(*value, 2) : std::string();
+}
 std::string JsonRealOrNull(const std::optional<double>& value) {
   return value ? Fixed(*value, 3) : std::string("null");
 }
@@ -237,7 +239,8 @@ void WriteSendingJson(const SendingStatistics& stats, std::ostream& out) {
         << ", \"keyed\": " << s.sent << ", \"right\": " << s.right << ", \"wrong\": " << s.sent - s.right
         << ", \"accuracy\": " << Accuracy(s.right, s.sent) << ", \"dit\": " << JsonRealOrNull(s.dit)
         << ", \"dah\": " << JsonRealOrNull(s.dah) << ", \"element_gap\": " << JsonRealOrNull(s.gap)
-        << ", \"character_gap\": " << JsonRealOrNull(s.charGap) << ", \"spread\": " << JsonRealOrNull(s.spread)
+        << ", \"character_gap\": " << JsonRealOrNull(s.charGap)
+        << ", \"spread\": " << JsonRealOrNull(s.spread)
         << ", \"keyed_as\": " << JsonTextOrNull(Shown(s.keyedAs)) << "}";
     separator = ",\n";
   }
@@ -251,8 +254,8 @@ void WriteSendingText(const SendingStatistics& stats, std::ostream& out) {
     sent += s.sent;
     right += s.right;
   }
-  out << "Sending practice: " << stats.sessions.size() << (stats.sessions.size() == 1 ? " session, " : " sessions, ")
-      << sent << " symbols keyed";
+  out << "Sending practice: " << stats.sessions.size()
+      << (stats.sessions.size() == 1 ? " session, " : " sessions, ") << sent << " symbols keyed";
   if (sent > 0) out << ", " << Fixed(100.0 * right / sent, 1) << " % right";
   out << "\nTiming in dits; the aim: dit 1, dah 3, element gap 1, character gap 3\n\n";
   out << "Symbol   Keyed  Accuracy   Dit   Dah   Gap  Char gap  Spread  Keyed as\n";

@@ -66,8 +66,8 @@ const std::vector<std::string_view> kSchemaSteps{
     " keyed_wpm REAL,"         // the speed keyed, PARIS
     " source TEXT NOT NULL,"   // the key it was keyed on
     " intended TEXT NOT NULL,"
-    " keyed TEXT NOT NULL,"    // as decoded
-    " ended TEXT NOT NULL);"   // how: done, stopped, or the key lost
+    " keyed TEXT NOT NULL,"   // as decoded
+    " ended TEXT NOT NULL);"  // how: done, stopped, or the key lost
     "CREATE TABLE sent_symbols("
     " id INTEGER PRIMARY KEY,"
     " session INTEGER NOT NULL REFERENCES send_sessions(id),"

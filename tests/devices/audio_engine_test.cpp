@@ -673,7 +673,8 @@ TEST(AudioEngine, AHeldKeysToneStartsAtOnceStaysShortAheadAndFadesOnRelease) {
   EXPECT_LT(Peak(got, held + edge - 24, held + edge), 2000) << "stops hard";
   // One sine from the first sample to the last: no step a 600 Hz tone at
   // the Morse amplitude could not make.
-  const int steepest = static_cast<int>(std::lround(0.5 * 32767 * 2 * std::numbers::pi * 600 / kAudioSampleRate * 1.2));
+  const int steepest =
+      static_cast<int>(std::lround(0.5 * 32767 * 2 * std::numbers::pi * 600 / kAudioSampleRate * 1.2));
   for (std::size_t i = 1; i < got.size(); ++i) {
     ASSERT_LE(std::abs(got[i] - got[i - 1]), steepest) << "a jump at sample " << i;
   }

@@ -11,10 +11,10 @@
 namespace {
 
 using learn::Seconds;
-using platform::Contact;
-using platform::ContactEvent;
 using learn_tests::Fist;
 using learn_tests::Keying;
+using platform::Contact;
+using platform::ContactEvent;
 
 keying::KeyerSettings Straight() {
   keying::KeyerSettings settings;
@@ -48,9 +48,9 @@ TEST(SendingDrillModel, JudgesTheLineKeyedAgainstTheOneAsked) {
     std::string keyed;  // what the fist keys
     Fist fist;
     std::string decoded;
-    std::string marks;      // under the alignment
-    double dah;             // the dah/dit ratio, to 0.15
-    char worst;             // the worst character; 0 where all are keyed right
+    std::string marks;  // under the alignment
+    double dah;         // the dah/dit ratio, to 0.15
+    char worst;         // the worst character; 0 where all are keyed right
   };
   Fist heavy;
   heavy.dah = 4;
@@ -83,8 +83,11 @@ TEST(SendingDrillModel, JudgesTheLineKeyedAgainstTheOneAsked) {
     EXPECT_NEAR(*result.report.overall.dahDitRatio, c.dah, 0.15) << "dah/dit";
     EXPECT_NEAR(result.timing[3].measured.mean, c.fist.characterGap, 0.3) << "character gap";
     ASSERT_FALSE(result.report.worst.empty());
-    if (c.worst != 0) EXPECT_EQ(result.report.worst.front().symbol, c.worst);
-    const progress::SendingSession session = learn::SessionOf(result, "2027-01-01 10:00:00", 20, "terminal", "done");
+    if (c.worst != 0) {
+      EXPECT_EQ(result.report.worst.front().symbol, c.worst);
+    }
+    const progress::SendingSession session =
+        learn::SessionOf(result, "2027-01-01 10:00:00", 20, "terminal", "done");
     int right = 0;
     for (const progress::SentSymbol& s : session.symbols) {
       right += s.right ? 1 : 0;
@@ -112,12 +115,42 @@ TEST(SendingDrillModel, TheBarsShowEachPartAgainstItsTarget) {
     return out;
   };
   // 5 columns a dit: the dit's bar reaches its target's column.
-  EXPECT_EQ(bars[0], "Dit           1.00 " + std::string(1, static_cast<char>(241)) + "0.10  " + repeat(block, 5) +
-                         target + std::string(34, ' '));
-  EXPECT_EQ(bars[1], "Dah           2.00 " + std::string(1, static_cast<char>(241)) + "0.20  " + repeat(block, 10) +
-                         std::string(5, ' ') + target + std::string(24, ' '));
+  EXPECT_EQ(bars[0], "Dit           1.00 " + std::string(1, static_cast<char>(241)) + "0.10  " +
+                         repeat(block, 5) + target + std::string(34, ' '));
+  EXPECT_EQ(bars[1], "Dah           2.00 " + std::string(1, static_cast<char>(241)) + "0.20  " +
+                         repeat(block, 10) + std::string(5, ' ') + target + std::string(24, ' '));
   EXPECT_EQ(bars[2], "Word gap        none keyed");
-  EXPECT_EQ(bars[3], "Character gap 3.50        " + repeat(block, 15) + target + repeat(block, 2) + std::string(22, ' '));
+  EXPECT_EQ(bars[3], "Character gap 3.50        " + repeat(block, 15) + target + repeat(block, 2) +
+                         std::string(22, ' '));
+}
+
+// Paddles through an iambic keyer: each element is one tap, the keyer times
+// it, and the decoder reads what the keyer made.
+TEST(SendingDrillModel, PaddlesAreKeyedThroughTheKeyer) {
+  const core::Tables tables = core::FilledTables();
+  keying::KeyerSettings iambic;
+  iambic.mode = keying::KeyerMode::kIambicB;
+  const double dit = iambic.dit.count();
+  learn::SendingDrillModel drill(tables, "TEST MK", iambic);
+  std::vector<ContactEvent> taps;
+  double t = 1.0;
+  for (const char c : std::string("TEST MK")) {
+    if (c == ' ') {
+      t += 4 * dit;
+      continue;
+    }
+    for (const char element : core::FindPattern(tables, c)) {
+      const Contact paddle = element == 'a' ? Contact::kDah : Contact::kDit;
+      taps.push_back({paddle, true, Seconds(t)});
+      taps.push_back({paddle, false, Seconds(t + dit / 2)});
+      t += (element == 'a' ? 4 : 2) * dit;  // the element and its space
+    }
+    t += 2 * dit;
+  }
+  const learn::SendingResult result = Drive(drill, taps);
+  EXPECT_EQ(result.decoded, "TEST MK");
+  ASSERT_TRUE(result.report.overall.dahDitRatio);
+  EXPECT_NEAR(*result.report.overall.dahDitRatio, 3, 0.05) << "the keyer's own";
 }
 
 // A key held down when the line is ended counts as released then.

@@ -34,7 +34,8 @@ class ScriptedKey : public platform::KeySource {
   int WaitFd() const override { return -1; }
   std::vector<platform::KeyInputEvent> Read() override {
     std::vector<platform::KeyInputEvent> due;
-    while (next_ < script_.size() && script_[next_].first <= clock_.Now()) due.push_back(script_[next_++].second);
+    while (next_ < script_.size() && script_[next_].first <= clock_.Now())
+      due.push_back(script_[next_++].second);
     return due;
   }
 
@@ -94,7 +95,8 @@ TEST(SendingDrill, ALineKeyedRightIsShownJudgedAndKept) {
   const Harness& h = f.h;
   EXPECT_EQ(h.Text(9, 11, 10 + static_cast<int>(line.size())), line) << h.Dump();
   EXPECT_EQ(h.Text(10, 11, 10 + static_cast<int>(line.size())), line) << h.Dump();
-  const std::string summary = std::to_string(Symbols(line)) + " of " + std::to_string(Symbols(line)) + " right";
+  const std::string summary =
+      std::to_string(Symbols(line)) + " of " + std::to_string(Symbols(line)) + " right";
   EXPECT_NE(h.RowText(13).find(summary), std::string::npos) << h.Dump();
   EXPECT_NE(h.RowText(13).find("Keyed at 20.0 wpm"), std::string::npos) << h.Dump();
   EXPECT_NE(h.RowText(16).find("Dit"), std::string::npos) << h.Dump();
@@ -162,9 +164,11 @@ TEST(SendingDrill, EscBeforeKeyingLeavesWithoutALine) {
 
 TEST(SendingDrill, IsOnTheDrillsMenu) {
   const std::vector<ui::Menu> menus = learn::LearnMenus();
-  const auto drills = std::find_if(menus.begin(), menus.end(), [](const ui::Menu& m) { return m.title == "^Drills"; });
+  const auto drills =
+      std::find_if(menus.begin(), menus.end(), [](const ui::Menu& m) { return m.title == "^Drills"; });
   ASSERT_NE(drills, menus.end());
-  EXPECT_NE(std::find(drills->labels.begin(), drills->labels.end(), "^Sending practice"), drills->labels.end());
+  EXPECT_NE(std::find(drills->labels.begin(), drills->labels.end(), "^Sending practice"),
+            drills->labels.end());
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ void FillSending(progress::Store& store) {
   first.symbols = {Keyed(0, 'A', "A", 1.2, 3.2, 3.0), Keyed(1, 'E', "E", 0.8, std::nullopt, std::nullopt),
                    Keyed(3, 'A', "N", std::nullopt, 2.8, std::nullopt)};
   SendingSession second{"2027-01-12 09:00:00", 25, std::nullopt, "evdev", "A+E", "AE", "key lost", {}};
-  second.symbols = {Keyed(0, 'A', "A", 1.0, 3.0, 4.0), Keyed(1, '+', "", std::nullopt, std::nullopt, std::nullopt),
+  second.symbols = {Keyed(0, 'A', "A", 1.0, 3.0, 4.0),
+                    Keyed(1, '+', "", std::nullopt, std::nullopt, std::nullopt),
                     Keyed(2, 'E', "E", 1.2, std::nullopt, std::nullopt)};
   std::string problem;
   ASSERT_TRUE(progress::KeepSendingSession(store, first, problem)) << problem;
@@ -68,10 +69,10 @@ TEST(SendingStore, KeepsSessionsApartAndSumsEachSymbolsTiming) {
   EXPECT_EQ(a.sent, 3);
   EXPECT_EQ(a.right, 2);
   EXPECT_EQ(a.keyedAs, "N");
-  EXPECT_DOUBLE_EQ(*a.dit, 1.1);       // the position without a dit is left out
+  EXPECT_DOUBLE_EQ(*a.dit, 1.1);  // the position without a dit is left out
   EXPECT_DOUBLE_EQ(*a.dah, 3.0);
   EXPECT_DOUBLE_EQ(*a.charGap, 3.5);
-  EXPECT_DOUBLE_EQ(*a.spread, 0.22);   // of 0.1, 0.3, 0.1, 0.3, 0.3
+  EXPECT_DOUBLE_EQ(*a.spread, 0.22);  // of 0.1, 0.3, 0.1, 0.3, 0.3
   EXPECT_EQ(all.symbols[1].symbol, 'E');
   EXPECT_FALSE(all.symbols[1].dah);
   EXPECT_EQ(all.symbols[2].symbol, '+');
