@@ -754,13 +754,15 @@ int SidetoneLatency(const Options& options) {
     }
     down.push_back(1000 * Seconds(watch.HeardAt() - pressed));
     up.push_back(1000 * Seconds(watch.LastLoudAt() - released));
-    heardLonger.push_back(1000 * (Seconds(watch.LastLoudAt() - watch.HeardAt()) - Seconds(released - pressed)));
+    heardLonger.push_back(1000 *
+                          (Seconds(watch.LastLoudAt() - watch.HeardAt()) - Seconds(released - pressed)));
   }
   const double cpu = CpuSeconds() - cpuBefore;
   if (down.empty()) return 1;
   const auto report = [&](const char* what, const std::vector<double>& values) {
     std::printf("%s, %zu presses: min %.2f ms, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", what, values.size(),
-                Percentile(values, 0), Percentile(values, 0.5), Percentile(values, 0.99), Percentile(values, 1));
+                Percentile(values, 0), Percentile(values, 0.5), Percentile(values, 0.99),
+                Percentile(values, 1));
   };
   report("key down -> first loud sample at the monitor", down);
   report("key up -> last loud sample at the monitor", up);
