@@ -331,6 +331,17 @@ std::string StatsOptionsFrom(const StatsFlags& flags, progress::StatsOptions& st
   return {};
 }
 
+// learn --key: one of the forms of platform::ParseKeyInput.
+CLI::Validator KeyInputValidator() {
+  return CLI::Validator(
+      [](const std::string& key) {
+        return platform::ParseKeyInput(key)
+                   ? std::string()
+                   : "\"" + key + "\" is none of " + std::string(platform::kKeyInputForms);
+      },
+      "INPUT");
+}
+
 CommandLine Refuse(const std::string& why) {
   CommandLine result;
   result.action = CommandLine::Action::kRefuse;
@@ -393,8 +404,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   std::optional<std::uint64_t> learnSeed;
   learn->add_option_function<std::uint64_t>("--seed",
                                             [&learnSeed](const std::uint64_t& seed) { learnSeed = seed; });
-  std::string keyInput;
-  CLI::Option* keyOption = learn->add_option("--key", keyInput);
+  std::optional<std::string> learnKey;
+  learn->add_option_function<std::string>("--key", [&learnKey](const std::string& key) { learnKey = key; })
+      ->check(KeyInputValidator());
   // Set by the parse, so that the choice below stays one assignment.
   CommandLine::Command chosen = CommandLine::Command::kTrainer;
   learn->callback([&chosen] { chosen = CommandLine::Command::kLearn; });
@@ -422,12 +434,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   result.cursor = cursor;
   result.command = chosen;
   result.learnSeed = learnSeed;
-  if (keyOption->count() > 0) {
-    if (!platform::ParseKeyInput(keyInput)) {
-      return Refuse("--key: \"" + keyInput + "\" is none of " + std::string(platform::kKeyInputForms));
-    }
-    result.keyInput = keyInput;
-  }
+  result.keyInput = learnKey;
   if (stats->parsed())
     return StatsCommand(result, statsFlags, soundOption->count() + deviceOption->count() > 0);
   if (decode->parsed()) {

@@ -54,6 +54,29 @@ struct Tally {
   std::map<std::string, std::pair<int, std::int64_t>> wrong;  // how often, and the latest row
 };
 
+void Summarise(const std::array<Tally, 256>& tallies, SendingStatistics& out) {
+  for (std::size_t i = 0; i < tallies.size(); ++i) {
+    const Tally& tally = tallies[i];
+    if (tally.sent == 0) continue;
+    SendingSymbolSummary summary{
+        static_cast<char>(i), tally.sent,        tally.right,       {},
+        tally.dit.Value(),    tally.dah.Value(), tally.gap.Value(), tally.charGap.Value(),
+        tally.spread.Value()};
+    std::pair<int, std::int64_t> best{0, 0};
+    for (const auto& [keyed, counted] : tally.wrong) {
+      if (!keyed.empty() && counted > best) {
+        best = counted;
+        summary.keyedAs = keyed;
+      }
+    }
+    out.symbols.push_back(std::move(summary));
+  }
+  std::sort(out.symbols.begin(), out.symbols.end(),
+            [](const SendingSymbolSummary& a, const SendingSymbolSummary& b) {
+              return SymbolRank(a.symbol) < SymbolRank(b.symbol);
+            });
+}
+
 }  // namespace
 
 std::optional<std::int64_t> KeepSendingSession(Store& store, const SendingSession& session,
@@ -129,26 +152,7 @@ bool ReadSendingStatistics(sqlite3* db, const std::string& since, SendingStatist
     }
   }
   if (code != SQLITE_DONE) return false;
-  for (std::size_t i = 0; i < tallies.size(); ++i) {
-    const Tally& tally = tallies[i];
-    if (tally.sent == 0) continue;
-    SendingSymbolSummary summary{
-        static_cast<char>(i), tally.sent,        tally.right,       {},
-        tally.dit.Value(),    tally.dah.Value(), tally.gap.Value(), tally.charGap.Value(),
-        tally.spread.Value()};
-    std::pair<int, std::int64_t> best{0, 0};
-    for (const auto& [keyed, counted] : tally.wrong) {
-      if (!keyed.empty() && counted > best) {
-        best = counted;
-        summary.keyedAs = keyed;
-      }
-    }
-    out.symbols.push_back(std::move(summary));
-  }
-  std::sort(out.symbols.begin(), out.symbols.end(),
-            [](const SendingSymbolSummary& a, const SendingSymbolSummary& b) {
-              return SymbolRank(a.symbol) < SymbolRank(b.symbol);
-            });
+  Summarise(tallies, out);
   return true;
 }
 

@@ -35,6 +35,8 @@ const std::vector<std::string_view> kSchemaSteps{
     " answer TEXT,"             // the first answer's symbols; NULL when none
     " right INTEGER NOT NULL,"  // 1 when right at the first try
     " response_ms INTEGER);",   // NULL where not answered symbol by symbol
+    // One step of two statements, not two steps.
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
     "CREATE INDEX symbols_by_session ON symbols(session);"
     "CREATE INDEX sessions_by_started ON sessions(started);",
     "CREATE TABLE ladder_scores("

@@ -377,6 +377,13 @@ TEST_F(CommandLineTest, LearnTakesASeedAndTheSoundOptions) {
   }
   EXPECT_NE(ParseCommandLine({"morse-trainer", "--help"}).text.find("morse-trainer learn"),
             std::string::npos);
+  EXPECT_FALSE(plain.keyInput.has_value());
+  EXPECT_EQ(ParseCommandLine({"morse-trainer", "learn", "--key", "serial:/dev/ttyUSB0"}).keyInput,
+            "serial:/dev/ttyUSB0");
+  const CommandLine badKey = ParseCommandLine({"morse-trainer", "learn", "--key", "usb"});
+  EXPECT_EQ(badKey.action, CommandLine::Action::kRefuse);
+  EXPECT_NE(badKey.text.find("--key: \"usb\" is none of terminal, evdev:DEVICE"), std::string::npos)
+      << badKey.text;
 }
 
 TEST(UserFolderPath, FollowsTheDataHomeConvention) {
