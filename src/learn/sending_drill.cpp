@@ -275,9 +275,8 @@ void RunSendingDrill(LearnContext& context) {
   int row = 9;
   for (const learning::SendingMaterial material : learning::kSendingMaterials) {
     std::string label = std::to_string(row - 8) + "  " + std::string(learning::MaterialName(material));
-    if (material == learning::SendingMaterial::kKoch || material == learning::SendingMaterial::kWords) {
+    if (material == learning::SendingMaterial::kKoch)
       label += " of lesson " + std::to_string(context.Lesson());
-    }
     core::PrintAt(app, row++, 12, label);
   }
   core::PrintAt(app, 14, 10,
