@@ -1,6 +1,11 @@
 #include "progress/store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -272,9 +277,47 @@ bool Store::SetAside(std::string_view why) {
   return true;
 }
 
+namespace {
+
+// Another trainer on the same folder may be creating the file this very
+// moment: caught half-written it looks cut short or foreign, and setting it
+// aside would take every session the other then writes with it. Looking at
+// the file, setting it aside and bringing it up to date are therefore done
+// holding a lock on the folder (flock, which SQLite's own locks on the file
+// do not touch). A folder that cannot be locked, or a holder that keeps it
+// past the busy limit (a stopped process), is not waited for any longer.
+class FolderLock {
+ public:
+  FolderLock(const fs::path& folder, std::chrono::milliseconds limit,
+             const std::function<void(std::chrono::milliseconds)>& wait)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    constexpr std::chrono::milliseconds kStep{10};
+    for (std::chrono::milliseconds waited{0}; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; waited += kStep) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= limit) return;
+      if (wait) {
+        wait(kStep);
+      } else {
+        std::this_thread::sleep_for(kStep);
+      }
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
 bool Store::Open(bool create) {
   if (db_ != nullptr) return true;
   problem_.clear();
+  const FolderLock lock(folder_, options_.busyLimit, options_.wait);
   // A file set aside leaves room for a new one: one more try.
   for (int attempt = 0; attempt < 2; ++attempt) {
     switch (OpenConnection(create)) {

@@ -144,6 +144,9 @@ TEST(Store, TwoProcessesWritingAtOnceLoseNothing) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
+  // Neither may take the other's half-made file for a damaged one.
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
+    EXPECT_EQ(entry.path().filename().string().find(".bad-"), std::string::npos) << entry.path();
   const fs::path file = folder.Path() / "progress.sqlite";
   for (const char* mode : {"a", "b"}) {
     EXPECT_EQ(QueryNumber(file, std::string("SELECT count(*) FROM sessions WHERE mode = '") + mode + "'"),
