@@ -219,15 +219,18 @@ struct Engine {
 // Runs `wait`, a call that blocks until sound is heard, while the clock goes
 // on as the real one would; returns how long it took by the clock (at least).
 // A wait still going after a minute by the clock fails the test and is let
-// out by stopping the sound.
+// out by stopping the sound; on a busy machine the ticker can run through a
+// minute before the writer is given the processor at all, so the wait is
+// also given ten seconds of real time.
 template <typename Wait>
 std::chrono::nanoseconds WhileTimePasses(FakeClock& clock, Sound& sound, Wait wait) {
   const AudioClock::TimePoint start = clock.Now();
+  const auto realStart = std::chrono::steady_clock::now();
   std::atomic<bool> done{false};
   std::thread ticker([&] {
     while (!done) {
       clock.Advance(1ms);
-      if (clock.Now() - start > 1min) {
+      if (clock.Now() - start > 1min && std::chrono::steady_clock::now() - realStart > 10s) {
         ADD_FAILURE() << "the wait did not end";
         while (!done) sound.Stop();
       }
