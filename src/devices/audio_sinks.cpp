@@ -75,7 +75,8 @@ class PulseSink : public PcmSink {
     pa_stream_set_underflow_callback(stream_, CountUnderflow, this);
     return pa_stream_connect_playback(stream_, sinkName, &attr, PA_STREAM_EARLY_REQUESTS, nullptr, nullptr) ==
                0 &&
-           WaitFor([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }) && UpdateTiming();
+           WaitFor([this] { return pa_stream_get_state(stream_) == PA_STREAM_READY; }) && UpdateTiming() &&
+           ReadSinkLatency();
   }
 
   int Underflows() const override { return underflows_.load(); }
@@ -157,6 +158,22 @@ class PulseSink : public PcmSink {
     }
   }
 
+  // The latency the sink now runs at, ours or a shorter one asked for by
+  // another stream, or its own least; the most it mixes ahead while we are
+  // connected (0 when it does not say).
+  bool ReadSinkLatency() {
+    pa_operation* info = pa_context_get_sink_info_by_index(
+        context_, pa_stream_get_device_index(stream_),
+        [](pa_context*, const pa_sink_info* sink, int, void* self) {
+          if (sink != nullptr) static_cast<PulseSink*>(self)->sinkLatencyUsec_ = sink->configured_latency;
+        },
+        this);
+    if (info == nullptr) return true;  // not known: the report's own figure is all there is
+    const bool answered = WaitFor([info] { return pa_operation_get_state(info) != PA_OPERATION_RUNNING; });
+    pa_operation_unref(info);
+    return answered;
+  }
+
   // Fresh timing from the server before going on.
   bool UpdateTiming() {
     if (timing_ == nullptr) timing_ = pa_stream_update_timing_info(stream_, TimingArrived, this);
@@ -177,7 +194,13 @@ class PulseSink : public PcmSink {
     if (info == nullptr || info->write_index_corrupt != 0) return true;
     const std::int64_t longest =
         std::exchange(joined_, false) ? static_cast<std::int64_t>(silence_.size()) : rate_ / 10;
-    const std::int64_t lead = std::min(longest, rate_ * kLeadMs / 1000 + Samples(info->sink_usec));
+    // The report is a moment of a sawtooth: the sink mixes a block ahead,
+    // then plays it down. So never less than the latency it runs at; and
+    // what it had mixed ahead at our connecting (up to 2 s for an idle sink)
+    // has drained by the time since the report.
+    const pa_usec_t age = pa_timeval_age(&info->timestamp);
+    const pa_usec_t ahead = std::max(info->sink_usec > age ? info->sink_usec - age : 0, sinkLatencyUsec_);
+    const std::int64_t lead = std::min(longest, rate_ * kLeadMs / 1000 + Samples(ahead));
     const std::int64_t start = info->write_index / kBytesPerSample;
     if (pa_stream_write(stream_, silence_.data(), static_cast<std::size_t>(lead) * kBytesPerSample, nullptr,
                         0, PA_SEEK_RELATIVE) < 0) {
@@ -242,6 +265,7 @@ class PulseSink : public PcmSink {
   std::vector<std::int16_t> silence_;                     // the longest lead, allocated once
   std::int64_t leadEnd_ = 0;                              // where the last lead of silence ends, in samples
   std::int64_t leadLength_ = 0;                           // and its length
+  pa_usec_t sinkLatencyUsec_ = 0;                         // the sink's configured latency
   bool joined_ = true;                                    // no sound written since the stream connected
   std::atomic<int> underflows_{0};
   pa_context* context_ = nullptr;
