@@ -147,6 +147,10 @@ class PulseSink : public PcmSink {
       WaitFor([flush] { return pa_operation_get_state(flush) != PA_OPERATION_RUNNING; });
       pa_operation_unref(flush);
     }
+    // Emptied, the stream starts again with the next write as after running
+    // dry, where the sink has mixed our silence ahead: that write needs the
+    // lead as much.
+    dry_ = true;
     UpdateTiming();
   }
 
@@ -246,10 +250,18 @@ class PulseSink : public PcmSink {
     return true;
   }
 
-  static void CountUnderflow(pa_stream*, void* self) {
+  // Only a stream that has played all it was given is dry. A notice can
+  // come after later writes (the server sends one when a flush empties the
+  // stream, or as our next write is on its way): taken then, it would put
+  // a lead of silence inside the tone being written.
+  static void CountUnderflow(pa_stream* stream, void* self) {
     auto* sink = static_cast<PulseSink*>(self);
     ++sink->underflows_;
-    sink->dry_ = true;
+    const pa_timing_info* info = pa_stream_get_timing_info(stream);
+    const std::int64_t at = pa_stream_get_underflow_index(stream);
+    if (info == nullptr || info->write_index_corrupt != 0 || at < 0 || at >= info->write_index) {
+      sink->dry_ = true;
+    }
   }
 
   static constexpr std::chrono::milliseconds kTimingInterval{10};
