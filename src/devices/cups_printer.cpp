@@ -80,13 +80,9 @@ class CupsPrinter : public Printer {
   // No spooler reachable, no destination, or one that takes no jobs, is a
   // device fault.
   ErrorNumber Check() override {
-    reason_.clear();
     const Destinations dests;
-    const cups_dest_t* dest = dests.Default();
-    if (dest == nullptr) {
-      reason_ = dests.NoDefaultReason();
-      return ErrorNumber::kDeviceFault;
-    }
+    const cups_dest_t* dest = FindDefault(dests);
+    if (dest == nullptr) return ErrorNumber::kDeviceFault;
     reason_ = RefusalReason(*dest);
     return reason_.empty() ? ErrorNumber::kNoError : ErrorNumber::kDeviceFault;
   }
@@ -102,13 +98,9 @@ class CupsPrinter : public Printer {
   }
 
   ErrorNumber SubmitPieces(const std::function<bool(std::string& piece)>& nextPiece) override {
-    reason_.clear();
     const Destinations dests;
-    const cups_dest_t* dest = dests.Default();
-    if (dest == nullptr) {
-      reason_ = dests.NoDefaultReason();
-      return ErrorNumber::kDeviceFault;
-    }
+    const cups_dest_t* dest = FindDefault(dests);
+    if (dest == nullptr) return ErrorNumber::kDeviceFault;
     const char* name = dest->name;
     const int jobId = cupsCreateJob(CUPS_HTTP_DEFAULT, name, "Morse test report", 0, nullptr);
     if (jobId == 0) return Failed(ErrorNumber::kDeviceFault);
@@ -134,6 +126,15 @@ class CupsPrinter : public Printer {
   std::string FailureReason() const override { return reason_; }
 
  private:
+  // The default destination among `dests` (which must outlive the use of
+  // it), or nullptr with the reason kept for FailureReason(). Clears the
+  // reason of an earlier call either way.
+  const cups_dest_t* FindDefault(const Destinations& dests) {
+    const cups_dest_t* dest = dests.Default();
+    reason_ = dest == nullptr ? dests.NoDefaultReason() : std::string();
+    return dest;
+  }
+
   // The spooler's own words for the request that just failed.
   ErrorNumber Failed(ErrorNumber error) {
     const char* text = cupsLastErrorString();
