@@ -7,6 +7,8 @@
 // a named back end --chunk-ms and --buffer-ms try other engine timings.
 //   audio_driver send --wpm W [--calibration C] [--freq F] [--text T | --seconds S]
 //                     [--events FILE] [--rest S (silence before the first tone)]
+//                     [--stop-first 1 [--after-stop S] (the first tone S seconds after a Stop()
+//                      that flushed a second of silence while it played)]
 //                     [--ahead S (queued past the element shown, default 2.5)]
 //                     [--record FILE.raw [--monitor SOURCE] [--trace FILE] [--record-buffer S]
 //                      [--record-fragment-ms M]]
@@ -418,6 +420,15 @@ int Send(const Options& options) {
   std::unique_ptr<platform::Sound> sound = OpenDevice(options);
   if (sound->IsSilent() && options.Get("--require-sound", "1") == "1") return 3;
   std::this_thread::sleep_for(std::chrono::duration<double>(options.Number("--rest", 0)));
+  // As a user stops a call: a second of silence queued and stopped while it
+  // plays, so what is measured starts on a stream just emptied by a flush,
+  // --after-stop seconds later.
+  if (options.Get("--stop-first", "0") == "1") {
+    sound->QueuePause(platform::ToTicks(platform::AudioSeconds(1.0)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sound->Stop();
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.Number("--after-stop", 0)));
+  }
   const platform::AudioSeconds ahead(options.Number("--ahead", morse::kQueueAhead.Count()));
   const auto recorderCpu = [&] { return recorder ? recorder->ThreadCpuSeconds() : 0.0; };
   const double cpuBefore = CpuSeconds() - recorderCpu();
