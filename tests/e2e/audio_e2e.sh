@@ -6,8 +6,9 @@
 # does (10 ms pieces) and as parecord does (2 s pieces).
 # Every tone edge must lie within 2 samples of the exact request list (after
 # aligning the first edge), at speeds whose dit is and is not a whole number of
-# samples, also when the first tone meets a stream stopped after idling; a
-# clipped first tone, a dropout or any drift fails, and so does a screen step
+# samples, also when the first tone meets a stream stopped after idling or
+# one a Stop has just flushed; a clipped first tone, a dropout or any drift
+# fails, and so does a screen step
 # (what `send` waits for before it exits) that came before its tone had been
 # played.
 # Arguments (from ctest): the morse-trainer binary and the source dir. The
@@ -91,6 +92,8 @@ for stack in $stacks; do
   # The first tone after a quiet spell, when the stream has long run dry.
   measure 20wpm-after-idle 10 --wpm 20 --rest 3 --text "EISH5 T" || failures=$((failures + 1))
   measure 20wpm-after-idle 2000 --wpm 20 --rest 3 --text "EISH5 T" || failures=$((failures + 1))
+  # The first tone after a Stop flushed the stream while it played.
+  measure 20wpm-after-stop 10 --wpm 20 --stop-first 1 --text "EISH5 T" || failures=$((failures + 1))
   if [[ $stack == pulse ]]; then
     measure 5wpm 10 --wpm 5 --text "PARIS E" || failures=$((failures + 1))
   fi
