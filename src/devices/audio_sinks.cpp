@@ -45,6 +45,7 @@ class PulseSink : public PcmSink {
     rate_ = sampleRate;
     const char* sinkName = device.empty() ? nullptr : device.c_str();  // null: the server's default
     silence_.assign(static_cast<std::size_t>(bufferSeconds * sampleRate), 0);
+    start_.reserve(silence_.size() + static_cast<std::size_t>(sampleRate / 5));
     if (loop_ == nullptr) return false;
     context_ = pa_context_new(pa_mainloop_get_api(loop_), kAppName);
     if (context_ == nullptr || pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
@@ -86,19 +87,29 @@ class PulseSink : public PcmSink {
     if (!Healthy()) return -1;
     const std::size_t room = pa_stream_writable_size(stream_);
     if (room == static_cast<std::size_t>(-1)) return -1;
-    return static_cast<std::int64_t>(room) / kBytesPerSample;
+    // Less what is held back for a fresh start.
+    return std::max<std::int64_t>(
+        0, static_cast<std::int64_t>(room) / kBytesPerSample - static_cast<std::int64_t>(start_.size()));
   }
 
+  // The server starts a stream that ran dry as soon as the lead is in (it
+  // is longer than the prebuffer), and on a busy machine it may read our
+  // next write only after the lead and the first piece have played: the
+  // sink then mixes silence into the tone (measured: about 100 samples,
+  // 5 ms into a first tone). So a fresh start goes out as one write, the
+  // lead and at least a tenth of a second of sound, or all the caller had,
+  // sent at its next look.
   bool Write(std::span<const std::int16_t> samples) override {
-    if (dry_ && !WriteLead()) return false;
+    if (std::exchange(dry_, false)) {
+      start_.clear();
+      if (!HoldLead()) return false;
+    }
+    if (!start_.empty()) {
+      start_.insert(start_.end(), samples.begin(), samples.end());
+      return static_cast<std::int64_t>(start_.size()) - leadLength_ < rate_ / 10 ? Healthy() : SendStart();
+    }
     if (pa_stream_write(stream_, samples.data(), samples.size_bytes(), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
       return false;
-    }
-    // A stream that had run dry starts again with this write: ask at once
-    // for the server's clock, or the start would be seen only at the next
-    // regular report.
-    if (std::exchange(dry_, false) && timing_ == nullptr) {
-      timing_ = pa_stream_update_timing_info(stream_, TimingArrived, this);
     }
     // Send it now rather than at the next wait.
     Pump();
@@ -112,6 +123,7 @@ class PulseSink : public PcmSink {
   // so drifts by up to the writer's sleep. Reports are asked for every few
   // milliseconds while sound is pending.
   std::int64_t Pending() override {
+    if (!start_.empty()) SendStart();
     const pa_timing_info* info = pa_stream_get_timing_info(stream_);
     const bool valid = info != nullptr && info->write_index_corrupt == 0 && info->read_index_corrupt == 0;
     // While a stream waits to start (or no report holds), ask at every look:
@@ -142,6 +154,7 @@ class PulseSink : public PcmSink {
   }
 
   void Drop() override {
+    start_.clear();
     pa_operation* flush = pa_stream_flush(stream_, nullptr, nullptr);
     if (flush != nullptr) {
       WaitFor([flush] { return pa_operation_get_state(flush) != PA_OPERATION_RUNNING; });
@@ -192,8 +205,9 @@ class PulseSink : public PcmSink {
   // as long as the part mixed ahead, instead of the tone's first
   // milliseconds. Once the sink runs at our latency a tenth of a second
   // covers it; the first sound after connecting may meet an idle sink's
-  // silence mixed up to 2 s ahead, which drains only as it plays.
-  bool WriteLead() {
+  // silence mixed up to 2 s ahead, which drains only as it plays. The lead
+  // is held back to go out with the sound (SendStart).
+  bool HoldLead() {
     const pa_timing_info* info = pa_stream_get_timing_info(stream_);
     if (info == nullptr || info->write_index_corrupt != 0) return true;
     const std::int64_t longest =
@@ -206,13 +220,23 @@ class PulseSink : public PcmSink {
     const pa_usec_t ahead = std::max(info->sink_usec > age ? info->sink_usec - age : 0, sinkLatencyUsec_);
     const std::int64_t lead = std::min(longest, rate_ * kLeadMs / 1000 + Samples(ahead));
     const std::int64_t start = info->write_index / kBytesPerSample;
-    if (pa_stream_write(stream_, silence_.data(), static_cast<std::size_t>(lead) * kBytesPerSample, nullptr,
-                        0, PA_SEEK_RELATIVE) < 0) {
-      return false;
-    }
+    start_.assign(silence_.begin(), silence_.begin() + static_cast<std::ptrdiff_t>(lead));
     leadLength_ = lead;
     leadEnd_ = start + lead;
     return true;
+  }
+
+  // The fresh start's lead and sound in one write; then, at once, the
+  // server's clock, or the start would be seen only at the next regular
+  // report.
+  bool SendStart() {
+    const bool sent = pa_stream_write(stream_, start_.data(), start_.size() * kBytesPerSample, nullptr, 0,
+                                      PA_SEEK_RELATIVE) >= 0;
+    start_.clear();
+    if (!sent) return false;
+    if (timing_ == nullptr) timing_ = pa_stream_update_timing_info(stream_, TimingArrived, this);
+    Pump();
+    return Healthy();
   }
 
   static void TimingArrived(pa_stream* stream, int, void* self) {
@@ -275,6 +299,7 @@ class PulseSink : public PcmSink {
   static constexpr std::int64_t kLeadMs = 2;
   static constexpr pa_usec_t kUnreportedSinkUsec = 5000;  // one request (minreq)
   std::vector<std::int16_t> silence_;                     // the longest lead, allocated once
+  std::vector<std::int16_t> start_;                       // a fresh start held back until it goes out whole
   std::int64_t leadEnd_ = 0;                              // where the last lead of silence ends, in samples
   std::int64_t leadLength_ = 0;                           // and its length
   pa_usec_t sinkLatencyUsec_ = 0;                         // the sink's configured latency
