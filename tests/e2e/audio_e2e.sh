@@ -24,9 +24,9 @@ src_dir=$(realpath "$2")
 driver=$bin_dir/bench/audio_driver
 analyse=$bin_dir/bench/audio_analyse
 
-# PipeWire's pulse server still loses a graph cycle now and then, and a sink
-# that rewinds can still cut the first tone after connecting by a few samples
-# (bench/README.md); until both are understood they are measured by hand:
+# PipeWire's pulse server still loses a whole graph cycle now and then on a
+# busy machine (bench/README.md); until it holds, the test command keeps to
+# PulseAudio with rewinds off and the other servers are measured by hand:
 #   AUDIO_E2E_STACKS="pulse pulse-rewinds pipewire"
 stacks=${AUDIO_E2E_STACKS:-pulse}
 tools=(pulseaudio pactl)
