@@ -100,10 +100,9 @@ class PulseSink : public PcmSink {
   // lead and at least a tenth of a second of sound, or all the caller had,
   // sent at its next look.
   bool Write(std::span<const std::int16_t> samples) override {
-    if (std::exchange(dry_, false)) {
-      start_.clear();
-      if (!HoldLead()) return false;
-    }
+    // (A notice that the stream ran dry, read while a start is held back,
+    // is of the sound before it.)
+    if (std::exchange(dry_, false) && start_.empty() && !HoldLead()) return false;
     if (!start_.empty()) {
       start_.insert(start_.end(), samples.begin(), samples.end());
       return static_cast<std::int64_t>(start_.size()) - leadLength_ < rate_ / 10 ? Healthy() : SendStart();
