@@ -114,6 +114,11 @@ AudioSeconds AudioEngine::QueuePause(Ticks ticks) {
   return Queue([&] { morse_.Pause(ticks); });
 }
 
+void AudioEngine::SetRise(double riseSeconds) {
+  const std::lock_guard lock(mutex_);
+  morse_.SetRise(riseSeconds);
+}
+
 void AudioEngine::WaitHeard(AudioSeconds mark) {
   Lock lock(mutex_);
   // A mark past everything queued (its sound was dropped) is reached when

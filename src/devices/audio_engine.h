@@ -67,6 +67,7 @@ class AudioEngine : public Sound {
   AudioSeconds QueueSweep(std::span<const SweepStep> steps) override;
   void KeyDown(double frequencyHz) override;
   void KeyUp() override;
+  void SetRise(double riseSeconds) override;
   void PlayMusic(std::string_view macro) override;
   void Bell() override;
   bool IsSilent() const override;

@@ -14,6 +14,17 @@ std::int64_t SampleTimeline::EdgeSamples(std::int64_t length, int sampleRate) {
   return std::min(full, length / 4);
 }
 
+std::int64_t SampleTimeline::EdgeSamplesForRise(double riseSeconds, int sampleRate) {
+  // The gain 0.5 - 0.5 cos(pi x) passes 10 % at x = acos(0.8) / pi and 90 %
+  // at 1 - that.
+  const double riseShare = 1 - 2 * std::acos(0.8) / std::numbers::pi;
+  return std::llround(riseSeconds / riseShare * sampleRate);
+}
+
+void SampleTimeline::SetRise(double riseSeconds) {
+  riseEdge_ = riseSeconds > 0 && std::isfinite(riseSeconds) ? EdgeSamplesForRise(riseSeconds, rate_) : 0;
+}
+
 std::pair<std::int64_t, std::int64_t> SampleTimeline::Append(Ticks length) {
   // A request that finds the renderer already past the end starts a new run
   // there; one that arrives exactly in time continues the run and its carry.
@@ -32,7 +43,7 @@ std::pair<std::int64_t, std::int64_t> SampleTimeline::Append(Ticks length) {
 
 void SampleTimeline::Tone(double frequencyHz, Ticks ticks, double amplitude) {
   const auto [start, end] = Append(ticks);
-  if (end > start) segments_.push_back({start, end, frequencyHz, amplitude, start, end});
+  if (end > start) segments_.push_back({start, end, frequencyHz, amplitude, start, end, 0, riseEdge_});
 }
 
 void SampleTimeline::Pause(Ticks ticks) {
@@ -63,7 +74,8 @@ float SampleTimeline::SampleAt(const Segment& segment, std::int64_t n) const {
   if (segment.frequencyHz <= 0) return 0;
   const std::int64_t length = segment.envelopeEnd - segment.envelopeStart;
   const std::int64_t fromStart = n - segment.envelopeStart;
-  const std::int64_t edge = EdgeSamples(length, rate_);
+  const std::int64_t edge =
+      segment.riseEdge > 0 ? std::min(segment.riseEdge, length / 2) : EdgeSamples(length, rate_);
   double gain = 1;
   if (edge > 0) {
     const std::int64_t fromEdge = std::min(fromStart, length - 1 - fromStart);

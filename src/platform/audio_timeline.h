@@ -29,6 +29,10 @@ class SampleTimeline {
   // Appends a tone of `amplitude` (0..1 of full scale) lasting `ticks`.
   void Tone(double frequencyHz, Ticks ticks, double amplitude);
   void Pause(Ticks ticks);
+  // The 10 %-90 % rise (and fall) time of the raised-cosine edges of the
+  // tones appended from now on; 0 brings back the default edge. A rise too
+  // long for a tone is cut to half the tone, so its edges never overlap.
+  void SetRise(double riseSeconds);
   // Steps of one continuous wave: each step is placed on the timeline like a
   // tone, but the phase carries over and the envelope spans the whole sweep.
   void Sweep(std::span<const SweepStep> steps, double amplitude);
@@ -51,6 +55,9 @@ class SampleTimeline {
   // edges lie inside the tone, so its half-amplitude points are at
   // start + (edge - 1) / 2 and end - (edge + 1) / 2.
   static std::int64_t EdgeSamples(std::int64_t length, int sampleRate = kAudioSampleRate);
+  // The whole length of an edge whose 10 %-90 % rise takes `riseSeconds`:
+  // a raised cosine spends 0.59 of its length between those two points.
+  static std::int64_t EdgeSamplesForRise(double riseSeconds, int sampleRate = kAudioSampleRate);
 
  private:
   struct Segment {
@@ -63,6 +70,7 @@ class SampleTimeline {
     std::int64_t envelopeStart;
     std::int64_t envelopeEnd;
     double startPhase = 0;
+    std::int64_t riseEdge = 0;  // the edge asked for with SetRise; 0 for the default
   };
 
   // Advances the run by `length` and returns [start, end) of the new request.
@@ -73,6 +81,7 @@ class SampleTimeline {
   std::int64_t position_ = 0;   // next sample to render
   std::int64_t end_ = 0;        // end of the last request
   std::int64_t runOrigin_ = 0;  // sample where the current run began
+  std::int64_t riseEdge_ = 0;   // for tones appended from now on
   long double runTicks_ = 0;    // ticks requested since the run began
   std::deque<Segment> segments_;
 };

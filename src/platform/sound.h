@@ -52,6 +52,9 @@ class Sound {
   // nothing.
   virtual void KeyDown(double /*frequencyHz*/) {}
   virtual void KeyUp() {}
+  // The 10 %-90 % rise and fall time of the Morse tones queued from now on
+  // (0: the device's usual edges). A device without shaped edges ignores it.
+  virtual void SetRise(double /*riseSeconds*/) {}
   // Short effects in PC music-macro notation ("MB L8 T240 o2 B2>C2E-1."),
   // played in the background: the call does not wait for them.
   virtual void PlayMusic(std::string_view macro) = 0;

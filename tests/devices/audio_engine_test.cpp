@@ -325,6 +325,35 @@ TEST(AudioEngine, TheDeviceGetsTheTimelineWithoutGapsOrShifts) {
   EXPECT_EQ(mismatches, 0) << "first at sample " << first << " of " << expected.size();
 }
 
+// The keying's rise reaches the device: what it plays is the timeline with
+// that rise, and only the tones queued after it are shaped by it.
+TEST(AudioEngine, ARiseAskedForShapesTheTonesQueuedAfterIt) {
+  Engine engine;
+  SampleTimeline ideal;
+  engine.sound.QueueTone(700, Ticks(1));
+  ideal.Tone(700, Ticks(1), 0.5);
+  engine.sound.SetRise(0.008);
+  ideal.SetRise(0.008);
+  engine.sound.QueuePause(Ticks(0.5));
+  ideal.Pause(Ticks(0.5));
+  engine.sound.QueueTone(700, Ticks(1));
+  ideal.Tone(700, Ticks(1), 0.5);
+  engine.clock.Settle();
+  engine.device->PlayAll();
+  engine.sound.Flush();
+  std::vector<float> rendered(static_cast<std::size_t>(ideal.End()), 0.0f);
+  ideal.MixInto(rendered);
+  const std::lock_guard lock(engine.device->mutex);
+  ASSERT_EQ(engine.device->samples.size(), rendered.size());
+  for (std::size_t i = 0; i < rendered.size(); ++i) {
+    ASSERT_LE(std::abs(engine.device->samples[i] - std::lround(rendered[i] * 32767.0f)), 1) << i;
+  }
+  // 2 to 3.5 ms into a tone (a whole period of the wave) the first tone's
+  // usual 4 ms edge is past half; the second's 8 ms rise is still low.
+  const std::int64_t second = std::llround(1.5 * kAudioSampleRate / 18.2);
+  EXPECT_GT(Peak(engine.device->samples, 96, 168), 3 * Peak(engine.device->samples, second + 96, second + 168));
+}
+
 TEST(AudioEngine, QueuedSoundIsWrittenAheadAndAWaitEndsWhenItIsHeard) {
   Engine engine;
   const AudioSeconds mark = engine.sound.QueueTone(600, Ticks(18.2));  // one second

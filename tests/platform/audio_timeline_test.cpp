@@ -209,3 +209,83 @@ TEST(SampleTimeline, TimelinesMixByAddition) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// The envelope of a tone at a quarter of the rate, read where the carrier is
+// at its peaks (every other sample, where sin is +-1), and the times in
+// samples at which it first rises through `level` and last falls through it,
+// interpolated between those samples.
+struct Crossings {
+  double up;
+  double down;
+};
+Crossings EnvelopeCrossings(const std::vector<float>& out, std::int64_t start, double level) {
+  std::vector<std::pair<double, double>> envelope;  // (sample, gain)
+  for (std::int64_t n = start + 1; n < static_cast<std::int64_t>(out.size()); n += 2) {
+    envelope.emplace_back(static_cast<double>(n), std::fabs(out[static_cast<std::size_t>(n)]));
+  }
+  const auto at = [&](std::size_t i) {
+    const auto [x0, y0] = envelope[i - 1];
+    const auto [x1, y1] = envelope[i];
+    return x0 + (level - y0) / (y1 - y0) * (x1 - x0);
+  };
+  Crossings c{-1, -1};
+  for (std::size_t i = 1; i < envelope.size(); ++i) {
+    if (c.up < 0 && envelope[i - 1].second < level && envelope[i].second >= level) c.up = at(i);
+    if (envelope[i - 1].second >= level && envelope[i].second < level) c.down = at(i);
+  }
+  return c;
+}
+
+std::vector<float> RenderRisingTone(double riseSeconds, std::int64_t samples) {
+  SampleTimeline timeline;
+  const double samplesToTicks = 18.2 / kAudioSampleRate;
+  timeline.SetRise(riseSeconds);
+  timeline.Tone(kAudioSampleRate / 4.0, Ticks(static_cast<double>(samples) * samplesToTicks), 1);
+  timeline.Pause(Ticks(100 * samplesToTicks));
+  std::vector<float> out(static_cast<std::size_t>(timeline.End()), 0.0f);
+  timeline.MixInto(out);
+  return out;
+}
+
+TEST(SampleTimeline, ARiseAskedForIsTheTimeFromTenToNinetyPercent) {
+  constexpr std::int64_t kLength = kAudioSampleRate / 5;
+  for (const double riseMs : {1.0, 5.0, 10.0}) {
+    const std::vector<float> out = RenderRisingTone(riseMs / 1000, kLength);
+    const Crossings low = EnvelopeCrossings(out, 0, 0.1);
+    const Crossings high = EnvelopeCrossings(out, 0, 0.9);
+    const double msPerSample = 1000.0 / kAudioSampleRate;
+    EXPECT_NEAR((high.up - low.up) * msPerSample, riseMs, 0.2) << riseMs << " ms rise";
+    EXPECT_NEAR((low.down - high.down) * msPerSample, riseMs, 0.2) << riseMs << " ms fall";
+    // The whole edge still lies inside the tone.
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(PeakOf(out, kLength, static_cast<std::int64_t>(out.size())), 0.0f) << riseMs;
+  }
+}
+
+TEST(SampleTimeline, ARiseTooLongForAToneTakesHalfOfItAndZeroGivesTheDefaultBack) {
+  // 10 ms of rise needs a 16.9 ms edge: a 20 ms tone gets two of 10 ms that
+  // meet in the middle at full strength.
+  const std::int64_t tone = kAudioSampleRate / 50;
+  const std::vector<float> cut = RenderRisingTone(0.010, tone);
+  EXPECT_EQ(SampleTimeline::EdgeSamplesForRise(0.010), 813);
+  EXPECT_GT(PeakOf(cut, tone / 2 - 4, tone / 2 + 4), 0.99f);
+  EXPECT_LT(PeakOf(cut, tone / 4 - 2, tone / 4 + 2), 0.55f);
+  EXPECT_EQ(PeakOf(cut, tone, static_cast<std::int64_t>(cut.size())), 0.0f);
+
+  SampleTimeline asked;
+  SampleTimeline plain;
+  asked.SetRise(0.005);
+  asked.SetRise(0);
+  for (SampleTimeline* timeline : {&asked, &plain}) timeline->Tone(750, Ticks(0.5), 0.5);
+  std::vector<float> a(2000, 0.0f);
+  std::vector<float> b(2000, 0.0f);
+  asked.MixInto(a);
+  plain.MixInto(b);
+  EXPECT_EQ(a, b);
+}
+
+}  // namespace
+}  // namespace platform
