@@ -10,6 +10,8 @@ namespace {
 constexpr double kUnitsInCharacters = 31;  // P A R I S: tones and the gaps inside
 constexpr double kUnitsOfGaps = 19;        // 4 character gaps of 3, a word gap of 7
 
+platform::Ticks TicksOfMs(double ms) { return platform::Ticks(ms / 1000.0 * platform::kTicksPerSecond); }
+
 double ClampWpm(double wpm) {
   if (!(wpm >= kSlowestWpm)) return kSlowestWpm;  // NaN lands here too
   return std::min(wpm, kFastestWpm);
@@ -59,6 +61,17 @@ double TextMs(const core::Tables& tables, std::string_view text, const ParisTimi
     spaceBefore = false;
   }
   return ms;
+}
+
+morse::PassTiming ParisPassTiming(const ParisTiming& timing) {
+  morse::PassTiming pass = morse::TimingOfDit(TicksOfMs(timing.ditMs));
+  // The elements close a character with 3 gap units; a stretched gap keeps
+  // the proportion of the standard word, 3 : 7.
+  const platform::Ticks unit =
+      timing.characterGapMs > 3 * timing.ditMs ? TicksOfMs(timing.characterGapMs / 3) : pass.dit;
+  if (unit != pass.dit) pass.gapUnit = unit;
+  pass.wordSpace = 4 * unit;
+  return pass;
 }
 
 }  // namespace learning

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/tables.h"
+#include "morse/elements.h"
 
 namespace learning {
 
@@ -46,5 +47,10 @@ double SymbolMs(const core::Tables& tables, char symbol, const ParisTiming& timi
 // A text as sent: character gaps between characters, a word gap for each
 // run of spaces, none at the ends.
 double TextMs(const core::Tables& tables, std::string_view text, const ParisTiming& timing);
+
+// The trainer's elements timed to the standard: dits of ditMs, the gaps
+// between characters and words stretched as `timing` has them, and a space
+// closing a word with its 7 units rather than the trainer's 9.
+morse::PassTiming ParisPassTiming(const ParisTiming& timing);
 
 }  // namespace learning

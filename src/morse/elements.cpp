@@ -6,7 +6,7 @@ namespace morse {
 
 float TimingFactor(int calibration) { return 3095.0f / static_cast<float>(calibration); }
 
-PassTiming TimingOfDit(platform::Ticks dit) { return {dit, 3.0 * dit, {}}; }
+PassTiming TimingOfDit(platform::Ticks dit) { return {dit, 3.0 * dit, {}, {}}; }
 
 PassTiming TimingFor(int wpm, int calibration) {
   const float dit = TimingFactor(calibration) / static_cast<float>(wpm);
@@ -24,7 +24,8 @@ std::vector<Element> CharacterElements(const core::Tables& tables, char c, const
   const bool stretched = timing.gapUnit > platform::Ticks{};
   const platform::Ticks unit = stretched ? timing.gapUnit : timing.dit;
   if (c == ' ') {
-    elements.push_back({ElementKind::kWordSpace, 4 * unit});
+    const bool asked = timing.wordSpace > platform::Ticks{};
+    elements.push_back({ElementKind::kWordSpace, asked ? timing.wordSpace - 2 * unit : 4 * unit});
     elements.push_back({ElementKind::kCharacterGap, 2 * unit});
     return elements;
   }

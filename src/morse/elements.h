@@ -22,6 +22,9 @@ struct PassTiming {
   // stretched for Farnsworth spacing; 0 keeps them in dits, as the trainer
   // always sends.
   platform::Ticks gapUnit{};
+  // The silence a space adds after a character's own 3 gap units; 0 adds
+  // the trainer's 6 (9 between words), the PARIS standard's 4 make 7.
+  platform::Ticks wordSpace{};
 };
 
 // The calibration's timing factor: the ticks of a dit at 1 wpm on a machine
@@ -60,7 +63,8 @@ struct Element {
 
 // One character as it is already cased; one missing from the table is sent
 // as a single dah. The silence after a character comes to 3 gap units (its
-// last tone's own gap included) and a space adds 6 more: 9 between words.
+// last tone's own gap included) and a space adds 6 more (or the timing's
+// wordSpace): 9 between words.
 std::vector<Element> CharacterElements(const core::Tables& tables, char c, const PassTiming& timing);
 // A whole text, each character upper-cased first.
 std::vector<Element> TextElements(const core::Tables& tables, std::string_view text,

@@ -74,4 +74,24 @@ TEST(ParisTiming, TimesSymbolsAndTextsFromTheCodeTable) {
   EXPECT_NEAR(learning::TextMs(tables, "PARIS PARIS", slow), 2 * 12000 - slow.wordGapMs, 1e-6);
 }
 
+// The trainer's elements at PARIS timing last as long as the standard says:
+// a standard word with its 7-unit word gap, at the effective speed.
+TEST(ParisTiming, TheTrainersElementsKeepTheStandardWord) {
+  const core::Tables tables = core::FilledTables();
+  struct Case {
+    double characterWpm;
+    double effectiveWpm;
+  };
+  for (const Case c : {Case{20, 20}, Case{20, 10}, Case{35, 12}, Case{5, 5}}) {
+    const learning::ParisTiming t = TimingAt(c.characterWpm, c.effectiveWpm);
+    const morse::PassTiming pass = learning::ParisPassTiming(t);
+    double ms = 0;
+    for (const morse::Element& e : morse::TextElements(tables, "PARIS PARIS ", pass)) {
+      ms += e.ticks.Count() / platform::kTicksPerSecond * 1000;
+    }
+    EXPECT_NEAR(ms, 2 * 60000 / c.effectiveWpm, 1e-6) << c.characterWpm << "/" << c.effectiveWpm;
+    EXPECT_NEAR(pass.dit.Count() / platform::kTicksPerSecond * 1000, 1200 / c.characterWpm, 1e-9);
+  }
+}
+
 }  // namespace

@@ -98,6 +98,37 @@ TEST(MorseElements, FarnsworthStretchesOnlyTheGapsBetweenCharactersAndWords) {
   EXPECT_EQ(morse::FarnsworthGapUnit(dit, dit), dit);
 }
 
+// The PARIS standard's word space: 7 units from the last tone of a word to
+// the first of the next, plain or stretched, where the trainer has 9.
+TEST(MorseElements, AWordSpaceOfTheTimingReplacesTheTrainersSixUnits) {
+  const core::Tables tables = core::FilledTables();
+  const Ticks dit(0.5);
+  const Ticks unit = morse::FarnsworthGapUnit(dit, Ticks(0.9));
+  const auto silenceBetween = [&](const morse::PassTiming& timing) {
+    Ticks silence;
+    int tones = 0;
+    for (const Element& e : morse::TextElements(tables, "T E", timing)) {
+      tones += e.IsTone() ? 1 : 0;
+      if (tones == 1 && !e.IsTone()) silence += e.ticks;
+    }
+    return silence;
+  };
+  struct Case {
+    const char* name;
+    morse::PassTiming timing;
+    Ticks between;
+  };
+  const Case cases[] = {
+      {"trainer", {dit, 3 * dit, {}, {}}, 9 * dit},
+      {"PARIS", {dit, 3 * dit, {}, 4 * dit}, 7 * dit},
+      {"trainer, stretched", {dit, 3 * dit, unit, {}}, 9 * unit},
+      {"PARIS, stretched", {dit, 3 * dit, unit, 4 * unit}, 7 * unit},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(silenceBetween(c.timing).Count(), c.between.Count(), 1e-12) << c.name;
+  const std::vector<Element> space = morse::CharacterElements(tables, ' ', cases[1].timing);
+  EXPECT_EQ(space, (std::vector<Element>{{ElementKind::kWordSpace, 2 * dit}, {ElementKind::kCharacterGap, 2 * dit}}));
+}
+
 // The dit is kept in single precision, as the trainer always kept it: worked
 // out in double it would differ from the eighth digit on, and so would every
 // length in a stored result or a rendered file.
