@@ -184,7 +184,37 @@ struct MorseFlags {
   CLI::Option* seedOption = nullptr;
   CLI::Option* familyOption = nullptr;
   CLI::Option* textOption = nullptr;
+  // How it is keyed, and traffic instead of a text.
+  std::optional<double> rise;
+  std::optional<double> jitter;
+  std::optional<double> weight;
+  bool paris = false;
+  std::optional<std::pair<learning::TrafficKind, int>> traffic;
 };
+
+template <typename T>
+CLI::Option* AddOptional(CLI::App& command, const std::string& name, std::optional<T>& into) {
+  return command.add_option_function<T>(name, [&into](const T& value) { into = value; });
+}
+
+void AddKeyingOptions(CLI::App& command, MorseFlags& flags) {
+  AddOptional(command, "--rise", flags.rise);
+  AddOptional(command, "--jitter", flags.jitter);
+  AddOptional(command, "--weight", flags.weight);
+  command.add_flag("--paris", flags.paris);
+  std::vector<CLI::Option*> traffic;
+  for (const auto& [name, kind] : {std::pair{"--calls", learning::TrafficKind::kCalls},
+                                   std::pair{"--qso", learning::TrafficKind::kQso},
+                                   std::pair{"--contest", learning::TrafficKind::kContest}}) {
+    const learning::TrafficKind chosen = kind;
+    CLI::Option* option = command.add_option_function<int>(
+        name, [&flags, chosen](const int& count) { flags.traffic = std::pair{chosen, count}; });
+    // The family chooses a class test's symbols; traffic has its own.
+    flags.familyOption->excludes(option);
+    for (CLI::Option* other : traffic) option->excludes(other);
+    traffic.push_back(option);
+  }
+}
 
 void AddMorseOptions(CLI::App& command, MorseFlags& flags) {
   command.fallthrough();  // -C and --user-folder may come after the command too
@@ -209,6 +239,7 @@ void AddMorseOptions(CLI::App& command, MorseFlags& flags) {
   flags.flutterOption = command.add_option("--flutter", flags.flutter);
   flags.qrmOption = command.add_option("--qrm", flags.qrm);
   flags.qrnOption = command.add_option("--qrn", flags.qrn);
+  AddKeyingOptions(command, flags);
 }
 
 template <typename Value>
@@ -242,6 +273,14 @@ cli::MorseOptions MorseOptionsFrom(const MorseFlags& flags) {
   morse.flutterHz = Given(flags.flutterOption, flags.flutter);
   morse.qrmStations = Given(flags.qrmOption, flags.qrm);
   morse.qrnPerSecond = Given(flags.qrnOption, flags.qrn);
+  morse.riseMs = flags.rise;
+  morse.jitter = flags.jitter;
+  morse.weight = flags.weight;
+  morse.paris = flags.paris;
+  if (flags.traffic) {
+    morse.traffic = flags.traffic->first;
+    morse.trafficCount = flags.traffic->second;
+  }
   return morse;
 }
 

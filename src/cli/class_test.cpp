@@ -36,4 +36,14 @@ std::string KeyFileText(std::string_view drawn) {
   return key;
 }
 
+std::string KeyLinesText(const std::vector<std::string>& lines) {
+  const std::size_t width = std::to_string(lines.size()).size();
+  std::string key;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string number = std::to_string(i + 1);
+    key += std::string(width - number.size(), ' ') + number + "  " + lines[i] + "\r\n";
+  }
+  return key;
+}
+
 }  // namespace cli

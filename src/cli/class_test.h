@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/tables.h"
 #include "exams/tests.h"
@@ -21,5 +22,7 @@ std::string DrawClassTest(const core::Tables& tables, platform::Random& random, 
 // separated by single blanks, each row ended by CR LF.
 inline constexpr int kKeyGroupsPerRow = 10;
 std::string KeyFileText(std::string_view drawn);
+// The key of traffic sent over by over: one numbered line each, as written.
+std::string KeyLinesText(const std::vector<std::string>& lines);
 
 }  // namespace cli

@@ -17,6 +17,8 @@
 #include "core/settings.h"
 #include "core/text.h"
 #include "learning/koch.h"
+#include "learning/paris.h"
+#include "learning/random_source.h"
 #include "platform/audio_timeline.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -85,6 +87,67 @@ std::string ConditionsWords(const MorseOptions& options) {
   return words;
 }
 
+bool RealInRange(const std::optional<double>& value, double low, double high) {
+  return !value || (*value >= low && *value <= high);
+}
+
+struct TrafficWords {
+  learning::TrafficKind kind;
+  const char* title;   // of the tags
+  const char* noun;    // of a refusal
+  const char* option;
+  int most;
+};
+constexpr TrafficWords kTrafficWords[] = {
+    {learning::TrafficKind::kCalls, "Callsigns", "callsigns", "--calls", 999},
+    {learning::TrafficKind::kQso, "QSOs", "QSOs", "--qso", 99},
+    {learning::TrafficKind::kContest, "Contest exchanges", "contest exchanges", "--contest", 999},
+};
+const TrafficWords& WordsFor(learning::TrafficKind kind) {
+  for (const TrafficWords& words : kTrafficWords) {
+    if (words.kind == kind) return words;
+  }
+  return kTrafficWords[0];
+}
+
+// Traffic and its key: callsigns in rows of ten, as groups are; the overs of
+// QSOs and contest exchanges a line each.
+void DrawTraffic(const core::Tables& tables, learning::TrafficKind kind, int count, JobText& job) {
+  learning::SeededRandom random(job.seed);
+  const std::vector<std::string> lines = learning::TrafficLines(kind, count, random);
+  std::string text;
+  for (const std::string& line : lines) text += line + ' ';
+  job.symbols = PrepareSendingText(tables, text).symbols;
+  job.key = kind == learning::TrafficKind::kCalls ? KeyFileText(job.symbols) : KeyLinesText(lines);
+}
+
+// The keying's and the traffic's ranges.
+std::string KeyingProblem(const MorseOptions& options) {
+  if (options.traffic) {
+    const TrafficWords& words = WordsFor(*options.traffic);
+    if (options.trafficCount < 1 || options.trafficCount > words.most)
+      return "the number of " + std::string(words.noun) + " (" + words.option + ") must be 1 to " +
+             std::to_string(words.most);
+  }
+  if (!RealInRange(options.riseMs, 1, 10)) return "the rise time (--rise) must be 1 to 10 ms";
+  if (!RealInRange(options.jitter, 0, learning::kLargestJitter))
+    return "the jitter (--jitter) must be 0 to 0.5 of a dit";
+  if (!RealInRange(options.weight, learning::kLightestWeight, learning::kHeaviestWeight))
+    return "the weight (--weight) must be 2 to 4.5 dits a dah";
+  if (options.paris && options.calibration) return "--paris times by the standard: not with --calibration";
+  return "";
+}
+
+// The keying's options as the tags name them, after a comma each.
+std::string KeyingWords(const MorseOptions& options) {
+  std::ostringstream words;
+  if (options.paris) words << ", PARIS timing";
+  if (options.riseMs) words << ", rise " << *options.riseMs << " ms";
+  if (options.jitter) words << ", jitter " << *options.jitter;
+  if (options.weight) words << ", weight " << *options.weight;
+  return words.str();
+}
+
 // Read as the trainer reads it: only a regular file inside the folder and
 // within the size cap, so a pipe, a device or a link out of the folder
 // counts as no file and the defaults hold.
@@ -134,14 +197,6 @@ std::uint64_t FreshSeed() {
          static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-template <typename Visit>
-void ForEachElement(const core::Tables& tables, std::string_view symbols, const MorseSetup& setup,
-                    Visit visit) {
-  for (const char c : symbols) {
-    for (const morse::Element& element : morse::CharacterElements(tables, c, setup.timing)) visit(element);
-  }
-}
-
 std::string FamilyWords(exams::Family family) {
   switch (family) {
     case exams::Family::kAlphanumeric: return "letters and figures";
@@ -168,6 +223,7 @@ std::string OptionProblem(const MorseOptions& options) {
   if (!InRange(options.calibration, 100, 300)) return "the calibration must be 100 to 300";
   if (!InRange(options.farnsworthWpm, 5, 40)) return "the Farnsworth speed must be 5 to 40 words per minute";
   if (!InRange(options.groups, 1, 999)) return "the number of groups must be 1 to 999";
+  if (std::string problem = KeyingProblem(options); !problem.empty()) return problem;
   if (!InRange(options.kochLesson, learning::kFirstLesson, learning::kLastLesson)) {
     return "the Koch lesson must be " + std::to_string(learning::kFirstLesson) + " to " +
            std::to_string(learning::kLastLesson);
@@ -181,11 +237,14 @@ std::string OptionProblem(const MorseOptions& options) {
   const bool given = options.text || !options.input.empty();
   if (given && (options.kochLesson || options.weak))
     return "--koch and --weak draw the text: not with -t or a file";
+  if (options.traffic && (given || options.groups || options.kochLesson || options.weak))
+    return "give one text only: -t TEXT, a file, -, --groups N or the traffic";
   const int sources =
       (options.text ? 1 : 0) + (options.input.empty() ? 0 : 1) + (DrawsGroups(options) ? 1 : 0);
   if (sources == 0) return "give a text: -t TEXT, a file, - for standard input, or --groups N";
   if (sources > 1) return "give one text only: -t TEXT, a file, - or --groups N";
-  if (!options.keyFile.empty() && !DrawsGroups(options)) return "--key needs --groups, --koch or --weak";
+  if (!options.keyFile.empty() && !DrawsGroups(options))
+    return "--key needs --groups, --koch, --weak, --calls, --qso or --contest";
   return "";
 }
 
@@ -197,7 +256,11 @@ MorseSetup SetupFor(const MorseOptions& options, const std::filesystem::path& fo
   setup.wpm = wpm;
   setup.toneHz = options.toneHz.value_or(stored.frequency);
   setup.timing = morse::TimingFor(wpm, calibration);
-  if (options.farnsworthWpm) {
+  setup.keying.riseMs = options.riseMs.value_or(0);
+  setup.keying.fist = {options.jitter.value_or(0), options.weight.value_or(learning::kStandardWeight)};
+  if (options.paris) {
+    setup.timing = learning::ParisPassTiming(learning::TimingAt(wpm, options.farnsworthWpm.value_or(wpm)));
+  } else if (options.farnsworthWpm) {
     setup.timing.gapUnit =
         morse::FarnsworthGapUnit(setup.timing.dit, morse::TimingFor(*options.farnsworthWpm, calibration).dit);
   }
@@ -212,7 +275,9 @@ std::string FarnsworthProblem(const MorseOptions& options, const MorseSetup& set
          ") must be below the character speed (" + std::to_string(setup.wpm) + " wpm)";
 }
 
-bool DrawsGroups(const MorseOptions& options) { return options.groups || options.kochLesson || options.weak; }
+bool DrawsGroups(const MorseOptions& options) {
+  return options.groups || options.kochLesson || options.weak || options.traffic;
+}
 
 bool HasConditions(const MorseOptions& options) {
   return options.snrDb || options.qsbHz || options.flutterHz || options.qrmStations || options.qrnPerSecond;
@@ -258,7 +323,12 @@ std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tabl
                                    const std::filesystem::path& folder, std::string& error,
                                    std::vector<std::string>& notices) {
   JobText job;
-  if (DrawsGroups(options) || HasConditions(options)) job.seed = options.seed.value_or(FreshSeed());
+  if (DrawsGroups(options) || HasConditions(options) || options.jitter)
+    job.seed = options.seed.value_or(FreshSeed());
+  if (options.traffic) {
+    DrawTraffic(tables, *options.traffic, options.trafficCount, job);
+    return job;
+  }
   if (DrawsGroups(options)) {
     const int groups = options.groups.value_or(kDrawnGroupsByDefault);
     if (options.weak) {
@@ -345,7 +415,9 @@ std::optional<JobText> PrepareJob(std::string_view command, const MorseOptions& 
 JobTags TagsFor(const MorseOptions& options, const MorseSetup& setup, const JobText& job) {
   JobTags tags;
   const std::string groups = std::to_string(options.groups.value_or(kDrawnGroupsByDefault)) + " groups";
-  if (options.weak) {
+  if (options.traffic) {
+    tags.title = std::string(WordsFor(*options.traffic).title) + ": " + std::to_string(options.trafficCount);
+  } else if (options.weak) {
     tags.title = "Weak characters";
     if (options.kochLesson) tags.title += " and Koch lesson " + std::to_string(*options.kochLesson);
     tags.title += ": " + groups;
@@ -364,8 +436,10 @@ JobTags TagsFor(const MorseOptions& options, const MorseSetup& setup, const JobT
   if (options.farnsworthWpm)
     tags.comment += ", Farnsworth " + std::to_string(*options.farnsworthWpm) + " wpm";
   tags.comment += ", " + std::to_string(std::lround(setup.toneHz)) + " Hz";
+  tags.comment += KeyingWords(options);
   tags.comment += ConditionsWords(options);
-  if (DrawsGroups(options) || HasConditions(options)) tags.comment += ", seed " + std::to_string(job.seed);
+  if (DrawsGroups(options) || HasConditions(options) || options.jitter)
+    tags.comment += ", seed " + std::to_string(job.seed);
   return tags;
 }
 
@@ -374,8 +448,10 @@ std::int64_t LeadInSamples(double seconds, int sampleRate) { return std::llround
 std::int64_t MorseSampleCount(const core::Tables& tables, std::string_view symbols, const MorseSetup& setup,
                               int sampleRate) {
   long double ticks = 0;
-  ForEachElement(tables, symbols, setup,
-                 [&](const morse::Element& element) { ticks += element.ticks.Count(); });
+  KeyedText text(tables, symbols, setup.timing, setup.keying);
+  for (const std::vector<morse::Element>* piece = &text.Next(); !piece->empty(); piece = &text.Next()) {
+    for (const morse::Element& element : *piece) ticks += element.ticks.Count();
+  }
   return std::llround(ticks * sampleRate / platform::kTicksPerSecond);
 }
 
@@ -384,6 +460,7 @@ bool RenderMorse(const core::Tables& tables, std::string_view symbols, const Mor
                  const std::function<bool(std::span<const float>)>& write,
                  const std::function<void(double)>& progress, platform::AirEffect* band) {
   platform::SampleTimeline timeline(sampleRate);
+  timeline.SetRise(setup.keying.riseMs / 1000);
   std::vector<float> piece(kRenderPiece);
   for (std::int64_t left = leadIn; left > 0;) {
     const auto length = static_cast<std::size_t>(std::min<std::int64_t>(left, kRenderPiece));
@@ -402,9 +479,10 @@ bool RenderMorse(const core::Tables& tables, std::string_view symbols, const Mor
     }
     return true;
   };
-  std::size_t done = 0;
-  for (const char c : symbols) {
-    for (const morse::Element& element : morse::CharacterElements(tables, c, setup.timing)) {
+  std::size_t reported = 0;
+  KeyedText text(tables, symbols, setup.timing, setup.keying);
+  for (const std::vector<morse::Element>* elements = &text.Next(); !elements->empty(); elements = &text.Next()) {
+    for (const morse::Element& element : *elements) {
       if (element.IsTone()) {
         timeline.Tone(setup.toneHz, element.ticks, platform::kMorseAmplitude);
       } else {
@@ -413,8 +491,10 @@ bool RenderMorse(const core::Tables& tables, std::string_view symbols, const Mor
     }
     // Whole pieces while the text goes on, the rest at its end.
     if (!drain(static_cast<std::int64_t>(kRenderPiece))) return false;
-    if (progress && ++done % 256 == 0)
-      progress(static_cast<double>(done) / static_cast<double>(symbols.size()));
+    if (progress && text.Done() >= reported + 256) {
+      reported = text.Done();
+      progress(static_cast<double>(reported) / static_cast<double>(symbols.size()));
+    }
   }
   if (!drain(0)) return false;
   if (progress) progress(1.0);

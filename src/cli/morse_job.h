@@ -12,9 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/keyed_text.h"
 #include "air/band_conditions.h"
 #include "core/tables.h"
 #include "exams/tests.h"
+#include "learning/traffic.h"
 #include "morse/elements.h"
 #include "platform/air_effect.h"
 
@@ -46,6 +48,14 @@ struct MorseOptions {
   // As the trainer's random group test starts; none when the letter given
   // chooses no family.
   std::optional<exams::Family> family = exams::Family::kWithProsigns;
+  // Traffic instead of a text: this many callsigns, QSOs or contest exchanges.
+  std::optional<learning::TrafficKind> traffic;
+  int trafficCount = 0;
+  // How it is keyed; none of these changes a sample when not given.
+  std::optional<double> riseMs;  // the 10-90 % rise and fall time, 1..10
+  std::optional<double> jitter;  // a hand's spread, 0..0.5 of a dit
+  std::optional<double> weight;  // a dah's length, 2..4.5 dits
+  bool paris = false;            // PARIS timing instead of the calibration
   std::optional<std::uint64_t> seed;
   std::filesystem::path keyFile;  // empty: no key written
   std::filesystem::path output;   // render only
@@ -70,11 +80,14 @@ struct MorseSetup {
   int wpm = 0;  // the character speed in force
   morse::PassTiming timing;
   double toneHz = 0;
+  Keying keying;  // its seed is the job's, set once the job is read
 };
 // The settings in force (options over MORSE.DTA over defaults) as the
 // trainer times them: the dit from speed and calibration in the trainer's
 // own single precision, dahs of three dits, and with --farnsworth the gap
-// unit that keeps a standard word as long as at the slower speed.
+// unit that keeps a standard word as long as at the slower speed. With
+// --paris the standard's timing instead: dits of 1200 / wpm ms and 7 units
+// between words.
 MorseSetup SetupFor(const MorseOptions& options, const std::filesystem::path& folder);
 
 // Why the Farnsworth speed cannot stretch the gaps of the speed in force;
@@ -92,15 +105,16 @@ struct JobText {
   // What the input had where leftOut holds the square block (UTF-8): the
   // characters a UTF-8 text had that code page 437 lacks.
   std::vector<std::string> asBlock;
-  std::string key;         // the key file's text, for drawn groups
-  std::uint64_t seed = 0;  // the draw's seed, drawn itself when none was given
+  std::string key;         // the key file's text, for drawn groups and traffic
+  // The draw's and the fist's seed, drawn itself when none was given.
+  std::uint64_t seed = 0;
 };
 std::optional<JobText> ReadJobText(const MorseOptions& options, const core::Tables& tables,
                                    const std::filesystem::path& folder, std::string& error,
                                    std::vector<std::string>& notices);
 
-// Whether the text is drawn (a class test, --koch or --weak), so it has a
-// seed and a key.
+// Whether the text is drawn (a class test, --koch, --weak or traffic), so
+// it has a seed and a key.
 bool DrawsGroups(const MorseOptions& options);
 
 // Whether any band condition is asked for, so the job has a seed.

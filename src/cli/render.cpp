@@ -62,9 +62,10 @@ int RunRender(const MorseOptions& options, const std::filesystem::path& folder, 
   }
 
   const core::Tables tables = core::FilledTables();
-  const MorseSetup setup = SetupFor(options, folder);
+  MorseSetup setup = SetupFor(options, folder);
   const std::optional<JobText> job = PrepareJob("render", options, setup, tables, folder, err);
   if (!job) return kExitBadUse;
+  setup.keying.seed = job->seed;
   if (const std::string problem = TargetProblem(options); !problem.empty()) return Refuse(err, problem);
   std::string error;
   const std::int64_t leadIn = LeadInSamples(options.leadInSeconds, options.sampleRate);

@@ -19,9 +19,10 @@ int Refuse(std::ostream& err, const std::string& why) { return RefuseUse(err, "s
 int RunSend(const MorseOptions& options, const std::filesystem::path& folder, platform::Sound& sound,
             std::ostream& err, const SendSound& asked) {
   const core::Tables tables = core::FilledTables();
-  const MorseSetup setup = SetupFor(options, folder);
+  MorseSetup setup = SetupFor(options, folder);
   const std::optional<JobText> job = PrepareJob("send", options, setup, tables, folder, err);
   if (!job) return kExitBadUse;
+  setup.keying.seed = job->seed;
   if (const std::string problem = TargetProblem(options); !problem.empty()) return Refuse(err, problem);
   const air::BandConditions conditions = ConditionsFor(options, setup, job->seed, platform::kAudioSampleRate);
   TellConditions(err, "send", options, conditions);
@@ -53,16 +54,22 @@ int RunSend(const MorseOptions& options, const std::filesystem::path& folder, pl
                             if (watch.Interrupted()) sound.Stop();
                           },
                       .endOnLoss = needsDevice});
+  // The rise only for this text: the sound is the caller's.
+  if (setup.keying.riseMs > 0) sound.SetRise(setup.keying.riseMs / 1000);
   struct WatchReset {
     platform::Sound& sound;
-    ~WatchReset() { sound.SetWaitWatch({}); }
+    ~WatchReset() {
+      sound.SetWaitWatch({});
+      sound.SetRise(0);
+    }
   } watchReset{sound};
   const auto lost = [&] { return needsDevice && sound.IsSilent(); };
   const auto stopped = [&] { return watch.Interrupted() || lost(); };
 
   platform::AudioSeconds end = sound.Heard();
-  for (const char c : job->symbols) {
-    end = morse::QueueElements(sound, setup.toneHz, morse::CharacterElements(tables, c, setup.timing));
+  KeyedText text(tables, job->symbols, setup.timing, setup.keying);
+  for (const std::vector<morse::Element>* piece = &text.Next(); !piece->empty(); piece = &text.Next()) {
+    end = morse::QueueElements(sound, setup.toneHz, *piece);
     sound.WaitHeard(end - morse::kQueueAhead);
     if (stopped()) break;
   }
