@@ -246,6 +246,40 @@ TEST_F(CommandLineTest, KochAndWeakDrawTheGroupsAndTheFamilyIsNotTheirs) {
 
 // --sound and --device go before or after send, and to the trainer; every
 // refusal is the usual one line, exit status 2.
+// The keying options and the traffic are taken by render and send alike;
+// only one kind of traffic at a time, and no family for it.
+TEST_F(CommandLineTest, KeyingAndTrafficOptions) {
+  for (const char* command : {"render", "send"}) {
+    SCOPED_TRACE(command);
+    const CommandLine keyed = ParseCommandLine({"morse-trainer", command, "--rise", "5", "--jitter", "0.15",
+                                                "--weight", "3.5", "--paris", "--qso", "3"});
+    ASSERT_EQ(keyed.action, CommandLine::Action::kRun) << keyed.text;
+    EXPECT_EQ(keyed.morse.riseMs, 5.0);
+    EXPECT_EQ(keyed.morse.jitter, 0.15);
+    EXPECT_EQ(keyed.morse.weight, 3.5);
+    EXPECT_TRUE(keyed.morse.paris);
+    EXPECT_EQ(keyed.morse.traffic, learning::TrafficKind::kQso);
+    EXPECT_EQ(keyed.morse.trafficCount, 3);
+
+    const CommandLine plain = ParseCommandLine({"morse-trainer", command, "-t", "e"});
+    EXPECT_FALSE(plain.morse.riseMs || plain.morse.jitter || plain.morse.weight || plain.morse.traffic);
+    EXPECT_FALSE(plain.morse.paris);
+    EXPECT_EQ(ParseCommandLine({"morse-trainer", command, "--calls", "7"}).morse.traffic,
+              learning::TrafficKind::kCalls);
+    EXPECT_EQ(ParseCommandLine({"morse-trainer", command, "--contest", "40"}).morse.trafficCount, 40);
+
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"morse-trainer", command, "--calls", "3", "--qso", "2"},
+             {"morse-trainer", command, "--contest", "3", "--calls", "2"},
+             {"morse-trainer", command, "--calls", "3", "--family", "A"},
+             {"morse-trainer", command, "--rise", "soft", "-t", "e"},
+             {"morse-trainer", command, "-t", "e", "--jitter"},
+         }) {
+      EXPECT_EQ(ParseCommandLine(bad).action, CommandLine::Action::kRefuse) << testing::PrintToString(bad);
+    }
+  }
+}
+
 TEST_F(CommandLineTest, SoundAndDevice) {
   using platform::SoundSystem;
   constexpr auto kTrainer = CommandLine::Command::kTrainer;
