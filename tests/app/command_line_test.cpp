@@ -79,6 +79,9 @@ TEST_F(CommandLineTest, HelpAndVersionAreTextForStandardOutput) {
   EXPECT_NE(help.text.find("--version"), std::string::npos) << help.text;
   EXPECT_NE(help.text.find("--cursor"), std::string::npos) << help.text;
   EXPECT_NE(help.text.find("--lead-in SECONDS"), std::string::npos) << help.text;
+  for (const char* keying : {"--rise MS", "--jitter F", "--weight R", "--paris", "--qso N", "--contest N"}) {
+    EXPECT_NE(help.text.find(keying), std::string::npos) << keying;
+  }
   EXPECT_EQ(ParseCommandLine({"morse-trainer", "-h"}).text, help.text);
 
   // Help wins over a mistake after it, as the user asked for it first.
