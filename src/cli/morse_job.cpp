@@ -138,6 +138,21 @@ std::string KeyingProblem(const MorseOptions& options) {
   return "";
 }
 
+// A rise whose edges would overlap in a dit is cut to half the dit: said,
+// since the keying is then softer than asked for.
+std::string RiseNotice(const MorseSetup& setup) {
+  if (setup.keying.riseMs <= 0) return "";
+  const double ditMs = setup.timing.dit.Count() / platform::kTicksPerSecond * 1000;
+  const double edgeMs = static_cast<double>(platform::SampleTimeline::EdgeSamplesForRise(
+                            setup.keying.riseMs / 1000, platform::kAudioSampleRate)) *
+                        1000 / platform::kAudioSampleRate;
+  if (edgeMs <= ditMs / 2) return "";
+  std::ostringstream notice;
+  notice << "the dits at " << setup.wpm << " wpm are too short for a " << setup.keying.riseMs
+         << " ms rise: their edges take half a dit each";
+  return notice.str();
+}
+
 // The keying's options as the tags name them, after a comma each.
 std::string KeyingWords(const MorseOptions& options) {
   std::ostringstream words;
@@ -405,6 +420,8 @@ std::optional<JobText> PrepareJob(std::string_view command, const MorseOptions& 
     RefuseUse(err, command, error);
     return std::nullopt;
   }
+  if (const std::string notice = RiseNotice(setup); !notice.empty())
+    err << "morse-trainer " << command << ": " << notice << '\n';
   if (!job->leftOut.empty()) {
     err << "morse-trainer " << command
         << ": left out, no Morse for: " << LeftOutList(job->leftOut, job->asBlock) << '\n';

@@ -170,6 +170,19 @@ TEST(Keying, TheRiseIsMeasuredInTheFile) {
     EXPECT_NEAR(crossing(0.9, true) - crossing(0.1, true), riseMs, 0.2) << riseMs << " ms rise";
     EXPECT_NEAR(crossing(0.1, false) - crossing(0.9, false), riseMs, 0.2) << riseMs << " ms fall";
   }
+
+  // Too long for the dits: rendered all the same, and said.
+  Folder folder;
+  cli::MorseOptions fast = TextOptions("e", folder.Path() / "fast.wav");
+  fast.wpm = 40;
+  fast.riseMs = 10;
+  std::string message;
+  ASSERT_EQ(Render(fast, folder, &message), cli::kExitOk);
+  EXPECT_EQ(message, "morse-trainer render: the dits at 40 wpm are too short for a 10 ms rise: their edges "
+                     "take half a dit each\n");
+  fast.riseMs = 5;
+  ASSERT_EQ(Render(fast, folder, &message), cli::kExitOk);
+  EXPECT_EQ(message, "");
 }
 
 // Tones and silences measured in a rendered file differ from the book by
