@@ -213,12 +213,13 @@ void AddKeyingOptions(CLI::App& command, MorseFlags& flags) {
   AddOptional(command, "--weight", flags.weight);
   command.add_flag("--paris", flags.paris);
   std::vector<CLI::Option*> traffic;
-  for (const auto& [name, kind] : {std::pair{"--calls", learning::TrafficKind::kCalls},
-                                   std::pair{"--qso", learning::TrafficKind::kQso},
-                                   std::pair{"--contest", learning::TrafficKind::kContest}}) {
+  for (const auto& [name, kind] :
+       {std::pair{"--calls", learning::TrafficKind::kCalls}, std::pair{"--qso", learning::TrafficKind::kQso},
+        std::pair{"--contest", learning::TrafficKind::kContest}}) {
     const learning::TrafficKind chosen = kind;
-    CLI::Option* option = command.add_option_function<int>(
-        name, [&flags, chosen](const int& count) { flags.traffic = std::pair{chosen, count}; });
+    CLI::Option* option = command.add_option_function<int>(name, [&flags, chosen](const int& count) {
+      flags.traffic = std::pair{chosen, count};
+    });
     // The family chooses a class test's symbols; traffic has its own.
     flags.familyOption->excludes(option);
     for (CLI::Option* other : traffic) option->excludes(other);

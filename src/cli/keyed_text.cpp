@@ -12,7 +12,11 @@ constexpr std::uint64_t kFistStream = 0x9E3779B97F4A7C15ULL;
 
 KeyedText::KeyedText(const core::Tables& tables, std::string_view symbols, const morse::PassTiming& timing,
                      const Keying& keying)
-    : tables_(tables), symbols_(symbols), timing_(timing), keying_(keying), random_(keying.seed ^ kFistStream) {}
+    : tables_(tables),
+      symbols_(symbols),
+      timing_(timing),
+      keying_(keying),
+      random_(keying.seed ^ kFistStream) {}
 
 const std::vector<morse::Element>& KeyedText::Next() {
   piece_.clear();
@@ -24,7 +28,8 @@ const std::vector<morse::Element>& KeyedText::Next() {
   const std::size_t start = done_;
   while (done_ < symbols_.size()) {
     const char c = symbols_[done_++];
-    for (const morse::Element& element : morse::CharacterElements(tables_, c, timing_)) book_.push_back(element);
+    for (const morse::Element& element : morse::CharacterElements(tables_, c, timing_))
+      book_.push_back(element);
     // Every character but the space starts with a tone: a piece may end
     // before one, never inside a silence.
     if (done_ == symbols_.size() || symbols_[done_] == ' ') continue;

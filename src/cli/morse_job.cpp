@@ -93,8 +93,8 @@ bool RealInRange(const std::optional<double>& value, double low, double high) {
 
 struct TrafficWords {
   learning::TrafficKind kind;
-  const char* title;   // of the tags
-  const char* noun;    // of a refusal
+  const char* title;  // of the tags
+  const char* noun;   // of a refusal
   const char* option;
   int most;
 };
@@ -498,7 +498,8 @@ bool RenderMorse(const core::Tables& tables, std::string_view symbols, const Mor
   };
   std::size_t reported = 0;
   KeyedText text(tables, symbols, setup.timing, setup.keying);
-  for (const std::vector<morse::Element>* elements = &text.Next(); !elements->empty(); elements = &text.Next()) {
+  for (const std::vector<morse::Element>* elements = &text.Next(); !elements->empty();
+       elements = &text.Next()) {
     for (const morse::Element& element : *elements) {
       if (element.IsTone()) {
         timeline.Tone(setup.toneHz, element.ticks, platform::kMorseAmplitude);

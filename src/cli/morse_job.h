@@ -105,7 +105,7 @@ struct JobText {
   // What the input had where leftOut holds the square block (UTF-8): the
   // characters a UTF-8 text had that code page 437 lacks.
   std::vector<std::string> asBlock;
-  std::string key;         // the key file's text, for drawn groups and traffic
+  std::string key;  // the key file's text, for drawn groups and traffic
   // The draw's and the fist's seed, drawn itself when none was given.
   std::uint64_t seed = 0;
 };

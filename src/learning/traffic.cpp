@@ -95,18 +95,19 @@ struct Rig {
   int watts;
 };
 constexpr std::array kRigs{
-    Rig{"IC7300", 100}, Rig{"IC7610", 100}, Rig{"IC705", 10}, Rig{"K3", 100},  Rig{"K4", 100},
+    Rig{"IC7300", 100}, Rig{"IC7610", 100}, Rig{"IC705", 10},   Rig{"K3", 100},  Rig{"K4", 100},
     Rig{"KX2", 10},     Rig{"FT991A", 100}, Rig{"FTDX10", 100}, Rig{"FT817", 5}, Rig{"TS590", 100},
     Rig{"TS890", 100},  Rig{"QCX", 5},      Rig{"HOMEBREW", 5},
 };
-constexpr std::array<std::string_view, 12> kAntennas{
-    "DIPOLE", "INV V", "VERTICAL", "GP", "3EL YAGI", "YAGI", "EFHW", "LOOP", "WINDOM", "G5RV", "HEXBEAM",
-    "LONG WIRE"};
+constexpr std::array<std::string_view, 12> kAntennas{"DIPOLE",   "INV V", "VERTICAL", "GP",
+                                                     "3EL YAGI", "YAGI",  "EFHW",     "LOOP",
+                                                     "WINDOM",   "G5RV",  "HEXBEAM",  "LONG WIRE"};
 constexpr std::array<std::string_view, 8> kWeather{"SUNNY", "CLOUDY", "RAIN",  "SNOW",
                                                    "FOG",   "WINDY",  "CLEAR", "OVERCAST"};
 constexpr std::array<std::string_view, 3> kGreetings{"GM", "GA", "GE"};
-constexpr std::array<std::string_view, 5> kThanks{"TNX FER NICE QSO", "TNX FER FB QSO", "TNX FER QSO ES HPE CUAGN",
-                                                  "TNX FER QSO GL ES GUD DX", "TNX FER QSO CUL"};
+constexpr std::array<std::string_view, 5> kThanks{"TNX FER NICE QSO", "TNX FER FB QSO",
+                                                  "TNX FER QSO ES HPE CUAGN", "TNX FER QSO GL ES GUD DX",
+                                                  "TNX FER QSO CUL"};
 // Reports heard on a fair band, the strong ones most.
 constexpr std::array<std::string_view, 7> kReports{"599", "599", "589", "579", "569", "559", "449"};
 
@@ -152,7 +153,8 @@ CallParts Parts(std::string_view call) {
   std::size_t from = 0;
   for (;;) {
     const std::size_t stroke = call.find('/', from);
-    const std::string_view part = call.substr(from, stroke == std::string_view::npos ? stroke : stroke - from);
+    const std::string_view part =
+        call.substr(from, stroke == std::string_view::npos ? stroke : stroke - from);
     if (IsHomeCall(part)) {
       parts.home = part;
     } else if (part != "P" && part != "M" && part != "QRP") {
@@ -189,10 +191,10 @@ std::string_view AnyName(SeededRandom& random, Tongue tongue) {
 
 // How one operator sends: kept for the whole QSO or contest.
 struct Habits {
-  bool cuts;        // 5NN, TT7
-  bool kn;          // [KN] at the end of an over to one station, else K
-  bool bt;          // [BT] between topics, else nothing
-  int repeats;      // name and QTH given this many times
+  bool cuts;    // 5NN, TT7
+  bool kn;      // [KN] at the end of an over to one station, else K
+  bool bt;      // [BT] between topics, else nothing
+  int repeats;  // name and QTH given this many times
 };
 Habits AnyHabits(SeededRandom& random) {
   Habits habits{};
@@ -250,8 +252,8 @@ void StationInfo(SeededRandom& random, Over& over) {
 void Weather(SeededRandom& random, Over& over) {
   const std::string_view weather = Any(random, kWeather);
   // No snow in the heat.
-  const int celsius = weather == "SNOW" ? static_cast<int>(random.Below(12)) - 10
-                                        : static_cast<int>(random.Below(41)) - 5;
+  const int celsius =
+      weather == "SNOW" ? static_cast<int>(random.Below(12)) - 10 : static_cast<int>(random.Below(41)) - 5;
   over.Topic("WX " + std::string(weather) + " TEMP " + std::to_string(celsius) + "C");
 }
 
@@ -305,7 +307,8 @@ std::vector<std::string> QsoOvers(SeededRandom& random) {
   std::vector<std::string> overs;
 
   const int cqs = 2 + static_cast<int>(random.Below(2));
-  overs.push_back(Repeated("CQ", cqs) + " DE " + Repeated(a.call, cqs) + (random.Below(5) == 0 ? " PSE K" : " K"));
+  overs.push_back(Repeated("CQ", cqs) + " DE " + Repeated(a.call, cqs) +
+                  (random.Below(5) == 0 ? " PSE K" : " K"));
   overs.push_back(a.call + " DE " + Repeated(b.call, 2) + (random.Below(2) == 0 ? " [AR]" : " K"));
 
   Over first(ha);

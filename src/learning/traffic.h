@@ -25,8 +25,19 @@ enum class TrafficKind { kCalls, kQso, kContest };
 // The towns stations are put in, a few for each country of the prefix table,
 // with their CQ zones and the language their operators are named in.
 enum class Tongue {
-  kEnglish, kGerman, kFrench, kItalian, kSpanish, kPortuguese, kRussian,
-  kSlavic, kNordic, kDutch, kJapanese, kAsian, kOther
+  kEnglish,
+  kGerman,
+  kFrench,
+  kItalian,
+  kSpanish,
+  kPortuguese,
+  kRussian,
+  kSlavic,
+  kNordic,
+  kDutch,
+  kJapanese,
+  kAsian,
+  kOther
 };
 struct Town {
   std::string_view country;  // as ItuPrefix::country

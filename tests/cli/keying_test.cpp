@@ -115,8 +115,8 @@ TEST(Keying, ParisTimesByTheStandard) {
   options.paris = true;
   options.leadInSeconds = 0;
   ASSERT_EQ(Render(options, folder), cli::kExitOk);
-  EXPECT_DOUBLE_EQ(cli::SetupFor(options, folder.Path()).timing.dit.Count() / platform::kTicksPerSecond * 1000,
-                   60.0);
+  EXPECT_DOUBLE_EQ(
+      cli::SetupFor(options, folder.Path()).timing.dit.Count() / platform::kTicksPerSecond * 1000, 60.0);
   const std::vector<Sounding> tones = Tones(Samples(options.output), 200);
   ASSERT_EQ(tones.size(), 6u);  // .--. . .
   const double unitMs = static_cast<double>(tones[1].start - tones[0].start) / 2 / 48;
@@ -178,8 +178,9 @@ TEST(Keying, TheRiseIsMeasuredInTheFile) {
   fast.riseMs = 10;
   std::string message;
   ASSERT_EQ(Render(fast, folder, &message), cli::kExitOk);
-  EXPECT_EQ(message, "morse-trainer render: the dits at 40 wpm are too short for a 10 ms rise: their edges "
-                     "take half a dit each\n");
+  EXPECT_EQ(message,
+            "morse-trainer render: the dits at 40 wpm are too short for a 10 ms rise: their edges "
+            "take half a dit each\n");
   fast.riseMs = 5;
   ASSERT_EQ(Render(fast, folder, &message), cli::kExitOk);
   EXPECT_EQ(message, "");
@@ -321,7 +322,8 @@ TEST(Keying, TrafficIsSentWithItsKey) {
     EXPECT_EQ(file->tags.title, c.title);
     EXPECT_EQ(file->tags.comment, "40 wpm, 550 Hz, jitter 0.05, seed 4");
     options.seed = 5;
-    const std::optional<cli::JobText> other = cli::ReadJobText(options, tables, folder.Path(), error, notices);
+    const std::optional<cli::JobText> other =
+        cli::ReadJobText(options, tables, folder.Path(), error, notices);
     ASSERT_TRUE(other);
     EXPECT_NE(other->symbols, job->symbols);
   }
@@ -431,7 +433,8 @@ TEST(Keying, SendKeysAsRenderDoes) {
     RiseSound hand(clock);
     options.jitter = 0.2;
     options.seed = seed;
-    EXPECT_EQ(cli::RunSend(options, folder.Path(), hand, err, {.silence = true, .noDevice = ""}), cli::kExitOk);
+    EXPECT_EQ(cli::RunSend(options, folder.Path(), hand, err, {.silence = true, .noDevice = ""}),
+              cli::kExitOk);
     std::vector<double> lengths;
     for (const auto& event : hand.events) lengths.push_back(event.ticks.Count());
     return lengths;

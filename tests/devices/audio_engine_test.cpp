@@ -351,7 +351,8 @@ TEST(AudioEngine, ARiseAskedForShapesTheTonesQueuedAfterIt) {
   // 2 to 3.5 ms into a tone (a whole period of the wave) the first tone's
   // usual 4 ms edge is past half; the second's 8 ms rise is still low.
   const std::int64_t second = std::llround(1.5 * kAudioSampleRate / 18.2);
-  EXPECT_GT(Peak(engine.device->samples, 96, 168), 3 * Peak(engine.device->samples, second + 96, second + 168));
+  EXPECT_GT(Peak(engine.device->samples, 96, 168),
+            3 * Peak(engine.device->samples, second + 96, second + 168));
 }
 
 TEST(AudioEngine, QueuedSoundIsWrittenAheadAndAWaitEndsWhenItIsHeard) {

@@ -57,10 +57,18 @@ TEST(Callsigns, AreOperatedFromTheHostCountryAbroad) {
     std::string_view home;
   };
   const Case cases[] = {
-      {"DL1ABC", "DE", "DE"},    {"KH6XYZ", "KH6", "KH6"}, {"K1AB", "US", "US"},
-      {"DL/G3ABC", "DE", "GB"},  {"G3ABC/DL", "DE", "GB"}, {"HB9/G3ABC", "HB", "GB"},
-      {"W1AW/P", "US", "US"},    {"JA1XYZ/QRP", "JP", "JP"}, {"2E0ABC", "GB", "GB"},
-      {"9A1AB", "9A", "9A"},     {"VE3/DL1ABC/P", "CA", "DE"}, {"XX1ABC", "", ""},
+      {"DL1ABC", "DE", "DE"},
+      {"KH6XYZ", "KH6", "KH6"},
+      {"K1AB", "US", "US"},
+      {"DL/G3ABC", "DE", "GB"},
+      {"G3ABC/DL", "DE", "GB"},
+      {"HB9/G3ABC", "HB", "GB"},
+      {"W1AW/P", "US", "US"},
+      {"JA1XYZ/QRP", "JP", "JP"},
+      {"2E0ABC", "GB", "GB"},
+      {"9A1AB", "9A", "9A"},
+      {"VE3/DL1ABC/P", "CA", "DE"},
+      {"XX1ABC", "", ""},
       {"", "", ""},
   };
   for (const Case& c : cases) {
@@ -131,7 +139,8 @@ TEST(QsoOvers, RunFromCqToTheLastSk) {
       weather += over.find(" WX ") != std::string::npos ? 1 : 0;
     }
     EXPECT_TRUE(std::regex_search(overs[4], std::regex(" 73 \\[SK\\] " + b + " DE " + a + "$"))) << overs[4];
-    EXPECT_TRUE(std::regex_search(overs[5], std::regex("^" + a + " DE " + b + " R TNX [A-Z]+ 73 GL \\[SK\\]")))
+    EXPECT_TRUE(
+        std::regex_search(overs[5], std::regex("^" + a + " DE " + b + " R TNX [A-Z]+ 73 GL \\[SK\\]")))
         << overs[5];
   }
   // Habits and topics differ from operator to operator.
@@ -205,10 +214,14 @@ TEST(NextOver, GivesOneStationsOverOfEachKind) {
     EXPECT_NE(over.find(" DE "), std::string::npos) << over;
     const std::string contest = learning::NextOver(random, TrafficKind::kContest);
     ExpectSendable(contest);
-    if (contest.starts_with("CQ TEST ")) contestShapes.insert("CQ");
-    else if (contest.starts_with("TU ")) contestShapes.insert("TU");
-    else if (contest.find(' ') == std::string::npos) contestShapes.insert("call");
-    else contestShapes.insert("exchange");
+    if (contest.starts_with("CQ TEST "))
+      contestShapes.insert("CQ");
+    else if (contest.starts_with("TU "))
+      contestShapes.insert("TU");
+    else if (contest.find(' ') == std::string::npos)
+      contestShapes.insert("call");
+    else
+      contestShapes.insert("exchange");
   }
   EXPECT_EQ(contestShapes.size(), 4u);
 }

@@ -124,9 +124,11 @@ TEST(MorseElements, AWordSpaceOfTheTimingReplacesTheTrainersSixUnits) {
       {"trainer, stretched", {dit, 3 * dit, unit, {}}, 9 * unit},
       {"PARIS, stretched", {dit, 3 * dit, unit, 4 * unit}, 7 * unit},
   };
-  for (const Case& c : cases) EXPECT_NEAR(silenceBetween(c.timing).Count(), c.between.Count(), 1e-12) << c.name;
+  for (const Case& c : cases)
+    EXPECT_NEAR(silenceBetween(c.timing).Count(), c.between.Count(), 1e-12) << c.name;
   const std::vector<Element> space = morse::CharacterElements(tables, ' ', cases[1].timing);
-  EXPECT_EQ(space, (std::vector<Element>{{ElementKind::kWordSpace, 2 * dit}, {ElementKind::kCharacterGap, 2 * dit}}));
+  EXPECT_EQ(space, (std::vector<Element>{{ElementKind::kWordSpace, 2 * dit},
+                                         {ElementKind::kCharacterGap, 2 * dit}}));
 }
 
 // The dit is kept in single precision, as the trainer always kept it: worked
