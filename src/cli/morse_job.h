@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/keyed_text.h"
 #include "air/band_conditions.h"
+#include "cli/keyed_text.h"
 #include "core/tables.h"
 #include "exams/tests.h"
 #include "learning/traffic.h"
