@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -34,6 +35,10 @@ constexpr double kWaitGraceSeconds = 2;
 // A device still reporting sound pending this long after it should have
 // played it out has played it (some report their own latency for ever).
 constexpr double kDrainGraceSeconds = 0.2;
+// Band conditions: the bed swells in over this long; an effect still not
+// faded this long after its fade-out was asked for is let go regardless.
+constexpr double kAirFadeInSeconds = 1;
+constexpr double kAirFadeOutLimitSeconds = 5;
 
 // The writer must reach the device whenever it has room, even while the
 // machine is busy. Real-time priority is what audio programs ask for; where
@@ -74,6 +79,8 @@ AudioEngine::AudioEngine(std::unique_ptr<PcmSink> sink, AudioTiming timing, Open
       sink_(std::move(sink)),
       mix_(static_cast<std::size_t>(chunkSamples_)),
       pcm_(static_cast<std::size_t>(chunkSamples_)),
+      musicBlock_(static_cast<std::size_t>(chunkSamples_)),
+      dry_(static_cast<std::size_t>(chunkSamples_)),
       awake_([this] { return stop_ || wake_; }),
       wakeFd_(MakeWakeFd()),
       silent_(sink_->IsSilent()),
@@ -282,9 +289,44 @@ void AudioEngine::Bell() {
 
 void AudioEngine::Flush() {
   Lock lock(mutex_);
+  if (airOn_) {
+    // The bed plays on past the sound queued: the end of that is awaited.
+    const std::int64_t end = std::max(morse_.End(), music_.End());
+    Await(
+        lock, end, [&] { return heardSamples_ >= std::max(morse_.End(), music_.End()); }, TimePoint::max());
+    return;
+  }
   Await(
       lock, std::numeric_limits<std::int64_t>::max(),
       [this] { return !HasWork() && heardSamples_ >= morse_.Position(); }, TimePoint::max());
+}
+
+// A sound that paces itself silently has no bed to play.
+void AudioEngine::SetAir(std::unique_ptr<AirEffect> air) {
+  if (!air) return;
+  {
+    const std::lock_guard lock(mutex_);
+    if (silent_) return;
+    airGiven_ = std::move(air);
+    airOn_ = true;
+    airFading_ = false;
+    wake_ = true;
+  }
+  work_.notify_one();
+}
+
+void AudioEngine::EndAir() {
+  Lock lock(mutex_);
+  if (!airOn_) return;
+  airFading_ = true;
+  const TimePoint due = clock_.Now() + Duration(kAirFadeOutLimitSeconds + timing_.airLeadSeconds +
+                                                timing_.bufferSeconds + kWaitGraceSeconds);
+  const bool endOnLoss = Watch().endOnLoss;
+  airEndAwaited_ = true;
+  Await(
+      lock, std::numeric_limits<std::int64_t>::max(),
+      [&] { return (!airOn_ && heardSamples_ >= airEnd_) || (endOnLoss && silent_); }, due);
+  airEndAwaited_ = false;
 }
 
 void AudioEngine::WakeWaiter() {
@@ -332,34 +374,87 @@ std::int64_t AudioEngine::Wanted(TimePoint now) const {
   return std::max({morse_.Ahead(), music_.Ahead(), sidetone});
 }
 
+// The chunk's Morse (in mix_) through the effect, then the music over it.
+// Over the effect's first second the output moves from the plain Morse to
+// the effect's by a raised cosine, so the bed swells in whatever the effect.
+void AudioEngine::ApplyAir(std::int64_t samples) {
+  const auto n = static_cast<std::size_t>(samples);
+  const std::span<float> wanted(mix_.data(), n);
+  const std::int64_t fadeIn = Samples(kAirFadeInSeconds);
+  const bool swelling = airSamples_ < fadeIn;
+  if (swelling) std::copy(wanted.begin(), wanted.end(), dry_.begin());
+  air_->Process(wanted);
+  for (std::size_t i = 0; swelling && i < n; ++i) {
+    const auto k = static_cast<double>(airSamples_ + static_cast<std::int64_t>(i));
+    if (k >= static_cast<double>(fadeIn)) break;
+    const double gain = 0.5 - 0.5 * std::cos(std::numbers::pi * (k + 0.5) / static_cast<double>(fadeIn));
+    wanted[i] = static_cast<float>(dry_[i] + gain * (wanted[i] - dry_[i]));
+  }
+  airSamples_ += samples;
+  for (std::size_t i = 0; i < n; ++i) wanted[i] += musicBlock_[i];
+}
+
 // Writes everything queued that the device takes now, the lock released on
 // entry and on return. Never past the end of the queued sound, so a Morse
 // timeline written out exactly to its end continues its run (and its
 // fraction of a sample) with the next request. A drop asked for meanwhile
-// ends it, so the next cycle drops before it writes again.
+// ends it, so the next cycle drops before it writes again. With band
+// conditions on it goes on past that end with the bed, up to the lead
+// ahead of the listener; a request that finds the bed written past the end
+// of the timeline starts a new run at the write position.
 bool AudioEngine::WriteAvailable(Lock& lock) {
   bool wrote = false;
+  // The device's own count, read once and kept up with what is written.
+  std::int64_t pending = air_ ? sink_->Pending() : 0;
+  const std::int64_t lead = Samples(timing_.airLeadSeconds);
   for (;;) {
     const std::int64_t room = sink_->Room();
     if (room < 0) {
       ReplaceLostSink(lock);
+      pending = 0;
       continue;
     }
     const TimePoint now = clock_.Now();
     lock.lock();
-    const std::int64_t n = drop_ ? 0 : std::min({room, chunkSamples_, Wanted(now)});
-    if (n > 0) {
-      if (sidetone_.Keyed()) keyWritten_ += n;
+    std::int64_t n = drop_ ? 0 : std::min({room, chunkSamples_, Wanted(now)});
+    if (air_ && !drop_) n = std::max(n, std::min({room, chunkSamples_, lead - pending}));
+    if (n > 0 && sidetone_.Keyed()) keyWritten_ += n;
+    if (n > 0 && !air_) {
       const std::span<float> mix(mix_.data(), static_cast<std::size_t>(n));
       std::fill(mix.begin(), mix.end(), 0.0f);
       morse_.MixInto(mix);
       music_.MixInto(mix);
       sidetone_.MixInto(mix, kMorseAmplitude);
+    } else if (n > 0) {
+      const std::span<float> wanted(mix_.data(), static_cast<std::size_t>(n));
+      const std::span<float> music(musicBlock_.data(), static_cast<std::size_t>(n));
+      std::fill(wanted.begin(), wanted.end(), 0.0f);
+      std::fill(music.begin(), music.end(), 0.0f);
+      morse_.MixInto(wanted);
+      music_.MixInto(music);
+      // The key's own tone is heard as sent, beside the air like the music.
+      sidetone_.MixInto(music, kMorseAmplitude);
     }
     lock.unlock();
     if (n <= 0) return wrote;
+    if (air_) ApplyAir(n);
     if (!sink_->Write(Convert(n))) ReplaceLostSink(lock);
+    pending += n;
     wrote = true;
+  }
+}
+
+// Puts an effect handed over in place (the one it replaces is destroyed
+// here, outside the lock) and starts its fade-out once asked.
+void AudioEngine::TakeAir(std::unique_ptr<AirEffect> given, bool fade) {
+  if (given) {
+    air_ = std::move(given);
+    airSamples_ = 0;
+    airFadeFrom_ = -1;
+  }
+  if (fade && air_ && airFadeFrom_ < 0) {
+    air_->FadeOut();
+    airFadeFrom_ = airSamples_;
   }
 }
 
@@ -407,8 +502,11 @@ void AudioEngine::WriterLoop() {
     const bool stopping = stop_;
     const bool drop = std::exchange(drop_, false);
     std::unique_ptr<PcmSink> reopened = std::move(reopened_);
+    std::unique_ptr<AirEffect> givenAir = std::move(airGiven_);
+    const bool fadeAir = airFading_;
     const std::int64_t heardBefore = heardSamples_;
     lock.unlock();
+    TakeAir(std::move(givenAir), fadeAir);
     if (reopened) {
       retiredUnderflows_ += sink_->Underflows();
       sink_ = std::move(reopened);  // the stand-in is closed here
@@ -416,6 +514,10 @@ void AudioEngine::WriterLoop() {
     if (drop) sink_->Drop();
     if (stopping) break;  // a stop just before shutdown was still heard
     const bool wrote = WriteAvailable(lock);
+    // A faded effect is let go; the sound after it is the Morse alone.
+    const bool airEnded = air_ && airFadeFrom_ >= 0 &&
+                          (air_->Faded() || airSamples_ - airFadeFrom_ > Samples(kAirFadeOutLimitSeconds));
+    if (airEnded) air_.reset();
     const std::int64_t pending = sink_->Pending();
     const TimePoint now = clock_.Now();
     if (wrote) {
@@ -426,13 +528,18 @@ void AudioEngine::WriterLoop() {
     lock.lock();
 
     stats_.deviceUnderflows = underflows;
+    if (airEnded && !airGiven_) {
+      airOn_ = false;
+      airEnd_ = morse_.Position();
+    }
     PublishHeard(pending, now);
     const bool drained = heardSamples_ >= morse_.Position() && !HasWork();
-    if (waiting_ && (heardSamples_ >= awaited_ || drained || now >= waitDue_)) {
+    const bool airHeard = airEndAwaited_ && !airOn_ && heardSamples_ >= airEnd_;
+    if (waiting_ && (heardSamples_ >= awaited_ || drained || airHeard || now >= waitDue_)) {
       waiting_ = false;
       WakeWaiter();
     }
-    if (drained) {
+    if (drained && !air_ && !airGiven_) {
       timed = false;
       clock_.WaitUntil(work_, lock, TimePoint::max(), awake_);
       continue;

@@ -5,13 +5,25 @@
 // The writer hands over everything queued as soon as the device takes it, up
 // to `bufferSeconds` ahead of the listener, so the sound is in the device (or
 // the sound server) before it is due and a stall of this program is not
-// heard. It never writes silence of its own: a new tone after a quiet spell
-// is the first thing in the device and starts at once. While sound is
+// heard. Without band conditions it never writes sound of its own: a new
+// tone after a quiet spell is the first thing in the device and starts at
+// once. While sound is
 // pending the writer wakes to top the device up every `refillSeconds`, and
 // when the mark a caller waits for is due by the device's clock; it
 // publishes how far the listener has heard and wakes a waiting caller
 // through a descriptor once its mark is reached, so the caller's thread
 // blocks in one poll() on that and on whatever else it watches.
+//
+// With band conditions on (SetAir until EndAir) it does write sound of its
+// own: every block of the Morse timeline, silence between the tones
+// included, goes through the effect, and the writer keeps the device going
+// without a break. Beyond the Morse queued it stays only `airLeadSeconds`
+// ahead of the listener by the device's own count, so a tone queued while
+// the bed plays starts that soon: at the write position, a new run of the
+// timeline, its edges exact from there. The effect runs on the writer
+// outside the lock; the bed swells in by a crossfade from the plain Morse
+// to the effect's output over its first second, made here so that every
+// effect starts softly, and fades out by the effect's own FadeOut.
 //
 // Only the writer calls the sink, and never while it holds the lock the
 // callers take: under the lock it takes what to do (samples to render, a
@@ -45,6 +57,10 @@ struct AudioTiming {
   // has been down and no further, so its release follows the key's as
   // closely as the device allows.
   double keyLeadSeconds = 0.010;
+  // Band conditions on: how far ahead of the listener the bed is written
+  // while no Morse is queued, three refills, so a busy machine does not
+  // break it and a new tone is not held back long.
+  double airLeadSeconds = 0.15;
 };
 
 class AudioEngine : public Sound {
@@ -71,7 +87,10 @@ class AudioEngine : public Sound {
   void PlayMusic(std::string_view macro) override;
   void Bell() override;
   bool IsSilent() const override;
+  // Only while nothing is queued or sounding: not while a bed plays.
   bool Reconnect() override;
+  void SetAir(std::unique_ptr<AirEffect> air) override;
+  void EndAir() override;
 
   // Blocks until everything queued, music included, has been heard (or the
   // engine is shutting down).
@@ -112,6 +131,8 @@ class AudioEngine : public Sound {
   void WakeWaiter();
   void ReplaceLostSink(Lock& lock);
   std::span<const std::int16_t> Convert(std::int64_t samples);
+  void ApplyAir(std::int64_t samples);
+  void TakeAir(std::unique_ptr<AirEffect> given, bool fade);
 
   AudioClock& clock_;
   AudioTiming timing_;
@@ -122,6 +143,14 @@ class AudioEngine : public Sound {
   std::unique_ptr<PcmSink> sink_;
   std::vector<float> mix_;         // preallocated, so the writer allocates
   std::vector<std::int16_t> pcm_;  // nothing while it plays
+  // Band conditions: the effect in use, the music and the plain Morse of a
+  // chunk kept apart for it, the samples it has made and where its fade-out
+  // began (negative: not yet).
+  std::unique_ptr<AirEffect> air_;
+  std::vector<float> musicBlock_;
+  std::vector<float> dry_;
+  std::int64_t airSamples_ = 0;
+  std::int64_t airFadeFrom_ = -1;
   // When the last samples went out and how many were pending then: a device
   // that keeps reporting some pending long after that has played them.
   TimePoint lastWrite_;
@@ -152,6 +181,14 @@ class AudioEngine : public Sound {
   Stats stats_;
   Opener reopen_;
   std::unique_ptr<PcmSink> reopened_;  // handed to the writer by Reconnect
+  // Band conditions: an effect handed to the writer, whether one is on (from
+  // SetAir until the writer lets it go), its fade-out asked for, the end of
+  // its last sample on the Morse timeline and whether EndAir waits for it.
+  std::unique_ptr<AirEffect> airGiven_;
+  bool airOn_ = false;
+  bool airFading_ = false;
+  std::int64_t airEnd_ = 0;
+  bool airEndAwaited_ = false;
   TimePoint nextReconnect_{};
   std::thread writer_;
 };

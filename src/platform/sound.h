@@ -9,10 +9,12 @@
 // of queued sound heard (AudioSeconds); it stands still while nothing plays.
 
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <utility>
 
+#include "platform/air_effect.h"
 #include "platform/sound_units.h"
 
 namespace platform {
@@ -67,6 +69,16 @@ class Sound {
   // sound plays. Cheap to call often: a device that is not back yet is not
   // asked again for a few seconds.
   virtual bool Reconnect() { return !IsSilent(); }
+
+  // Band conditions for a live session (send, a drill): from now on the
+  // device plays what `air` makes of the Morse without a break, its noise
+  // bed and other stations between the tones too, the bed swelling in over
+  // the first second. Marks and waits keep to the Morse as before. A sound
+  // with nothing to play it on ignores it.
+  virtual void SetAir(std::unique_ptr<AirEffect> air) { air.reset(); }
+  // Fades the bed out and returns once the fade has been heard; at once
+  // without one.
+  virtual void EndAir() {}
 
   // One request, returning once it has been heard.
   void Tone(double frequencyHz, Ticks ticks) { WaitHeard(QueueTone(frequencyHz, ticks)); }

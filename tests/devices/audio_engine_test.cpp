@@ -739,5 +739,186 @@ TEST(AudioEngine, AWaitOnAStuckDeviceEndsAfterItsGrace) {
   EXPECT_EQ(engine.sound.Heard(), AudioSeconds(0));
 }
 
+
+// Band conditions, as the engine sees them: an effect whose bed is easy to
+// take out again (a fixed level of alternating sign, so every sample of it
+// is known), which keeps every block of the wanted signal it is given and
+// fades out in a straight line over a tenth of a second when asked.
+struct AirLog {
+  std::mutex mutex;
+  std::vector<float> wanted;  // the Morse as the effect got it, block after block
+  bool fadeAsked = false;
+  bool gone = false;  // the engine let it go
+};
+
+class TestAir : public AirEffect {
+ public:
+  static constexpr float kLevel = 0.05f;
+  static constexpr std::int64_t kFade = kAudioSampleRate / 10;
+  explicit TestAir(std::shared_ptr<AirLog> log) : log_(std::move(log)) {}
+  ~TestAir() override {
+    const std::lock_guard lock(log_->mutex);
+    log_->gone = true;
+  }
+  TestAir(const TestAir&) = delete;
+  TestAir& operator=(const TestAir&) = delete;
+  static float Bed(std::int64_t n) { return n % 2 == 0 ? -kLevel : kLevel; }
+  void Process(std::span<float> block) override {
+    {
+      const std::lock_guard lock(log_->mutex);
+      log_->wanted.insert(log_->wanted.end(), block.begin(), block.end());
+    }
+    for (float& sample : block) {
+      if (fading_) left_ = std::max<std::int64_t>(0, left_ - 1);
+      sample += Bed(n_++) * static_cast<float>(left_) / kFade;
+    }
+  }
+  void FadeOut() override {
+    fading_ = true;
+    const std::lock_guard lock(log_->mutex);
+    log_->fadeAsked = true;
+  }
+  bool Faded() const override { return fading_ && left_ == 0; }
+
+ private:
+  std::shared_ptr<AirLog> log_;
+  std::int64_t n_ = 0;
+  std::int64_t left_ = kFade;
+  bool fading_ = false;
+};
+
+const std::int64_t kLead = std::llround(AudioTiming{}.airLeadSeconds * kAudioSampleRate);
+
+// Runs `wait` while the device plays everything it gets and the clock goes on.
+template <typename Wait>
+void WhileDevicePlays(Engine& engine, Wait wait) {
+  std::atomic<bool> done{false};
+  std::thread ticker([&] {
+    while (!done) {
+      engine.device->PlayAll();
+      engine.clock.Advance(1ms);
+    }
+  });
+  wait();
+  done = true;
+  ticker.join();
+}
+
+TEST(AudioEngine, UnderBandConditionsTheBedPlaysOnAndTonesKeepTheirSamples) {
+  Engine engine;
+  auto log = std::make_shared<AirLog>();
+  engine.sound.SetAir(std::make_unique<TestAir>(log));
+  engine.clock.Settle();
+  // Nothing queued: the bed alone, kept a short lead ahead of the listener.
+  EXPECT_EQ(engine.device->Written(), kLead);
+  engine.device->Play(kLead / 3);
+  engine.clock.Advance(kRefill);
+  EXPECT_EQ(engine.device->Written(), kLead + kLead / 3);
+  // Past the swell, into a stretch where the device took it all.
+  WhileTimePasses(engine.clock, engine.sound, [&] {
+    while (engine.device->Written() < 3 * kAudioSampleRate / 2) {
+      engine.device->PlayAll();
+      engine.clock.Advance(1ms);
+    }
+  });
+  engine.device->PlayAll();
+  engine.clock.Advance(kRefill);
+  const std::int64_t start = engine.device->Written();
+  EXPECT_EQ(start - SamplesOf(engine.sound.Heard()), kLead) << "the listener is a lead behind the writer";
+
+  // A text queued while the bed plays starts where the writer is, no later,
+  // and all of it goes to the device at once, as without conditions.
+  SampleTimeline ideal;
+  std::vector<float> skipped(static_cast<std::size_t>(start));
+  ideal.MixInto(skipped);
+  AudioSeconds mark{0};
+  for (const Request& r : kRequests) {
+    const Ticks ticks(r.ticks);
+    mark = r.hz > 0 ? engine.sound.QueueTone(r.hz, ticks) : engine.sound.QueuePause(ticks);
+    r.hz > 0 ? ideal.Tone(r.hz, ticks, 0.5) : ideal.Pause(ticks);
+  }
+  EXPECT_EQ(SamplesOf(mark), ideal.End());
+  engine.clock.Settle();
+  EXPECT_EQ(engine.device->Written(), ideal.End()) << "no bed past the Morse while it is ahead of the lead";
+  WhileDevicePlays(engine, [&] { engine.sound.WaitHeard(mark); });
+  EXPECT_GE(engine.sound.Heard(), mark);
+
+  std::vector<float> morse(static_cast<std::size_t>(ideal.End() - start), 0.0f);
+  ideal.MixInto(morse);
+  const std::lock_guard airLock(log->mutex);
+  const std::lock_guard deviceLock(engine.device->mutex);
+  const std::vector<std::int16_t>& got = engine.device->samples;
+  ASSERT_GE(log->wanted.size(), static_cast<std::size_t>(ideal.End()));
+  ASSERT_GE(got.size(), static_cast<std::size_t>(ideal.End()));
+  // The effect got the Morse on its exact samples, silence around it, and
+  // the device got the effect's output: the swell over the first second
+  // (half way at half a second), then Morse and bed in full.
+  int wrongIn = 0;
+  int wrongOut = 0;
+  for (std::int64_t i = 0; i < ideal.End(); ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    const float wanted = i < start ? 0.0f : morse[static_cast<std::size_t>(i - start)];
+    if (std::abs(log->wanted[at] - wanted) > 1e-6f && wrongIn++ == 0) ADD_FAILURE() << "effect's input at " << i;
+    if (i < kAudioSampleRate) continue;
+    if (std::abs(got[at] - std::lround((wanted + TestAir::Bed(i)) * 32767.0f)) > 1 && wrongOut++ == 0) {
+      ADD_FAILURE() << "device at " << i;
+    }
+  }
+  EXPECT_EQ(wrongIn, 0);
+  EXPECT_EQ(wrongOut, 0);
+  EXPECT_EQ(got[0], 0) << "the bed swells in from nothing";
+  EXPECT_NEAR(got[kAudioSampleRate / 2], TestAir::Bed(kAudioSampleRate / 2) * 32767.0f / 2, 2);
+}
+
+TEST(AudioEngine, AtTheEndTheBedFadesOutAndTheEngineWritesNothingOfItsOwn) {
+  Engine engine;
+  auto log = std::make_shared<AirLog>();
+  engine.sound.SetAir(std::make_unique<TestAir>(log));
+  WhileDevicePlays(engine, [&] {
+    engine.sound.QueuePause(Ticks(18.2));  // past the swell
+    engine.sound.WaitHeard(engine.sound.QueueTone(600, Ticks(1.82)));
+    engine.sound.EndAir();
+  });
+  {
+    const std::lock_guard lock(log->mutex);
+    EXPECT_TRUE(log->fadeAsked);
+    EXPECT_TRUE(log->gone) << "the faded effect was let go";
+  }
+  const std::int64_t written = engine.device->Written();
+  EXPECT_EQ(SamplesOf(engine.sound.Heard()), written) << "EndAir returned once the fade was heard";
+  {
+    // The fade's last tenth of a second, then silence to the end.
+    const std::lock_guard lock(engine.device->mutex);
+    const std::vector<std::int16_t>& got = engine.device->samples;
+    std::int64_t quiet = written;
+    while (quiet > 0 && got[static_cast<std::size_t>(quiet - 1)] == 0) --quiet;
+    EXPECT_GE(Peak(got, quiet - TestAir::kFade, quiet - TestAir::kFade + 100), 1500);
+    EXPECT_LT(Peak(got, quiet - 100, quiet), 100) << "the bed faded, it did not stop short";
+  }
+  engine.clock.Advance(1s);
+  EXPECT_EQ(engine.device->Written(), written) << "no sound of its own once the bed has gone";
+  // The next tone is the first thing in the device, as without conditions.
+  const AudioSeconds next = engine.sound.QueueTone(600, Ticks(1.82));
+  engine.clock.Settle();
+  EXPECT_EQ(engine.device->Written(), SamplesOf(next));
+  EXPECT_EQ(SamplesOf(next), written + kAudioSampleRate / 10);
+  const std::lock_guard lock(engine.device->mutex);
+  EXPECT_GT(Peak(engine.device->samples, written, written + 200), 1000);
+}
+
+// Without a device there is nothing to hear the bed on: the effect is never
+// run and the end does not wait.
+TEST(AudioEngine, ASilentEngineIgnoresBandConditions) {
+  FakeClock clock;
+  AudioEngine sound(MakeSilentSink(kAudioSampleRate, 0.05, 0, clock), AudioTiming{}, {}, clock);
+  auto log = std::make_shared<AirLog>();
+  sound.SetAir(std::make_unique<TestAir>(log));
+  clock.Advance(100ms);
+  EXPECT_TRUE(EndsWithoutTimePassing(clock, [&] { sound.EndAir(); }));
+  const std::lock_guard lock(log->mutex);
+  EXPECT_TRUE(log->wanted.empty());
+  EXPECT_TRUE(log->gone);
+}
+
 }  // namespace
 }  // namespace platform
