@@ -14,10 +14,18 @@ namespace {
 
 int Refuse(std::ostream& err, const std::string& why) { return RefuseUse(err, "send", why); }
 
+// The text waits this long under the bed while it swells in.
+constexpr platform::AudioSeconds kBedFirst{1.0};
+
 }  // namespace
 
+std::unique_ptr<platform::AirEffect> AirFor(const MorseOptions& /*options*/, const MorseSetup& /*setup*/,
+                                            std::uint64_t /*seed*/) {
+  return nullptr;
+}
+
 int RunSend(const MorseOptions& options, const std::filesystem::path& folder, platform::Sound& sound,
-            std::ostream& err, const SendSound& asked) {
+            std::ostream& err, const SendSound& asked, const AirMaker& air) {
   const core::Tables tables = core::FilledTables();
   MorseSetup setup = SetupFor(options, folder);
   const std::optional<JobText> job = PrepareJob("send", options, setup, tables, folder, err);
@@ -67,6 +75,12 @@ int RunSend(const MorseOptions& options, const std::filesystem::path& folder, pl
   const auto stopped = [&] { return watch.Interrupted() || lost(); };
 
   platform::AudioSeconds end = sound.Heard();
+  std::unique_ptr<platform::AirEffect> effect = air ? air(options, setup, options.seed.value_or(job->seed)) : nullptr;
+  const bool onAir = effect != nullptr;
+  if (onAir) {
+    sound.SetAir(std::move(effect));
+    end = sound.QueuePause(platform::ToTicks(kBedFirst));
+  }
   KeyedText text(tables, job->symbols, setup.timing, setup.keying);
   for (const std::vector<morse::Element>* piece = &text.Next(); !piece->empty(); piece = &text.Next()) {
     end = morse::QueueElements(sound, setup.toneHz, *piece);
@@ -74,6 +88,7 @@ int RunSend(const MorseOptions& options, const std::filesystem::path& folder, pl
     if (stopped()) break;
   }
   if (!stopped()) sound.WaitHeard(end);
+  if (onAir && !stopped()) sound.EndAir();
   if (watch.Interrupted()) {
     sound.Stop();
     return watch.ExitStatus();

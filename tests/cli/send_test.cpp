@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -25,12 +29,14 @@ class SendTest : public testing::Test {
   }
   ~SendTest() override { fs::remove_all(folder_); }
 
-  int Send(RecordingSound& sound, const cli::SendSound& asked, int wpm = 20) {
+  int Send(RecordingSound& sound, const cli::SendSound& asked, int wpm = 20,
+           const cli::AirMaker& air = cli::AirFor, std::optional<std::uint64_t> seed = {}) {
     cli::MorseOptions options;
     options.text = "paris";
     options.wpm = wpm;
+    options.seed = seed;
     std::ostringstream err;
-    const int status = cli::RunSend(options, folder_, sound, err, asked);
+    const int status = cli::RunSend(options, folder_, sound, err, asked, air);
     message = err.str();
     return status;
   }
@@ -76,6 +82,57 @@ TEST_F(SendTest, WithoutTheDeviceAskedForItFailsInOneLine) {
                 14);
       EXPECT_GT(sound.QueuedUntil(), 0);
       EXPECT_EQ(caseClock.Now(), sound.QueuedUntil());
+    }
+    EXPECT_EQ(std::count_if(sound.events.begin(), sound.events.end(),
+                            [](const auto& e) {
+                              return e.kind == testing_support::SoundEvent::kAirOn ||
+                                     e.kind == testing_support::SoundEvent::kAirOff;
+                            }),
+              0)
+        << "no band conditions unless asked for";
+  }
+}
+
+// Stands in for the band conditions: what the air does is the engine's
+// business, send's is when it starts and ends.
+class QuietAir : public platform::AirEffect {
+ public:
+  void Process(std::span<float> /*block*/) override {}
+  void FadeOut() override {}
+  bool Faded() const override { return true; }
+};
+
+TEST_F(SendTest, UnderBandConditionsTheBedSwellsInBeforeTheTextAndEndsAfterIt) {
+  using testing_support::SoundEvent;
+  std::optional<std::uint64_t> seedSeen;
+  const cli::AirMaker air = [&](const cli::MorseOptions&, const cli::MorseSetup&, std::uint64_t seed) {
+    seedSeen = seed;
+    return std::make_unique<QuietAir>();
+  };
+  struct Case {
+    const char* name;
+    int loseAfterTones;
+    int status;
+    bool ended;  // the bed faded out at the end
+  };
+  const Case cases[] = {{"played out", -1, 0, true}, {"device lost", 2, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClock caseClock;
+    RecordingSound sound(caseClock);
+    sound.loseAfterTones = c.loseAfterTones;
+    EXPECT_EQ(Send(sound, {}, 20, air, 77), c.status);
+    EXPECT_EQ(seedSeen, 77U);
+    ASSERT_GE(sound.events.size(), 3U);
+    EXPECT_EQ(sound.events[0].kind, SoundEvent::kAirOn);
+    // A second under the bed alone, then the text.
+    EXPECT_EQ(sound.events[1].kind, SoundEvent::kPause);
+    EXPECT_DOUBLE_EQ(platform::ToAudioSeconds(sound.events[1].ticks).Count(), 1.0);
+    EXPECT_EQ(sound.events[2].kind, SoundEvent::kTone);
+    EXPECT_EQ(sound.events.back().kind == SoundEvent::kAirOff, c.ended);
+    if (c.ended) {
+      EXPECT_EQ(caseClock.Now(), sound.QueuedUntil()) << "the bed ends after the whole text was heard";
+      EXPECT_EQ(sound.air, nullptr);
     }
   }
 }

@@ -110,6 +110,20 @@ void RecordingSound::Bell() {
   dropped_.push_back(false);
 }
 
+void RecordingSound::SetAir(std::unique_ptr<platform::AirEffect> given) {
+  events.push_back({SoundEvent::kAirOn, 0, {}, {}});
+  starts_.push_back(clock_.Now());
+  dropped_.push_back(false);
+  air = std::move(given);
+}
+
+void RecordingSound::EndAir() {
+  events.push_back({SoundEvent::kAirOff, 0, {}, {}});
+  starts_.push_back(clock_.Now());
+  dropped_.push_back(false);
+  air.reset();
+}
+
 bool RecordingSound::Reconnect() {
   ++reconnects;
   if (backOnReconnect) silent = false;

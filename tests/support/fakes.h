@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,7 +62,8 @@ class FakeKeyboard : public platform::Keyboard {
 };
 
 struct SoundEvent {
-  enum Kind { kTone, kPause, kMusic, kBell } kind;
+  // kAirOn and kAirOff: band conditions set and ended.
+  enum Kind { kTone, kPause, kMusic, kBell, kAirOn, kAirOff } kind;
   double frequency = 0;   // kTone
   platform::Ticks ticks;  // kTone, kPause
   std::string music;      // kMusic
@@ -86,6 +88,9 @@ class RecordingSound : public platform::Sound {
   void KeyUp() override { keyEdges.push_back({false, 0, clock_.Now()}); }
   bool IsSilent() const override { return silent; }
   bool Reconnect() override;
+  // Recorded; the effect is kept until the end and then let go.
+  void SetAir(std::unique_ptr<platform::AirEffect> air) override;
+  void EndAir() override;
 
   // The fake-clock time the queued sound runs out.
   double QueuedUntil() const { return queuedUntil_; }
@@ -109,6 +114,8 @@ class RecordingSound : public platform::Sound {
   int loseAfterTones = -1;
   bool backOnReconnect = false;
   int reconnects = 0;
+  // The band conditions set and not yet ended.
+  std::unique_ptr<platform::AirEffect> air;
 
  private:
   platform::AudioSeconds Append(platform::Ticks ticks);
