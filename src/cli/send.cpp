@@ -14,9 +14,6 @@ namespace {
 
 int Refuse(std::ostream& err, const std::string& why) { return RefuseUse(err, "send", why); }
 
-// The text waits this long under the bed while it swells in.
-constexpr platform::AudioSeconds kBedFirst{1.0};
-
 }  // namespace
 
 std::unique_ptr<platform::AirEffect> AirFor(const MorseOptions& /*options*/, const MorseSetup& /*setup*/,
@@ -75,11 +72,12 @@ int RunSend(const MorseOptions& options, const std::filesystem::path& folder, pl
   const auto stopped = [&] { return watch.Interrupted() || lost(); };
 
   platform::AudioSeconds end = sound.Heard();
-  std::unique_ptr<platform::AirEffect> effect = air ? air(options, setup, options.seed.value_or(job->seed)) : nullptr;
+  std::unique_ptr<platform::AirEffect> effect =
+      air ? air(options, setup, options.seed.value_or(job->seed)) : nullptr;
   const bool onAir = effect != nullptr;
   if (onAir) {
     sound.SetAir(std::move(effect));
-    end = sound.QueuePause(platform::ToTicks(kBedFirst));
+    end = sound.QueuePause(platform::ToTicks(platform::AudioSeconds(platform::kAirSwellSeconds)));
   }
   KeyedText text(tables, job->symbols, setup.timing, setup.keying);
   for (const std::vector<morse::Element>* piece = &text.Next(); !piece->empty(); piece = &text.Next()) {

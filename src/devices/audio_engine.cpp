@@ -35,9 +35,8 @@ constexpr double kWaitGraceSeconds = 2;
 // A device still reporting sound pending this long after it should have
 // played it out has played it (some report their own latency for ever).
 constexpr double kDrainGraceSeconds = 0.2;
-// Band conditions: the bed swells in over this long; an effect still not
-// faded this long after its fade-out was asked for is let go regardless.
-constexpr double kAirFadeInSeconds = 1;
+// Band conditions: an effect still not faded this long after its fade-out
+// was asked for is let go regardless.
 constexpr double kAirFadeOutLimitSeconds = 5;
 
 // The writer must reach the device whenever it has room, even while the
@@ -380,7 +379,7 @@ std::int64_t AudioEngine::Wanted(TimePoint now) const {
 void AudioEngine::ApplyAir(std::int64_t samples) {
   const auto n = static_cast<std::size_t>(samples);
   const std::span<float> wanted(mix_.data(), n);
-  const std::int64_t fadeIn = Samples(kAirFadeInSeconds);
+  const std::int64_t fadeIn = Samples(kAirSwellSeconds);
   const bool swelling = airSamples_ < fadeIn;
   if (swelling) std::copy(wanted.begin(), wanted.end(), dry_.begin());
   air_->Process(wanted);

@@ -12,6 +12,7 @@
 #include "core/messages.h"
 #include "core/prompt.h"
 #include "core/screen_layout.h"
+#include "learn/drill_air.h"
 #include "learning/copy_alignment.h"
 #include "learning/paris.h"
 #include "morse/copy_check.h"
@@ -278,7 +279,8 @@ void ShowEnd(core::App& app, progress::Store& store, const learning::Ladder& lad
 }  // namespace
 
 void RunCallsignLadder(core::App& app, progress::Store& store, std::uint64_t seed,
-                       const learning::LadderRule& rule) {
+                       const learning::LadderRule& rule,
+                       const std::function<std::unique_ptr<platform::AirEffect>()>& air) {
   learning::Ladder ladder(rule, seed);
   ShowIntroduction(app, ladder, rule);
   if (app.keyboard.WaitKey() == platform::keys::kEsc) {
@@ -287,6 +289,7 @@ void RunCallsignLadder(core::App& app, progress::Store& store, std::uint64_t see
   }
   core::CheckSound(app);
   DrawLadderScreen(app, ladder);
+  OnAir onAir(app.sound, air ? air() : nullptr);
   bool stopped = false;
   while (!ladder.Finished() && !stopped) {
     DrawStatus(app, ladder);
@@ -311,6 +314,7 @@ void RunCallsignLadder(core::App& app, progress::Store& store, std::uint64_t see
     if (result) RecordCall(app, *result);
     DrawLog(app, ladder);
   }
+  onAir.End();
   ShowEnd(app, store, ladder);
   core::ShowPromptText(app, "");
 }

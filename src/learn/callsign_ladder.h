@@ -6,11 +6,14 @@
 // call's symbols go to the statistics under the mode "callsign".
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 #include "core/app.h"
 #include "learning/ladder.h"
 #include "morse/recording.h"
+#include "platform/air_effect.h"
 #include "progress/store.h"
 
 namespace learn {
@@ -18,8 +21,10 @@ namespace learn {
 inline constexpr std::string_view kCallsignMode = morse::session_mode::kCallsign;
 
 // Runs one ladder of the calls `seed` draws; Esc stops it early, and a
-// ladder stopped early is not kept among the best scores.
+// ladder stopped early is not kept among the best scores. The calls are
+// played under what `air` gives (band conditions), if anything.
 void RunCallsignLadder(core::App& app, progress::Store& store, std::uint64_t seed,
-                       const learning::LadderRule& rule = {});
+                       const learning::LadderRule& rule = {},
+                       const std::function<std::unique_ptr<platform::AirEffect>()>& air = {});
 
 }  // namespace learn

@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/prompt.h"
 #include "core/screen_layout.h"
+#include "learn/drill_air.h"
 #include "learn/paris_sound.h"
 #include "learning/koch.h"
 #include "learning/lesson_gate.h"
@@ -215,7 +216,9 @@ KochOutcome RunKochSession(LearnContext& context) {
     if (key == platform::keys::kEsc) return outcome;
     if (key == platform::keys::kEnter) break;
   }
+  OnAir onAir(app.sound, context.Air());
   const std::optional<std::string> copy = PlayAndCopy(context, groups);
+  onAir.End();
   if (!copy) return outcome;
   outcome.scored = true;
   outcome.alignment = learning::AlignCopy(Joined(groups), *copy);

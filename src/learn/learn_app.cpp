@@ -33,6 +33,11 @@ std::uint64_t LearnContext::NextSeed() {
   return (high << 32) ^ low;
 }
 
+std::unique_ptr<platform::AirEffect> LearnContext::Air() {
+  if (!air || !progress::HasBandConditions(settings)) return nullptr;
+  return air(settings, settings.toneHz, NextSeed());
+}
+
 bool LearnContext::SaveSettings() {
   settings = progress::SaneSettings(settings);
   settings.lesson = Lesson();
@@ -72,7 +77,10 @@ struct Menu {
 void KochEntry(LearnContext& context) { RunKochSession(context); }
 void ChooseLesson(LearnContext& context) { SettingsScreen(context, 4); }
 void WeakEntry(LearnContext& context) { RunWeakDrill(context); }
-void LadderEntry(LearnContext& context) { RunCallsignLadder(context.app, context.store, context.NextSeed()); }
+void LadderEntry(LearnContext& context) {
+  const std::uint64_t seed = context.NextSeed();
+  RunCallsignLadder(context.app, context.store, seed, {}, [&] { return context.Air(); });
+}
 void SendingEntry(LearnContext& context) { RunSendingDrill(context); }
 void ProgressEntry(LearnContext& context) { ShowProgress(context.app, context.store); }
 void SettingsEntry(LearnContext& context) { SettingsScreen(context, 0); }

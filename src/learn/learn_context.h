@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/app.h"
+#include "learn/drill_air.h"
 #include "learn/learn_app.h"
 #include "learning/paris.h"
 #include "morse/recording.h"
@@ -29,11 +30,15 @@ struct LearnContext {
   // The sending drill's key, as RunLearn was given them.
   KeyOpener openKey{};
   KeyWait waitForKey{};
+  // What the band conditions of the settings are played with.
+  DrillAirMaker air = DrillAirFor;
 
   // The course's lesson in range, whatever the file held.
   int Lesson() const;
   learning::ParisTiming Timing() const;
   std::uint64_t NextSeed();
+  // The band conditions of the settings for a drill, or none.
+  std::unique_ptr<platform::AirEffect> Air();
   // Keeps the settings; false after telling the student why they were not.
   bool SaveSettings();
 };

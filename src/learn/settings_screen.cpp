@@ -24,7 +24,7 @@ struct Field {
   int step;
 };
 
-const std::array<Field, 8> kFields{{
+const std::array<Field, 12> kFields{{
     {"Character speed, PARIS wpm", &progress::LearnSettings::characterWpm, progress::kWpmRange, 1},
     {"Farnsworth speed, PARIS wpm", &progress::LearnSettings::effectiveWpm, progress::kWpmRange, 1},
     {"Tone, Hz", &progress::LearnSettings::toneHz, progress::kToneRange, 10},
@@ -33,13 +33,35 @@ const std::array<Field, 8> kFields{{
     {"Next lesson at, % right", &progress::LearnSettings::gatePercent, progress::kPercentRange, 1},
     {"Over at least, symbols", &progress::LearnSettings::gateMinimum, progress::kMinimumRange, 10},
     {"Sending with", &progress::LearnSettings::keyer, progress::kKeyerRange, 1},
+    {"Noise, signal to noise dB", &progress::LearnSettings::snrDb, progress::kSnrRange, 1},
+    {"Fading (QSB), Hz", &progress::LearnSettings::qsbCentiHz, progress::kQsbRange, 5},
+    {"Other stations (QRM)", &progress::LearnSettings::qrmStations, progress::kQrmRange, 1},
+    {"Static (QRN), crashes a second", &progress::LearnSettings::qrnTenths, progress::kQrnRange, 5},
 }};
 
 constexpr int kTop = 6;
 constexpr int kFirstRow = kTop + 2;
 
+// Hundredths or tenths as a decimal: "0.05", "1.5".
+std::string Decimal(int value, int per) {
+  std::string fraction = std::to_string(value % per);
+  const std::size_t digits = per == 100 ? 2 : 1;
+  if (fraction.size() < digits) fraction.insert(0, digits - fraction.size(), '0');
+  return std::to_string(value / per) + "." + fraction;
+}
+
 std::string ValueText(const progress::LearnSettings& settings, std::size_t field) {
   const int value = settings.*kFields[field].value;
+  const auto member = kFields[field].value;
+  if (member == &progress::LearnSettings::snrDb) {
+    return value == progress::kNoNoise ? "off" : (value > 0 ? "+" : "") + std::to_string(value);
+  }
+  const bool condition = member == &progress::LearnSettings::qsbCentiHz ||
+                         member == &progress::LearnSettings::qrmStations ||
+                         member == &progress::LearnSettings::qrnTenths;
+  if (condition && value == 0) return "off";
+  if (member == &progress::LearnSettings::qsbCentiHz) return Decimal(value, 100);
+  if (member == &progress::LearnSettings::qrnTenths) return Decimal(value, 10);
   if (kFields[field].value == &progress::LearnSettings::sessionTenths) {
     return std::to_string(value / 10) + "." + std::to_string(value % 10);
   }
@@ -72,7 +94,7 @@ void SettingsScreen(LearnContext& context, int field) {
   settings.lesson = context.Lesson();
   auto selected = static_cast<std::size_t>(std::clamp(field, 0, static_cast<int>(kFields.size()) - 1));
   core::ShowBanner(app, "Learn: settings", 4);
-  ui::DrawDialog(app.screen, {kTop, 14, kTop + 10, 66}, " Settings ");
+  ui::DrawDialog(app.screen, {kTop, 14, kTop + 3 + static_cast<int>(kFields.size()), 66}, " Settings ");
   // Two rows of the prompt line, as the trainer's own two-row prompts.
   std::string keys = "<UP/DOWN> chooses a setting, <LEFT/RIGHT> changes it";
   keys.resize(60, ' ');

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/prompt.h"
 #include "core/screen_layout.h"
+#include "learn/drill_air.h"
 #include "learn/paris_sound.h"
 #include "learning/koch.h"
 #include "learning/weak_pick.h"
@@ -92,6 +93,7 @@ WeakOutcome RunWeakDrill(LearnContext& context) {
   WeakOutcome outcome;
   std::vector<morse::CharacterOutcome> outcomes;
   int right = 0;
+  OnAir onAir(app.sound, context.Air());
   for (;;) {
     const char sent = drill.Next(stats);
     if (sent == 0) break;
@@ -136,6 +138,7 @@ WeakOutcome RunWeakDrill(LearnContext& context) {
     ShowLine(app, kScoreRow,
              "Right at once: " + std::to_string(right) + " of " + std::to_string(outcomes.size()));
   }
+  onAir.End();
   Record(context, outcomes);
   return outcome;
 }

@@ -19,6 +19,10 @@
 
 namespace platform {
 
+// Band conditions swell in over this long when they start; a caller's first
+// sound after SetAir waits it out.
+inline constexpr double kAirSwellSeconds = 1.0;
+
 struct SweepStep {
   double frequencyHz;
   Ticks ticks;

@@ -24,6 +24,10 @@ void EachSetting(LearnSettings& settings, Visit visit) {
   visit("gate_percent", settings.gatePercent);
   visit("gate_minimum", settings.gateMinimum);
   visit("keyer", settings.keyer);
+  visit("snr_db", settings.snrDb);
+  visit("qsb_centihz", settings.qsbCentiHz);
+  visit("qrm_stations", settings.qrmStations);
+  visit("qrn_tenths", settings.qrnTenths);
 }
 
 constexpr std::string_view kKeyInputName = "key_input";
@@ -39,7 +43,17 @@ LearnSettings SaneSettings(LearnSettings settings) {
   settings.gateMinimum = Clamp(settings.gateMinimum, kMinimumRange);
   settings.keyer = Clamp(settings.keyer, kKeyerRange);
   if (settings.keyInput.empty()) settings.keyInput = LearnSettings{}.keyInput;
+  settings.snrDb = Clamp(settings.snrDb, kSnrRange);
+  // Fading slower than 0.05 Hz is off; it steps in twentieths of a hertz.
+  settings.qsbCentiHz = Clamp(settings.qsbCentiHz, kQsbRange) < 5 ? 0 : Clamp(settings.qsbCentiHz, kQsbRange);
+  settings.qrmStations = Clamp(settings.qrmStations, kQrmRange);
+  settings.qrnTenths = Clamp(settings.qrnTenths, kQrnRange);
   return settings;
+}
+
+bool HasBandConditions(const LearnSettings& settings) {
+  return settings.snrDb != kNoNoise || settings.qsbCentiHz > 0 || settings.qrmStations > 0 ||
+         settings.qrnTenths > 0;
 }
 
 bool ReadLearnSettings(sqlite3* db, LearnSettings& out) {

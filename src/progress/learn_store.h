@@ -10,6 +10,10 @@
 
 namespace progress {
 
+// The strongest signal offered is 20 dB over the noise; one step past it
+// there is no noise at all.
+inline constexpr int kNoNoise = 21;
+
 // Speeds in PARIS words per minute; the session in tenths of a minute so
 // that the half-minute session is a whole number.
 struct LearnSettings {
@@ -24,6 +28,14 @@ struct LearnSettings {
   int keyer = 2;
   // The key it reads, as `learn --key` names it ("terminal", "evdev:DEVICE").
   std::string keyInput = "terminal";
+  // Band conditions the drills are played under, each off by default:
+  // noise at a signal-to-noise ratio in dB (kNoNoise: none), fading in
+  // hundredths of a hertz, other stations, and static crashes in tenths a
+  // second (0: none).
+  int snrDb = kNoNoise;
+  int qsbCentiHz = 0;
+  int qrmStations = 0;
+  int qrnTenths = 0;
 
   bool operator==(const LearnSettings&) const = default;
 };
@@ -40,6 +52,13 @@ inline constexpr SettingRange kSessionRange{5, 600};
 inline constexpr SettingRange kPercentRange{1, 100};
 inline constexpr SettingRange kMinimumRange{10, 1000};
 inline constexpr SettingRange kKeyerRange{0, 2};  // straight, iambic A, iambic B
+inline constexpr SettingRange kSnrRange{-10, kNoNoise};
+inline constexpr SettingRange kQsbRange{0, 100};  // 0.05 to 1 Hz, 0 off
+inline constexpr SettingRange kQrmRange{0, 5};
+inline constexpr SettingRange kQrnRange{0, 100};  // to ten crashes a second
+
+// True when any band condition is on.
+bool HasBandConditions(const LearnSettings& settings);
 
 // The settings brought into their ranges; lessons are the caller's to bring
 // into the course's range.

@@ -5,11 +5,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
-#include <filesystem>
-#include <optional>
 #include <sstream>
 #include <string>
 

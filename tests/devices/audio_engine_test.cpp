@@ -739,7 +739,6 @@ TEST(AudioEngine, AWaitOnAStuckDeviceEndsAfterItsGrace) {
   EXPECT_EQ(engine.sound.Heard(), AudioSeconds(0));
 }
 
-
 // Band conditions, as the engine sees them: an effect whose bed is easy to
 // take out again (a fixed level of alternating sign, so every sample of it
 // is known), which keeps every block of the wanted signal it is given and
@@ -858,7 +857,8 @@ TEST(AudioEngine, UnderBandConditionsTheBedPlaysOnAndTonesKeepTheirSamples) {
   for (std::int64_t i = 0; i < ideal.End(); ++i) {
     const auto at = static_cast<std::size_t>(i);
     const float wanted = i < start ? 0.0f : morse[static_cast<std::size_t>(i - start)];
-    if (std::abs(log->wanted[at] - wanted) > 1e-6f && wrongIn++ == 0) ADD_FAILURE() << "effect's input at " << i;
+    if (std::abs(log->wanted[at] - wanted) > 1e-6f && wrongIn++ == 0)
+      ADD_FAILURE() << "effect's input at " << i;
     if (i < kAudioSampleRate) continue;
     if (std::abs(got[at] - std::lround((wanted + TestAir::Bed(i)) * 32767.0f)) > 1 && wrongOut++ == 0) {
       ADD_FAILURE() << "device at " << i;

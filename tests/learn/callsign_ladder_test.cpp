@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "learning/ladder.h"
+#include "platform/air_effect.h"
 #include "platform/keyboard.h"
 #include "progress/store.h"
 #include "support/harness.h"
@@ -182,6 +186,45 @@ TEST(CallsignLadder, EscapeAtTheStartSendsNothing) {
   EXPECT_TRUE(h.Run([&] { learn::RunCallsignLadder(h.app, store, kSeed); }));
   EXPECT_TRUE(h.sound.events.empty());
   EXPECT_FALSE(h.FileExists("progress.sqlite"));
+}
+
+// Band conditions, when asked for, play from the first call to the end of
+// the last and not over the introduction or the scores.
+TEST(CallsignLadder, BandConditionsPlayUnderTheCallsOnly) {
+  using testing_support::SoundEvent;
+  class QuietAir : public platform::AirEffect {
+   public:
+    void Process(std::span<float> /*block*/) override {}
+    void FadeOut() override {}
+    bool Faded() const override { return true; }
+  };
+  const learning::LadderRule rule{.calls = 2};
+  const std::vector<std::string> calls = CallsOf(rule, kSeed);
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked ? "conditions on" : "conditions off");
+    Harness h;
+    h.Press(" ").Press(calls[0]).Press(platform::keys::kEnter).Press(calls[1]).Press(platform::keys::kEnter);
+    progress::Store store(h.Dir());
+    int made = 0;
+    std::function<std::unique_ptr<platform::AirEffect>()> air;
+    if (asked) {
+      air = [&] {
+        ++made;
+        return std::make_unique<QuietAir>();
+      };
+    }
+    h.Run([&] { learn::RunCallsignLadder(h.app, store, kSeed, rule, air); });
+    EXPECT_EQ(made, asked ? 1 : 0);
+    std::vector<SoundEvent::Kind> kinds;
+    for (const SoundEvent& event : h.sound.events) {
+      if (event.kind != SoundEvent::kTone) kinds.push_back(event.kind);
+    }
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.front() == SoundEvent::kAirOn, asked);
+    EXPECT_EQ(kinds.back() == SoundEvent::kAirOff, asked) << "the bed ends after the last call";
+    EXPECT_EQ(h.sound.air, nullptr);
+    EXPECT_NE(h.RowText(6).find("Ladder"), std::string::npos) << h.Dump();
+  }
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,8 @@
 #include "learn/paris_sound.h"
 #include "learn/weak_drill.h"
 #include "learning/koch.h"
+#include "platform/air_effect.h"
+#include "platform/sound_units.h"
 #include "progress/learn_store.h"
 #include "progress/statistics.h"
 #include "progress/store.h"
@@ -129,6 +134,48 @@ TEST(LearnSettings, ChangedOnTheScreenSurviveARestart) {
   EXPECT_NE(again.h.RowText(9).find("4 of 46, new: U"), std::string::npos) << again.h.Dump();
   EXPECT_NE(again.h.RowText(11).find("22 wpm, Farnsworth 9 wpm (PARIS)"), std::string::npos)
       << again.h.Dump();
+}
+
+// Below the keyer: noise 3 dB down from off, fading two steps, one other
+// station, static one step; the screen shows them as set and they are kept.
+TEST(LearnSettings, BandConditionsAreSetOnTheScreenAndKept) {
+  const auto choose = [](Harness& h) {
+    h.Type("ss").Press(kDown, 8).Press(kLeft, 3).Press(kDown).Press(kRight, 2).Press(kDown).Press(kRight);
+    h.Press(kDown).Press(kRight);
+  };
+  LearnFixture look;
+  look.h.Type("ss");
+  look.h.Run([&] { learn::RunLearn(look.h.app, *look.store); });
+  for (int row = 16; row <= 19; ++row) {
+    EXPECT_NE(look.h.RowText(row).find(" off "), std::string::npos) << "all off at first\n" << look.h.Dump();
+  }
+  LearnFixture shown;
+  choose(shown.h);
+  shown.h.Run([&] { learn::RunLearn(shown.h.app, *shown.store); });
+  const struct {
+    int row;
+    const char* label;
+    const char* value;
+  } rows[] = {{16, "Noise, signal to noise dB", " +18 "},
+              {17, "Fading (QSB), Hz", " 0.10 "},
+              {18, "Other stations (QRM)", " 1 "},
+              {19, "Static (QRN), crashes a second", " 0.5 "}};
+  for (const auto& r : rows) {
+    EXPECT_NE(shown.h.RowText(r.row).find(r.label), std::string::npos) << shown.h.Dump();
+    EXPECT_NE(shown.h.RowText(r.row).find(r.value), std::string::npos) << shown.h.Dump();
+  }
+
+  LearnFixture f;
+  choose(f.h);
+  f.h.Press(kEnter);
+  f.h.Run([&] { learn::RunLearn(f.h.app, *f.store); });
+  progress::LearnSettings expected;
+  expected.snrDb = 18;
+  expected.qsbCentiHz = 10;
+  expected.qrmStations = 1;
+  expected.qrnTenths = 5;
+  f.store.reset();
+  EXPECT_EQ(f.StoredSettings(), expected);
 }
 
 TEST(LearnSettings, EscapeLeavesThemUnsaved) {
@@ -262,7 +309,8 @@ struct Drilled {
   std::string heard;
 };
 
-Drilled Drill(LearnFixture& f, std::uint64_t seed, int answers, int lesson = 10) {
+Drilled Drill(LearnFixture& f, std::uint64_t seed, int answers, int lesson = 10,
+              const std::function<void(learn::LearnContext&)>& set = {}) {
   progress::LearnSettings settings;
   settings.lesson = lesson;
   const double ditTicks = learn::PassTimingOf(learning::TimingAt(20, 10)).dit.Count();
@@ -273,6 +321,7 @@ Drilled Drill(LearnFixture& f, std::uint64_t seed, int answers, int lesson = 10)
   app.colours = f.h.app.colours;
   app.progress = f.store.get();
   learn::LearnContext context{app, *f.store, settings, seed};
+  if (set) set(context);
   Drilled drilled{learn::RunWeakDrill(context), learner.heard};
   return drilled;
 }
@@ -359,6 +408,111 @@ TEST(CountAnswer, CountsRightWrongAndNothing) {
   ASSERT_EQ(stats.confusions.size(), 1U);
   EXPECT_EQ(stats.confusions[0].count, 2);
   EXPECT_EQ(stats.confusions[0].lastTime, 3);
+}
+
+// Band conditions under a drill: what the air does is the engine's business;
+// the drill's is to start it before its first sound, wait out the swell,
+// and end it once, after its last sound, however it ended.
+struct AirWatch {
+  int made = 0;
+  std::uint64_t seed = 0;
+  progress::LearnSettings settings;
+  void Attach(learn::LearnContext& context) {
+    context.settings.qrmStations = 2;
+    context.air = [this](const progress::LearnSettings& asked, double /*toneHz*/, std::uint64_t drawn) {
+      ++made;
+      settings = asked;
+      seed = drawn;
+      return std::make_unique<QuietAir>();
+    };
+  }
+  class QuietAir : public platform::AirEffect {
+   public:
+    void Process(std::span<float> /*block*/) override {}
+    void FadeOut() override {}
+    bool Faded() const override { return true; }
+  };
+};
+
+void ExpectOnAirAroundTheSound(const std::vector<testing_support::SoundEvent>& events) {
+  using testing_support::SoundEvent;
+  const auto kindAt = [&](SoundEvent::Kind kind) {
+    return std::find_if(events.begin(), events.end(), [&](const SoundEvent& e) { return e.kind == kind; });
+  };
+  const auto on = kindAt(SoundEvent::kAirOn);
+  ASSERT_NE(on, events.end());
+  EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                          [](const SoundEvent& e) { return e.kind == SoundEvent::kAirOn; }),
+            1);
+  EXPECT_LT(on, kindAt(SoundEvent::kTone)) << "the bed starts before the first tone";
+  ASSERT_NE(on + 1, events.end());
+  EXPECT_EQ((on + 1)->kind, SoundEvent::kPause);
+  EXPECT_DOUBLE_EQ(platform::ToAudioSeconds((on + 1)->ticks).Count(), platform::kAirSwellSeconds);
+  const auto lastTone = std::find_if(events.rbegin(), events.rend(),
+                                     [](const SoundEvent& e) { return e.kind == SoundEvent::kTone; });
+  const auto off = std::find_if(lastTone, events.rend(),
+                                [](const SoundEvent& e) { return e.kind == SoundEvent::kAirOff; });
+  EXPECT_EQ(off, events.rend()) << "no end before the last tone";
+  EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                          [](const SoundEvent& e) { return e.kind == SoundEvent::kAirOff; }),
+            1);
+}
+
+TEST(DrillAir, TheDrillsPlayUnderBandConditionsFromFirstToLastSound) {
+  {
+    SCOPED_TRACE("Koch course, copied to the end");
+    LearnFixture f;
+    learn::LearnContext context{f.h.app, *f.store, {}, 3};
+    context.settings.sessionTenths = 5;
+    AirWatch air;
+    air.Attach(context);
+    learning::SeededRandom random(3);
+    std::string copy;
+    for (const std::string& group : learn::DrawSessionGroups(context, random)) copy += group + " ";
+    f.h.Press(kEnter).Type(copy).PressAt(1e5, kEnter).PressAt(1e5 + 1, " ");
+    learn::KochOutcome outcome;
+    ASSERT_TRUE(f.h.Run([&] { outcome = learn::RunKochSession(context); }));
+    EXPECT_TRUE(outcome.scored);
+    EXPECT_EQ(air.made, 1);
+    EXPECT_EQ(air.seed, 3U);
+    EXPECT_EQ(air.settings.qrmStations, 2);
+    ExpectOnAirAroundTheSound(f.h.sound.events);
+  }
+  {
+    SCOPED_TRACE("Koch course, stopped");
+    LearnFixture f;
+    learn::LearnContext context{f.h.app, *f.store, {}, 3};
+    AirWatch air;
+    air.Attach(context);
+    f.h.Press(kEnter).Type("KM").Press(kEsc);
+    ASSERT_TRUE(f.h.Run([&] { learn::RunKochSession(context); }));
+    ExpectOnAirAroundTheSound(f.h.sound.events);
+  }
+  {
+    SCOPED_TRACE("weak characters");
+    LearnFixture f;
+    AirWatch air;
+    Drill(f, 2026, 5, 10, [&](learn::LearnContext& context) { air.Attach(context); });
+    EXPECT_EQ(air.made, 1);
+    ExpectOnAirAroundTheSound(f.h.sound.events);
+  }
+}
+
+TEST(DrillAir, WithEveryConditionOffThereIsNoAir) {
+  LearnFixture f;
+  learn::LearnContext context{f.h.app, *f.store, {}, 3};
+  int made = 0;
+  context.air = [&](const progress::LearnSettings&, double, std::uint64_t) {
+    ++made;
+    return std::unique_ptr<platform::AirEffect>();
+  };
+  f.h.Press(kEnter).Type("KM").Press(kEsc);
+  ASSERT_TRUE(f.h.Run([&] { learn::RunKochSession(context); }));
+  EXPECT_EQ(made, 0);
+  for (const testing_support::SoundEvent& event : f.h.sound.events) {
+    EXPECT_NE(event.kind, testing_support::SoundEvent::kAirOn);
+    EXPECT_NE(event.kind, testing_support::SoundEvent::kAirOff);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "progress/progress_support.h"
@@ -45,6 +46,40 @@ TEST(LearnStore, SettingsOutOfRangeAreBroughtIntoIt) {
   EXPECT_EQ(read.keyInput, "terminal");
 }
 
+// Band conditions are off by default, and a stored value out of range
+// turns a condition off or brings it to the nearest one offered.
+TEST(LearnStore, BandConditionsOutOfRangeAreBroughtIntoIt) {
+  EXPECT_FALSE(progress::HasBandConditions(LearnSettings{}));
+  struct Case {
+    const char* stored;
+    int LearnSettings::*setting;
+    int read;
+    bool on;
+  };
+  const Case cases[] = {
+      {"('snr_db', 99)", &LearnSettings::snrDb, progress::kNoNoise, false},
+      {"('snr_db', -40)", &LearnSettings::snrDb, -10, true},
+      {"('snr_db', 20)", &LearnSettings::snrDb, 20, true},
+      {"('qsb_centihz', 3)", &LearnSettings::qsbCentiHz, 0, false},
+      {"('qsb_centihz', 500)", &LearnSettings::qsbCentiHz, 100, true},
+      {"('qrm_stations', -2)", &LearnSettings::qrmStations, 0, false},
+      {"('qrm_stations', 9)", &LearnSettings::qrmStations, 5, true},
+      {"('qrn_tenths', 1000)", &LearnSettings::qrnTenths, 100, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    TempFolder folder;
+    progress::Store store(folder.Path());
+    ASSERT_TRUE(store.Open(true)) << store.Problem();
+    ASSERT_EQ(progress::Exec(store.Connection(), std::string("INSERT INTO learn_settings VALUES") + c.stored),
+              SQLITE_OK);
+    LearnSettings read;
+    ASSERT_TRUE(progress::ReadLearnSettings(store.Connection(), read));
+    EXPECT_EQ(read.*c.setting, c.read);
+    EXPECT_EQ(progress::HasBandConditions(read), c.on);
+  }
+}
+
 TEST(LearnStore, SettingsAndLessonsSurviveReopening) {
   TempFolder folder;
   LearnSettings saved;
@@ -53,6 +88,10 @@ TEST(LearnStore, SettingsAndLessonsSurviveReopening) {
   saved.lesson = 17;
   saved.keyer = 0;
   saved.keyInput = "serial:/dev/ttyUSB0";
+  saved.snrDb = -5;
+  saved.qsbCentiHz = 25;
+  saved.qrmStations = 3;
+  saved.qrnTenths = 15;
   {
     progress::Store store(folder.Path());
     ASSERT_TRUE(store.Open(true)) << store.Problem();
