@@ -16,11 +16,6 @@ int Refuse(std::ostream& err, const std::string& why) { return RefuseUse(err, "s
 
 }  // namespace
 
-std::unique_ptr<platform::AirEffect> AirFor(const MorseOptions& /*options*/, const MorseSetup& /*setup*/,
-                                            std::uint64_t /*seed*/) {
-  return nullptr;
-}
-
 int RunSend(const MorseOptions& options, const std::filesystem::path& folder, platform::Sound& sound,
             std::ostream& err, const SendSound& asked, const AirMaker& air) {
   const core::Tables tables = core::FilledTables();
@@ -31,10 +26,6 @@ int RunSend(const MorseOptions& options, const std::filesystem::path& folder, pl
   if (const std::string problem = TargetProblem(options); !problem.empty()) return Refuse(err, problem);
   const air::BandConditions conditions = ConditionsFor(options, setup, job->seed, platform::kAudioSampleRate);
   TellConditions(err, "send", options, conditions);
-  // The sound engine does not yet play an effect under the Morse, so the
-  // conditions are checked and drawn but not heard.
-  if (conditions.Any())
-    err << "morse-trainer send: band conditions are not played live yet: render writes them\n";
   // Silence asked for cannot be lost.
   const bool needsDevice = !asked.silence;
   if (needsDevice && sound.IsSilent()) {
@@ -72,8 +63,8 @@ int RunSend(const MorseOptions& options, const std::filesystem::path& folder, pl
   const auto stopped = [&] { return watch.Interrupted() || lost(); };
 
   platform::AudioSeconds end = sound.Heard();
-  std::unique_ptr<platform::AirEffect> effect =
-      air ? air(options, setup, options.seed.value_or(job->seed)) : nullptr;
+  // The bed swells in before the first tone and fades out after the last.
+  std::unique_ptr<platform::AirEffect> effect = air && conditions.Any() ? air(conditions) : nullptr;
   const bool onAir = effect != nullptr;
   if (onAir) {
     sound.SetAir(std::move(effect));

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+#include "air/air.h"
+#include "air/band_conditions.h"
 #include "cli/morse_job.h"
 #include "platform/air_effect.h"
 #include "platform/sound.h"
@@ -22,19 +24,15 @@ struct SendSound {
   std::string noDevice;
 };
 
-// What the air does to the text, made once its timing and seed are known;
-// none when no band condition was asked for.
-using AirMaker = std::function<std::unique_ptr<platform::AirEffect>(
-    const MorseOptions& options, const MorseSetup& setup, std::uint64_t seed)>;
-// The band conditions the options ask for, or none.
-std::unique_ptr<platform::AirEffect> AirFor(const MorseOptions& options, const MorseSetup& setup,
-                                            std::uint64_t seed);
+// What the air does to the text under the conditions asked for; none when
+// none was.
+using AirMaker = std::function<std::unique_ptr<platform::AirEffect>(const air::BandConditions& conditions)>;
 
 // Plays the text and returns once it has been heard: 0; 1 without a sound
 // device or when it is lost; 2 for bad use; 128 and the signal's number
 // when SIGINT (Ctrl+C), SIGTERM or SIGHUP stopped it. Under band conditions
 // the bed swells in before the first tone and fades out after the last.
 int RunSend(const MorseOptions& options, const std::filesystem::path& folder, platform::Sound& sound,
-            std::ostream& err, const SendSound& asked, const AirMaker& air = AirFor);
+            std::ostream& err, const SendSound& asked, const AirMaker& air = air::MakeAir);
 
 }  // namespace cli

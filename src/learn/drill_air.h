@@ -8,12 +8,17 @@
 #include <functional>
 #include <memory>
 
+#include "air/band_conditions.h"
 #include "platform/air_effect.h"
 #include "platform/sound.h"
 #include "progress/learn_store.h"
 
 namespace learn {
 
+// The settings' conditions around a tone of `toneHz`, drawn from `seed`:
+// the band's default bandwidth, the rest off where the settings say so.
+air::BandConditions DrillConditions(const progress::LearnSettings& settings, double toneHz,
+                                    std::uint64_t seed);
 // What the air does at these settings to a tone of `toneHz`, or none with
 // every condition off.
 std::unique_ptr<platform::AirEffect> DrillAirFor(const progress::LearnSettings& settings, double toneHz,

@@ -29,10 +29,12 @@ class SendTest : public testing::Test {
   ~SendTest() override { fs::remove_all(folder_); }
 
   int Send(RecordingSound& sound, const cli::SendSound& asked, int wpm = 20,
-           const cli::AirMaker& air = cli::AirFor, std::optional<std::uint64_t> seed = {}) {
+           const cli::AirMaker& air = air::MakeAir, std::optional<int> qrm = {},
+           std::optional<std::uint64_t> seed = {}) {
     cli::MorseOptions options;
     options.text = "paris";
     options.wpm = wpm;
+    options.qrmStations = qrm;
     options.seed = seed;
     std::ostringstream err;
     const int status = cli::RunSend(options, folder_, sound, err, asked, air);
@@ -103,9 +105,9 @@ class QuietAir : public platform::AirEffect {
 
 TEST_F(SendTest, UnderBandConditionsTheBedSwellsInBeforeTheTextAndEndsAfterIt) {
   using testing_support::SoundEvent;
-  std::optional<std::uint64_t> seedSeen;
-  const cli::AirMaker air = [&](const cli::MorseOptions&, const cli::MorseSetup&, std::uint64_t seed) {
-    seedSeen = seed;
+  std::optional<air::BandConditions> asked;
+  const cli::AirMaker air = [&](const air::BandConditions& conditions) {
+    asked = conditions;
     return std::make_unique<QuietAir>();
   };
   struct Case {
@@ -120,8 +122,10 @@ TEST_F(SendTest, UnderBandConditionsTheBedSwellsInBeforeTheTextAndEndsAfterIt) {
     FakeClock caseClock;
     RecordingSound sound(caseClock);
     sound.loseAfterTones = c.loseAfterTones;
-    EXPECT_EQ(Send(sound, {}, 20, air, 77), c.status);
-    EXPECT_EQ(seedSeen, 77U);
+    EXPECT_EQ(Send(sound, {}, 20, air, 2, 77), c.status);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->seed, 77U);
+    EXPECT_EQ(asked->qrmStations, 2);
     ASSERT_GE(sound.events.size(), 3U);
     EXPECT_EQ(sound.events[0].kind, SoundEvent::kAirOn);
     // A second under the bed alone, then the text.
@@ -134,6 +138,13 @@ TEST_F(SendTest, UnderBandConditionsTheBedSwellsInBeforeTheTextAndEndsAfterIt) {
       EXPECT_EQ(sound.air, nullptr);
     }
   }
+  // The band's own models, as the program plays them.
+  FakeClock caseClock;
+  RecordingSound sound(caseClock);
+  EXPECT_EQ(Send(sound, {}, 20, air::MakeAir, 2, 77), 0);
+  ASSERT_FALSE(sound.events.empty());
+  EXPECT_EQ(sound.events.front().kind, SoundEvent::kAirOn);
+  EXPECT_EQ(sound.events.back().kind, SoundEvent::kAirOff);
 }
 
 // A bad option is named before any missing device, as without a choice.

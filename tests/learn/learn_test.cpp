@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "air/band_conditions.h"
 #include "core/prompt.h"
+#include "learn/drill_air.h"
 #include "learn/koch_course.h"
 #include "learn/learn_app.h"
 #include "learn/learn_context.h"
@@ -513,6 +515,31 @@ TEST(DrillAir, WithEveryConditionOffThereIsNoAir) {
     EXPECT_NE(event.kind, testing_support::SoundEvent::kAirOn);
     EXPECT_NE(event.kind, testing_support::SoundEvent::kAirOff);
   }
+}
+
+// The settings' steps become the band's own units; what is off stays off.
+TEST(DrillAir, TheSettingsBecomeTheBandsConditions) {
+  progress::LearnSettings settings;
+  EXPECT_FALSE(learn::DrillConditions(settings, 600, 1).Any());
+  EXPECT_EQ(learn::DrillAirFor(settings, 600, 1), nullptr);
+  settings.snrDb = -3;
+  settings.qsbCentiHz = 25;
+  settings.qrmStations = 4;
+  settings.qrnTenths = 15;
+  const air::BandConditions conditions = learn::DrillConditions(settings, 650, 99);
+  EXPECT_EQ(conditions.snrDb, -3.0);
+  EXPECT_EQ(conditions.qsbHz, 0.25);
+  EXPECT_EQ(conditions.flutterHz, std::nullopt);
+  EXPECT_EQ(conditions.qrmStations, 4);
+  EXPECT_DOUBLE_EQ(conditions.qrnPerSecond, 1.5);
+  EXPECT_EQ(conditions.toneHz, 650);
+  EXPECT_EQ(conditions.seed, 99U);
+  EXPECT_EQ(conditions.bandwidthHz, air::kDefaultBandwidthHz);
+  EXPECT_NE(learn::DrillAirFor(settings, 650, 99), nullptr);
+  settings = {};
+  settings.snrDb = 20;  // one condition alone is enough
+  EXPECT_TRUE(learn::DrillConditions(settings, 600, 1).Any());
+  EXPECT_FALSE(learn::DrillConditions(settings, 600, 1).qsbHz);
 }
 
 }  // namespace
