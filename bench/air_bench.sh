@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Live sending under band conditions through a private PulseAudio server at
 # normal priority, with two busy loops keeping both cores loaded: the
-# driver's continuous send with its own band conditions (audio_driver send
-# --air 1, the bed written between the tones all along) against the same
-# send without them. Prints each run's CPU (share of one core), the engine's
+# driver's continuous send with every band condition on (audio_driver send
+# --air 1: air::Air, the bed written between the tones all along) against
+# the same send without them. Prints each run's CPU (share of one core), the engine's
 # longest writer cycle and the device's underflows (with the bed playing
 # only one, at its very end, is expected).
 #   bench/air_bench.sh BUILD_DIR [SECONDS] [WPM]   (defaults: 60, 20)

@@ -10,7 +10,7 @@
 //                     [--stop-first 1 [--after-stop S] (the first tone S seconds after a Stop()
 //                      that flushed a second of silence while it played)]
 //                     [--ahead S (queued past the element shown, default 2.5)]
-//                     [--air 1 (under band conditions of the bench's own)]
+//                     [--air 1 (under every band condition at once)]
 //                     [--record FILE.raw [--monitor SOURCE] [--trace FILE] [--record-buffer S]
 //                      [--record-fragment-ms M]]
 //       --record records SOURCE (default test.monitor) itself while sending,
@@ -51,13 +51,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <numbers>
 #include <random>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "air/air.h"
+#include "air/band_conditions.h"
 #include "audio_events.h"
 #include "core/tables.h"
 #include "devices/audio.h"
@@ -131,87 +131,20 @@ const char kSampleText[] =
     "CQ CQ DE VE3ABC VE3ABC K = THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789 "
     "PARIS PARIS , . ? / + $ ( ";
 
-// Band conditions at their full cost, for the engine's live bed: every
-// sample draws Gaussian noise through a band-pass pair of biquads (500 Hz
-// around the tone), a Rayleigh fading gain from complex Gaussian noise
-// low-passed at 0.5 Hz, three other stations (each its own oscillator,
-// keying and fading), and static crashes (a chance of a decaying burst per
-// sample). Comparable to what the band models do per sample; the sound is
-// not meant to be realistic, only its cost.
-class BenchAir : public platform::AirEffect {
- public:
-  explicit BenchAir(double toneHz) {
-    const double rate = platform::kAudioSampleRate;
-    // Two identical band-pass biquads (RBJ), Q from the bandwidth.
-    const double w = 2 * std::numbers::pi * toneHz / rate;
-    const double q = toneHz / 500;
-    const double alpha = std::sin(w) / (2 * q);
-    const double a0 = 1 + alpha;
-    b0_ = alpha / a0;
-    a1_ = -2 * std::cos(w) / a0;
-    a2_ = (1 - alpha) / a0;
-    fadePole_ = std::exp(-2 * std::numbers::pi * 0.5 / rate);
-    for (int i = 0; i < kStations; ++i) {
-      stations_[i].step = 2 * std::numbers::pi * (toneHz + 120.0 * (i + 1) - 250) / rate;
-      stations_[i].keyLeft = 2000 * (i + 1);
-    }
-  }
-  void Process(std::span<float> block) override {
-    for (float& sample : block) {
-      const double noise = Band(gauss_(random_));
-      fadeRe_ = fadePole_ * fadeRe_ + (1 - fadePole_) * gauss_(random_) * 40;
-      fadeIm_ = fadePole_ * fadeIm_ + (1 - fadePole_) * gauss_(random_) * 40;
-      const double gain = std::sqrt(fadeRe_ * fadeRe_ + fadeIm_ * fadeIm_);
-      double others = 0;
-      for (Station& station : stations_) {
-        station.phase += station.step;
-        if (station.phase > 2 * std::numbers::pi) station.phase -= 2 * std::numbers::pi;
-        if (--station.keyLeft <= 0) {
-          station.keyed = !station.keyed;
-          station.keyLeft = 1000 + static_cast<int>(uniform_(random_) * 6000);
-        }
-        station.level += ((station.keyed ? 0.05 : 0.0) - station.level) * 0.002;
-        others += station.level * std::sin(station.phase);
-      }
-      if (uniform_(random_) < 2.0 / platform::kAudioSampleRate) crash_ = 0.3;
-      crash_ *= 0.999;
-      const double bed = 0.05 * noise + others + crash_ * gauss_(random_);
-      sample = static_cast<float>(sample * std::min(gain, 2.0) + bedGain_ * bed);
-      if (fading_) bedGain_ = std::max(0.0, bedGain_ - 1.0 / platform::kAudioSampleRate);
-    }
-  }
-  void FadeOut() override { fading_ = true; }
-  bool Faded() const override { return fading_ && bedGain_ <= 0; }
-
- private:
-  static constexpr int kStations = 3;
-  struct Station {
-    double step = 0;
-    double phase = 0;
-    double level = 0;
-    int keyLeft = 0;
-    bool keyed = false;
-  };
-  double Band(double x) {
-    for (auto& z : z_) {
-      const double y = b0_ * x + z[0];
-      z[0] = -a1_ * y + z[1];
-      z[1] = -b0_ * x - a2_ * y;
-      x = y;
-    }
-    return x;
-  }
-  std::mt19937_64 random_{1};
-  std::normal_distribution<double> gauss_;
-  std::uniform_real_distribution<double> uniform_;
-  double b0_ = 0, a1_ = 0, a2_ = 0;
-  double z_[2][2] = {};
-  double fadePole_ = 0, fadeRe_ = 1, fadeIm_ = 0;
-  Station stations_[kStations];
-  double crash_ = 0;
-  double bedGain_ = 1;
-  bool fading_ = false;
-};
+// Every band condition on at once, as live sending would play them: noise
+// at 0 dB in 500 Hz, slow fading and flutter, three other stations, static.
+std::unique_ptr<platform::AirEffect> EveryCondition(double toneHz) {
+  air::BandConditions conditions;
+  conditions.snrDb = 0;
+  conditions.qsbHz = 0.5;
+  conditions.flutterHz = 10;
+  conditions.qrmStations = 3;
+  conditions.qrnPerSecond = 2;
+  conditions.seed = 1;
+  conditions.sampleRate = platform::kAudioSampleRate;
+  conditions.toneHz = toneHz;
+  return air::MakeAir(conditions);
+}
 
 // "auto" is the program's own choice (OpenAudio); "pulse", "alsa" and
 // "silent" pick one back end.
@@ -516,7 +449,7 @@ int Send(const Options& options) {
   }
   const platform::AudioSeconds ahead(options.Number("--ahead", morse::kQueueAhead.Count()));
   const bool onAir = options.Get("--air", "0") == "1";
-  if (onAir) sound->SetAir(std::make_unique<BenchAir>(options.Number("--freq", 750)));
+  if (onAir) sound->SetAir(EveryCondition(options.Number("--freq", 750)));
   const auto recorderCpu = [&] { return recorder ? recorder->ThreadCpuSeconds() : 0.0; };
   const double cpuBefore = CpuSeconds() - recorderCpu();
   const auto start = Clock::now();

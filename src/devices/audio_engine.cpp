@@ -443,6 +443,23 @@ bool AudioEngine::WriteAvailable(Lock& lock) {
   }
 }
 
+// A faded effect is let go (outside the lock); the sound after it is the
+// Morse alone. True when it was.
+bool AudioEngine::LetFadedAirGo() {
+  if (!air_ || airFadeFrom_ < 0) return false;
+  if (!air_->Faded() && airSamples_ - airFadeFrom_ <= Samples(kAirFadeOutLimitSeconds)) return false;
+  air_.reset();
+  return true;
+}
+
+// Under the lock, once the writer let its effect go: conditions are off
+// from where its sound ended, unless new ones were handed over meanwhile.
+void AudioEngine::AirGone() {
+  if (airGiven_) return;
+  airOn_ = false;
+  airEnd_ = morse_.Position();
+}
+
 // Puts an effect handed over in place (the one it replaces is destroyed
 // here, outside the lock) and starts its fade-out once asked.
 void AudioEngine::TakeAir(std::unique_ptr<AirEffect> given, bool fade) {
@@ -513,10 +530,7 @@ void AudioEngine::WriterLoop() {
     if (drop) sink_->Drop();
     if (stopping) break;  // a stop just before shutdown was still heard
     const bool wrote = WriteAvailable(lock);
-    // A faded effect is let go; the sound after it is the Morse alone.
-    const bool airEnded = air_ && airFadeFrom_ >= 0 &&
-                          (air_->Faded() || airSamples_ - airFadeFrom_ > Samples(kAirFadeOutLimitSeconds));
-    if (airEnded) air_.reset();
+    const bool airEnded = LetFadedAirGo();
     const std::int64_t pending = sink_->Pending();
     const TimePoint now = clock_.Now();
     if (wrote) {
@@ -527,14 +541,10 @@ void AudioEngine::WriterLoop() {
     lock.lock();
 
     stats_.deviceUnderflows = underflows;
-    if (airEnded && !airGiven_) {
-      airOn_ = false;
-      airEnd_ = morse_.Position();
-    }
+    if (airEnded) AirGone();
     PublishHeard(pending, now);
     const bool drained = heardSamples_ >= morse_.Position() && !HasWork();
-    const bool airHeard = airEndAwaited_ && !airOn_ && heardSamples_ >= airEnd_;
-    if (waiting_ && (heardSamples_ >= awaited_ || drained || airHeard || now >= waitDue_)) {
+    if (waiting_ && (heardSamples_ >= awaited_ || drained || AirEndHeard() || now >= waitDue_)) {
       waiting_ = false;
       WakeWaiter();
     }

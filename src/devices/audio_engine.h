@@ -133,6 +133,10 @@ class AudioEngine : public Sound {
   std::span<const std::int16_t> Convert(std::int64_t samples);
   void ApplyAir(std::int64_t samples);
   void TakeAir(std::unique_ptr<AirEffect> given, bool fade);
+  bool LetFadedAirGo();
+  void AirGone();
+  // What EndAir waits for: the effect let go and its last sound heard.
+  bool AirEndHeard() const { return airEndAwaited_ && !airOn_ && heardSamples_ >= airEnd_; }
 
   AudioClock& clock_;
   AudioTiming timing_;

@@ -814,14 +814,13 @@ TEST(AudioEngine, UnderBandConditionsTheBedPlaysOnAndTonesKeepTheirSamples) {
   engine.clock.Advance(kRefill);
   EXPECT_EQ(engine.device->Written(), kLead + kLead / 3);
   // Past the swell, into a stretch where the device took it all.
-  WhileTimePasses(engine.clock, engine.sound, [&] {
-    while (engine.device->Written() < 3 * kAudioSampleRate / 2) {
-      engine.device->PlayAll();
-      engine.clock.Advance(1ms);
-    }
-  });
+  while (engine.device->Written() < 3 * kAudioSampleRate / 2) {
+    engine.device->PlayAll();
+    engine.clock.Advance(kRefill);
+  }
   engine.device->PlayAll();
   engine.clock.Advance(kRefill);
+  engine.clock.Settle();
   const std::int64_t start = engine.device->Written();
   EXPECT_EQ(start - SamplesOf(engine.sound.Heard()), kLead) << "the listener is a lead behind the writer";
 
