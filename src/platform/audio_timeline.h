@@ -7,8 +7,10 @@
 // Edges never drift: within one unbroken run of requests the k-th edge lies at
 // round(sum of the first k durations * rate), the fraction of a sample carried
 // forward from request to request. A run breaks only when the renderer has
-// caught up with the end of the timeline (the device was left idle); the next
-// request then starts a new run at the render position.
+// gone past the end of the timeline (music played on after the Morse, or
+// band conditions wrote their bed beyond it); the next request then starts a
+// new run at the render position. Rendered exactly to the end, as the engine
+// does without conditions, the run goes on.
 
 #include <cstdint>
 #include <deque>
