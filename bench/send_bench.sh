@@ -5,6 +5,9 @@
 # `audio_driver render` lists): an underrun would split a tone or shift every
 # later edge, and fail it. Its CPU is reported.
 #   bench/send_bench.sh BUILD_DIR [WPM...]   (default: 40 5)
+# With CONDITIONS set (e.g. "--snr 0 --qsb 0.5 --qrm 3 --qrn 2 --seed 1")
+# send plays under those band conditions; the edges cannot be found in the
+# noise then, so only the CPU and the exit status are reported.
 set -uo pipefail
 build=$(realpath "${1:-build/release}")
 shift
@@ -32,10 +35,12 @@ text="CQ CQ DE G4ABC G4ABC PSE K = THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0
 for wpm in "${speeds[@]}"; do
   echo "=== send at $wpm wpm, both cores busy (load: $(cut -d' ' -f1-3 /proc/loadavg))"
   "$driver" render --wpm "$wpm" --freq 750 --text "$text" --events "$work/ev.txt" --out /dev/null >/dev/null 2>&1
-  pulse_record "$work/send.raw"
+  read -ra conditions <<<"${CONDITIONS:-}"
+  [ -z "${CONDITIONS:-}" ] && pulse_record "$work/send.raw"
   /usr/bin/time -f "send: %e s, CPU %U s user + %S s system" \
-    "$bin" send -C "$work/folder" -w "$wpm" -f 750 -t "$text"
+    "$bin" send -C "$work/folder" -w "$wpm" -f 750 "${conditions[@]}" -t "$text"
   echo "exit status $?"
+  [ -n "${CONDITIONS:-}" ] && continue
   pulse_stop_record
   "$analyse" "$work/send.raw" "$work/ev.txt" | grep -E "recording|edge positions|PASS|FAIL"
 done
