@@ -97,7 +97,7 @@ constexpr std::string_view kHelp =
     "  --flutter HZ           fast auroral fading, 3-30 Hz\n"
     "  --qrm N                N other stations in the band (1-9)\n"
     "  --qrn RATE             static crashes, RATE a second on average (0.1-20)\n"
-    "  send checks them but does not play them yet.\n"
+    "  send plays them live: the band swells in before the text, fades out after.\n"
     "Unset values come from MORSE.DTA in the folder, else the trainer's defaults.\n"
     "\n"
     "Every checked pass, group check and receiving test is recorded, symbol by\n"

@@ -159,9 +159,9 @@ TEST_F(SendTest, BadUseComesFirst) {
 
 namespace {
 
-// The band conditions are checked as render checks them; while the engine
-// plays no effect, the Morse is sent as it is and the user is told so.
-TEST(SendConditions, AreCheckedAndNotYetPlayed) {
+// The band conditions are checked as render checks them, and those in range
+// are played under the text without a word.
+TEST(SendConditions, AreCheckedAndPlayed) {
   const fs::path folder = fs::temp_directory_path() / ("send-band-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   struct Case {
@@ -174,8 +174,7 @@ TEST(SendConditions, AreCheckedAndNotYetPlayed) {
   const Case cases[] = {
       {"out of range", 41, std::nullopt, 2, "morse-trainer send: the SNR (--snr) must be -20 to 40 dB\n"},
       {"no stations", std::nullopt, 0, 2, "morse-trainer send: the stations (--qrm) must be 1 to 9\n"},
-      {"in range", 3, 2, 0,
-       "morse-trainer send: band conditions are not played live yet: render writes them\n"},
+      {"in range", 3, 2, 0, ""},
   };
   for (const Case& c : cases) {
     FakeClock clock;
@@ -190,6 +189,9 @@ TEST(SendConditions, AreCheckedAndNotYetPlayed) {
         << c.name;
     EXPECT_EQ(err.str(), c.message) << c.name;
     EXPECT_EQ(sound.events.empty(), c.status != 0) << c.name;
+    if (c.status == 0) {
+      EXPECT_EQ(sound.events.front().kind, testing_support::SoundEvent::kAirOn) << c.name;
+    }
   }
   fs::remove_all(folder);
 }
