@@ -146,6 +146,22 @@ std::unique_ptr<platform::AirEffect> EveryCondition(double toneHz) {
   return air::MakeAir(conditions);
 }
 
+// With --air 1, every condition under the whole send until End().
+class OnAir {
+ public:
+  OnAir(platform::Sound& sound, bool on, double toneHz) : sound_(sound), on_(on) {
+    if (on_) sound_.SetAir(EveryCondition(toneHz));
+  }
+  void End() {
+    if (on_) sound_.EndAir();
+    on_ = false;
+  }
+
+ private:
+  platform::Sound& sound_;
+  bool on_;
+};
+
 // "auto" is the program's own choice (OpenAudio); "pulse", "alsa" and
 // "silent" pick one back end.
 std::unique_ptr<platform::Sound> OpenDevice(const Options& options) {
@@ -448,8 +464,7 @@ int Send(const Options& options) {
     std::this_thread::sleep_for(std::chrono::duration<double>(options.Number("--after-stop", 0)));
   }
   const platform::AudioSeconds ahead(options.Number("--ahead", morse::kQueueAhead.Count()));
-  const bool onAir = options.Get("--air", "0") == "1";
-  if (onAir) sound->SetAir(EveryCondition(options.Number("--freq", 750)));
+  OnAir onAir(*sound, options.Get("--air", "0") == "1", options.Number("--freq", 750));
   const auto recorderCpu = [&] { return recorder ? recorder->ThreadCpuSeconds() : 0.0; };
   const double cpuBefore = CpuSeconds() - recorderCpu();
   const auto start = Clock::now();
@@ -478,7 +493,7 @@ int Send(const Options& options) {
     lateness.push_back(1000 * (sound->Heard() - marks[i]).Count());
   }
   sound->WaitHeard(marks.back());
-  if (onAir) sound->EndAir();
+  onAir.End();
   const double wall = Seconds(Clock::now() - start);
   const double cpu = CpuSeconds() - recorderCpu() - cpuBefore;
   if (recorder) {
