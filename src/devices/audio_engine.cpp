@@ -502,6 +502,24 @@ void AudioEngine::ReplaceLostSink(Lock& lock) {
   WakeWaiter();  // a caller may end its wait on the loss
 }
 
+// Under the lock: how long the writer sleeps. Until the device needs
+// topping up or the awaited mark is due; near the mark, it looks again every
+// few milliseconds. So too just after a write while the clock stands still:
+// the device is about to start, and its clock says when only once it has.
+double AudioEngine::SleepSeconds(TimePoint now, std::int64_t heardBefore) const {
+  double sleep = timing_.refillSeconds;
+  if (sidetone_.Keyed()) {
+    // Back when half the held tone's lead has been played.
+    sleep = std::clamp(Seconds(KeyAhead(now) - keyLeadSamples_ / 2), timing_.checkSeconds, sleep);
+  }
+  if (awaited_ > heardSamples_) {
+    const bool starting = heardSamples_ == heardBefore && now - lastWrite_ < Duration(timing_.refillSeconds);
+    sleep = starting ? timing_.checkSeconds
+                     : std::min(sleep, std::max(timing_.checkSeconds, Seconds(awaited_ - heardSamples_)));
+  }
+  return sleep;
+}
+
 void AudioEngine::WriterLoop() {
   RaiseWriterPriority();
   Lock lock(mutex_);
@@ -553,22 +571,7 @@ void AudioEngine::WriterLoop() {
       clock_.WaitUntil(work_, lock, TimePoint::max(), awake_);
       continue;
     }
-    // Sleep until the device needs topping up or the awaited mark is due;
-    // near the mark, look again every few milliseconds. So too just after a
-    // write while the clock stands still: the device is about to start, and
-    // its clock says when only once it has.
-    double sleep = timing_.refillSeconds;
-    if (sidetone_.Keyed()) {
-      // Back when half the held tone's lead has been played.
-      sleep = std::clamp(Seconds(KeyAhead(now) - keyLeadSamples_ / 2), timing_.checkSeconds, sleep);
-    }
-    if (awaited_ > heardSamples_) {
-      const bool starting =
-          heardSamples_ == heardBefore && now - lastWrite_ < Duration(timing_.refillSeconds);
-      sleep = starting ? timing_.checkSeconds
-                       : std::min(sleep, std::max(timing_.checkSeconds, Seconds(awaited_ - heardSamples_)));
-    }
-    due = now + Duration(sleep);
+    due = now + Duration(SleepSeconds(now, heardBefore));
     if (waiting_ && waitDue_ > now) due = std::min(due, waitDue_);
     timed = !clock_.WaitUntil(work_, lock, due, awake_);
   }

@@ -134,6 +134,7 @@ class AudioEngine : public Sound {
   void ApplyAir(std::int64_t samples);
   void TakeAir(std::unique_ptr<AirEffect> given, bool fade);
   bool LetFadedAirGo();
+  double SleepSeconds(TimePoint now, std::int64_t heardBefore) const;
   void AirGone();
   // What EndAir waits for: the effect let go and its last sound heard.
   bool AirEndHeard() const { return airEndAwaited_ && !airOn_ && heardSamples_ >= airEnd_; }
