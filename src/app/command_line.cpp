@@ -34,8 +34,8 @@ constexpr std::string_view kHelp =
     "       morse-trainer stats [--csv | --json] [--plot FILE] [FILTERS]\n"
     "       morse-trainer learn [--seed S] [--key INPUT] [--sound SYSTEM]\n"
     "                           [--device NAME]\n"
-    "       morse-trainer decode (FILE | - | --events FILE) [--expect TEXT |\n"
-    "                            --expect-file FILE] [--json]\n"
+    "       morse-trainer decode (FILE | - | --events FILE | --live)\n"
+    "                            [--expect TEXT | --expect-file FILE] [--json]\n"
     "       morse-trainer --help | --version\n"
     "\n"
     "A full-screen Morse code trainer and receiving-test program for a terminal of\n"
@@ -142,12 +142,17 @@ constexpr std::string_view kHelp =
     "overall, and the worst characters. Exit status 1 when the input holds no\n"
     "Morse or cannot be read.\n"
     "  --events FILE          key events instead of sound (- for standard input)\n"
+    "  --live                 listen to the default capture device (a microphone\n"
+    "                         or a line input with a practice oscillator) through\n"
+    "                         PulseAudio or PipeWire, the text printed as it comes,\n"
+    "                         until Ctrl+C\n"
     "  --expect TEXT          the text that was meant to be sent\n"
     "  --expect-file FILE     the same, from a file\n"
     "  --json                 the whole report as JSON\n"
     "\n"
     "Exit status: 0 when ended from the menus or when done; 1 after an abort,\n"
-    "when the terminal cannot be used, or without a sound device for send;\n"
+    "when the terminal cannot be used, without a sound device for send, or when\n"
+    "decode finds no Morse;\n"
     "2 for a bad option; 128 and the signal's number when send or render is\n"
     "stopped by Ctrl+C (130), SIGTERM (143) or SIGHUP (129).\n"
     "See morse-trainer(1).\n";
@@ -308,6 +313,7 @@ struct DecodeFlags {
   std::string expect;
   std::string expectFile;
   bool json = false;
+  bool live = false;
   CLI::Option* expectOption = nullptr;
 };
 
@@ -317,6 +323,7 @@ void AddDecodeOptions(CLI::App& command, DecodeFlags& flags) {
   flags.expectOption = command.add_option("--expect", flags.expect);
   command.add_option("--expect-file", flags.expectFile);
   command.add_flag("--json", flags.json);
+  command.add_flag("--live", flags.live);
   command.add_option("input", flags.input);
 }
 
@@ -327,6 +334,7 @@ cli::DecodeOptions DecodeOptionsFrom(const DecodeFlags& flags) {
   if (flags.expectOption->count() > 0) decode.expect = flags.expect;
   decode.expectFile = flags.expectFile;
   decode.json = flags.json;
+  decode.live = flags.live;
   return decode;
 }
 

@@ -18,6 +18,7 @@
 #include "app/program.h"
 #include "cli/decode.h"
 #include "cli/render.h"
+#include "devices/pulse_capture.h"
 #include "cli/send.h"
 #include "core/app.h"
 #include "core/error_trap.h"
@@ -174,7 +175,8 @@ int main(int argc, char** argv) {
       return cli::RunRender(options.morse, std::filesystem::current_path(), std::cerr);
     }
     if (options.command == trainer::CommandLine::Command::kDecode) {
-      return cli::RunDecode(options.decode, std::cin, std::cout, std::cerr);
+      return cli::RunDecode(options.decode, std::cin, std::cout, std::cerr,
+                            [](std::string& error) { return platform::OpenPulseCapture(error); });
     }
     if (options.command == trainer::CommandLine::Command::kStats) {
       return progress::RunStats(options.stats, std::filesystem::current_path(), progress::Today(), std::cout,

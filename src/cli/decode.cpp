@@ -240,6 +240,17 @@ int DecodeAudio(const DecodeOptions& options, std::istream& in, decoding::Decode
   return kExitOk;
 }
 
+// Prints what the text has gained since `shown` characters, holding back a
+// word space until a character follows it; returns the characters shown.
+std::size_t ShowMore(std::ostream& out, const std::string& text, std::size_t shown) {
+  const std::size_t end = text.find_last_not_of(' ') + 1;
+  if (end > shown) {
+    out << morse::DisplayForm(std::string_view(text).substr(shown, end - shown)) << std::flush;
+    shown = end;
+  }
+  return shown;
+}
+
 // Until Ctrl+C or the device goes: the text is printed as it grows.
 int DecodeLive(const CaptureOpener& openCapture, decoding::Decoder& decoder, HeardAudio& heard, std::ostream& out,
                std::ostream& err, bool showText) {
@@ -258,13 +269,13 @@ int DecodeLive(const CaptureOpener& openCapture, decoding::Decoder& decoder, Hea
       break;
     }
     tones.Feed(piece);
-    if (showText && decoder.Text().size() > shown) {
-      out << morse::DisplayForm(decoder.Text().substr(shown)) << std::flush;
-      shown = decoder.Text().size();
-    }
+    if (showText) shown = ShowMore(out, decoder.Text(), shown);
   }
   tones.Finish();
-  if (showText) out << morse::DisplayForm(decoder.Text().substr(std::min(shown, decoder.Text().size()))) << '\n';
+  if (showText) {
+    ShowMore(out, decoder.Text(), shown);
+    out << '\n';
+  }
   if (gone) err << "morse-trainer " << kCommand << ": the capture device went away: " << capture->Error() << '\n';
   heard = {tones.PitchHz(), tones.SignalToNoiseDb()};
   if (decoder.MarkCount() == 0) return Fail(err, "heard no Morse");
@@ -273,7 +284,7 @@ int DecodeLive(const CaptureOpener& openCapture, decoding::Decoder& decoder, Hea
 
 std::string Problem(const DecodeOptions& options) {
   const int sources = (options.input.empty() ? 0 : 1) + (options.events.empty() ? 0 : 1) + (options.live ? 1 : 0);
-  if (sources != 1) return "give one of FILE, - (standard input) or --events FILE";
+  if (sources != 1) return "give one of FILE, - (standard input), --events FILE or --live";
   if (options.expect && !options.expectFile.empty()) return "--expect and --expect-file cannot be used together";
   if (options.input == "-" && options.expectFile == "-") return "standard input cannot hold both the sound and the text";
   if (options.events == "-" && options.expectFile == "-")

@@ -129,6 +129,28 @@ ExpectedReport Compare(const Decoded& decoded, const std::vector<std::vector<Tim
   return report;
 }
 
+// The mean over the characters that have both of their dahs over their
+// dits: within one character both are measured in the same dit, so the
+// ratio is the fist's even while the tracked dit is still settling. Without
+// such a character, the dahs over the dits, each in its own dit.
+std::optional<double> DahDitRatio(const std::vector<TimedPart>& parts, const TimingSummary& summary) {
+  std::map<std::size_t, std::pair<Accumulator, Accumulator>> byCharacter;
+  for (const TimedPart& p : parts) {
+    if (p.part == Part::kDit) byCharacter[p.character].first.Add(p.ms);
+    if (p.part == Part::kDah) byCharacter[p.character].second.Add(p.ms);
+  }
+  Accumulator ratios;
+  for (const auto& [character, marks] : byCharacter) {
+    const Spread dits = marks.first.Get();
+    const Spread dahs = marks.second.Get();
+    if (dits.count > 0 && dahs.count > 0 && dits.mean > 0) ratios.Add(dahs.mean / dits.mean);
+  }
+  if (ratios.Get().count > 0) return ratios.Get().mean;
+  if (summary.dit.count > 0 && summary.dah.count > 0 && summary.dit.mean > 0)
+    return summary.dah.mean / summary.dit.mean;
+  return std::nullopt;
+}
+
 }  // namespace
 
 TimingSummary SummaryOf(const std::vector<TimedPart>& parts) {
@@ -156,10 +178,7 @@ TimingSummary SummaryOf(const std::vector<TimedPart>& parts) {
   summary.wordGap = word.Get();
   const Spread tracked = ditMs.Get();
   summary.wpm = tracked.count > 0 ? WpmOf(tracked.mean) : 0;
-  // Both in the dit tracked, so the ratio is the fist's, whatever the dit
-  // estimate's own bias.
-  if (summary.dit.count > 0 && summary.dah.count > 0 && summary.dit.mean > 0)
-    summary.dahDitRatio = summary.dah.mean / summary.dit.mean;
+  summary.dahDitRatio = DahDitRatio(parts, summary);
   return summary;
 }
 

@@ -20,7 +20,7 @@ constexpr double kFirstWindowMs = 8;
 constexpr double kNarrowestWindowMs = 4;
 constexpr double kWidestWindowMs = 150;
 constexpr double kHysteresis = 0.1;  // of the distance from floor to tone, either side of halfway
-constexpr double kLevelPull = 0.3;
+constexpr double kLevelPull = 0.1;
 // The window is changed only when the speed has moved this much, since
 // each change disturbs the envelope for one window's length.
 constexpr double kWindowSlack = 0.15;
@@ -67,7 +67,7 @@ double OffsetHz(std::span<const float> samples, double hz, int sampleRate) {
   return std::arg(turn) * sampleRate / (2 * std::numbers::pi * static_cast<double>(lag));
 }
 
-// Two clusters of envelope values, k-means from the 10th and 95th
+// Two clusters of envelope powers, k-means from the 10th and 95th
 // percentiles: the floor and the tone.
 std::pair<double, double> LevelsOf(std::vector<float> values) {
   if (values.empty()) return {0, 1};
@@ -145,8 +145,13 @@ class ToneDecoder::Detector {
     sum_ += mixed;
     if (n_ >= window_) sum_ -= ring_[(n_ - window_) % size];
     ++n_;
-    return std::abs(sum_) / static_cast<double>(window_);
+    return std::norm(sum_) / static_cast<double>(window_ * window_);
   }
+
+  // The power at which the tone's amplitude, through the noise, is `share`
+  // of its full amplitude on average: noise adds its own power to the
+  // tone's, so halfway in amplitude is a quarter of the way in power.
+  double Level(double share) const { return floor_ + share * share * (tone_ - floor_); }
 
   // The middle of the window that ends at sample n (n_ - 1 once counted).
   double CentreOf(std::int64_t n) const {
@@ -175,8 +180,9 @@ class ToneDecoder::Detector {
 
   void Step(double e) {
     const std::int64_t n = n_ - 1;
-    const double middle = (floor_ + tone_) / 2;
-    const double spread = kHysteresis * (tone_ - floor_);
+    const double middle = Level(0.5);
+    const double low = Level(0.5 - kHysteresis);
+    const double high = Level(0.5 + kHysteresis);
     stretch_.push_back(static_cast<float>(e));
     // A long silence keeps only its recent seconds for the floor.
     if (!crossing_ && stretch_.size() > static_cast<std::size_t>(4 * sampleRate_))
@@ -184,7 +190,7 @@ class ToneDecoder::Detector {
     // A change starts where the envelope crosses its threshold and counts
     // once it has held; before that, a return past halfway calls it off.
     if (!crossing_) {
-      if (mark_ ? e < middle - spread : e > middle + spread) {
+      if (mark_ ? e < low : e > high) {
         crossing_ = true;
         crossedAt_ = n;
       }
@@ -204,17 +210,17 @@ class ToneDecoder::Detector {
   void Switch() {
     const double at = CentreOf(crossedAt_);
     const std::size_t lengthSamples = stretch_.size() - static_cast<std::size_t>(n_ - crossedAt_);
-    const double level = MiddleLevel(lengthSamples);
+    const std::optional<double> level = MiddleLevel(lengthSamples);
     const double ms = MsAt(at) - MsAt(edge_);
     if (mark_) {
       decoder_.Mark(Milliseconds(ms));
-      tone_ += kLevelPull * (level - tone_);
+      if (level) tone_ += kLevelPull * (*level - tone_);
       if (followSpeed_) {
         if (const auto dit = decoder_.DitMs()) SetSpeed(*dit, false);
       }
     } else {
       if (seenMark_) decoder_.Space(Milliseconds(ms));
-      floor_ += kLevelPull * (level - floor_);
+      if (level) floor_ += kLevelPull * (*level - floor_);
       seenMark_ = true;
     }
     mark_ = !mark_;
@@ -223,17 +229,14 @@ class ToneDecoder::Detector {
     stretch_.erase(stretch_.begin(), stretch_.begin() + static_cast<std::ptrdiff_t>(lengthSamples));
   }
 
-  // The mean envelope of the stretch's middle, away from its ramps.
-  double MiddleLevel(std::size_t length) const {
-    const auto half = static_cast<std::size_t>(window_ / 2);
-    if (length == 0) return (floor_ + tone_) / 2;
-    std::size_t from = std::min(half, length / 2);
-    std::size_t to = length > half ? length - half : length / 2 + 1;
-    if (to <= from) to = from + 1;
-    to = std::min(to, length);
+  // The mean envelope of the stretch's middle, away from its ramps; none
+  // for a stretch too short to have a middle the window did not blur.
+  std::optional<double> MiddleLevel(std::size_t length) const {
+    const auto window = static_cast<std::size_t>(window_);
+    if (length < 2 * window) return std::nullopt;
     double sum = 0;
-    for (std::size_t i = from; i < to; ++i) sum += stretch_[i];
-    return sum / static_cast<double>(to - from);
+    for (std::size_t i = window / 2; i < length - window / 2; ++i) sum += stretch_[i];
+    return sum / static_cast<double>(length - 2 * (window / 2));
   }
 
   int sampleRate_;
@@ -292,8 +295,8 @@ AudioTrouble ToneDecoder::Trouble() const {
 
 std::optional<double> ToneDecoder::SignalToNoiseDb() const {
   if (!detector_) return std::nullopt;
-  const double noise = std::max(detector_->Floor(), 1e-9);
-  return 20 * std::log10(std::max(detector_->Tone(), 1e-9) / noise);
+  const double noise = std::max(detector_->Floor(), 1e-12);
+  return 10 * std::log10(std::max(detector_->Tone() - detector_->Floor(), 1e-12) / noise);
 }
 
 std::optional<double> ToneDecoder::FindPitch(std::span<const float> samples) const {

@@ -16,8 +16,9 @@
 // of kWindowDits of the dit tracked: a filter about 1/window wide, narrow
 // at 5 wpm and wide enough for 60, so the bandwidth follows the speed. The
 // envelope rises and falls through the window symmetrically, so the edges
-// are taken halfway between the noise floor and the tone's level, with a
-// little hysteresis either side of halfway, and each edge is placed at the
+// are taken where the tone is at half its amplitude (in power, a quarter of
+// the way from the noise floor to the tone, since the noise adds its power),
+// with a little hysteresis either side, and each edge is placed at the
 // middle of the window: the lengths heard are the lengths keyed. A change
 // must hold for kHoldDits before it counts, which drops noise spikes and
 // dropouts without moving either edge. The tone's level and the floor are
@@ -38,7 +39,7 @@ inline constexpr double kLowestPitchHz = 300;
 inline constexpr double kHighestPitchHz = 1200;
 inline constexpr double kLeastProminence = 3;  // power over the scan's median
 inline constexpr double kFindSeconds = 4;
-inline constexpr double kWindowDits = 0.6;
+inline constexpr double kWindowDits = 0.9;
 inline constexpr double kHoldDits = 0.15;
 // Below this peak level (-80 dBFS) a stretch is silence.
 inline constexpr double kSilentLevel = 1e-4;
@@ -64,8 +65,8 @@ class ToneDecoder {
   // After Finish: why no Morse was found, if it was not.
   AudioTrouble Trouble() const;
   std::optional<double> PitchHz() const { return pitchHz_; }
-  // The tone's level over the noise floor at the detector, in dB; none
-  // before the tone is found.
+  // The tone's power over the noise's at the detector, in dB; none before
+  // the tone is found.
   std::optional<double> SignalToNoiseDb() const;
 
  private:

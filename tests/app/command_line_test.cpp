@@ -215,6 +215,23 @@ TEST_F(CommandLineTest, RenderAndSendTakeTheBandConditions) {
             CommandLine::Action::kRefuse);
 }
 
+TEST_F(CommandLineTest, DecodeTakesItsOptions) {
+  const CommandLine file = ParseCommandLine({"morse-trainer", "decode", "cq.flac", "--expect", "cq de", "--json"});
+  ASSERT_EQ(file.action, CommandLine::Action::kRun) << file.text;
+  EXPECT_EQ(file.command, CommandLine::Command::kDecode);
+  EXPECT_EQ(file.decode.input, "cq.flac");
+  EXPECT_EQ(file.decode.expect, "cq de");
+  EXPECT_TRUE(file.decode.json);
+  const CommandLine events =
+      ParseCommandLine({"morse-trainer", "decode", "--events", "keys.txt", "--expect-file", "cq.txt"});
+  ASSERT_EQ(events.action, CommandLine::Action::kRun) << events.text;
+  EXPECT_EQ(events.decode.events, "keys.txt");
+  EXPECT_EQ(events.decode.expectFile, "cq.txt");
+  EXPECT_FALSE(events.decode.expect) << "no --expect given";
+  EXPECT_EQ(ParseCommandLine({"morse-trainer", "decode", "a.wav", "--sound", "alsa"}).action,
+            CommandLine::Action::kRefuse);
+}
+
 TEST_F(CommandLineTest, KochAndWeakDrawTheGroupsAndTheFamilyIsNotTheirs) {
   const CommandLine koch = ParseCommandLine(
       {"morse-trainer", "render", "--koch", "5", "--groups", "8", "--seed", "3", "-o", "k.ogg"});
