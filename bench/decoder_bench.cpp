@@ -77,7 +77,8 @@ double Events(const std::string& text, const std::vector<KeyedPart>& parts) {
   return ErrorRate(text, decoder);
 }
 
-double Audio(const std::string& text, std::vector<float> samples, std::optional<double> snrDb, std::uint64_t seed) {
+double Audio(const std::string& text, std::vector<float> samples, std::optional<double> snrDb,
+             std::uint64_t seed) {
   if (snrDb) AddNoise(samples, *snrDb, seed);
   decoding::Decoder decoder(Tables());
   decoding::DecodeSamples(samples, kRate, decoder);
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
   const std::vector<KeyedPart> faster = KeyText(Tables(), second, {.ditMs = 40}, steady);
   parts.insert(parts.end(), faster.begin(), faster.end());
   const std::string both = first + " " + second;
-  std::printf("20 then 30 wpm: events %.3f, audio %.3f\n", Events(both, parts), Audio(both, Tone(parts), {}, 0));
+  std::printf("20 then 30 wpm: events %.3f, audio %.3f\n", Events(both, parts),
+              Audio(both, Tone(parts), {}, 0));
   return 0;
 }

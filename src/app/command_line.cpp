@@ -415,6 +415,14 @@ CommandLine StatsCommand(CommandLine result, const StatsFlags& flags, bool sound
   return why.empty() ? result : Refuse(why);
 }
 
+// decode plays nothing either; --live records from the default source.
+CommandLine DecodeCommand(CommandLine result, const DecodeFlags& flags, bool soundGiven) {
+  if (soundGiven) return Refuse("decode plays nothing: --sound and --device are for playing");
+  result.command = CommandLine::Command::kDecode;
+  result.decode = DecodeOptionsFrom(flags);
+  return result;
+}
+
 bool HasHelpFile(const fs::path& dir) {
   std::error_code error;
   return fs::is_regular_file(dir / kHelpFile, error);
@@ -495,13 +503,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   result.keyInput = learnKey;
   if (stats->parsed())
     return StatsCommand(result, statsFlags, soundOption->count() + deviceOption->count() > 0);
-  if (decode->parsed()) {
-    if (soundOption->count() + deviceOption->count() > 0)
-      return Refuse("decode plays nothing: --sound and --device are for playing");
-    result.command = CommandLine::Command::kDecode;
-    result.decode = DecodeOptionsFrom(decodeFlags);
-    return result;
-  }
+  if (decode->parsed())
+    return DecodeCommand(result, decodeFlags, soundOption->count() + deviceOption->count() > 0);
   if (soundOption->count() > 0 || deviceOption->count() > 0) {
     // Fall-through hands these up from render too, which plays nothing.
     if (render->parsed()) return Refuse("render writes a file: --sound and --device are for playing");

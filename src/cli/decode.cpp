@@ -66,15 +66,16 @@ std::string JsonNumber(std::optional<double> value, int decimals) {
 }
 
 std::string SpreadJson(const Spread& s) {
-  return "{\"mean\": " + Fixed(s.mean, 3) + ", \"sd\": " + Fixed(s.sd, 3) + ", \"count\": " + std::to_string(s.count) +
-         "}";
+  return "{\"mean\": " + Fixed(s.mean, 3) + ", \"sd\": " + Fixed(s.sd, 3) +
+         ", \"count\": " + std::to_string(s.count) + "}";
 }
 
 std::string SummaryJson(const TimingSummary& t) {
   return "{\"wpm\": " + Fixed(t.wpm, 1) + ", \"dah_dit_ratio\": " + JsonNumber(t.dahDitRatio, 3) +
          ", \"dit\": " + SpreadJson(t.dit) + ", \"dah\": " + SpreadJson(t.dah) +
-         ", \"element_gap\": " + SpreadJson(t.elementGap) + ", \"character_gap\": " + SpreadJson(t.characterGap) +
-         ", \"word_gap\": " + SpreadJson(t.wordGap) + "}";
+         ", \"element_gap\": " + SpreadJson(t.elementGap) +
+         ", \"character_gap\": " + SpreadJson(t.characterGap) + ", \"word_gap\": " + SpreadJson(t.wordGap) +
+         "}";
 }
 
 std::string_view MarkWord(learning::Mark mark) {
@@ -94,10 +95,11 @@ std::string SpreadText(const Spread& s) {
 
 void OverallText(std::ostringstream& out, const TimingSummary& t) {
   out << "Speed:          " << Fixed(t.wpm, 1) << " wpm\n";
-  out << "Dah/dit ratio:  " << (t.dahDitRatio ? Fixed(*t.dahDitRatio, 2) : std::string("no dahs")) << " (3 is right)\n";
+  out << "Dah/dit ratio:  " << (t.dahDitRatio ? Fixed(*t.dahDitRatio, 2) : std::string("no dahs"))
+      << " (3 is right)\n";
   out << "In dits:        dits " << SpreadText(t.dit) << ", dahs " << SpreadText(t.dah) << '\n';
-  out << "Gaps in dits:   element " << SpreadText(t.elementGap) << " (1), character " << SpreadText(t.characterGap)
-      << " (3), word " << SpreadText(t.wordGap) << " (7)\n";
+  out << "Gaps in dits:   element " << SpreadText(t.elementGap) << " (1), character "
+      << SpreadText(t.characterGap) << " (3), word " << SpreadText(t.wordGap) << " (7)\n";
 }
 
 // Per symbol sent: how often, how often wrong, and its timing over all its
@@ -123,7 +125,8 @@ void PerSymbolText(std::ostringstream& out, const decoding::ExpectedReport& expe
     if (c.timing && c.timing->dahDitRatio) row->ratios.push_back(*c.timing->dahDitRatio);
     if (c.timing && c.timing->elementGap.count > 0) row->gaps.push_back(c.timing->elementGap.mean);
   }
-  std::sort(rows.begin(), rows.end(), [](const SymbolRow& a, const SymbolRow& b) { return a.symbol < b.symbol; });
+  std::sort(rows.begin(), rows.end(),
+            [](const SymbolRow& a, const SymbolRow& b) { return a.symbol < b.symbol; });
   const auto mean = [](const std::vector<double>& v) {
     if (v.empty()) return std::string("    -");
     double sum = 0;
@@ -135,8 +138,8 @@ void PerSymbolText(std::ostringstream& out, const decoding::ExpectedReport& expe
     std::string name = Shown(r.symbol);
     name.resize(std::max<std::size_t>(name.size(), 9), ' ');
     char line[128];
-    std::snprintf(line, sizeof line, "%s %5d  %5d  %7s  %11s\n", name.c_str(), r.sent, r.wrong, mean(r.ratios).c_str(),
-                  mean(r.gaps).c_str());
+    std::snprintf(line, sizeof line, "%s %5d  %5d  %7s  %11s\n", name.c_str(), r.sent, r.wrong,
+                  mean(r.ratios).c_str(), mean(r.gaps).c_str());
     out << line;
   }
 }
@@ -155,7 +158,8 @@ void ErrorsText(std::ostringstream& out, const decoding::ExpectedReport& expecte
     if (c.mark == learning::Mark::kMissed) {
       out << " missed\n";
     } else {
-      out << " read as " << Shown(*c.decoded) << (c.mark == learning::Mark::kSwapped ? " (swapped)" : "") << '\n';
+      out << " read as " << Shown(*c.decoded) << (c.mark == learning::Mark::kSwapped ? " (swapped)" : "")
+          << '\n';
     }
   }
 }
@@ -177,8 +181,9 @@ std::optional<std::string> ReadAll(const std::string& name, std::istream& in, st
 
 // The intended text as symbols; nothing, after the message, when it cannot
 // be had or holds no Morse.
-std::optional<std::optional<std::string>> ExpectedSymbols(const DecodeOptions& options, const core::Tables& tables,
-                                                          std::istream& in, std::ostream& err) {
+std::optional<std::optional<std::string>> ExpectedSymbols(const DecodeOptions& options,
+                                                          const core::Tables& tables, std::istream& in,
+                                                          std::ostream& err) {
   std::optional<std::string> raw = options.expect;
   if (!options.expectFile.empty()) {
     std::string error;
@@ -191,8 +196,8 @@ std::optional<std::optional<std::string>> ExpectedSymbols(const DecodeOptions& o
   if (!raw) return std::optional<std::string>();
   SendingText prepared = PrepareSendingText(tables, platform::Utf8ToCp437(*raw));
   if (!prepared.leftOut.empty())
-    err << "morse-trainer " << kCommand << ": left out of the expected text, no Morse for: "
-        << LeftOutList(prepared.leftOut) << '\n';
+    err << "morse-trainer " << kCommand
+        << ": left out of the expected text, no Morse for: " << LeftOutList(prepared.leftOut) << '\n';
   if (prepared.symbols.find_first_not_of(' ') == std::string::npos) {
     RefuseUse(err, kCommand, "the expected text holds no Morse");
     return std::nullopt;
@@ -205,7 +210,8 @@ std::string TroubleText(decoding::AudioTrouble trouble, const std::string& name)
   return name + " holds no Morse: no steady tone between 300 and 1200 Hz";
 }
 
-int DecodeEvents(const DecodeOptions& options, std::istream& in, decoding::Decoder& decoder, std::ostream& err) {
+int DecodeEvents(const DecodeOptions& options, std::istream& in, decoding::Decoder& decoder,
+                 std::ostream& err) {
   std::string error;
   const std::optional<std::string> text = ReadAll(options.events, in, error);
   if (!text) return Fail(err, error);
@@ -220,7 +226,9 @@ int DecodeEvents(const DecodeOptions& options, std::istream& in, decoding::Decod
 int DecodeAudio(const DecodeOptions& options, std::istream& in, decoding::Decoder& decoder, HeardAudio& heard,
                 std::ostream& err) {
   std::unique_ptr<decoding::ToneDecoder> tones;
-  const auto rate = [&](int sampleRate) { tones = std::make_unique<decoding::ToneDecoder>(sampleRate, decoder); };
+  const auto rate = [&](int sampleRate) {
+    tones = std::make_unique<decoding::ToneDecoder>(sampleRate, decoder);
+  };
   const auto piece = [&](std::span<const float> samples) { tones->Feed(samples); };
   bool read = false;
   std::string name = options.input;
@@ -235,7 +243,8 @@ int DecodeAudio(const DecodeOptions& options, std::istream& in, decoding::Decode
   }
   if (!read || !tones) return Fail(err, name + " is not a sound file this program can read");
   tones->Finish();
-  if (tones->Trouble() != decoding::AudioTrouble::kNone) return Fail(err, TroubleText(tones->Trouble(), name));
+  if (tones->Trouble() != decoding::AudioTrouble::kNone)
+    return Fail(err, TroubleText(tones->Trouble(), name));
   heard = {tones->PitchHz(), tones->SignalToNoiseDb()};
   return kExitOk;
 }
@@ -252,8 +261,8 @@ std::size_t ShowMore(std::ostream& out, const std::string& text, std::size_t sho
 }
 
 // Until Ctrl+C or the device goes: the text is printed as it grows.
-int DecodeLive(const CaptureOpener& openCapture, decoding::Decoder& decoder, HeardAudio& heard, std::ostream& out,
-               std::ostream& err, bool showText) {
+int DecodeLive(const CaptureOpener& openCapture, decoding::Decoder& decoder, HeardAudio& heard,
+               std::ostream& out, std::ostream& err, bool showText) {
   std::string error = "no capture device is available in this build";
   std::unique_ptr<platform::SoundCapture> capture = openCapture ? openCapture(error) : nullptr;
   if (!capture) return Fail(err, error);
@@ -276,17 +285,21 @@ int DecodeLive(const CaptureOpener& openCapture, decoding::Decoder& decoder, Hea
     ShowMore(out, decoder.Text(), shown);
     out << '\n';
   }
-  if (gone) err << "morse-trainer " << kCommand << ": the capture device went away: " << capture->Error() << '\n';
+  if (gone)
+    err << "morse-trainer " << kCommand << ": the capture device went away: " << capture->Error() << '\n';
   heard = {tones.PitchHz(), tones.SignalToNoiseDb()};
   if (decoder.MarkCount() == 0) return Fail(err, "heard no Morse");
   return kExitOk;
 }
 
 std::string Problem(const DecodeOptions& options) {
-  const int sources = (options.input.empty() ? 0 : 1) + (options.events.empty() ? 0 : 1) + (options.live ? 1 : 0);
+  const int sources =
+      (options.input.empty() ? 0 : 1) + (options.events.empty() ? 0 : 1) + (options.live ? 1 : 0);
   if (sources != 1) return "give one of FILE, - (standard input), --events FILE or --live";
-  if (options.expect && !options.expectFile.empty()) return "--expect and --expect-file cannot be used together";
-  if (options.input == "-" && options.expectFile == "-") return "standard input cannot hold both the sound and the text";
+  if (options.expect && !options.expectFile.empty())
+    return "--expect and --expect-file cannot be used together";
+  if (options.input == "-" && options.expectFile == "-")
+    return "standard input cannot hold both the sound and the text";
   if (options.events == "-" && options.expectFile == "-")
     return "standard input cannot hold both the key events and the text";
   return {};
@@ -313,8 +326,10 @@ std::string ReportText(const DecodeReport& report) {
     out << "\nWorst characters:";
     for (const decoding::WorstCharacter& w : report.worst) {
       out << "  " << Shown(w.symbol);
-      if (w.sent > 0) out << " (" << w.wrong << " of " << w.sent << " wrong, ";
-      else out << " (";
+      if (w.sent > 0)
+        out << " (" << w.wrong << " of " << w.sent << " wrong, ";
+      else
+        out << " (";
       out << "off by " << Fixed(w.timingOff, 2) << " dit)";
     }
     out << '\n';
@@ -334,14 +349,14 @@ std::string ReportJson(const DecodeReport& report, const HeardAudio& audio) {
   } else {
     const decoding::ExpectedReport& e = *report.expected;
     out << "{\n    \"text\": " << JsonText(morse::DisplayForm(e.symbols)) << ", \"sent\": " << e.sent
-        << ", \"errors\": " << e.errors << ", \"extra\": " << e.extra << ", \"error_rate\": " << Fixed(e.errorRate, 4)
-        << ",\n    \"characters\": [";
+        << ", \"errors\": " << e.errors << ", \"extra\": " << e.extra
+        << ", \"error_rate\": " << Fixed(e.errorRate, 4) << ",\n    \"characters\": [";
     for (std::size_t i = 0; i < e.characters.size(); ++i) {
       const decoding::CharacterReport& c = e.characters[i];
       out << (i == 0 ? "\n" : ",\n") << "      {\"sent\": " << JsonText(Shown(c.sent))
           << ", \"decoded\": " << (c.decoded ? JsonText(Shown(*c.decoded)) : std::string("null"))
-          << ", \"mark\": \"" << MarkWord(c.mark) << "\", \"timing\": " << (c.timing ? SummaryJson(*c.timing) : "null")
-          << "}";
+          << ", \"mark\": \"" << MarkWord(c.mark)
+          << "\", \"timing\": " << (c.timing ? SummaryJson(*c.timing) : "null") << "}";
     }
     out << "\n    ]\n  }";
   }
@@ -357,7 +372,8 @@ std::string ReportJson(const DecodeReport& report, const HeardAudio& audio) {
 
 int RunDecode(const DecodeOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
               const CaptureOpener& openCapture) {
-  if (const std::string problem = Problem(options); !problem.empty()) return RefuseUse(err, kCommand, problem);
+  if (const std::string problem = Problem(options); !problem.empty())
+    return RefuseUse(err, kCommand, problem);
   const core::Tables tables = core::FilledTables();
   const auto expected = ExpectedSymbols(options, tables, in, err);
   if (!expected) return kExitBadUse;

@@ -185,7 +185,7 @@ class ToneDecoder::Detector {
     const double high = Level(0.5 + kHysteresis);
     stretch_.push_back(static_cast<float>(e));
     // A long silence keeps only its recent seconds for the floor.
-    if (!crossing_ && stretch_.size() > static_cast<std::size_t>(4 * sampleRate_))
+    if (!crossing_ && stretch_.size() > 4 * static_cast<std::size_t>(sampleRate_))
       stretch_.erase(stretch_.begin(), stretch_.begin() + static_cast<std::ptrdiff_t>(stretch_.size() / 2));
     // A change starts where the envelope crosses its threshold and counts
     // once it has held; before that, a return past halfway calls it off.
@@ -235,8 +235,9 @@ class ToneDecoder::Detector {
     const auto window = static_cast<std::size_t>(window_);
     if (length < 2 * window) return std::nullopt;
     double sum = 0;
-    for (std::size_t i = window / 2; i < length - window / 2; ++i) sum += stretch_[i];
-    return sum / static_cast<double>(length - 2 * (window / 2));
+    const std::size_t half = window / 2;
+    for (std::size_t i = half; i < length - half; ++i) sum += stretch_[i];
+    return sum / static_cast<double>(length - 2 * half);
   }
 
   int sampleRate_;

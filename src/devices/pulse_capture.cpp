@@ -44,8 +44,8 @@ std::unique_ptr<SoundCapture> OpenPulseCapture(std::string& error) {
   attributes.maxlength = UINT32_MAX;
   attributes.fragsize = static_cast<std::uint32_t>(kCaptureSampleRate / 50 * sizeof(float));
   int code = 0;
-  pa_simple* stream = pa_simple_new(nullptr, "morse-trainer", PA_STREAM_RECORD, nullptr, "Morse decoder", &spec,
-                                    nullptr, &attributes, &code);
+  pa_simple* stream = pa_simple_new(nullptr, "morse-trainer", PA_STREAM_RECORD, nullptr, "Morse decoder",
+                                    &spec, nullptr, &attributes, &code);
   if (stream == nullptr) {
     error = std::string("cannot record from the sound server: ") + pa_strerror(code);
     return nullptr;

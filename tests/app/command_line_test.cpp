@@ -216,7 +216,8 @@ TEST_F(CommandLineTest, RenderAndSendTakeTheBandConditions) {
 }
 
 TEST_F(CommandLineTest, DecodeTakesItsOptions) {
-  const CommandLine file = ParseCommandLine({"morse-trainer", "decode", "cq.flac", "--expect", "cq de", "--json"});
+  const CommandLine file =
+      ParseCommandLine({"morse-trainer", "decode", "cq.flac", "--expect", "cq de", "--json"});
   ASSERT_EQ(file.action, CommandLine::Action::kRun) << file.text;
   EXPECT_EQ(file.command, CommandLine::Command::kDecode);
   EXPECT_EQ(file.decode.input, "cq.flac");

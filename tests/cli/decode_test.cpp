@@ -82,7 +82,8 @@ TEST(Decode, ReadsTheTrainersOwnRendersWithoutAnError) {
     // shorter than keyed: that is the ratio the sound holds.
     const MorseSetup setup = SetupAt(wpm);
     const double ditMs = setup.timing.dit.Count() / platform::kTicksPerSecond * 1000;
-    const double edgeMs = static_cast<double>(platform::SampleTimeline::EdgeSamples(kRate, kRate)) * 1000 / kRate;
+    const double edgeMs =
+        static_cast<double>(platform::SampleTimeline::EdgeSamples(kRate, kRate)) * 1000 / kRate;
     const double heardDitMs = ditMs - edgeMs;
     const double heardRatio = (3 * ditMs - edgeMs) / heardDitMs;
     const decoding::TimingSummary summary = decoding::SummaryOf(heard.decoded.parts);
@@ -173,8 +174,8 @@ TEST(Decode, ReadsJitteredKeyEventFilesAtEverySpeed) {
   for (const double wpm : {5.0, 12.0, 20.0, 30.0, 40.0}) {
     const std::string text = RandomText(200 + static_cast<std::uint64_t>(wpm), 200);
     Jitter jitter(300 + static_cast<std::uint64_t>(wpm));
-    const auto parts =
-        testing_support::KeyText(Tables(), text, {.ditMs = decoding::kDitMsAtOneWpm / wpm, .jitterDits = 0.15}, jitter);
+    const auto parts = testing_support::KeyText(
+        Tables(), text, {.ditMs = decoding::kDitMsAtOneWpm / wpm, .jitterDits = 0.15}, jitter);
     const Outcome run = RunWith({.events = "-", .expect = text, .json = true}, EventsOf(parts));
     ASSERT_EQ(run.status, kExitOk) << run.err;
     const auto at = run.out.find("\"error_rate\": ");
@@ -190,8 +191,10 @@ TEST(Decode, ReportsTheSendingAgainstTheExpectedText) {
   const Outcome json = RunWith({.events = "-", .expect = "PARIS PARTS", .json = true}, events);
   ASSERT_EQ(json.status, kExitOk) << json.err;
   EXPECT_NE(json.out.find("\"dah_dit_ratio\": 3.500, \"dit\""), std::string::npos) << json.out;
-  EXPECT_NE(json.out.find("\"errors\": 1, \"extra\": 0, \"error_rate\": 0.1000"), std::string::npos) << json.out;
-  EXPECT_NE(json.out.find("{\"sent\": \"T\", \"decoded\": \"I\", \"mark\": \"substituted\""), std::string::npos);
+  EXPECT_NE(json.out.find("\"errors\": 1, \"extra\": 0, \"error_rate\": 0.1000"), std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("{\"sent\": \"T\", \"decoded\": \"I\", \"mark\": \"substituted\""),
+            std::string::npos);
   EXPECT_NE(json.out.find("\"worst\": [{\"symbol\": \"T\", \"sent\": 1, \"wrong\": 1"), std::string::npos);
   const Outcome text = RunWith({.events = "-", .expect = "PARIS PARTS"}, events);
   EXPECT_NE(text.out.find("Errors:         1 of 10 characters (10.0 %)"), std::string::npos) << text.out;
@@ -202,8 +205,8 @@ TEST(Decode, ReportsTheSendingAgainstTheExpectedText) {
 TEST(Decode, RefusesInputThatHoldsNoMorse) {
   support::ScratchFolder folder;
   std::ofstream(folder / "notes.wav") << "not a sound file at all\n";
-  WriteWav(folder / "silence.wav", std::vector<float>(kRate * 2, 0.0f));
-  std::vector<float> noise(kRate * 5, 0.0f);
+  WriteWav(folder / "silence.wav", std::vector<float>(static_cast<std::size_t>(kRate) * 2, 0.0f));
+  std::vector<float> noise(static_cast<std::size_t>(kRate) * 5, 0.0f);
   AddNoise(noise, 0, 3);
   WriteWav(folder / "noise.wav", noise);
   std::ofstream(folder / "keys.txt") << "0 down\n60 up\n120 dwn\n";

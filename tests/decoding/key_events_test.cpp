@@ -7,7 +7,8 @@ namespace {
 
 TEST(KeyEvents, ReadsTimesWholeOrDecimalInEitherCase) {
   std::string error;
-  const auto events = ParseKeyEvents("# keyed by hand\n0 up\n0 down\n60 up\r\n\n  120.5 DOWN\n180.25\tup\n", error);
+  const auto events =
+      ParseKeyEvents("# keyed by hand\n0 up\n0 down\n60 up\r\n\n  120.5 DOWN\n180.25\tup\n", error);
   ASSERT_TRUE(events) << error;
   const std::vector<KeyEvent> expected{{0, true}, {60, false}, {120.5, true}, {180.25, false}};
   EXPECT_EQ(*events, expected);
