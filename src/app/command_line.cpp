@@ -423,6 +423,12 @@ CommandLine DecodeCommand(CommandLine result, const DecodeFlags& flags, bool sou
   return result;
 }
 
+// -C names a folder that is there, or is not given.
+bool FolderUsable(const CLI::Option* option, const std::string& folder) {
+  std::error_code error;
+  return option->count() == 0 || (!folder.empty() && fs::is_directory(folder, error));
+}
+
 bool HasHelpFile(const fs::path& dir) {
   std::error_code error;
   return fs::is_regular_file(dir / kHelpFile, error);
@@ -490,10 +496,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return Refuse(error.what());
   }
 
-  if (folderOption->count() > 0) {
-    std::error_code error;
-    if (folder.empty() || !fs::is_directory(folder, error)) return Refuse("no folder \"" + folder + "\"");
-  }
+  if (!FolderUsable(folderOption, folder)) return Refuse("no folder \"" + folder + "\"");
   CommandLine result;
   result.folder = folder;
   result.userFolder = userFolder;

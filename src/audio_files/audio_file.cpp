@@ -153,7 +153,8 @@ std::optional<AudioFileContents> ReadAudioFile(const std::filesystem::path& name
 
 namespace {
 
-bool ReadPieces(SNDFILE* file, const SF_INFO& info, const std::function<void(int)>& rate, const AudioPiece& piece) {
+bool ReadPieces(SNDFILE* file, const SF_INFO& info, const std::function<void(int)>& rate,
+                const AudioPiece& piece) {
   if (file == nullptr) return false;
   if (info.channels < 1 || info.samplerate < 1) {
     sf_close(file);

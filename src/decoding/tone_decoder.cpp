@@ -1,8 +1,10 @@
 #include "decoding/tone_decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <numbers>
 
 #include "core/tables.h"
@@ -212,11 +214,15 @@ class ToneDecoder::Detector {
     const std::size_t lengthSamples = stretch_.size() - static_cast<std::size_t>(n_ - crossedAt_);
     const std::optional<double> level = MiddleLevel(lengthSamples);
     const double ms = MsAt(at) - MsAt(edge_);
+    if (mark_ || seenMark_) {
+      recent_[recentAt_ % recent_.size()] = ms;
+      ++recentAt_;
+    }
     if (mark_) {
       decoder_.Mark(Milliseconds(ms));
       if (level) tone_ += kLevelPull * (*level - tone_);
       if (followSpeed_) {
-        if (const auto dit = decoder_.DitMs()) SetSpeed(*dit, false);
+        if (const auto dit = decoder_.DitMs()) SetSpeed(std::min(*dit, ShortLength()), false);
       }
     } else {
       if (seenMark_) decoder_.Space(Milliseconds(ms));
@@ -227,6 +233,18 @@ class ToneDecoder::Detector {
     edge_ = at;
     // What came since the crossing belongs to the new state.
     stretch_.erase(stretch_.begin(), stretch_.begin() + static_cast<std::ptrdiff_t>(lengthSamples));
+  }
+
+  // The first quarter of the recent marks and spaces: a dit's length when
+  // the speed is steady, and the new dit's soon after a speed-up. The
+  // window follows this too, so a window grown longer than the new dits
+  // cannot blur their gaps away and lengthen its own estimate further.
+  double ShortLength() const {
+    const std::size_t count = std::min(recentAt_, recent_.size());
+    if (count < recent_.size()) return std::numeric_limits<double>::max();
+    std::array<double, kRecent> sorted = recent_;
+    std::nth_element(sorted.begin(), sorted.begin() + kRecent / 4, sorted.end());
+    return sorted[kRecent / 4];
   }
 
   // The mean envelope of the stretch's middle, away from its ramps; none
@@ -259,6 +277,9 @@ class ToneDecoder::Detector {
   double edge_ = 0;  // samples, where the current state began
   double idleReported_ = 0;
   std::vector<float> stretch_;  // the envelope since the current state began
+  static constexpr std::size_t kRecent = 16;
+  std::array<double, kRecent> recent_{};
+  std::size_t recentAt_ = 0;
 };
 
 ToneDecoder::ToneDecoder(int sampleRate, Decoder& decoder) : sampleRate_(sampleRate), decoder_(decoder) {}
