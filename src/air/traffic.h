@@ -1,7 +1,7 @@
 #pragma once
-// What the other stations in the band send, one over at a time. For now
-// they call CQ; a generator of whole QSOs or contest exchanges can take this
-// function's place without anything else changing.
+// What the other stations in the band send, one over at a time: mostly the
+// overs of rag-chew QSOs, now and then a contest station, from the same
+// generators as the texts of --qso and --contest.
 
 #include <string>
 
@@ -10,7 +10,7 @@
 namespace air {
 
 // The text of an interfering station's next over, upper case, in symbols
-// the trainer sends.
+// the trainer sends (a prosign as its one symbol, not in brackets).
 std::string NextOverText(learning::SeededRandom& random);
 
 }  // namespace air

@@ -196,13 +196,13 @@ TEST(Air, TheBedFadesInAndOutAndTheSignalStays) {
   for (const float x : after) ASSERT_EQ(x, static_cast<float>(effect.Gain() * 0.25)) << "the signal alone";
 }
 
-TEST(Traffic, OversAreCqCallsInSymbolsTheTrainerSends) {
+TEST(Traffic, OversHoldACallInSymbolsTheTrainerSends) {
   const core::Tables tables = core::FilledTables();
   learning::SeededRandom random(11);
   const std::regex call("[0-9A-Z/]*[0-9][A-Z/]*");
   for (int i = 0; i < 200; ++i) {
     const std::string over = air::NextOverText(random);
-    EXPECT_EQ(over.rfind("CQ ", 0), 0u) << over;
+    EXPECT_EQ(over.find_first_of("[]"), std::string::npos) << "a prosign left in brackets: " << over;
     EXPECT_TRUE(std::regex_search(over, call)) << over;
     for (const char c : over) {
       if (c == ' ') continue;
