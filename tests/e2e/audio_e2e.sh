@@ -24,11 +24,11 @@ src_dir=$(realpath "$2")
 driver=$bin_dir/bench/audio_driver
 analyse=$bin_dir/bench/audio_analyse
 
-# PipeWire's pulse server still loses a whole graph cycle now and then on a
-# busy machine (bench/README.md); until it holds, the test command keeps to
-# PulseAudio with rewinds off and the other servers are measured by hand:
+# PulseAudio with rewinds off and on. PipeWire's pulse server still loses a
+# whole graph cycle now and then on a busy machine (bench/README.md); until it
+# holds, it is measured by hand:
 #   AUDIO_E2E_STACKS="pulse pulse-rewinds pipewire"
-stacks=${AUDIO_E2E_STACKS:-pulse}
+stacks=${AUDIO_E2E_STACKS:-pulse pulse-rewinds}
 tools=(pulseaudio pactl)
 if [[ $stacks == *pipewire* ]]; then tools+=(pipewire wireplumber pipewire-pulse dbus-daemon); fi
 for tool in "${tools[@]}"; do
