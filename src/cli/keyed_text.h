@@ -21,7 +21,7 @@ struct Keying {
   learning::Fist fist;     // the standard fist keys the trainer's exact lengths
   std::uint64_t seed = 0;  // the job's seed; the fist draws from a stream of its own
 
-  bool ByHand() const { return fist.jitter > 0 || fist.weight != learning::kStandardWeight; }
+  bool ByHand() const { return fist.ByHand(); }
 };
 
 // The text's elements a piece at a time, so memory stays small for any

@@ -66,12 +66,12 @@ std::string FinishedStamp(core::App& app) {
 // plays (a call at the slowest speed lasts many seconds). Other keys typed
 // meanwhile are kept in `early`, in order, up to the <ENTER> or <F6> that
 // ends the student's part of this call.
-bool SendCall(core::App& app, std::string_view call, int cpm, std::deque<platform::Key>& early) {
+bool SendCall(core::App& app, std::string_view call, int cpm, DrillFist& fist, std::deque<platform::Key>& early) {
   const learning::ParisTiming paris = learning::TimingAt(cpm / 5.0);
   const morse::PassTiming timing =
       morse::TimingOfDit(platform::ToTicks(platform::AudioSeconds(paris.ditMs / 1000.0)));
   app.sound.QueuePause(7 * timing.dit);
-  const std::vector<morse::Element> elements = morse::TextElements(app.tables, call, timing);
+  const std::vector<morse::Element> elements = fist.Key(morse::TextElements(app.tables, call, timing), timing.dit);
   std::vector<platform::AudioSeconds> marks;
   marks.push_back(morse::QueueElements(app.sound, app.settings.frequency, elements,
                                        [&marks](const morse::Element& element, platform::AudioSeconds mark) {
@@ -280,8 +280,10 @@ void ShowEnd(core::App& app, progress::Store& store, const learning::Ladder& lad
 
 void RunCallsignLadder(core::App& app, progress::Store& store, std::uint64_t seed,
                        const learning::LadderRule& rule,
-                       const std::function<std::unique_ptr<platform::AirEffect>()>& air) {
+                       const std::function<std::unique_ptr<platform::AirEffect>()>& air,
+                       const DrillKeying& keying) {
   learning::Ladder ladder(rule, seed);
+  DrillFist fist(keying.fist, seed);
   ShowIntroduction(app, ladder, rule);
   if (app.keyboard.WaitKey() == platform::keys::kEsc) {
     core::ShowPromptText(app, "");
@@ -289,21 +291,21 @@ void RunCallsignLadder(core::App& app, progress::Store& store, std::uint64_t see
   }
   core::CheckSound(app);
   DrawLadderScreen(app, ladder);
-  OnAir onAir(app.sound, air ? air() : nullptr);
+  OnAir onAir(app.sound, air ? air() : nullptr, keying.riseMs);
   bool stopped = false;
   while (!ladder.Finished() && !stopped) {
     DrawStatus(app, ladder);
     DrawCopy(app, "");
     std::deque<platform::Key> early;
     std::string copy;
-    Entry entry = SendCall(app, ladder.Call(), ladder.Cpm(), early) ? Entry::kReplay : Entry::kStop;
+    Entry entry = SendCall(app, ladder.Call(), ladder.Cpm(), fist, early) ? Entry::kReplay : Entry::kStop;
     while (entry != Entry::kStop && (entry = ReadCopy(app, copy, early)) == Entry::kReplay) {
       if (!ladder.Replay()) {
         ShowNote(app, "Only one replay per call");
         continue;
       }
       ShowNote(app, "Played again: half points");
-      if (!SendCall(app, ladder.Call(), ladder.Cpm(), early)) entry = Entry::kStop;
+      if (!SendCall(app, ladder.Call(), ladder.Cpm(), fist, early)) entry = Entry::kStop;
     }
     ShowNote(app, "");
     if (entry == Entry::kStop) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/app.h"
+#include "learn/drill_air.h"
 #include "learning/ladder.h"
 #include "morse/recording.h"
 #include "platform/air_effect.h"
@@ -22,9 +23,11 @@ inline constexpr std::string_view kCallsignMode = morse::session_mode::kCallsign
 
 // Runs one ladder of the calls `seed` draws; Esc stops it early, and a
 // ladder stopped early is not kept among the best scores. The calls are
-// played under what `air` gives (band conditions), if anything.
+// played under what `air` gives (band conditions), if anything, and keyed
+// as `keying` has them, the fist drawing from `seed`.
 void RunCallsignLadder(core::App& app, progress::Store& store, std::uint64_t seed,
                        const learning::LadderRule& rule = {},
-                       const std::function<std::unique_ptr<platform::AirEffect>()>& air = {});
+                       const std::function<std::unique_ptr<platform::AirEffect>()>& air = {},
+                       const DrillKeying& keying = {});
 
 }  // namespace learn

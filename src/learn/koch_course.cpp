@@ -71,7 +71,8 @@ std::string Joined(const std::vector<std::string>& groups) {
 }
 
 // Sends the groups while the copy is typed; none when the student stopped.
-std::optional<std::string> PlayAndCopy(LearnContext& context, const std::vector<std::string>& groups) {
+std::optional<std::string> PlayAndCopy(LearnContext& context, const std::vector<std::string>& groups,
+                                       DrillFist& fist) {
   core::App& app = context.app;
   const learning::ParisTiming timing = context.Timing();
   std::string copy;
@@ -80,7 +81,7 @@ std::optional<std::string> PlayAndCopy(LearnContext& context, const std::vector<
   core::ShowPromptText(app, "Copy the groups as they play . . . <ESC> stops the session");
   for (std::size_t g = 0; g < groups.size(); ++g) {
     const double gapAfter = g + 1 < groups.size() ? timing.wordGapMs - timing.characterGapMs : 0;
-    const QueuedGroup queued = QueueGroup(app, groups[g], timing, context.settings.toneHz, gapAfter);
+    const QueuedGroup queued = QueueGroup(app, groups[g], timing, context.settings.toneHz, gapAfter, fist);
     for (const platform::AudioSeconds mark : queued.characterEnds) {
       app.sound.WaitHeard(mark);
       bool changed = false;
@@ -216,8 +217,9 @@ KochOutcome RunKochSession(LearnContext& context) {
     if (key == platform::keys::kEsc) return outcome;
     if (key == platform::keys::kEnter) break;
   }
-  OnAir onAir(app.sound, context.Air());
-  const std::optional<std::string> copy = PlayAndCopy(context, groups);
+  OnAir onAir(app.sound, context.Air(), DrillKeyingOf(context.settings).riseMs);
+  DrillFist fist = context.Fist();
+  const std::optional<std::string> copy = PlayAndCopy(context, groups, fist);
   onAir.End();
   if (!copy) return outcome;
   outcome.scored = true;

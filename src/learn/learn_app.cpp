@@ -38,6 +38,12 @@ std::unique_ptr<platform::AirEffect> LearnContext::Air() {
   return air(settings, settings.toneHz, NextSeed());
 }
 
+DrillFist LearnContext::Fist() {
+  const learning::Fist fist = DrillKeyingOf(settings).fist;
+  if (!fist.ByHand()) return {};
+  return {fist, NextSeed()};
+}
+
 bool LearnContext::SaveSettings() {
   settings = progress::SaneSettings(settings);
   settings.lesson = Lesson();
@@ -79,7 +85,8 @@ void ChooseLesson(LearnContext& context) { SettingsScreen(context, 4); }
 void WeakEntry(LearnContext& context) { RunWeakDrill(context); }
 void LadderEntry(LearnContext& context) {
   const std::uint64_t seed = context.NextSeed();
-  RunCallsignLadder(context.app, context.store, seed, {}, [&] { return context.Air(); });
+  RunCallsignLadder(context.app, context.store, seed, {}, [&] { return context.Air(); },
+                    DrillKeyingOf(context.settings));
 }
 void SendingEntry(LearnContext& context) { RunSendingDrill(context); }
 void ProgressEntry(LearnContext& context) { ShowProgress(context.app, context.store); }

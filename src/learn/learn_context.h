@@ -39,6 +39,9 @@ struct LearnContext {
   std::uint64_t NextSeed();
   // The band conditions of the settings for a drill, or none.
   std::unique_ptr<platform::AirEffect> Air();
+  // The settings' fist for a drill; its seed is drawn only for a fist that
+  // keys by hand, so a drill keyed by the book draws as it always did.
+  DrillFist Fist();
   // Keeps the settings; false after telling the student why they were not.
   bool SaveSettings();
 };

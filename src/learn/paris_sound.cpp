@@ -1,5 +1,6 @@
 #include "learn/paris_sound.h"
 
+#include <utility>
 #include <vector>
 
 namespace learn {
@@ -15,7 +16,7 @@ morse::PassTiming PassTimingOf(const learning::ParisTiming& timing) {
 }
 
 QueuedGroup QueueGroup(core::App& app, std::string_view symbols, const learning::ParisTiming& timing,
-                       double toneHz, double gapAfterMs) {
+                       double toneHz, double gapAfterMs, DrillFist& fist) {
   const morse::PassTiming pass = PassTimingOf(timing);
   std::vector<morse::Element> elements;
   // Each character's last tone, whose end a response time counts from.
@@ -29,6 +30,8 @@ QueuedGroup QueueGroup(core::App& app, std::string_view symbols, const learning:
     lastTones.push_back(last);
   }
   if (gapAfterMs > 0) elements.push_back({morse::ElementKind::kGap, TicksOfMs(gapAfterMs)});
+  // The fist changes lengths only: each character's last tone keeps its place.
+  elements = fist.Key(std::move(elements), pass.dit);
   std::vector<platform::AudioSeconds> marks;
   marks.reserve(elements.size());
   QueuedGroup queued;

@@ -93,12 +93,13 @@ WeakOutcome RunWeakDrill(LearnContext& context) {
   WeakOutcome outcome;
   std::vector<morse::CharacterOutcome> outcomes;
   int right = 0;
-  OnAir onAir(app.sound, context.Air());
+  OnAir onAir(app.sound, context.Air(), DrillKeyingOf(context.settings).riseMs);
+  DrillFist fist = context.Fist();
   for (;;) {
     const char sent = drill.Next(stats);
     if (sent == 0) break;
     ShowLine(app, kPromptRow, "Symbol " + std::to_string(outcomes.size() + 1) + ": listen . . .");
-    const QueuedGroup queued = QueueGroup(app, std::string(1, sent), timing, tone, 0);
+    const QueuedGroup queued = QueueGroup(app, std::string(1, sent), timing, tone, 0, fist);
     app.sound.WaitHeard(queued.characterEnds.front());
     const double lastElementEnd = app.clock.MonotonicSeconds();
     const platform::Key key = app.keyboard.WaitKey().Upper();
@@ -132,7 +133,7 @@ WeakOutcome RunWeakDrill(LearnContext& context) {
       // The right symbol once more, a word gap on, then a word gap before
       // the next.
       app.sound.QueuePause(TicksOfMs(timing.wordGapMs));
-      app.sound.WaitHeard(QueueGroup(app, std::string(1, sent), timing, tone, 0).end);
+      app.sound.WaitHeard(QueueGroup(app, std::string(1, sent), timing, tone, 0, fist).end);
     }
     app.sound.WaitHeard(app.sound.QueuePause(TicksOfMs(timing.wordGapMs)));
     ShowLine(app, kScoreRow,

@@ -25,6 +25,9 @@ inline constexpr double kShortestKeyedDits = 0.2;
 struct Fist {
   double jitter = 0;                // the draws' standard deviation, in dits
   double weight = kStandardWeight;  // a dah's length, in dits
+
+  // False for the standard fist, which keys the book's lengths exactly.
+  bool ByHand() const { return jitter > 0 || weight != kStandardWeight; }
 };
 
 // The elements as the fist keys them, `dit` being the pass's dit: dahs of

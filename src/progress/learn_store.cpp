@@ -28,6 +28,11 @@ void EachSetting(LearnSettings& settings, Visit visit) {
   visit("qsb_centihz", settings.qsbCentiHz);
   visit("qrm_stations", settings.qrmStations);
   visit("qrn_tenths", settings.qrnTenths);
+  visit("flutter_hz", settings.flutterHz);
+  visit("bandwidth_hz", settings.bandwidthHz);
+  visit("rise_ms", settings.riseMs);
+  visit("jitter_hundredths", settings.jitterHundredths);
+  visit("weight_tenths", settings.weightTenths);
 }
 
 constexpr std::string_view kKeyInputName = "key_input";
@@ -48,12 +53,19 @@ LearnSettings SaneSettings(LearnSettings settings) {
   settings.qsbCentiHz = Clamp(settings.qsbCentiHz, kQsbRange) < 5 ? 0 : Clamp(settings.qsbCentiHz, kQsbRange);
   settings.qrmStations = Clamp(settings.qrmStations, kQrmRange);
   settings.qrnTenths = Clamp(settings.qrnTenths, kQrnRange);
+  settings.flutterHz = Clamp(settings.flutterHz, kFlutterRange) < kSlowestFlutterHz
+                           ? 0
+                           : Clamp(settings.flutterHz, kFlutterRange);
+  settings.bandwidthHz = Clamp(settings.bandwidthHz, kBandwidthRange);
+  settings.riseMs = Clamp(settings.riseMs, kRiseRange);
+  settings.jitterHundredths = Clamp(settings.jitterHundredths, kJitterRange);
+  settings.weightTenths = Clamp(settings.weightTenths, kWeightRange);
   return settings;
 }
 
 bool HasBandConditions(const LearnSettings& settings) {
   return settings.snrDb != kNoNoise || settings.qsbCentiHz > 0 || settings.qrmStations > 0 ||
-         settings.qrnTenths > 0;
+         settings.qrnTenths > 0 || settings.flutterHz > 0;
 }
 
 bool ReadLearnSettings(sqlite3* db, LearnSettings& out) {

@@ -36,6 +36,16 @@ struct LearnSettings {
   int qsbCentiHz = 0;
   int qrmStations = 0;
   int qrnTenths = 0;
+  // Fast fading (flutter) in hertz, 0 off; the band the noise, static and
+  // stations fill, in hertz around the tone.
+  int flutterHz = 0;
+  int bandwidthHz = 500;
+  // How the Morse is keyed: the 10-90 % rise of its edges in ms (0: the
+  // trainer's edge), a hand's jitter in hundredths of a dit (0: none) and
+  // the dah's length in tenths of a dit.
+  int riseMs = 0;
+  int jitterHundredths = 0;
+  int weightTenths = 30;
 
   bool operator==(const LearnSettings&) const = default;
 };
@@ -56,8 +66,15 @@ inline constexpr SettingRange kSnrRange{-10, kNoNoise};
 inline constexpr SettingRange kQsbRange{0, 100};  // 0.05 to 1 Hz, 0 off
 inline constexpr SettingRange kQrmRange{0, 5};
 inline constexpr SettingRange kQrnRange{0, 100};  // to ten crashes a second
+inline constexpr SettingRange kFlutterRange{0, 30};   // 3 to 30 Hz, 0 off
+inline constexpr SettingRange kBandwidthRange{200, 3000};
+inline constexpr SettingRange kRiseRange{0, 10};      // 1 to 10 ms, 0 the trainer's edge
+inline constexpr SettingRange kJitterRange{0, 50};    // to half a dit
+inline constexpr SettingRange kWeightRange{20, 45};   // 2 to 4.5 dits a dah
+// Flutter slower than this is no flutter but fading: the slowest offered.
+inline constexpr int kSlowestFlutterHz = 3;
 
-// True when any band condition is on.
+// True when any band condition is on; the bandwidth alone is none.
 bool HasBandConditions(const LearnSettings& settings);
 
 // The settings brought into their ranges; lessons are the caller's to bring

@@ -401,16 +401,9 @@ TEST(Keying, OutOfRangeIsRefusedInOneLineNamingTheOption) {
 
 // send keys the same elements: PARIS timing and a hand's fist reach the
 // sound, and the rise is asked for the text and given back after it.
-class RiseSound : public testing_support::RecordingSound {
- public:
-  using RecordingSound::RecordingSound;
-  void SetRise(double riseSeconds) override { rises.push_back(riseSeconds); }
-  std::vector<double> rises;
-};
-
 TEST(Keying, SendKeysAsRenderDoes) {
   testing_support::FakeClock clock;
-  RiseSound sound(clock);
+  testing_support::RecordingSound sound(clock);
   Folder folder;
   cli::MorseOptions options;
   options.text = "e e";
@@ -430,7 +423,7 @@ TEST(Keying, SendKeysAsRenderDoes) {
 
   // A hand's fist, from the seed.
   const auto sent = [&](std::uint64_t seed) {
-    RiseSound hand(clock);
+    testing_support::RecordingSound hand(clock);
     options.jitter = 0.2;
     options.seed = seed;
     EXPECT_EQ(cli::RunSend(options, folder.Path(), hand, err, {.silence = true, .noDevice = ""}),

@@ -227,4 +227,35 @@ TEST(CallsignLadder, BandConditionsPlayUnderTheCallsOnly) {
   }
 }
 
+// The settings' keying reaches the calls' sound; the score is the same.
+TEST(CallsignLadder, KeyingChangesWhatIsHeardNotTheScore) {
+  const learning::LadderRule rule{.calls = 2};
+  const std::vector<std::string> calls = CallsOf(rule, kSeed);
+  struct Heard {
+    std::vector<double> tones;
+    std::vector<double> rises;
+    std::string scoreRow;
+  };
+  const auto run = [&](const learn::DrillKeying& keying) {
+    Harness h;
+    h.Press(" ").Press(calls[0]).Press(platform::keys::kEnter).Press(calls[1]).Press(platform::keys::kEnter);
+    progress::Store store(h.Dir());
+    h.Run([&] { learn::RunCallsignLadder(h.app, store, kSeed, rule, {}, keying); });
+    Heard heard{{}, h.sound.rises, h.RowText(7)};
+    for (const auto& event : h.sound.events) {
+      if (event.kind == testing_support::SoundEvent::kTone) heard.tones.push_back(event.ticks.Count());
+    }
+    return heard;
+  };
+  const Heard book = run({});
+  const Heard keyed = run({4, {0.1, 4}});
+  EXPECT_TRUE(book.rises.empty());
+  EXPECT_EQ(keyed.rises, (std::vector<double>{0.004, 0}));
+  EXPECT_EQ(keyed.tones.size(), book.tones.size());
+  EXPECT_NE(keyed.tones, book.tones);
+  const int score = learning::CallPoints(100, calls[0], false) + learning::CallPoints(110, calls[1], false);
+  EXPECT_NE(book.scoreRow.find("Score: " + std::to_string(score)), std::string::npos) << book.scoreRow;
+  EXPECT_EQ(keyed.scoreRow, book.scoreRow);
+}
+
 }  // namespace

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "learn/paris_sound.h"
 #include "learn/weak_drill.h"
 #include "learning/koch.h"
+#include "learning/paris.h"
 #include "platform/air_effect.h"
 #include "platform/sound_units.h"
 #include "progress/learn_store.h"
@@ -148,7 +151,7 @@ TEST(LearnSettings, BandConditionsAreSetOnTheScreenAndKept) {
   LearnFixture look;
   look.h.Type("ss");
   look.h.Run([&] { learn::RunLearn(look.h.app, *look.store); });
-  for (int row = 16; row <= 19; ++row) {
+  for (int row = 14; row <= 17; ++row) {
     EXPECT_NE(look.h.RowText(row).find(" off "), std::string::npos) << "all off at first\n" << look.h.Dump();
   }
   LearnFixture shown;
@@ -158,10 +161,10 @@ TEST(LearnSettings, BandConditionsAreSetOnTheScreenAndKept) {
     int row;
     const char* label;
     const char* value;
-  } rows[] = {{16, "Noise, signal to noise dB", " +18 "},
-              {17, "Fading (QSB), Hz", " 0.10 "},
-              {18, "Other stations (QRM)", " 1 "},
-              {19, "Static (QRN), crashes a second", " 0.5 "}};
+  } rows[] = {{14, "Noise, signal to noise dB", " +18 "},
+              {15, "Fading (QSB), Hz", " 0.10 "},
+              {16, "Other stations (QRM)", " 1 "},
+              {17, "Static (QRN), crashes a second", " 0.5 "}};
   for (const auto& r : rows) {
     EXPECT_NE(shown.h.RowText(r.row).find(r.label), std::string::npos) << shown.h.Dump();
     EXPECT_NE(shown.h.RowText(r.row).find(r.value), std::string::npos) << shown.h.Dump();
@@ -178,6 +181,44 @@ TEST(LearnSettings, BandConditionsAreSetOnTheScreenAndKept) {
   expected.qrnTenths = 5;
   f.store.reset();
   EXPECT_EQ(f.StoredSettings(), expected);
+}
+
+// Below the static: flutter on, the band one step narrower, a 5 ms rise,
+// jitter two steps, weight five; shown as set, kept, and shown again by the
+// next start, in a frame that ends above the prompt line.
+TEST(LearnSettings, FlutterBandAndKeyingAreSetOnTheScreenAndKept) {
+  LearnFixture f;
+  f.h.Type("ss").Press(kDown, 12).Press(kRight).Press(kDown).Press(kLeft).Press(kDown).Press(kRight, 5);
+  f.h.Press(kDown).Press(kRight, 2).Press(kDown).Press(kRight, 5).Press(kEnter);
+  f.h.Run([&] { learn::RunLearn(f.h.app, *f.store); });
+  progress::LearnSettings expected;
+  expected.flutterHz = 3;
+  expected.bandwidthHz = 400;
+  expected.riseMs = 5;
+  expected.jitterHundredths = 10;
+  expected.weightTenths = 35;
+  f.store.reset();
+  EXPECT_EQ(f.StoredSettings(), expected);
+
+  LearnFixture again;
+  std::filesystem::copy(f.h.Dir() / progress::kStoreFileName, again.h.Dir() / progress::kStoreFileName);
+  again.h.Type("ss");
+  again.h.Run([&] { learn::RunLearn(again.h.app, *again.store); });
+  const struct {
+    int row;
+    const char* label;
+    const char* value;
+  } rows[] = {{18, "Flutter, Hz", " 3 "},
+              {19, "Band of the noise, Hz", " 400 "},
+              {20, "Keying rise, ms", " 5 "},
+              {21, "Jitter, share of a dit", " 0.10 "},
+              {22, "Weight, dits a dah", " 3.5 "}};
+  for (const auto& r : rows) {
+    EXPECT_NE(again.h.RowText(r.row).find(r.label), std::string::npos) << again.h.Dump();
+    EXPECT_NE(again.h.RowText(r.row).find(r.value), std::string::npos) << again.h.Dump();
+  }
+  EXPECT_EQ(again.h.RowText(23).find("Weight"), std::string::npos) << again.h.Dump();
+  EXPECT_NE(again.h.RowText(24).find("<UP/DOWN> chooses a setting"), std::string::npos) << again.h.Dump();
 }
 
 TEST(LearnSettings, EscapeLeavesThemUnsaved) {
@@ -540,6 +581,207 @@ TEST(DrillAir, TheSettingsBecomeTheBandsConditions) {
   settings.snrDb = 20;  // one condition alone is enough
   EXPECT_TRUE(learn::DrillConditions(settings, 600, 1).Any());
   EXPECT_FALSE(learn::DrillConditions(settings, 600, 1).qsbHz);
+}
+
+// The band's width and flutter reach the conditions; a band too wide for a
+// low tone is cut to the widest clear of 0 Hz; flutter alone is a condition.
+TEST(DrillAir, FlutterAndTheBandBecomeTheBandsConditions) {
+  struct Case {
+    const char* name;
+    int flutterHz;
+    int bandwidthHz;
+    int toneHz;
+    std::optional<double> flutter;
+    double band;
+  };
+  const Case cases[] = {
+      {"defaults", 0, 500, 600, std::nullopt, 500},
+      {"flutter", 12, 500, 600, 12.0, 500},
+      {"narrow band", 0, 200, 600, std::nullopt, 200},
+      {"wide band", 30, 3000, 999, 30.0, 1898},
+      {"wide band, low tone", 3, 3000, 300, 3.0, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    progress::LearnSettings settings;
+    settings.flutterHz = c.flutterHz;
+    settings.bandwidthHz = c.bandwidthHz;
+    const air::BandConditions conditions = learn::DrillConditions(settings, c.toneHz, 1);
+    EXPECT_EQ(conditions.flutterHz, c.flutter);
+    EXPECT_DOUBLE_EQ(conditions.bandwidthHz, c.band);
+    EXPECT_EQ(conditions.Any(), c.flutter.has_value());
+    EXPECT_EQ(progress::HasBandConditions(settings), c.flutter.has_value());
+    EXPECT_EQ(learn::DrillAirFor(settings, c.toneHz, 1) != nullptr, c.flutter.has_value());
+  }
+}
+
+TEST(DrillKeying, TheSettingsBecomeTheRiseAndTheFist) {
+  struct Case {
+    const char* name;
+    int riseMs;
+    int jitterHundredths;
+    int weightTenths;
+    learn::DrillKeying keying;
+    bool byHand;
+  };
+  const Case cases[] = {
+      {"by the book", 0, 0, 30, {0, {0, 3}}, false},
+      {"a rise alone", 7, 0, 30, {7, {0, 3}}, false},
+      {"jitter", 0, 25, 30, {0, {0.25, 3}}, true},
+      {"heavy", 0, 0, 45, {0, {0, 4.5}}, true},
+      {"light, shaky, soft", 10, 50, 20, {10, {0.5, 2}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    progress::LearnSettings settings;
+    settings.riseMs = c.riseMs;
+    settings.jitterHundredths = c.jitterHundredths;
+    settings.weightTenths = c.weightTenths;
+    const learn::DrillKeying keying = learn::DrillKeyingOf(settings);
+    EXPECT_EQ(keying.riseMs, c.keying.riseMs);
+    EXPECT_DOUBLE_EQ(keying.fist.jitter, c.keying.fist.jitter);
+    EXPECT_DOUBLE_EQ(keying.fist.weight, c.keying.fist.weight);
+    EXPECT_EQ(keying.fist.ByHand(), c.byHand);
+  }
+}
+
+// A fist changes lengths, never which elements are sent; the book's fist
+// changes nothing; a seed keys the same again.
+TEST(DrillFist, KeysLengthsOnly) {
+  Harness h;
+  const platform::Ticks dit = learning::ParisPassTiming(learning::TimingAt(20)).dit;
+  const std::vector<morse::Element> book =
+      morse::TextElements(h.app.tables, "KM5", learning::ParisPassTiming(learning::TimingAt(20)));
+  const auto kinds = [](const std::vector<morse::Element>& elements) {
+    std::vector<morse::ElementKind> out;
+    for (const morse::Element& e : elements) out.push_back(e.kind);
+    return out;
+  };
+  EXPECT_EQ(learn::DrillFist().Key(book, dit), book);
+  EXPECT_EQ(learn::DrillFist({0, 3}, 9).Key(book, dit), book);
+
+  const std::vector<morse::Element> heavy = learn::DrillFist({0, 4.5}, 9).Key(book, dit);
+  ASSERT_EQ(kinds(heavy), kinds(book));
+  for (std::size_t i = 0; i < book.size(); ++i) {
+    const bool dah = book[i].kind == morse::ElementKind::kDah;
+    EXPECT_DOUBLE_EQ(heavy[i].ticks.Count(), dah ? 4.5 * dit.Count() : book[i].ticks.Count()) << i;
+  }
+
+  learn::DrillFist shaky({0.2, 3}, 9);
+  const std::vector<morse::Element> first = shaky.Key(book, dit);
+  const std::vector<morse::Element> second = shaky.Key(book, dit);
+  EXPECT_EQ(kinds(first), kinds(book));
+  EXPECT_NE(first, book);
+  EXPECT_NE(second, first) << "each call goes on with the draws";
+  EXPECT_EQ(learn::DrillFist({0.2, 3}, 9).Key(book, dit), first);
+  EXPECT_NE(learn::DrillFist({0.2, 3}, 10).Key(book, dit), first);
+}
+
+// The sound of a Koch session: each tone and each run of silence between
+// tones, in ticks.
+struct Keyed {
+  std::vector<double> tones;
+  std::vector<double> silences;
+  std::vector<double> rises;
+  learn::KochOutcome outcome;
+};
+
+Keyed KochKeyed(const std::function<void(progress::LearnSettings&)>& set) {
+  LearnFixture f;
+  learn::LearnContext context{f.h.app, *f.store, {}, 3};
+  context.settings.sessionTenths = 5;
+  if (set) set(context.settings);
+  learning::SeededRandom random(3);
+  std::string copy;
+  for (const std::string& group : learn::DrawSessionGroups(context, random)) copy += group + " ";
+  f.h.Press(kEnter).Type(copy).PressAt(1e5, kEnter).PressAt(1e5 + 1, " ");
+  Keyed keyed;
+  EXPECT_TRUE(f.h.Run([&] { keyed.outcome = learn::RunKochSession(context); }));
+  double silence = 0;
+  for (const testing_support::SoundEvent& event : f.h.sound.events) {
+    if (event.kind == testing_support::SoundEvent::kPause) silence += event.ticks.Count();
+    if (event.kind != testing_support::SoundEvent::kTone) continue;
+    if (!keyed.tones.empty()) keyed.silences.push_back(silence);
+    silence = 0;
+    keyed.tones.push_back(event.ticks.Count());
+  }
+  keyed.rises = f.h.sound.rises;
+  return keyed;
+}
+
+bool SameTicks(double a, double b) { return std::abs(a - b) <= 1e-9 * b; }
+
+// Keyed by the book (every keying setting off), the groups have the PARIS
+// lengths at the settings' 20 / 10 wpm: tones of one and three dits,
+// silences of a dit, a stretched character gap or a stretched word gap,
+// and no rise is asked for. The keying settings then change only lengths:
+// the same symbols are sent and the same copy is judged the same.
+TEST(DrillKeying, KochGroupsAreKeyedByTheBookUnlessAsked) {
+  const learning::ParisTiming paris = learning::TimingAt(20, 10);
+  const double tick = platform::kTicksPerSecond / 1000.0;
+  const Keyed book = KochKeyed({});
+  ASSERT_TRUE(book.outcome.scored);
+  const int symbols = static_cast<int>(book.outcome.alignment.symbols.size());
+  EXPECT_EQ(book.outcome.alignment.RightCount(), symbols);
+  EXPECT_TRUE(book.rises.empty());
+  std::map<std::string, int> silences;
+  for (const double t : book.tones) {
+    EXPECT_TRUE(SameTicks(t, paris.ditMs * tick) || SameTicks(t, paris.dahMs * tick)) << t;
+  }
+  for (const double s : book.silences) {
+    if (SameTicks(s, paris.elementGapMs * tick)) {
+      ++silences["element"];
+    } else if (SameTicks(s, paris.characterGapMs * tick)) {
+      ++silences["character"];
+    } else if (SameTicks(s, paris.wordGapMs * tick)) {
+      ++silences["word"];
+    } else {
+      ADD_FAILURE() << "a silence of " << s << " ticks";
+    }
+  }
+  EXPECT_EQ(silences["word"] + 1, symbols / 5);  // between the groups of five
+  EXPECT_EQ(silences["character"], symbols - symbols / 5);
+
+  const Keyed heavy = KochKeyed([](progress::LearnSettings& s) {
+    s.weightTenths = 40;
+    s.riseMs = 5;
+  });
+  EXPECT_EQ(heavy.rises, (std::vector<double>{0.005, 0}));
+  EXPECT_EQ(heavy.silences, book.silences);
+  ASSERT_EQ(heavy.tones.size(), book.tones.size());
+  for (std::size_t i = 0; i < book.tones.size(); ++i) {
+    const bool dah = book.tones[i] > 2 * paris.ditMs * tick;
+    EXPECT_TRUE(SameTicks(heavy.tones[i], dah ? 4 * paris.ditMs * tick : book.tones[i])) << i;
+  }
+  EXPECT_EQ(heavy.outcome.alignment.RightCount(), symbols);
+
+  const auto shakySettings = [](progress::LearnSettings& s) { s.jitterHundredths = 20; };
+  const Keyed shaky = KochKeyed(shakySettings);
+  EXPECT_TRUE(shaky.rises.empty());
+  EXPECT_EQ(shaky.tones.size(), book.tones.size());
+  EXPECT_NE(shaky.tones, book.tones);
+  EXPECT_NE(shaky.silences, book.silences);
+  EXPECT_EQ(shaky.outcome.alignment.RightCount(), symbols);
+  EXPECT_EQ(shaky.outcome.alignment.symbols, book.outcome.alignment.symbols);
+  EXPECT_EQ(KochKeyed(shakySettings).tones, shaky.tones) << "the same seed keys the same";
+}
+
+// In the weak drill a fist changes what is heard, not how it is judged: a
+// learner who answers by ear still hears every prompt, and the response
+// time still counts from the last tone as it was keyed.
+TEST(DrillKeying, TheWeakDrillJudgesAHandKeyedSymbolAsAnyOther) {
+  LearnFixture f;
+  const Drilled drilled = Drill(f, 2026, 40, 10, [](learn::LearnContext& context) {
+    context.settings.weightTenths = 40;
+    context.settings.jitterHundredths = 10;
+    context.settings.riseMs = 3;
+  });
+  ASSERT_EQ(drilled.outcome.prompts.size(), 40U);
+  EXPECT_EQ(drilled.heard.substr(0, 40), drilled.outcome.prompts);
+  EXPECT_EQ(f.h.sound.rises, (std::vector<double>{0.003, 0}));
+  for (const progress::SymbolSummary& symbol : f.Stats("weak").symbols) {
+    EXPECT_EQ(symbol.medianResponseMs, 400) << symbol.symbol;
+  }
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ class RecordingSound : public platform::Sound {
   // Recorded; the effect is kept until the end and then let go.
   void SetAir(std::unique_ptr<platform::AirEffect> air) override;
   void EndAir() override;
+  void SetRise(double riseSeconds) override { rises.push_back(riseSeconds); }
 
   // The fake-clock time the queued sound runs out.
   double QueuedUntil() const { return queuedUntil_; }
@@ -116,6 +117,8 @@ class RecordingSound : public platform::Sound {
   int reconnects = 0;
   // The band conditions set and not yet ended.
   std::unique_ptr<platform::AirEffect> air;
+  // Every rise time asked for, in seconds, in order.
+  std::vector<double> rises;
 
  private:
   platform::AudioSeconds Append(platform::Ticks ticks);
