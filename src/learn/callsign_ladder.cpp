@@ -66,12 +66,14 @@ std::string FinishedStamp(core::App& app) {
 // plays (a call at the slowest speed lasts many seconds). Other keys typed
 // meanwhile are kept in `early`, in order, up to the <ENTER> or <F6> that
 // ends the student's part of this call.
-bool SendCall(core::App& app, std::string_view call, int cpm, DrillFist& fist, std::deque<platform::Key>& early) {
+bool SendCall(core::App& app, std::string_view call, int cpm, DrillFist& fist,
+              std::deque<platform::Key>& early) {
   const learning::ParisTiming paris = learning::TimingAt(cpm / 5.0);
   const morse::PassTiming timing =
       morse::TimingOfDit(platform::ToTicks(platform::AudioSeconds(paris.ditMs / 1000.0)));
   app.sound.QueuePause(7 * timing.dit);
-  const std::vector<morse::Element> elements = fist.Key(morse::TextElements(app.tables, call, timing), timing.dit);
+  const std::vector<morse::Element> elements =
+      fist.Key(morse::TextElements(app.tables, call, timing), timing.dit);
   std::vector<platform::AudioSeconds> marks;
   marks.push_back(morse::QueueElements(app.sound, app.settings.frequency, elements,
                                        [&marks](const morse::Element& element, platform::AudioSeconds mark) {

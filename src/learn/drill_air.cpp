@@ -30,7 +30,8 @@ std::unique_ptr<platform::AirEffect> DrillAirFor(const progress::LearnSettings& 
 }
 
 DrillKeying DrillKeyingOf(const progress::LearnSettings& settings) {
-  return {static_cast<double>(settings.riseMs), {settings.jitterHundredths / 100.0, settings.weightTenths / 10.0}};
+  return {static_cast<double>(settings.riseMs),
+          {settings.jitterHundredths / 100.0, settings.weightTenths / 10.0}};
 }
 
 namespace {
@@ -40,7 +41,8 @@ constexpr std::uint64_t kFistStream = 0x9E3779B97F4A7C15ULL;
 
 }  // namespace
 
-DrillFist::DrillFist(const learning::Fist& fist, std::uint64_t seed) : fist_(fist), random_(seed ^ kFistStream) {}
+DrillFist::DrillFist(const learning::Fist& fist, std::uint64_t seed)
+    : fist_(fist), random_(seed ^ kFistStream) {}
 
 std::vector<morse::Element> DrillFist::Key(std::vector<morse::Element> elements, platform::Ticks dit) {
   if (!fist_.ByHand()) return elements;

@@ -85,8 +85,8 @@ void ChooseLesson(LearnContext& context) { SettingsScreen(context, 4); }
 void WeakEntry(LearnContext& context) { RunWeakDrill(context); }
 void LadderEntry(LearnContext& context) {
   const std::uint64_t seed = context.NextSeed();
-  RunCallsignLadder(context.app, context.store, seed, {}, [&] { return context.Air(); },
-                    DrillKeyingOf(context.settings));
+  RunCallsignLadder(
+      context.app, context.store, seed, {}, [&] { return context.Air(); }, DrillKeyingOf(context.settings));
 }
 void SendingEntry(LearnContext& context) { RunSendingDrill(context); }
 void ProgressEntry(LearnContext& context) { ShowProgress(context.app, context.store); }

@@ -7,17 +7,9 @@ namespace learn {
 
 platform::Ticks TicksOfMs(double ms) { return platform::Ticks(ms / 1000.0 * platform::kTicksPerSecond); }
 
-morse::PassTiming PassTimingOf(const learning::ParisTiming& timing) {
-  morse::PassTiming pass = morse::TimingOfDit(TicksOfMs(timing.ditMs));
-  // The elements close a character with 3 gap units; a stretched gap keeps
-  // the proportion of the standard word.
-  if (timing.characterGapMs > 3 * timing.ditMs) pass.gapUnit = TicksOfMs(timing.characterGapMs / 3);
-  return pass;
-}
-
 QueuedGroup QueueGroup(core::App& app, std::string_view symbols, const learning::ParisTiming& timing,
                        double toneHz, double gapAfterMs, DrillFist& fist) {
-  const morse::PassTiming pass = PassTimingOf(timing);
+  const morse::PassTiming pass = learning::ParisPassTiming(timing);
   std::vector<morse::Element> elements;
   // Each character's last tone, whose end a response time counts from.
   std::vector<std::size_t> lastTones;

@@ -1,6 +1,6 @@
 #pragma once
 // Morse sent at PARIS timing through the trainer's sound: the characters'
-// elements as the trainer builds them, with the gaps of the standard word.
+// elements as the trainer builds them, timed by learning::ParisPassTiming.
 
 #include <string_view>
 
@@ -12,9 +12,7 @@
 
 namespace learn {
 
-// The trainer's pass timing for a PARIS timing: dits of ditMs, and with
-// Farnsworth spacing the character gap stretched to characterGapMs.
-morse::PassTiming PassTimingOf(const learning::ParisTiming& timing);
+// Milliseconds as the sound's ticks.
 platform::Ticks TicksOfMs(double ms);
 
 // Queues one group (or a single symbol), keyed by `fist`, and returns the

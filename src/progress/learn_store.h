@@ -65,12 +65,12 @@ inline constexpr SettingRange kKeyerRange{0, 2};  // straight, iambic A, iambic 
 inline constexpr SettingRange kSnrRange{-10, kNoNoise};
 inline constexpr SettingRange kQsbRange{0, 100};  // 0.05 to 1 Hz, 0 off
 inline constexpr SettingRange kQrmRange{0, 5};
-inline constexpr SettingRange kQrnRange{0, 100};  // to ten crashes a second
-inline constexpr SettingRange kFlutterRange{0, 30};   // 3 to 30 Hz, 0 off
+inline constexpr SettingRange kQrnRange{0, 100};     // to ten crashes a second
+inline constexpr SettingRange kFlutterRange{0, 30};  // 3 to 30 Hz, 0 off
 inline constexpr SettingRange kBandwidthRange{200, 3000};
-inline constexpr SettingRange kRiseRange{0, 10};      // 1 to 10 ms, 0 the trainer's edge
-inline constexpr SettingRange kJitterRange{0, 50};    // to half a dit
-inline constexpr SettingRange kWeightRange{20, 45};   // 2 to 4.5 dits a dah
+inline constexpr SettingRange kRiseRange{0, 10};     // 1 to 10 ms, 0 the trainer's edge
+inline constexpr SettingRange kJitterRange{0, 50};   // to half a dit
+inline constexpr SettingRange kWeightRange{20, 45};  // 2 to 4.5 dits a dah
 // Flutter slower than this is no flutter but fading: the slowest offered.
 inline constexpr int kSlowestFlutterHz = 3;
 

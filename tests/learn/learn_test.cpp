@@ -356,7 +356,7 @@ Drilled Drill(LearnFixture& f, std::uint64_t seed, int answers, int lesson = 10,
               const std::function<void(learn::LearnContext&)>& set = {}) {
   progress::LearnSettings settings;
   settings.lesson = lesson;
-  const double ditTicks = learn::PassTimingOf(learning::TimingAt(20, 10)).dit.Count();
+  const double ditTicks = learning::ParisPassTiming(learning::TimingAt(20, 10)).dit.Count();
   EarLearner learner(f.h, ditTicks, answers);
   core::App app(core::Devices{f.h.screen, learner, f.h.sound, f.h.clock, f.h.random, f.h.files, f.h.printer,
                               f.h.Dir()});
@@ -595,10 +595,8 @@ TEST(DrillAir, FlutterAndTheBandBecomeTheBandsConditions) {
     double band;
   };
   const Case cases[] = {
-      {"defaults", 0, 500, 600, std::nullopt, 500},
-      {"flutter", 12, 500, 600, 12.0, 500},
-      {"narrow band", 0, 200, 600, std::nullopt, 200},
-      {"wide band", 30, 3000, 999, 30.0, 1898},
+      {"defaults", 0, 500, 600, std::nullopt, 500},    {"flutter", 12, 500, 600, 12.0, 500},
+      {"narrow band", 0, 200, 600, std::nullopt, 200}, {"wide band", 30, 3000, 999, 30.0, 1898},
       {"wide band, low tone", 3, 3000, 300, 3.0, 500},
   };
   for (const Case& c : cases) {
