@@ -33,9 +33,11 @@ std::uint64_t LearnContext::NextSeed() {
   return (high << 32) ^ low;
 }
 
-std::unique_ptr<platform::AirEffect> LearnContext::Air() {
+std::unique_ptr<platform::AirEffect> LearnContext::Air() { return Air(settings.toneHz); }
+
+std::unique_ptr<platform::AirEffect> LearnContext::Air(double toneHz) {
   if (!air || !progress::HasBandConditions(settings)) return nullptr;
-  return air(settings, settings.toneHz, NextSeed());
+  return air(settings, toneHz, NextSeed());
 }
 
 DrillFist LearnContext::Fist() {
@@ -85,8 +87,11 @@ void ChooseLesson(LearnContext& context) { SettingsScreen(context, 4); }
 void WeakEntry(LearnContext& context) { RunWeakDrill(context); }
 void LadderEntry(LearnContext& context) {
   const std::uint64_t seed = context.NextSeed();
+  // The ladder's calls sound at the trainer's tone, so the band is put
+  // around that tone, not learn's.
   RunCallsignLadder(
-      context.app, context.store, seed, {}, [&] { return context.Air(); }, DrillKeyingOf(context.settings));
+      context.app, context.store, seed, {}, [&] { return context.Air(context.app.settings.frequency); },
+      DrillKeyingOf(context.settings));
 }
 void SendingEntry(LearnContext& context) { RunSendingDrill(context); }
 void ProgressEntry(LearnContext& context) { ShowProgress(context.app, context.store); }

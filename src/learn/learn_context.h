@@ -37,8 +37,10 @@ struct LearnContext {
   int Lesson() const;
   learning::ParisTiming Timing() const;
   std::uint64_t NextSeed();
-  // The band conditions of the settings for a drill, or none.
+  // The band conditions of the settings for a drill, or none, centred on
+  // the tone the drill plays: learn's own unless the drill says otherwise.
   std::unique_ptr<platform::AirEffect> Air();
+  std::unique_ptr<platform::AirEffect> Air(double toneHz);
   // The settings' fist for a drill; its seed is drawn only for a fist that
   // keys by hand, so a drill keyed by the book draws as it always did.
   DrillFist Fist();
