@@ -84,7 +84,10 @@ pipewire_start() {
     [[ -S $dir/runtime/bus ]] && break
     sleep 0.1
   done
-  env "${env[@]}" pipewire >"$dir/pipewire.log" 2>&1 &
+  # The graph's driver logs every cycle that ended before all its nodes had
+  # run ("graph not finished") and which node was late: pipewire_late_cycles
+  # counts them.
+  env "${env[@]}" PIPEWIRE_DEBUG="${PIPEWIRE_DEBUG:-2,pw.node:4}" pipewire >"$dir/pipewire.log" 2>&1 &
   PIPEWIRE_PIDS+=($!)
   for ((i = 0; i < 50; i++)); do
     [[ -S $dir/runtime/pipewire-0 ]] && break
@@ -115,6 +118,29 @@ pipewire_start() {
   done
   echo "pipewire has no test sink" >&2
   return 1
+}
+
+# PipeWire only: how many graph cycles so far ended with a node still running
+# (that node's samples of the cycle are lost), then each late node's name and
+# count, e.g. "3 test:2 parec:1". Cycles cut short while a link is made or
+# undone, with no node late, are not counted. DIR as given to pulse_start.
+pipewire_late_cycles() {
+  local log=$1/pipewire.log
+  [[ -f $log ]] || return 0
+  awk '/graph not finished/ { open = 1; next }
+       /client too slow/ {
+         node = $0
+         sub(/\) client too slow.*/, "", node)
+         sub(/.*\(/, "", node)
+         sub(/-[0-9]+$/, "", node)
+         if (open) { cycles++; open = 0 }
+         late[node]++
+       }
+       END {
+         printf "%d", cycles
+         for (node in late) printf " %s:%d", node, late[node]
+         print ""
+       }' "$log"
 }
 
 # A large recording buffer: a busy machine must not make the recorder itself

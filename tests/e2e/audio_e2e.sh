@@ -24,9 +24,10 @@ src_dir=$(realpath "$2")
 driver=$bin_dir/bench/audio_driver
 analyse=$bin_dir/bench/audio_analyse
 
-# PulseAudio with rewinds off and on. PipeWire's pulse server still loses a
-# whole graph cycle now and then on a busy machine (bench/README.md); until it
-# holds, it is measured by hand:
+# PulseAudio with rewinds off and on. PipeWire on a busy virtual machine loses
+# whole graph cycles for every player, paplay as much as ours, when its own
+# real-time threads wake late (bench/README.md, "PipeWire: where the cycles
+# are lost"); so it is measured by hand:
 #   AUDIO_E2E_STACKS="pulse pulse-rewinds pipewire"
 stacks=${AUDIO_E2E_STACKS:-pulse pulse-rewinds}
 tools=(pulseaudio pactl)
@@ -77,6 +78,11 @@ attempt() {
 measure() {
   echo "== $stack: $1 (recorder pieces of $2 ms)"
   attempt "$stack-$1" "${@:2}"
+  local status=$?
+  # A cycle PipeWire's own graph missed loses its samples for every stream:
+  # said beside each recording, so a failure there can be told from ours.
+  if [[ $stack == pipewire ]]; then echo "PipeWire's cycles ended late so far: $(pipewire_late_cycles "$work/$stack")"; fi
+  return $status
 }
 
 text="PARIS CQ DE VE3ABC 73 ?"
