@@ -66,7 +66,12 @@ class PulseSink : public PcmSink {
     // that mixes that far ahead also runs our clock ahead of what was heard
     // and leaves a monitor recorder with nothing. With them the sink's
     // latency asked for is one request, a few milliseconds, as any
-    // interactive program asks, and the buffer stays ours.
+    // interactive program asks, and the buffer stays ours. On PipeWire the
+    // request is the node's latency, so while we are connected the whole
+    // graph runs in cycles of 256 samples rather than its default 1024: a
+    // key's tone reaches a listener a cycle or two later, not four or eight
+    // (a graph that short misses cycles only where the server's real-time
+    // threads wake late; bench/README.md).
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(bufferSeconds * sampleRate) * kBytesPerSample;
