@@ -24,9 +24,11 @@
 //   audio_driver idle [--seconds S]            CPU of an idle open device
 //   audio_driver latency --monitor SOURCE [--trials N] [--rest S] [--rest-max S] [--freq F]
 //   audio_driver sidetone --monitor SOURCE [--trials N] [--rest S] [--rest-max S] [--hold S]
-//                         [--hold-max S] [--freq F]
+//                         [--hold-max S] [--freq F] [--key-lead-ms M] [--watch-realtime 0|1]
+//                         [--verbose 1]
 //       a key held down (Sound::KeyDown/KeyUp): key down -> first loud
-//       sample, key up -> last loud sample at the monitor
+//       sample, key up -> last loud sample at the monitor; with a named
+//       back end --key-lead-ms tries another lead for the held tone
 //   audio_driver watch --monitor SOURCE --out FILE [--seconds S] [--quiet-ms M] [--realtime 0|1]
 //       logs the steady_clock time of every tone onset at SOURCE (the first
 //       loud sample after M ms, default 150, of silence) until SIGTERM
@@ -173,6 +175,7 @@ std::unique_ptr<platform::Sound> OpenDevice(const Options& options) {
     platform::AudioTiming timing;
     timing.chunkSeconds = options.Number("--chunk-ms", 1000 * timing.chunkSeconds) / 1000;
     timing.bufferSeconds = options.Number("--buffer-ms", 1000 * timing.bufferSeconds) / 1000;
+    timing.keyLeadSeconds = options.Number("--key-lead-ms", 1000 * timing.keyLeadSeconds) / 1000;
     std::unique_ptr<platform::PcmSink> sink;
     if (backend == "pulse") sink = platform::OpenPulseSink(platform::kAudioSampleRate, timing.bufferSeconds);
     if (backend == "alsa") sink = platform::OpenAlsaSink(platform::kAudioSampleRate, timing.bufferSeconds);
@@ -584,8 +587,16 @@ class MonitorWatch {
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.fragsize = 96;
     int error = 0;
+    // The library's own thread, which takes the samples from the server
+    // before the reader does, is started here and inherits this thread's
+    // priority: real-time too, when asked, for as long as it is made.
+    int policy = SCHED_OTHER;
+    sched_param saved{};
+    pthread_getschedparam(pthread_self(), &policy, &saved);
+    if (realtime_) RaiseToRealtime();
     stream_ = pa_simple_new(nullptr, "audio_driver", PA_STREAM_RECORD, source.c_str(), "watch", &sampleSpec,
                             nullptr, &attr, &error);
+    pthread_setschedparam(pthread_self(), policy, &saved);
     if (stream_ != nullptr) reader_ = std::thread([this] { Read(); });
   }
   ~MonitorWatch() {
@@ -609,12 +620,14 @@ class MonitorWatch {
  private:
   static constexpr int kLoud = 1640;
 
+  static void RaiseToRealtime() {
+    sched_param param{};
+    param.sched_priority = std::min(10, sched_get_priority_max(SCHED_FIFO));
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+  }
+
   void Read() {
-    if (realtime_) {
-      sched_param param{};
-      param.sched_priority = std::min(10, sched_get_priority_max(SCHED_FIFO));
-      pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
-    }
+    if (realtime_) RaiseToRealtime();
     std::int16_t piece[48];
     while (!stop_) {
       int error = 0;
@@ -764,7 +777,14 @@ int Latency(const Options& options) {
 // A straight key: the tone starts at KeyDown and ends at KeyUp. Per press,
 // from the call: the first loud sample at the monitor after the key went
 // down, and the last one after it came up (the release is a 4 ms fade; a
-// tenth of full strength is passed about 3 ms into it).
+// tenth of full strength is passed about 3 ms into it). Where the time goes,
+// per press: the call -> the writer's first samples of the tone to the
+// device, the call -> the server's play time of the tone's first sample (from
+// the engine's clock reading), the monitor less that play time, and the
+// device's underflows while the key was down. The monitor's reader runs at
+// real-time priority (a sound card is never late to read), so that its own
+// wake-up on a busy machine is not what is measured; --watch-realtime 0
+// leaves it at normal priority.
 int SidetoneLatency(const Options& options) {
   const int trials = static_cast<int>(options.Number("--trials", 20));
   const double restMin = options.Number("--rest", 0.3);
@@ -772,7 +792,9 @@ int SidetoneLatency(const Options& options) {
   const double holdMin = options.Number("--hold", 0.05);
   const double holdMax = options.Number("--hold-max", 0.3);
   const double frequency = options.Number("--freq", 750);
-  MonitorWatch watch(options.Get("--monitor", "test.monitor"));
+  const bool verbose = options.Get("--verbose", "0") == "1";
+  MonitorWatch watch(options.Get("--monitor", "test.monitor"), {}, 0.15,
+                     options.Get("--watch-realtime", "1") == "1");
   if (!watch.Ok()) {
     std::fprintf(stderr, "audio_driver: cannot record the monitor\n");
     return 1;
@@ -782,19 +804,59 @@ int SidetoneLatency(const Options& options) {
   std::vector<double> down;
   std::vector<double> up;
   std::vector<double> heardLonger;  // the tone at the monitor less the key's time down
+  std::vector<double> written;      // the call -> the writer's first samples to the device
+  std::vector<double> playTime;     // the call -> the server's play time of the first sample
+  std::vector<double> monitorLessPlay;
+  int pressesBroken = 0;  // presses with an underflow while the key was down
   std::mt19937 random(1);
   std::uniform_real_distribution<double> restBetween(restMin, restMax);
   std::uniform_real_distribution<double> holdFor(holdMin, holdMax);
   const double cpuBefore = CpuSeconds();
+  int underflowsBefore = 0;
   for (int i = 0; i < trials; ++i) {
     std::this_thread::sleep_for(std::chrono::duration<double>(restBetween(random)));
     watch.Arm();
     const auto pressed = Clock::now();
     sound->KeyDown(frequency);
-    std::this_thread::sleep_for(std::chrono::duration<double>(holdFor(random)));
+    // Held, with a look at the device's underflow count every millisecond:
+    // when the first one came, from the press.
+    const auto releaseAt =
+        pressed + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(holdFor(random)));
+    // The writer reads the notice of the last release's end only when the
+    // press wakes it: what comes in the first 3 ms is that one.
+    double firstUnderflow = std::numeric_limits<double>::quiet_NaN();
+    bool settled = false;
+    while (Clock::now() < releaseAt) {
+      std::this_thread::sleep_for(
+          std::min<Clock::duration>(std::chrono::milliseconds(1), releaseAt - Clock::now()));
+      if (engine == nullptr) continue;
+      const int count = engine->GetStats().deviceUnderflows;
+      if (!settled && Clock::now() - pressed >= std::chrono::milliseconds(3)) {
+        underflowsBefore = count;
+        settled = true;
+      }
+      if (settled && std::isnan(firstUnderflow) && count > underflowsBefore) {
+        firstUnderflow = 1000 * Seconds(Clock::now() - pressed);
+      }
+    }
     const auto released = Clock::now();
+    int heldUnderflows = 0;
+    if (engine != nullptr && settled) heldUnderflows = engine->GetStats().deviceUnderflows - underflowsBefore;
     sound->KeyUp();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    double played = std::numeric_limits<double>::quiet_NaN();
+    if (engine != nullptr) {
+      const platform::AudioEngine::Stats stats = engine->GetStats();
+      if (heldUnderflows > 0) ++pressesBroken;
+      written.push_back(1000 * Seconds(stats.keyStartWrittenAt - pressed));
+      const platform::AudioEngine::ClockReading reading = engine->LastClockReading();
+      const platform::AudioSeconds start(static_cast<double>(stats.keyStartSample) /
+                                         platform::kAudioSampleRate);
+      if (reading.heard >= start) {
+        played = 1000 * (Seconds(reading.at - pressed) - (reading.heard - start).Count());
+        playTime.push_back(played);
+      }
+    }
     if (!watch.Heard()) {
       std::printf("press %d: tone not heard at the monitor\n", i);
       continue;
@@ -803,10 +865,20 @@ int SidetoneLatency(const Options& options) {
     up.push_back(1000 * Seconds(watch.LastLoudAt() - released));
     heardLonger.push_back(1000 *
                           (Seconds(watch.LastLoudAt() - watch.HeardAt()) - Seconds(released - pressed)));
+    if (!std::isnan(played)) monitorLessPlay.push_back(down.back() - played);
+    if (verbose) {
+      std::printf(
+          "press %d: written %.2f play %.2f monitor %.2f ms, held %.0f ms, up->end %.2f ms, underflows while "
+          "held "
+          "%d (first at %.1f ms)\n",
+          i, written.empty() ? 0.0 : written.back(), played, down.back(), 1000 * Seconds(released - pressed),
+          up.back(), heldUnderflows, firstUnderflow);
+    }
   }
   const double cpu = CpuSeconds() - cpuBefore;
   if (down.empty()) return 1;
   const auto report = [&](const char* what, const std::vector<double>& values) {
+    if (values.empty()) return;
     std::printf("%s, %zu presses: min %.2f ms, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n", what, values.size(),
                 Percentile(values, 0), Percentile(values, 0.5), Percentile(values, 0.99),
                 Percentile(values, 1));
@@ -814,10 +886,15 @@ int SidetoneLatency(const Options& options) {
   report("key down -> first loud sample at the monitor", down);
   report("key up -> last loud sample at the monitor", up);
   report("tone at the monitor less the time held", heardLonger);
+  report("key down -> the tone's first samples written", written);
+  report("key down -> server's play time of the first sample (clock reading)", playTime);
+  report("monitor - play time, same press", monitorLessPlay);
   if (engine != nullptr) {
     const platform::AudioEngine::Stats stats = engine->GetStats();
-    std::printf("device underflows: %d (each release's end counts one: %d presses)\n", stats.deviceUnderflows,
-                trials);
+    std::printf(
+        "device underflows: %d (each release's end may count one: %d presses); presses with one while "
+        "held (from 3 ms after the press): %d; the writer's latest wake-up: %.2f ms\n",
+        stats.deviceUnderflows, trials, pressesBroken, 1000 * stats.longestWriterCycleSeconds);
   }
   std::printf("CPU: %.3f s\n", cpu);
   return 0;

@@ -185,12 +185,22 @@ AudioSeconds AudioEngine::Heard() {
 // The queued sound is forgotten here and the audio clock moves to its end at
 // once; the device's own buffer is emptied by the writer, before it writes
 // anything queued after this.
+//
+// A held key is let go. When its tone is all the device holds, nothing is
+// dropped: the tone ends with its release edge, as on KeyUp; otherwise it
+// goes with the rest.
 void AudioEngine::Stop() {
   {
     const std::lock_guard lock(mutex_);
-    morse_.Drop();
+    const bool onlyKey = sidetone_.Sounding() && !airOn_ && std::max(morse_.End(), music_.End()) <= keyStart_;
+    ReleaseKey();
     heardSamples_ = std::max(heardSamples_, morse_.Position());
-    drop_ = true;
+    if (!onlyKey) {
+      morse_.Drop();
+      sidetone_.Silence();
+      releaseToPlace_ = false;
+      drop_ = true;
+    }
     wake_ = true;
   }
   work_.notify_one();
@@ -241,6 +251,7 @@ void AudioEngine::KeyDown(double frequencyHz) {
     if (!sidetone_.Keyed()) {
       keyedAt_ = now;
       keyWritten_ = 0;
+      releaseToPlace_ = false;
     }
     sidetone_.KeyDown(frequencyHz);
     wake_ = true;
@@ -251,10 +262,19 @@ void AudioEngine::KeyDown(double frequencyHz) {
 void AudioEngine::KeyUp() {
   {
     const std::lock_guard lock(mutex_);
-    sidetone_.KeyUp();
+    ReleaseKey();
     wake_ = true;
   }
   work_.notify_one();
+}
+
+// Under the lock: the release is due where the key has been down for as
+// long as it was held, by the engine's clock; the writer puts it there.
+void AudioEngine::ReleaseKey() {
+  if (!sidetone_.Keyed()) return;
+  keyUpAt_ = clock_.Now();
+  releaseToPlace_ = true;
+  sidetone_.KeyUp();
 }
 
 void AudioEngine::PlayMusic(std::string_view macro) {
@@ -365,6 +385,26 @@ std::int64_t AudioEngine::KeyAhead(TimePoint now) const {
   return keyWritten_ - std::max<std::int64_t>(0, down);
 }
 
+// Under the lock, before anything after a release is mixed: the tone was
+// written up to the lead past the time the key came up, so the writer takes
+// that much back from the device, as far as it still can, and writes the
+// release over it, from the sample the key came up at. Only the key's own
+// tone is taken back: never Morse or music queued into that stretch, nor a
+// bed of band conditions. The lock is released while the device is asked.
+void AudioEngine::PlaceRelease(Lock& lock) {
+  releaseToPlace_ = false;
+  const std::int64_t position = morse_.Position();
+  const std::int64_t others = std::max(morse_.End(), music_.End());
+  std::int64_t over = std::max<std::int64_t>(0, KeyAhead(keyUpAt_));
+  over = std::min({over, position - others, position - keyStart_});
+  if (over <= 0 || air_) return;
+  lock.unlock();
+  const std::int64_t back = sink_->TakeBack(over);
+  lock.lock();
+  sidetone_.Rewind(back);
+  rewrite_ = back;
+}
+
 // Samples there are to write, under the lock: the queued sound, a held key's
 // tone up to its lead, or a released one's fade.
 std::int64_t AudioEngine::Wanted(TimePoint now) const {
@@ -415,9 +455,31 @@ bool AudioEngine::WriteAvailable(Lock& lock) {
     }
     const TimePoint now = clock_.Now();
     lock.lock();
+    if (releaseToPlace_ && !drop_) PlaceRelease(lock);
+    if (rewrite_ > 0 && !drop_) {
+      // Over the stretch taken back: the key's tone alone, the timelines
+      // stay where they are (they were written past it already).
+      const std::int64_t n = std::min({room, chunkSamples_, rewrite_});
+      const std::span<float> mix(mix_.data(), static_cast<std::size_t>(n));
+      std::fill(mix.begin(), mix.end(), 0.0f);
+      sidetone_.MixInto(mix, kMorseAmplitude);
+      rewrite_ -= n;
+      lock.unlock();
+      if (n <= 0) return wrote;
+      if (!sink_->Write(Convert(n))) ReplaceLostSink(lock);
+      wrote = true;
+      continue;
+    }
     std::int64_t n = drop_ ? 0 : std::min({room, chunkSamples_, Wanted(now)});
     if (air_ && !drop_) n = std::max(n, std::min({room, chunkSamples_, lead - pending}));
-    if (n > 0 && sidetone_.Keyed()) keyWritten_ += n;
+    if (n > 0 && sidetone_.Keyed()) {
+      if (keyWritten_ == 0) {
+        keyStart_ = morse_.Position();
+        stats_.keyStartSample = keyStart_;
+        stats_.keyStartWrittenAt = now;
+      }
+      keyWritten_ += n;
+    }
     if (n > 0 && !air_) {
       const std::span<float> mix(mix_.data(), static_cast<std::size_t>(n));
       std::fill(mix.begin(), mix.end(), 0.0f);
@@ -545,7 +607,10 @@ void AudioEngine::WriterLoop() {
       retiredUnderflows_ += sink_->Underflows();
       sink_ = std::move(reopened);  // the stand-in is closed here
     }
-    if (drop) sink_->Drop();
+    if (drop) {
+      sink_->Drop();
+      rewrite_ = 0;
+    }
     if (stopping) break;  // a stop just before shutdown was still heard
     const bool wrote = WriteAvailable(lock);
     const bool airEnded = LetFadedAirGo();

@@ -54,9 +54,10 @@ struct AudioTiming {
   double refillSeconds = 0.05;  // the writer tops the device up this often
   double checkSeconds = 0.002;  // its look at the clock when a mark is near
   // While a key is down its tone is written this far ahead of the time it
-  // has been down and no further, so its release follows the key's as
-  // closely as the device allows.
-  double keyLeadSeconds = 0.010;
+  // has been down and no further: what a server held up that long still
+  // has to play. On release the part past the key's time is taken back
+  // and written again as the fade, so the lead does not lengthen the tone.
+  double keyLeadSeconds = 0.040;
   // Band conditions on: how far ahead of the listener the bed is written
   // while no Morse is queued, three refills, so a busy machine does not
   // break it and a new tone is not held back long.
@@ -104,6 +105,10 @@ class AudioEngine : public Sound {
     std::int64_t freshStarts = 0;
     double longestWriterCycleSeconds = 0;
     int deviceUnderflows = 0;
+    // Where the tone of the key last pressed starts on the Morse timeline,
+    // and when the writer handed its first samples to the device.
+    std::int64_t keyStartSample = 0;
+    AudioClock::TimePoint keyStartWrittenAt{};
   };
   Stats GetStats();
 
@@ -125,6 +130,8 @@ class AudioEngine : public Sound {
   bool WriteAvailable(Lock& lock);
   std::int64_t Wanted(TimePoint now) const;
   std::int64_t KeyAhead(TimePoint now) const;
+  void PlaceRelease(Lock& lock);
+  void ReleaseKey();
   void PublishHeard(std::int64_t pending, TimePoint now);
   template <typename Done>
   void Await(Lock& lock, std::int64_t awaited, Done done, TimePoint due);
@@ -161,6 +168,9 @@ class AudioEngine : public Sound {
   TimePoint lastWrite_;
   std::int64_t pendingAtLastWrite_ = 0;
   int retiredUnderflows_ = 0;  // counted by devices since replaced
+  // Samples taken back from the device to be written again: a held key's
+  // tone written ahead of a release that came sooner.
+  std::int64_t rewrite_ = 0;
 
   // Everything below is shared and guarded by mutex_.
   mutable InheritingMutex mutex_;
@@ -174,6 +184,9 @@ class AudioEngine : public Sound {
   Sidetone sidetone_;
   TimePoint keyedAt_;              // when the key held now went down
   std::int64_t keyWritten_ = 0;    // and the samples written since
+  std::int64_t keyStart_ = 0;      // where its tone starts on the timeline
+  TimePoint keyUpAt_;              // when it came up
+  bool releaseToPlace_ = false;    // and the writer is yet to put the release there
   std::int64_t heardSamples_ = 0;  // on the Morse timeline
   TimePoint heardAt_;              // when it was read
   std::int64_t awaited_ = 0;       // the mark a caller waits for

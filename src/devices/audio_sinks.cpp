@@ -112,7 +112,9 @@ class PulseSink : public PcmSink {
       start_.insert(start_.end(), samples.begin(), samples.end());
       return static_cast<std::int64_t>(start_.size()) - leadLength_ < rate_ / 10 ? Healthy() : SendStart();
     }
-    if (pa_stream_write(stream_, samples.data(), samples.size_bytes(), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+    const std::int64_t offset = -std::exchange(takenBack_, 0) * kBytesPerSample;
+    if (pa_stream_write(stream_, samples.data(), samples.size_bytes(), nullptr, offset, PA_SEEK_RELATIVE) <
+        0) {
       return false;
     }
     // Send it now rather than at the next wait.
@@ -157,8 +159,34 @@ class PulseSink : public PcmSink {
     return dry_ && pending < rate_ / 50 ? 0 : pending;
   }
 
+  // Only what the server has not yet read from our stream: it mixes ahead
+  // of the listener, and a sink that does not rewind cannot take back what
+  // it has mixed (one that does would, but its monitor has passed it on).
+  // Where it reads now is worked out from its last report, with a margin
+  // for the piece it reads at a time.
+  std::int64_t TakeBack(std::int64_t samples) override {
+    if (samples <= 0 || dry_) return 0;
+    if (!start_.empty()) {
+      // A fresh start still held back: its sound, not its lead.
+      const std::int64_t back =
+          std::clamp<std::int64_t>(samples, 0, static_cast<std::int64_t>(start_.size()) - leadLength_);
+      start_.resize(start_.size() - static_cast<std::size_t>(back));
+      return back;
+    }
+    const pa_timing_info* info = pa_stream_get_timing_info(stream_);
+    if (info == nullptr || info->write_index_corrupt != 0 || info->read_index_corrupt != 0) return 0;
+    std::int64_t read = info->read_index / kBytesPerSample;
+    if (info->playing != 0) read += Samples(pa_timeval_age(&info->timestamp));
+    const std::int64_t unread =
+        info->write_index / kBytesPerSample - takenBack_ - read - rate_ * kTakeBackMarginMs / 1000;
+    const std::int64_t back = std::clamp<std::int64_t>(samples, 0, std::max<std::int64_t>(0, unread));
+    takenBack_ += back;
+    return back;
+  }
+
   void Drop() override {
     start_.clear();
+    takenBack_ = 0;
     pa_operation* flush = pa_stream_flush(stream_, nullptr, nullptr);
     if (flush != nullptr) {
       WaitFor([flush] { return pa_operation_get_state(flush) != PA_OPERATION_RUNNING; });
@@ -301,6 +329,10 @@ class PulseSink : public PcmSink {
   std::int64_t reportedWritten_ = 0;  // samples the server had at its last report
   bool dry_ = true;                   // ran dry since the last write
   static constexpr std::int64_t kLeadMs = 2;
+  // How far ahead of its reported read position the server may have read
+  // by now: a piece of the sink's own.
+  static constexpr std::int64_t kTakeBackMarginMs = 3;
+  std::int64_t takenBack_ = 0;                            // the next write goes this far back
   static constexpr pa_usec_t kUnreportedSinkUsec = 5000;  // one request (minreq)
   std::vector<std::int16_t> silence_;                     // the longest lead, allocated once
   std::vector<std::int16_t> start_;                       // a fresh start held back until it goes out whole
@@ -358,6 +390,15 @@ class AlsaSink : public PcmSink {
     snd_pcm_prepare(pcm_);
   }
 
+  std::int64_t TakeBack(std::int64_t samples) override {
+    if (samples <= 0 || snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING) return 0;
+    const snd_pcm_sframes_t can = snd_pcm_rewindable(pcm_);
+    if (can <= 0) return 0;
+    const snd_pcm_sframes_t back =
+        snd_pcm_rewind(pcm_, static_cast<snd_pcm_uframes_t>(std::min<std::int64_t>(samples, can)));
+    return back > 0 ? back : 0;
+  }
+
   int Underflows() const override { return underflows_.load(); }
 
  private:
@@ -388,6 +429,12 @@ class SilentSink : public PcmSink {
   }
 
   std::int64_t Pending() override { return written_ - Played(clock_.Now()); }
+
+  std::int64_t TakeBack(std::int64_t samples) override {
+    const std::int64_t back = std::clamp<std::int64_t>(samples, 0, Pending());
+    written_ -= back;
+    return back;
+  }
 
   void Drop() override {
     runFrom_ = written_;

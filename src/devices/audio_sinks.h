@@ -28,6 +28,13 @@ class PcmSink {
   virtual std::int64_t Pending() = 0;
   // Drops everything written and not yet heard.
   virtual void Drop() = 0;
+  // Takes back up to `samples` of the last ones written, as far as the
+  // device has not taken them in yet, so the next Write goes where they
+  // began and replaces them. Returns how many; 0 where it cannot.
+  virtual std::int64_t TakeBack(std::int64_t samples) {
+    (void)samples;
+    return 0;
+  }
   virtual bool IsSilent() const { return false; }
   // Times the device ran out of samples (as far as it says), for the
   // benchmarks; the end of every stretch of sound counts too. Safe from any

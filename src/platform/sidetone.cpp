@@ -1,5 +1,6 @@
 #include "platform/sidetone.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -14,6 +15,10 @@ Sidetone::Sidetone(int sampleRate)
 void Sidetone::KeyDown(double frequencyHz) {
   if (!(frequencyHz > 0) || !std::isfinite(frequencyHz)) return;
   if (level_ == 0) phase_ = 0;
+  if (!keyed_) {
+    levelAtDown_ = level_;
+    keyedSamples_ = 0;
+  }
   frequencyHz_ = frequencyHz;
   keyed_ = true;
 }
@@ -25,6 +30,7 @@ void Sidetone::MixInto(std::span<float> out, double amplitude) {
   for (float& sample : out) {
     if (keyed_) {
       if (level_ < edge_) ++level_;
+      ++keyedSamples_;
     } else if (level_ > 0) {
       --level_;
     } else {
@@ -37,6 +43,22 @@ void Sidetone::MixInto(std::span<float> out, double amplitude) {
     phase_ += step;
     if (phase_ >= 2 * std::numbers::pi) phase_ -= 2 * std::numbers::pi;
   }
+}
+
+std::int64_t Sidetone::Rewind(std::int64_t samples) {
+  const std::int64_t back = std::clamp<std::int64_t>(samples, 0, keyedSamples_);
+  keyedSamples_ -= back;
+  level_ = std::min(edge_, levelAtDown_ + keyedSamples_);
+  const double twoPi = 2 * std::numbers::pi;
+  phase_ = std::fmod(phase_ - static_cast<double>(back) * twoPi * frequencyHz_ / rate_, twoPi);
+  if (phase_ < 0) phase_ += twoPi;
+  return back;
+}
+
+void Sidetone::Silence() {
+  keyed_ = false;
+  level_ = 0;
+  keyedSamples_ = 0;
 }
 
 }  // namespace platform

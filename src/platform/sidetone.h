@@ -35,6 +35,14 @@ class Sidetone {
   // Adds the next out.size() samples of the tone at `amplitude` into out.
   void MixInto(std::span<float> out, double amplitude);
 
+  // Goes back `samples` of those rendered since the key last went down, as
+  // if they had not been: the tone rendered ahead of a release that came
+  // sooner is made again from the release on. Returns how many it went
+  // back (no more than were rendered keyed since that press).
+  std::int64_t Rewind(std::int64_t samples);
+  // Silent at once, as when the sound in the device was thrown away.
+  void Silence();
+
  private:
   int rate_;
   std::int64_t edge_;   // samples of one edge
@@ -42,6 +50,10 @@ class Sidetone {
   bool keyed_ = false;
   double frequencyHz_ = 0;
   double phase_ = 0;  // radians, kept in [0, 2 pi)
+  // Since the key last went down: where the envelope stood then, and the
+  // samples rendered keyed.
+  std::int64_t levelAtDown_ = 0;
+  std::int64_t keyedSamples_ = 0;
 };
 
 }  // namespace platform

@@ -182,6 +182,14 @@ class FakeSink : public PcmSink {
     const std::lock_guard lock(device_->mutex);
     return pacer_ ? pacer_->Pending() : PendingLocked();
   }
+  // What it has not played yet, as a device that mixes nothing ahead.
+  std::int64_t TakeBack(std::int64_t samples) override {
+    const std::lock_guard lock(device_->mutex);
+    std::int64_t back = std::clamp<std::int64_t>(samples, 0, PendingLocked());
+    if (pacer_) back = pacer_->TakeBack(back);
+    device_->samples.resize(device_->samples.size() - static_cast<std::size_t>(back));
+    return back;
+  }
   void Drop() override {
     std::unique_lock lock(device_->mutex);
     ++device_->drops;
@@ -677,7 +685,8 @@ TEST(AudioEngine, ACallerGoesOnWhileTheDeviceDrops) {
 
 // A held key's tone: its start goes to the device at once, it is written
 // no more than the key's lead ahead of the time the key has been down, and
-// the release is a fade written at once, after which the engine goes idle.
+// the release is a fade that starts where the key came up by the clock,
+// written over the tone written ahead; then the engine goes idle.
 TEST(AudioEngine, AHeldKeysToneStartsAtOnceStaysShortAheadAndFadesOnRelease) {
   Engine engine;
   const std::int64_t lead = std::llround(AudioTiming{}.keyLeadSeconds * kAudioSampleRate);
@@ -690,26 +699,132 @@ TEST(AudioEngine, AHeldKeysToneStartsAtOnceStaysShortAheadAndFadesOnRelease) {
   engine.clock.Advance(100ms);
   EXPECT_EQ(engine.device->Written(), kAudioSampleRate / 10 + lead);
   engine.clock.Advance(3ms);
+  const std::int64_t keyed = kAudioSampleRate * 103 / 1000;
   const std::int64_t held = engine.device->Written();
-  EXPECT_GE(held, kAudioSampleRate * 103 / 1000 + lead / 2);
-  EXPECT_LE(held, kAudioSampleRate * 103 / 1000 + lead);
+  EXPECT_GE(held, keyed + lead / 2);
+  EXPECT_LE(held, keyed + lead);
   engine.sound.KeyUp();
   engine.clock.Settle();
-  ASSERT_EQ(engine.device->Written(), held + edge);
+  // The tone written past the release is written again, the fade and then
+  // silence, so the device goes on from where it was.
+  ASSERT_EQ(engine.device->Written(), held);
   engine.device->PlayAll();
   EXPECT_TRUE(EndsWithoutTimePassing(engine.clock, [&] { engine.sound.Flush(); }));
 
   const std::lock_guard lock(engine.device->mutex);
   const std::vector<std::int16_t>& got = engine.device->samples;
   EXPECT_LT(Peak(got, 0, 24), 2000) << "starts hard";
-  EXPECT_GT(Peak(got, edge, held), 15000);
-  EXPECT_LT(Peak(got, held + edge - 24, held + edge), 2000) << "stops hard";
+  EXPECT_GT(Peak(got, edge, keyed), 15000);
+  EXPECT_LT(Peak(got, keyed + edge - 24, keyed + edge), 2000) << "stops hard";
+  EXPECT_EQ(Peak(got, keyed + edge, held), 0) << "sounds past its release";
   // One sine from the first sample to the last: no step a 600 Hz tone at
   // the Morse amplitude could not make.
   const int steepest =
       static_cast<int>(std::lround(0.5 * 32767 * 2 * std::numbers::pi * 600 / kAudioSampleRate * 1.2));
   for (std::size_t i = 1; i < got.size(); ++i) {
     ASSERT_LE(std::abs(got[i] - got[i - 1]), steepest) << "a jump at sample " << i;
+  }
+}
+
+// No step a 600 Hz tone at the Morse amplitude could not make, from the
+// silence before the first sample to the last.
+void ExpectNoClick(Device& device) {
+  const int steepest =
+      static_cast<int>(std::lround(0.5 * 32767 * 2 * std::numbers::pi * 600 / kAudioSampleRate * 1.2));
+  const std::lock_guard lock(device.mutex);
+  int previous = 0;
+  for (std::size_t i = 0; i < device.samples.size(); ++i) {
+    ASSERT_LE(std::abs(device.samples[i] - previous), steepest) << "a jump at sample " << i;
+    previous = device.samples[i];
+  }
+  if (!device.samples.empty()) {
+    EXPECT_LT(std::abs(previous), 2000) << "stops hard";
+  }
+}
+
+// Where the last sound ends: one past the last sample that is not silent.
+std::int64_t SoundEnd(Device& device) {
+  const std::lock_guard lock(device.mutex);
+  const auto last =
+      std::find_if(device.samples.rbegin(), device.samples.rend(), [](std::int16_t v) { return v != 0; });
+  return device.samples.rend() - last;
+}
+
+// However long the key is held, the tone's release starts that long after
+// its start, not a lead later; where the device has already taken in the
+// tone written ahead, the release starts where it can, still without a jump.
+TEST(AudioEngine, AKeysToneLastsAsLongAsTheKeyIsHeld) {
+  const std::int64_t edge = SampleTimeline::EdgeSamples(1 << 20);
+  struct Case {
+    const char* name;
+    std::chrono::microseconds held;
+    std::int64_t keptByDevice;  // of the tone written ahead at the release
+    std::int64_t released;      // where the release starts
+  };
+  const std::int64_t ms = kAudioSampleRate / 1000;
+  const std::vector<Case> cases{
+      {"held a while", 250ms, 0, 250 * ms},
+      {"held a dit at 40 wpm", 30ms, 0, 30 * ms},
+      {"let go during the attack", 2ms, 0, 2 * ms},
+      {"let go before a sample was written", 0ms, 0, 0},
+      {"the device has taken in part of the lead", 103ms, 96, 103 * ms + 96},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    engine.sound.KeyDown(600);
+    if (c.held > 0ms) {
+      engine.clock.Settle();
+      engine.clock.Advance(c.held);
+    }
+    if (c.keptByDevice > 0) engine.device->Play(c.released);
+    engine.sound.KeyUp();
+    engine.clock.Settle();
+    // A release from full strength takes an edge; one during the attack
+    // falls from where the attack had got to. Its last sample may round to
+    // silence.
+    const std::int64_t fall = std::min(edge, c.released);
+    EXPECT_LE(SoundEnd(*engine.device), c.released + fall);
+    EXPECT_GE(SoundEnd(*engine.device), c.released + fall - 1);
+    ExpectNoClick(*engine.device);
+  }
+}
+
+// Stop lets a held key go: when the key's tone is all there is, it ends
+// with its release edge and the device keeps what it has; when Morse is
+// queued as well, everything is dropped. Either way the next press sounds.
+TEST(AudioEngine, StopLetsAHeldKeyGoAndTheNextPressSounds) {
+  const std::int64_t edge = SampleTimeline::EdgeSamples(1 << 20);
+  const std::int64_t lead = std::llround(AudioTiming{}.keyLeadSeconds * kAudioSampleRate);
+  for (const bool morseQueued : {false, true}) {
+    SCOPED_TRACE(morseQueued ? "Morse queued too" : "only the key");
+    // A device that holds a quarter of a second, so queued Morse waits.
+    Engine engine(/*realTime=*/false, kAudioSampleRate / 4);
+    if (morseQueued) engine.sound.QueueTone(600, Ticks(18.2));
+    engine.sound.KeyDown(600);
+    engine.clock.Settle();
+    const std::int64_t keyFrom = engine.device->Written() - (morseQueued ? 0 : lead);
+    engine.clock.Advance(50ms);
+    engine.sound.Stop();
+    engine.clock.Settle();
+    if (morseQueued) {
+      EXPECT_EQ(engine.device->Drops(), 1);
+    } else {
+      EXPECT_EQ(engine.device->Drops(), 0);
+      EXPECT_LE(SoundEnd(*engine.device), keyFrom + kAudioSampleRate / 20 + edge);
+      EXPECT_GE(SoundEnd(*engine.device), keyFrom + kAudioSampleRate / 20 + edge - 1);
+      ExpectNoClick(*engine.device);
+    }
+    engine.device->PlayAll();
+    engine.clock.Advance(100ms);
+    const std::int64_t stopped = engine.device->Written();
+    engine.sound.KeyDown(600);
+    engine.clock.Settle();
+    EXPECT_EQ(engine.device->Written(), stopped + lead) << "the next press is not heard";
+    engine.sound.KeyUp();
+    engine.clock.Settle();
+    engine.device->PlayAll();
+    EXPECT_TRUE(EndsWithoutTimePassing(engine.clock, [&] { engine.sound.Flush(); }));
   }
 }
 

@@ -95,6 +95,62 @@ TEST(Sidetone, AHeldToneReachesFullStrengthAfterOneEdgeAndKeepsItsPhase) {
   }
 }
 
+// A tone rendered ahead and gone back over is made again as if the key had
+// come up where it went back to: the same samples as keying it that long.
+TEST(Sidetone, GoingBackOverTheToneRendersItAsIfReleasedThere) {
+  struct RewindCase {
+    const char* name;
+    std::int64_t rendered;  // keyed, before the release
+    std::int64_t back;
+    std::int64_t wentBack;  // no more than was rendered keyed since the press
+  };
+  const std::vector<RewindCase> cases{
+      {"at full strength", 3000, 480, 480},
+      {"back into the attack", 300, 250, 250},
+      {"back past the press", 200, 500, 200},
+      {"nothing", 1000, 0, 0},
+  };
+  for (const RewindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sidetone ahead;
+    ahead.KeyDown(kHz);
+    std::vector<float> got(static_cast<std::size_t>(c.rendered), 0.0f);
+    ahead.MixInto(got, kAmplitude);
+    ahead.KeyUp();
+    EXPECT_EQ(ahead.Rewind(c.back), c.wentBack);
+    got.resize(got.size() - static_cast<std::size_t>(c.wentBack));
+    std::vector<float> rest(600, 0.0f);
+    ahead.MixInto(rest, kAmplitude);
+    got.insert(got.end(), rest.begin(), rest.end());
+
+    Sidetone exact;
+    exact.KeyDown(kHz);
+    std::vector<float> want(static_cast<std::size_t>(c.rendered - c.wentBack), 0.0f);
+    exact.MixInto(want, kAmplitude);
+    exact.KeyUp();
+    std::vector<float> tail(600, 0.0f);
+    exact.MixInto(tail, kAmplitude);
+    want.insert(want.end(), tail.begin(), tail.end());
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) ASSERT_NEAR(got[i], want[i], 1e-4) << "sample " << i;
+  }
+}
+
+// Silenced (the device's sound was thrown away), the next press starts
+// from silence at phase zero, as a fresh one does.
+TEST(Sidetone, SilencedTheNextPressStartsAfresh) {
+  Sidetone tone;
+  tone.KeyDown(kHz);
+  std::vector<float> first(1000, 0.0f);
+  tone.MixInto(first, kAmplitude);
+  tone.Silence();
+  EXPECT_FALSE(tone.Sounding());
+  tone.KeyDown(kHz);
+  std::vector<float> again(1000, 0.0f);
+  tone.MixInto(again, kAmplitude);
+  for (std::size_t i = 0; i < first.size(); ++i) ASSERT_EQ(again[i], first[i]) << "sample " << i;
+}
+
 TEST(Sidetone, AKeyWithoutAPitchPlaysNothing) {
   for (const double hz : {0.0, -600.0, std::nan(""), HUGE_VAL}) {
     Sidetone tone;
