@@ -39,7 +39,8 @@ class Sound {
   virtual void WaitHeard(AudioSeconds mark) = 0;
   // The audio clock now.
   virtual AudioSeconds Heard() = 0;
-  // Drops every queued sound not yet heard, so a stop is heard at once.
+  // Drops every queued sound not yet heard, so a stop is heard at once. A
+  // key held down is let go: its tone ends with its release.
   virtual void Stop() = 0;
   // Tones played back to back as one sound: the wave runs on from step to
   // step without a break and only the sweep's first and last edges are
@@ -53,7 +54,8 @@ class Sound {
   // The tone of a key held down (a straight key, or a keyer's element as it
   // is made): it sounds from KeyDown until KeyUp, its length unknown at the
   // start, heard as soon as the device allows and ended with a shaped
-  // release. Meant for a quiet device: sound queued before it is heard first.
+  // release that starts as long after the tone's start as the key was held.
+  // Meant for a quiet device: sound queued before it is heard first.
   // Neither moves the marks of queued requests. A device without it plays
   // nothing.
   virtual void KeyDown(double /*frequencyHz*/) {}
