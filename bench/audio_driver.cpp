@@ -774,6 +774,37 @@ int Latency(const Options& options) {
   return 0;
 }
 
+// Underflows of the device while a key is held: how many, and when the
+// first came (ms from the press; NaN: none).
+struct HeldUnderflows {
+  int count = 0;
+  double firstMs = std::numeric_limits<double>::quiet_NaN();
+};
+
+// Sleeps until `releaseAt`, looking at the device's underflow count every
+// millisecond. The writer reads the notice of the last release's end only
+// when the press wakes it: what comes in the first 3 ms is that one.
+HeldUnderflows HoldWatchingUnderflows(platform::AudioEngine* engine, Clock::time_point pressed,
+                                      Clock::time_point releaseAt) {
+  HeldUnderflows held;
+  int before = 0;
+  bool settled = false;
+  while (Clock::now() < releaseAt) {
+    std::this_thread::sleep_for(
+        std::min<Clock::duration>(std::chrono::milliseconds(1), releaseAt - Clock::now()));
+    if (engine == nullptr) continue;
+    const int count = engine->GetStats().deviceUnderflows;
+    if (!settled && Clock::now() - pressed >= std::chrono::milliseconds(3)) {
+      before = count;
+      settled = true;
+    }
+    if (settled && std::isnan(held.firstMs) && count > before)
+      held.firstMs = 1000 * Seconds(Clock::now() - pressed);
+  }
+  if (engine != nullptr && settled) held.count = engine->GetStats().deviceUnderflows - before;
+  return held;
+}
+
 // A straight key: the tone starts at KeyDown and ends at KeyUp. Per press,
 // from the call: the first loud sample at the monitor after the key went
 // down, and the last one after it came up (the release is a 4 ms fade; a
@@ -812,36 +843,17 @@ int SidetoneLatency(const Options& options) {
   std::uniform_real_distribution<double> restBetween(restMin, restMax);
   std::uniform_real_distribution<double> holdFor(holdMin, holdMax);
   const double cpuBefore = CpuSeconds();
-  int underflowsBefore = 0;
   for (int i = 0; i < trials; ++i) {
     std::this_thread::sleep_for(std::chrono::duration<double>(restBetween(random)));
     watch.Arm();
     const auto pressed = Clock::now();
     sound->KeyDown(frequency);
-    // Held, with a look at the device's underflow count every millisecond:
-    // when the first one came, from the press.
     const auto releaseAt =
         pressed + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(holdFor(random)));
-    // The writer reads the notice of the last release's end only when the
-    // press wakes it: what comes in the first 3 ms is that one.
-    double firstUnderflow = std::numeric_limits<double>::quiet_NaN();
-    bool settled = false;
-    while (Clock::now() < releaseAt) {
-      std::this_thread::sleep_for(
-          std::min<Clock::duration>(std::chrono::milliseconds(1), releaseAt - Clock::now()));
-      if (engine == nullptr) continue;
-      const int count = engine->GetStats().deviceUnderflows;
-      if (!settled && Clock::now() - pressed >= std::chrono::milliseconds(3)) {
-        underflowsBefore = count;
-        settled = true;
-      }
-      if (settled && std::isnan(firstUnderflow) && count > underflowsBefore) {
-        firstUnderflow = 1000 * Seconds(Clock::now() - pressed);
-      }
-    }
+    const HeldUnderflows held = HoldWatchingUnderflows(engine, pressed, releaseAt);
+    const int heldUnderflows = held.count;
+    const double firstUnderflow = held.firstMs;
     const auto released = Clock::now();
-    int heldUnderflows = 0;
-    if (engine != nullptr && settled) heldUnderflows = engine->GetStats().deviceUnderflows - underflowsBefore;
     sound->KeyUp();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     double played = std::numeric_limits<double>::quiet_NaN();

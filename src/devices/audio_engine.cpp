@@ -456,53 +456,62 @@ bool AudioEngine::WriteAvailable(Lock& lock) {
     const TimePoint now = clock_.Now();
     lock.lock();
     if (releaseToPlace_ && !drop_) PlaceRelease(lock);
-    if (rewrite_ > 0 && !drop_) {
-      // Over the stretch taken back: the key's tone alone, the timelines
-      // stay where they are (they were written past it already).
-      const std::int64_t n = std::min({room, chunkSamples_, rewrite_});
-      const std::span<float> mix(mix_.data(), static_cast<std::size_t>(n));
-      std::fill(mix.begin(), mix.end(), 0.0f);
-      sidetone_.MixInto(mix, kMorseAmplitude);
-      rewrite_ -= n;
-      lock.unlock();
-      if (n <= 0) return wrote;
-      if (!sink_->Write(Convert(n))) ReplaceLostSink(lock);
-      wrote = true;
-      continue;
-    }
-    std::int64_t n = drop_ ? 0 : std::min({room, chunkSamples_, Wanted(now)});
-    if (air_ && !drop_) n = std::max(n, std::min({room, chunkSamples_, lead - pending}));
-    if (n > 0 && sidetone_.Keyed()) {
-      if (keyWritten_ == 0) {
-        keyStart_ = morse_.Position();
-        stats_.keyStartSample = keyStart_;
-        stats_.keyStartWrittenAt = now;
-      }
-      keyWritten_ += n;
-    }
-    if (n > 0 && !air_) {
-      const std::span<float> mix(mix_.data(), static_cast<std::size_t>(n));
-      std::fill(mix.begin(), mix.end(), 0.0f);
-      morse_.MixInto(mix);
-      music_.MixInto(mix);
-      sidetone_.MixInto(mix, kMorseAmplitude);
-    } else if (n > 0) {
-      const std::span<float> wanted(mix_.data(), static_cast<std::size_t>(n));
-      const std::span<float> music(musicBlock_.data(), static_cast<std::size_t>(n));
-      std::fill(wanted.begin(), wanted.end(), 0.0f);
-      std::fill(music.begin(), music.end(), 0.0f);
-      morse_.MixInto(wanted);
-      music_.MixInto(music);
-      // The key's own tone is heard as sent, beside the air like the music.
-      sidetone_.MixInto(music, kMorseAmplitude);
+    const bool rewriting = rewrite_ > 0 && !drop_;
+    std::int64_t n = 0;
+    if (rewriting) {
+      n = MixRewrite(room);
+    } else {
+      n = drop_ ? 0 : std::min({room, chunkSamples_, Wanted(now)});
+      if (air_ && !drop_) n = std::max(n, std::min({room, chunkSamples_, lead - pending}));
+      if (n > 0) MixChunk(n, now);
     }
     lock.unlock();
     if (n <= 0) return wrote;
-    if (air_) ApplyAir(n);
+    if (air_ && !rewriting) ApplyAir(n);
     if (!sink_->Write(Convert(n))) ReplaceLostSink(lock);
-    pending += n;
+    if (!rewriting) pending += n;
     wrote = true;
   }
+}
+
+// Under the lock: the next n samples of the timelines and the key's tone
+// into mix_ (with band conditions, the music and the key's tone kept apart
+// in musicBlock_ for after the effect).
+void AudioEngine::MixChunk(std::int64_t n, TimePoint now) {
+  if (sidetone_.Keyed()) {
+    if (keyWritten_ == 0) {
+      keyStart_ = morse_.Position();
+      stats_.keyStartSample = keyStart_;
+      stats_.keyStartWrittenAt = now;
+    }
+    keyWritten_ += n;
+  }
+  const std::span<float> mix(mix_.data(), static_cast<std::size_t>(n));
+  std::fill(mix.begin(), mix.end(), 0.0f);
+  morse_.MixInto(mix);
+  if (!air_) {
+    music_.MixInto(mix);
+    sidetone_.MixInto(mix, kMorseAmplitude);
+    return;
+  }
+  const std::span<float> music(musicBlock_.data(), static_cast<std::size_t>(n));
+  std::fill(music.begin(), music.end(), 0.0f);
+  music_.MixInto(music);
+  // The key's own tone is heard as sent, beside the air like the music.
+  sidetone_.MixInto(music, kMorseAmplitude);
+}
+
+// Under the lock: the next piece of the stretch taken back, the key's tone
+// alone; the timelines stay where they are (they were written past it
+// already). Returns its length.
+std::int64_t AudioEngine::MixRewrite(std::int64_t room) {
+  const std::int64_t n = std::min({room, chunkSamples_, rewrite_});
+  if (n <= 0) return 0;
+  const std::span<float> mix(mix_.data(), static_cast<std::size_t>(n));
+  std::fill(mix.begin(), mix.end(), 0.0f);
+  sidetone_.MixInto(mix, kMorseAmplitude);
+  rewrite_ -= n;
+  return n;
 }
 
 // A faded effect is let go (outside the lock); the sound after it is the

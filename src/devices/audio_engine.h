@@ -131,6 +131,8 @@ class AudioEngine : public Sound {
   std::int64_t Wanted(TimePoint now) const;
   std::int64_t KeyAhead(TimePoint now) const;
   void PlaceRelease(Lock& lock);
+  void MixChunk(std::int64_t n, TimePoint now);
+  std::int64_t MixRewrite(std::int64_t room);
   void ReleaseKey();
   void PublishHeard(std::int64_t pending, TimePoint now);
   template <typename Done>
