@@ -1,70 +1,85 @@
 // The decoder's character error rates per condition, for bench/README.md:
-// random texts of 200 symbols keyed at each speed (PARIS), as key timings
-// with Gaussian jitter and as a tone shaped like the trainer's render (4 ms
-// raised-cosine edges inside each tone, 700 Hz, 16 kHz), clean and in white
-// noise at a given SNR in 500 Hz. Every text, jitter and noise from fixed
-// seeds, so a run repeats exactly.
+// random texts of 200 symbols at each speed, as key timings (clean and with
+// Gaussian jitter) and as the trainer's own render (700 Hz, 8 kHz, its
+// raised-cosine edges), clean, keyed by a hand of 15 % jitter, and under the
+// band's own noise at each SNR asked for (the keyed-down tone's power over
+// the noise's in 500 Hz, as render --snr gives it). The speeds are the
+// trainer's (its calibrated timing, 9-unit word gaps) and PARIS's. Beside
+// them, the dah/dit ratio the clean render is read with. Every text, fist
+// and noise from fixed seeds, so a run repeats exactly.
 //
 //   decoder_bench [SNR_DB...]    (default: 0 and 3)
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "air/air.h"
+#include "cli/morse_job.h"
 #include "decoding/decode_report.h"
 #include "decoding/tone_decoder.h"
 #include "support/keyed_text.h"
 
 namespace {
 
-using testing_support::Fist;
 using testing_support::Jitter;
 using testing_support::KeyedPart;
 
-constexpr int kRate = 16000;
-constexpr double kPitchHz = 700;
+constexpr int kRate = 8000;
+constexpr int kPitchHz = 700;
 
 const core::Tables& Tables() {
   static const core::Tables tables = core::FilledTables();
   return tables;
 }
 
-std::vector<float> Tone(const std::vector<KeyedPart>& parts) {
-  std::vector<float> samples(kRate / 2, 0.0f);
-  double phase = 0;
-  for (const KeyedPart& p : parts) {
-    const auto n = static_cast<std::size_t>(std::llround(p.ms * kRate / 1000));
-    const std::size_t edge = std::min<std::size_t>(kRate / 250, n / 4);
-    for (std::size_t i = 0; i < n; ++i) {
-      double gain = 0;
-      if (p.mark) {
-        const std::size_t fromEdge = std::min(i, n - 1 - i);
-        gain = fromEdge < edge
-                   ? 0.5 - 0.5 * std::cos(std::numbers::pi * (static_cast<double>(fromEdge) + 0.5) /
-                                          static_cast<double>(edge))
-                   : 1;
-      }
-      samples.push_back(static_cast<float>(0.5 * gain * std::sin(phase)));
-      phase += 2 * std::numbers::pi * kPitchHz / kRate;
-    }
+struct Speed {
+  int wpm;
+  bool paris;
+};
+
+cli::MorseSetup SetupAt(Speed speed, std::optional<double> jitter = {}) {
+  cli::MorseOptions options;
+  options.wpm = speed.wpm;
+  options.toneHz = kPitchHz;
+  options.paris = speed.paris;
+  options.jitter = jitter;
+  cli::MorseSetup setup = cli::SetupFor(options, "/nonexistent-morse-folder");
+  setup.keying.seed = static_cast<std::uint64_t>(speed.wpm);
+  return setup;
+}
+
+std::vector<float> Render(const std::string& text, const cli::MorseSetup& setup,
+                          std::optional<double> snrDb = {}) {
+  std::unique_ptr<platform::AirEffect> band;
+  if (snrDb) {
+    cli::MorseOptions options;
+    options.snrDb = snrDb;
+    band =
+        air::MakeAir(cli::ConditionsFor(options, setup, 100 + static_cast<std::uint64_t>(setup.wpm), kRate));
   }
+  std::vector<float> samples;
+  cli::RenderMorse(
+      Tables(), text, setup, kRate, cli::LeadInSamples(0.5, kRate),
+      [&](std::span<const float> piece) {
+        samples.insert(samples.end(), piece.begin(), piece.end());
+        return true;
+      },
+      {}, band.get());
   return samples;
 }
 
-void AddNoise(std::vector<float>& samples, double snrDb, std::uint64_t seed) {
-  const double sd = std::sqrt(0.125 / std::pow(10, snrDb / 10) / 500 * kRate / 2);
-  Jitter noise(seed);
-  for (float& x : samples) x += static_cast<float>(sd * noise.Normal());
+decoding::DecodeReport Report(const std::string& text, const decoding::Decoder& decoder) {
+  return decoding::ReportOn({decoder.Text(), decoder.Parts()}, text);
 }
 
-double ErrorRate(const std::string& text, const decoding::Decoder& decoder) {
-  return decoding::ReportOn({decoder.Text(), decoder.Parts()}, text).expected->errorRate;
-}
-
-double Events(const std::string& text, const std::vector<KeyedPart>& parts) {
+double Events(const std::string& text, double ditMs, double jitter, std::uint64_t seed) {
+  Jitter hand(seed);
+  const std::vector<KeyedPart> parts =
+      testing_support::KeyText(Tables(), text, {.ditMs = ditMs, .jitterDits = jitter}, hand);
   decoding::Decoder decoder(Tables());
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     if (parts[i].mark) {
@@ -74,15 +89,13 @@ double Events(const std::string& text, const std::vector<KeyedPart>& parts) {
     }
   }
   decoder.Finish();
-  return ErrorRate(text, decoder);
+  return Report(text, decoder).expected->errorRate;
 }
 
-double Audio(const std::string& text, std::vector<float> samples, std::optional<double> snrDb,
-             std::uint64_t seed) {
-  if (snrDb) AddNoise(samples, *snrDb, seed);
+decoding::DecodeReport Audio(const std::string& text, const std::vector<float>& samples) {
   decoding::Decoder decoder(Tables());
   decoding::DecodeSamples(samples, kRate, decoder);
-  return ErrorRate(text, decoder);
+  return Report(text, decoder);
 }
 
 }  // namespace
@@ -91,32 +104,33 @@ int main(int argc, char** argv) {
   std::vector<double> snrs;
   for (int i = 1; i < argc; ++i) snrs.push_back(std::atof(argv[i]));
   if (snrs.empty()) snrs = {0, 3};
-  std::printf("%-5s %-8s %-8s %-8s", "wpm", "events", "jitter", "audio");
-  for (const double snr : snrs) std::printf(" %+.0fdB    ", snr);
-  std::printf("\n");
-  for (const double wpm : {5.0, 12.0, 15.0, 20.0, 25.0, 30.0, 40.0, 60.0}) {
-    const auto seed = static_cast<std::uint64_t>(wpm);
+  std::printf("%-11s %-7s %-7s %-7s %-7s %-7s", "wpm", "dit ms", "events", "jitter", "audio", "a.jit.");
+  for (const double snr : snrs) std::printf(" %+.0fdB   ", snr);
+  std::printf(" ratio\n");
+  for (const Speed speed : {Speed{5, false}, Speed{12, false}, Speed{20, false}, Speed{30, false},
+                            Speed{40, false}, Speed{5, true}, Speed{15, true}, Speed{20, true},
+                            Speed{25, true}, Speed{30, true}, Speed{40, true}}) {
+    const auto seed = static_cast<std::uint64_t>(speed.wpm) + (speed.paris ? 1000 : 0);
     const std::string text = testing_support::RandomText(1000 + seed, 200);
-    Jitter steady(1);
-    Jitter shaky(2000 + seed);
-    const std::vector<KeyedPart> clean = KeyText(Tables(), text, {.ditMs = 1200 / wpm}, steady);
-    const std::vector<KeyedPart> jittered =
-        KeyText(Tables(), text, {.ditMs = 1200 / wpm, .jitterDits = 0.15}, shaky);
-    std::printf("%-5.0f %-8.3f %-8.3f %-8.3f", wpm, Events(text, clean), Events(text, jittered),
-                Audio(text, Tone(clean), std::nullopt, seed));
-    for (const double snr : snrs) std::printf(" %-8.3f", Audio(text, Tone(clean), snr, seed));
-    std::printf("\n");
+    const cli::MorseSetup setup = SetupAt(speed);
+    const double ditMs = setup.timing.dit.Count() / platform::kTicksPerSecond * 1000;
+    const decoding::DecodeReport clean = Audio(text, Render(text, setup));
+    std::printf("%2d %-8s %-7.1f %-7.3f %-7.3f %-7.3f %-7.3f", speed.wpm, speed.paris ? "PARIS" : "trainer",
+                ditMs, Events(text, ditMs, 0, seed), Events(text, ditMs, 0.15, 2000 + seed),
+                clean.expected->errorRate,
+                Audio(text, Render(text, SetupAt(speed, 0.15))).expected->errorRate);
+    for (const double snr : snrs)
+      std::printf(" %-8.3f", Audio(text, Render(text, setup, snr)).expected->errorRate);
+    std::printf(" %.3f\n", clean.overall.dahDitRatio.value_or(0));
     std::fflush(stdout);
   }
-  // 20 wpm, then 30 from the middle on.
+  // The trainer's 20 wpm, then its 30 from the middle on.
   const std::string first = testing_support::RandomText(21, 100);
   const std::string second = testing_support::RandomText(22, 100);
-  Jitter steady(1);
-  std::vector<KeyedPart> parts = KeyText(Tables(), first, {.ditMs = 60}, steady);
-  const std::vector<KeyedPart> faster = KeyText(Tables(), second, {.ditMs = 40}, steady);
-  parts.insert(parts.end(), faster.begin(), faster.end());
-  const std::string both = first + " " + second;
-  std::printf("20 then 30 wpm: events %.3f, audio %.3f\n", Events(both, parts),
-              Audio(both, Tone(parts), {}, 0));
+  std::vector<float> samples = Render(first + " ", SetupAt({20, false}));
+  const std::vector<float> faster = Render(second, SetupAt({30, false}));
+  samples.insert(samples.end(), faster.begin(), faster.end());
+  std::printf("trainer's 20 then 30 wpm: audio %.3f\n",
+              Audio(first + " " + second, samples).expected->errorRate);
   return 0;
 }

@@ -26,6 +26,9 @@ constexpr double kLevelPull = 0.1;
 // The window is changed only when the speed has moved this much, since
 // each change disturbs the envelope for one window's length.
 constexpr double kWindowSlack = 0.15;
+// The tone's power over the noise's at the detector that the edges are
+// measured from (20 dB); below it they are not.
+constexpr double kLeastEdgeSignal = 100;
 // Idle reports to the decoder during a space, this often.
 constexpr double kIdleEveryMs = 10;
 
@@ -96,6 +99,96 @@ std::pair<double, double> LevelsOf(std::vector<float> values) {
   return {low, high};
 }
 
+// The whole length of the raised-cosine edges the marks were keyed with, in
+// samples, from the marks' half-amplitude spans: none when the marks cannot
+// tell it.
+//
+// A mark of keyed length L whose edges of length E lie inside it holds, in
+// amplitude, L - E (each edge gives up E/2, as much as it keeps), which is
+// what the detector measures at half amplitude; in power it holds
+// L - 5E/4 (a raised cosine keeps 3/8 of its length squared). So with a
+// the tone's amplitude after mixing down, the coherent sum C = a (L - E)
+// and the energy P = 2 a^2 (L - 5E/4) = 2a C - a^2 E / 2 for every mark:
+// across marks of different lengths P against C is a line of slope 2a
+// whose intercept gives E. The noise's own power is taken off each
+// energy; the slope and the intercept come from all marks at once, so the
+// ripple of the sums mostly cancels. The edge's shape is taken to be a
+// raised cosine, the trainer's and most keyers'.
+std::optional<double> EdgeOf(std::span<const float> samples,
+                             const std::vector<std::pair<double, double>>& marks, double pitchHz,
+                             int sampleRate) {
+  if (marks.size() < 4) return std::nullopt;
+  const Complex step = std::polar(1.0, -2 * std::numbers::pi * pitchHz / sampleRate);
+  const auto clampIndex = [&](double at) {
+    return static_cast<std::size_t>(std::clamp(std::round(at), 0.0, static_cast<double>(samples.size())));
+  };
+  // The noise: the middle halves of the spaces between marks.
+  double noiseSum = 0;
+  double noiseCount = 0;
+  for (std::size_t i = 1; i < marks.size(); ++i) {
+    const double gap = marks[i].first - marks[i - 1].second;
+    for (std::size_t k = clampIndex(marks[i - 1].second + gap / 4); k < clampIndex(marks[i].first - gap / 4);
+         ++k) {
+      noiseSum += static_cast<double>(samples[k]) * samples[k];
+      noiseCount += 1;
+    }
+  }
+  const double noise = noiseCount > 0 ? noiseSum / noiseCount : 0;
+  std::vector<std::pair<double, double>> points;  // (C, P)
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    // Wide enough for the edges wherever the detector put them: an edge
+    // reaches at most half the space beyond its half-amplitude point.
+    double margin = std::numeric_limits<double>::max();
+    if (i > 0) margin = std::min(margin, (marks[i].first - marks[i - 1].second) / 2);
+    if (i + 1 < marks.size()) margin = std::min(margin, (marks[i + 1].first - marks[i].second) / 2);
+    const std::size_t from = clampIndex(marks[i].first - margin);
+    const std::size_t to = clampIndex(marks[i].second + margin);
+    // The pitch found is a hertz or so off, which would cost a long mark's
+    // coherent sum several per cent: the turn of the phase from its first
+    // half to its second corrects it.
+    const std::size_t middle = (from + to) / 2;
+    Complex halves[2] = {{0, 0}, {0, 0}};
+    Complex phasor(1, 0);
+    double energy = 0;
+    for (std::size_t k = from; k < to; ++k) {
+      halves[k < middle ? 0 : 1] += static_cast<double>(samples[k]) * phasor;
+      phasor *= step;
+      energy += static_cast<double>(samples[k]) * samples[k];
+    }
+    const double turn = std::arg(halves[1] * std::conj(halves[0]));
+    const Complex corrected =
+        step * std::polar(1.0, -turn / static_cast<double>(std::max<std::size_t>(1, middle - from)));
+    Complex sum(0, 0);
+    phasor = Complex(1, 0);
+    for (std::size_t k = from; k < to; ++k) {
+      sum += static_cast<double>(samples[k]) * phasor;
+      phasor *= corrected;
+    }
+    points.emplace_back(std::abs(sum), energy - noise * static_cast<double>(to - from));
+  }
+  double meanC = 0;
+  double meanP = 0;
+  for (const auto& [c, p] : points) {
+    meanC += c;
+    meanP += p;
+  }
+  meanC /= static_cast<double>(points.size());
+  meanP /= static_cast<double>(points.size());
+  double cc = 0;
+  double cp = 0;
+  for (const auto& [c, p] : points) {
+    cc += (c - meanC) * (c - meanC);
+    cp += (c - meanC) * (p - meanP);
+  }
+  // Marks all of one length (a text of E and T alone) give no line.
+  if (cc <= 0.01 * meanC * meanC * static_cast<double>(points.size())) return std::nullopt;
+  const double slope = cp / cc;
+  if (slope <= 0) return std::nullopt;
+  const double a = slope / 2;
+  const double edge = -(meanP - slope * meanC) * 2 / (a * a);
+  return edge;
+}
+
 }  // namespace
 
 // The detector at one pitch: samples to marks and spaces for a decoder.
@@ -122,7 +215,28 @@ class ToneDecoder::Detector {
     envelope.erase(
         envelope.begin(),
         envelope.begin() + std::min<std::ptrdiff_t>(window_, static_cast<std::ptrdiff_t>(envelope.size())));
-    std::tie(floor_, tone_) = LevelsOf(std::move(envelope));
+    std::tie(floor_, tone_) = LevelsOf(envelope);
+    // The clusters take in the window's ramps, which pull the floor up and
+    // the tone down; the middles of stretches on either side, a window away
+    // from any crossing, hold the levels themselves.
+    const auto window = static_cast<std::size_t>(window_);
+    for (int round = 0; round < 2; ++round) {
+      const double middle = Level(0.5);
+      double sums[2] = {0, 0};
+      double counts[2] = {0, 0};
+      std::size_t start = 0;
+      for (std::size_t i = 1; i <= envelope.size(); ++i) {
+        if (i < envelope.size() && (envelope[i] > middle) == (envelope[start] > middle)) continue;
+        if (i - start >= 2 * window) {
+          const int side = envelope[start] > middle ? 1 : 0;
+          for (std::size_t k = start + window / 2; k < i - window / 2; ++k) sums[side] += envelope[k];
+          counts[side] += static_cast<double>(i - start - 2 * (window / 2));
+        }
+        start = i;
+      }
+      if (counts[0] > 0) floor_ = sums[0] / counts[0];
+      if (counts[1] > 0) tone_ = sums[1] / counts[1];
+    }
   }
 
   void Feed(std::span<const float> samples) {
@@ -130,9 +244,16 @@ class ToneDecoder::Detector {
   }
 
   void Finish() {
-    if (mark_) decoder_.Mark(Milliseconds(MsAt(static_cast<double>(n_)) - MsAt(edge_)));
+    if (mark_) decoder_.Mark(Milliseconds(MsAt(static_cast<double>(n_)) - MsAt(edge_) + edgeMs_));
     mark_ = false;
   }
+
+  // Keeps where each mark lay, in samples at its half-amplitude points.
+  void KeepMarks() { keepMarks_ = true; }
+  const std::vector<std::pair<double, double>>& Marks() const { return marks_; }
+  // The whole length of the sound's edges: each mark is reported this much
+  // longer than it is at half amplitude, each space this much shorter.
+  void SetEdge(double samples) { edgeMs_ = MsAt(samples); }
 
   double Floor() const { return floor_; }
   double Tone() const { return tone_; }
@@ -191,20 +312,29 @@ class ToneDecoder::Detector {
       stretch_.erase(stretch_.begin(), stretch_.begin() + static_cast<std::ptrdiff_t>(stretch_.size() / 2));
     // A change starts where the envelope crosses its threshold and counts
     // once it has held; before that, a return past halfway calls it off.
+    // The edge is where the envelope last passed halfway, not where it
+    // passed the hysteresis: the window's ramp is a window long, so the
+    // hysteresis alone would place every edge a tenth of a window late.
+    if (!(mark_ ? e < middle : e > middle)) {
+      pastMiddleSince_ = -1;
+    } else if (pastMiddleSince_ < 0) {
+      pastMiddleSince_ = n;
+    }
     if (!crossing_) {
       if (mark_ ? e < low : e > high) {
         crossing_ = true;
-        crossedAt_ = n;
+        heldFrom_ = n;
+        crossedAt_ = pastMiddleSince_ < 0 ? n : pastMiddleSince_;
       }
     } else if (mark_ ? e > middle : e < middle) {
       crossing_ = false;
-    } else if (n - crossedAt_ >= hold_) {
+    } else if (n - heldFrom_ >= hold_) {
       crossing_ = false;
       Switch();
     }
     if (!mark_ && seenMark_ && MsAt(static_cast<double>(n)) - idleReported_ >= kIdleEveryMs) {
       idleReported_ = MsAt(static_cast<double>(n));
-      decoder_.Idle(Milliseconds(MsAt(CentreOf(n)) - MsAt(edge_)));
+      decoder_.Idle(Milliseconds(MsAt(CentreOf(n)) - MsAt(edge_) - edgeMs_));
     }
   }
 
@@ -213,16 +343,18 @@ class ToneDecoder::Detector {
     const double at = CentreOf(crossedAt_);
     const std::size_t lengthSamples = stretch_.size() - static_cast<std::size_t>(n_ - crossedAt_);
     const std::optional<double> level = MiddleLevel(lengthSamples);
-    const double ms = MsAt(at) - MsAt(edge_);
+    const double ms = MsAt(at) - MsAt(edge_) + (mark_ ? edgeMs_ : -edgeMs_);
     if (mark_ || seenMark_) {
       recent_[recentAt_ % recent_.size()] = ms;
       ++recentAt_;
     }
     if (mark_) {
+      if (keepMarks_) marks_.emplace_back(edge_, at);
       decoder_.Mark(Milliseconds(ms));
       if (level) tone_ += kLevelPull * (*level - tone_);
       if (followSpeed_) {
-        if (const auto dit = decoder_.DitMs()) SetSpeed(std::min(*dit, ShortLength()), false);
+        if (const auto dit = decoder_.DitMs())
+          SetSpeed(std::min(*dit, std::max(ShortLength(), 0.7 * *dit)), false);
       }
     } else {
       if (seenMark_) decoder_.Space(Milliseconds(ms));
@@ -230,6 +362,7 @@ class ToneDecoder::Detector {
       seenMark_ = true;
     }
     mark_ = !mark_;
+    pastMiddleSince_ = -1;
     edge_ = at;
     // What came since the crossing belongs to the new state.
     stretch_.erase(stretch_.begin(), stretch_.begin() + static_cast<std::ptrdiff_t>(lengthSamples));
@@ -274,7 +407,12 @@ class ToneDecoder::Detector {
   bool seenMark_ = false;
   bool crossing_ = false;
   std::int64_t crossedAt_ = 0;
+  std::int64_t pastMiddleSince_ = -1;
+  std::int64_t heldFrom_ = 0;
   double edge_ = 0;  // samples, where the current state began
+  double edgeMs_ = 0;
+  bool keepMarks_ = false;
+  std::vector<std::pair<double, double>> marks_;
   double idleReported_ = 0;
   std::vector<float> stretch_;  // the envelope since the current state began
   static constexpr std::size_t kRecent = 16;
@@ -359,16 +497,30 @@ void ToneDecoder::TryFinding(bool atEnd) {
   }
   static const core::Tables kTables = core::FilledTables();
   double ditMs = 0;
-  for (int pass = 0; pass < 2; ++pass) {
+  std::optional<double> edge;
+  // The second pass also finds the edges; a third, with them, the dit as
+  // keyed, which edges long beside the dit would otherwise shorten.
+  for (int pass = 0; pass < (edge ? 3 : 2); ++pass) {
     Decoder probe(kTables);
     Detector quick(sampleRate_, *pitchHz_, ditMs, probe, false);
+    quick.KeepMarks();
+    if (pass == 2) quick.SetEdge(*edge);
     quick.StartLevels(held_);
     quick.Feed(held_);
     quick.Finish();
     probe.Finish();
     if (const auto dit = probe.DitMs()) ditMs = *dit;
+    // Under noise the sums scatter more than the edges weigh in them; there
+    // the lengths stay as heard at half amplitude.
+    if (pass == 1 && quick.Tone() - quick.Floor() >= kLeastEdgeSignal * quick.Floor()) {
+      edge = EdgeOf(held_, quick.Marks(), *pitchHz_, sampleRate_);
+      // An edge takes at most half of the shortest tone it shapes, so no
+      // more than the dit that is left at half amplitude.
+      if (edge) edge = std::clamp(*edge, 0.0, ditMs * sampleRate_ / 1000);
+    }
   }
   detector_ = std::make_unique<Detector>(sampleRate_, *pitchHz_, ditMs, decoder_, true);
+  if (edge) detector_->SetEdge(*edge);
   detector_->StartLevels(held_);
   detector_->Feed(held_);
   held_.clear();

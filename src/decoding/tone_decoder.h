@@ -18,12 +18,21 @@
 // envelope rises and falls through the window symmetrically, so the edges
 // are taken where the tone is at half its amplitude (in power, a quarter of
 // the way from the noise floor to the tone, since the noise adds its power),
-// with a little hysteresis either side, and each edge is placed at the
-// middle of the window: the lengths heard are the lengths keyed. A change
+// with a little hysteresis either side, and each edge is placed where the
+// envelope passed halfway, at the middle of the window. A change
 // must hold for kHoldDits before it counts, which drops noise spikes and
 // dropouts without moving either edge. The tone's level and the floor are
 // followed from the middle of each mark and each space, so fading is
 // followed too.
+//
+// A keyed tone rises and falls inside its length (a raised-cosine edge
+// from the key's closing on, one ending as it opens), so at half amplitude
+// every tone is one edge shorter than keyed and every space one edge
+// longer. The edge is measured from the held seconds, from how each mark's
+// energy falls short of its amplitude (see EdgeOf), and every mark is then
+// reported one edge longer and every space one edge shorter: the lengths
+// reported are the lengths keyed. Under noise (below 20 dB at the
+// detector) the edge cannot be told and the lengths stay as heard.
 
 #include <cstdint>
 #include <memory>

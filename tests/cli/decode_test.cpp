@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "air/air.h"
 #include "audio_files/audio_file.h"
 #include "cli/morse_job.h"
 #include "decoding/tone_decoder.h"
@@ -28,26 +29,46 @@ const core::Tables& Tables() {
   return tables;
 }
 
-MorseSetup SetupAt(int wpm) {
+// How a render is keyed and what the band does to it; unset is the
+// trainer's own keying on a quiet band.
+struct Keyed {
+  std::optional<double> weight = std::nullopt;
+  std::optional<double> riseMs = std::nullopt;
+  std::optional<double> snrDb = std::nullopt;  // the band's own noise, in 500 Hz
+};
+
+MorseSetup SetupAt(int wpm, const Keyed& keyed = {}) {
   MorseOptions options;
   options.wpm = wpm;
   options.toneHz = 700;
+  options.weight = keyed.weight;
+  options.riseMs = keyed.riseMs;
   return SetupFor(options, "/nonexistent-morse-folder");
 }
 
-// The project's own render of the text, lead-in and all.
-std::vector<float> Render(std::string_view text, int wpm, double leadIn = 0.5) {
+// The project's own render of the text, lead-in and all, through the band
+// as render --snr sends it.
+std::vector<float> Render(std::string_view text, int wpm, double leadIn = 0.5, const Keyed& keyed = {}) {
+  const MorseSetup setup = SetupAt(wpm, keyed);
+  std::unique_ptr<platform::AirEffect> band;
+  if (keyed.snrDb) {
+    MorseOptions options;
+    options.snrDb = keyed.snrDb;
+    band = air::MakeAir(ConditionsFor(options, setup, static_cast<std::uint64_t>(wpm), kRate));
+  }
   std::vector<float> samples;
-  RenderMorse(Tables(), text, SetupAt(wpm), kRate, LeadInSamples(leadIn, kRate),
-              [&](std::span<const float> piece) {
-                samples.insert(samples.end(), piece.begin(), piece.end());
-                return true;
-              });
+  RenderMorse(
+      Tables(), text, setup, kRate, LeadInSamples(leadIn, kRate),
+      [&](std::span<const float> piece) {
+        samples.insert(samples.end(), piece.begin(), piece.end());
+        return true;
+      },
+      {}, band.get());
   return samples;
 }
 
 // White noise whose power in 500 Hz is the tone's own power, so 0 dB SNR in
-// 500 Hz, seeded.
+// 500 Hz, seeded: sound that holds no Morse.
 void AddNoise(std::vector<float>& samples, double snrDb, std::uint64_t seed) {
   const double toneAmplitude = platform::kMorseAmplitude;
   const double tonePower = toneAmplitude * toneAmplitude / 2;
@@ -72,24 +93,56 @@ double ErrorRate(const std::string& sent, const decoding::Decoded& decoded) {
   return decoding::ReportOn(decoded, sent).expected->errorRate;
 }
 
+double DitMsAt(int wpm) { return SetupAt(wpm).timing.dit.Count() / platform::kTicksPerSecond * 1000; }
+
 TEST(Decode, ReadsTheTrainersOwnRendersWithoutAnError) {
   for (const int wpm : {5, 12, 20, 30, 40}) {
     const std::string text = RandomText(static_cast<std::uint64_t>(wpm), 200);
     const Heard heard = Decode(Render(text, wpm));
     EXPECT_EQ(heard.decoded.text, text) << wpm << " wpm";
-    // The render's tones rise and fall inside their length, so at half
-    // amplitude, where the decoder takes the edges, each is one edge
-    // shorter than keyed: that is the ratio the sound holds.
-    const MorseSetup setup = SetupAt(wpm);
-    const double ditMs = setup.timing.dit.Count() / platform::kTicksPerSecond * 1000;
-    const double edgeMs =
-        static_cast<double>(platform::SampleTimeline::EdgeSamples(kRate, kRate)) * 1000 / kRate;
-    const double heardDitMs = ditMs - edgeMs;
-    const double heardRatio = (3 * ditMs - edgeMs) / heardDitMs;
+    // The render's tones rise and fall inside their length; the lengths
+    // reported are the keyed ones all the same.
     const decoding::TimingSummary summary = decoding::SummaryOf(heard.decoded.parts);
     ASSERT_TRUE(summary.dahDitRatio) << wpm << " wpm";
-    EXPECT_NEAR(*summary.dahDitRatio, heardRatio, 0.05) << wpm << " wpm";
-    EXPECT_NEAR(summary.wpm, decoding::kDitMsAtOneWpm / heardDitMs, 0.03 * summary.wpm) << wpm << " wpm";
+    EXPECT_NEAR(*summary.dahDitRatio, 3, 0.05) << wpm << " wpm";
+    EXPECT_NEAR(summary.elementGap.mean, 1, 0.05) << wpm << " wpm";
+    EXPECT_NEAR(summary.characterGap.mean, 3, 0.1) << wpm << " wpm";
+    EXPECT_NEAR(summary.wpm, decoding::kDitMsAtOneWpm / DitMsAt(wpm), 0.03 * summary.wpm) << wpm << " wpm";
+  }
+}
+
+// The edges are measured from the sound, whatever their length: the
+// trainer's 4 ms, a hard 1 ms, a soft 8 ms (at 40 wpm that would be cut to
+// half a dit, all edge and no tone, so it is left out there).
+TEST(Decode, ReportsTheDahDitRatioTheRenderWasKeyedWith) {
+  struct Case {
+    std::vector<int> wpms;
+    Keyed keyed;
+    double ratio;
+  };
+  for (const Case& c : {
+           Case{{5, 12, 20, 30, 40}, {.weight = 2.5}, 2.5},
+           Case{{5, 12, 20, 30, 40}, {.weight = 4}, 4},
+           Case{{5, 20, 30}, {.riseMs = 1}, 3},
+           Case{{5, 20, 30}, {.riseMs = 8}, 3},
+           Case{{20}, {.weight = 3.5, .riseMs = 8}, 3.5},
+       }) {
+    for (const int wpm : c.wpms) {
+      const std::string text = RandomText(500 + static_cast<std::uint64_t>(wpm), 40);
+      const Heard heard = Decode(Render(text, wpm, 0.5, c.keyed));
+      const std::string which = std::to_string(wpm) + " wpm, weight " +
+                                std::to_string(c.keyed.weight.value_or(3)) + ", rise " +
+                                std::to_string(c.keyed.riseMs.value_or(0)) + " ms";
+      EXPECT_EQ(heard.decoded.text, text) << which;
+      const decoding::TimingSummary summary = decoding::SummaryOf(heard.decoded.parts);
+      ASSERT_TRUE(summary.dahDitRatio) << which;
+      EXPECT_NEAR(*summary.dahDitRatio, c.ratio, 0.05) << which;
+      // The dit tracked learns a heavy fist's dahs over a few characters,
+      // so its gaps in dits are checked at the standard weight.
+      if (!c.keyed.weight) {
+        EXPECT_NEAR(summary.elementGap.mean, 1, 0.05) << which;
+      }
+    }
   }
 }
 
@@ -103,14 +156,12 @@ TEST(Decode, FollowsARenderThatSpeedsUpMidText) {
   EXPECT_LE(ErrorRate(first + " " + second, heard.decoded), 0.02) << heard.decoded.text;
 }
 
-// The trainer's 12 and 16 wpm are about 15 and 20 by PARIS; the figures at
-// other speeds are in bench/README.md.
-TEST(Decode, ReadsThroughNoiseAtZeroDbIn500Hz) {
-  for (const int wpm : {12, 16}) {
+// The trainer's 12, 16 and 20 wpm are about 15, 20 and 25 by PARIS; the
+// figures at other speeds are in bench/README.md.
+TEST(Decode, ReadsThroughTheBandsNoiseAtZeroDbIn500Hz) {
+  for (const int wpm : {5, 12, 16, 20}) {
     const std::string text = RandomText(40 + static_cast<std::uint64_t>(wpm), 200);
-    std::vector<float> samples = Render(text, wpm);
-    AddNoise(samples, 0, static_cast<std::uint64_t>(wpm));
-    const Heard heard = Decode(samples);
+    const Heard heard = Decode(Render(text, wpm, 0.5, {.snrDb = 0}));
     EXPECT_LE(ErrorRate(text, heard.decoded), 0.05) << wpm << " wpm: " << heard.decoded.text;
   }
 }
