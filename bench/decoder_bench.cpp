@@ -5,7 +5,9 @@
 // band's own noise at each SNR asked for (the keyed-down tone's power over
 // the noise's in 500 Hz, as render --snr gives it). The speeds are the
 // trainer's (its calibrated timing, 9-unit word gaps) and PARIS's. Beside
-// them, the dah/dit ratio the clean render is read with. Every text, fist
+// them, the dah/dit ratio the clean render is read with, and at the first
+// SNR how often the detector's on/off decision is wrong per dit-long slot,
+// against what an ideal noncoherent detector would get. Every text, fist
 // and noise from fixed seeds, so a run repeats exactly.
 //
 //   decoder_bench [SNR_DB...]    (default: 0 and 3)
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,10 +95,60 @@ double Events(const std::string& text, double ditMs, double jitter, std::uint64_
   return Report(text, decoder).expected->errorRate;
 }
 
-decoding::DecodeReport Audio(const std::string& text, const std::vector<float>& samples) {
+decoding::DecodeReport Audio(const std::string& text, const std::vector<float>& samples,
+                             std::vector<decoding::TimedPart>* parts = nullptr) {
   decoding::Decoder decoder(Tables());
   decoding::DecodeSamples(samples, kRate, decoder);
+  if (parts != nullptr) *parts = decoder.Parts();
   return Report(text, decoder);
+}
+
+// The detector's decisions one dit at a time: the keyed timeline sampled
+// in the middle of every dit-long slot, against what the decoder heard
+// there (its marks and spaces laid end to end from its first mark, which
+// the render keys right after the lead-in). The share that differ is the
+// detector's error per on/off decision.
+double SlotErrors(const std::string& text, const cli::MorseSetup& setup,
+                  const std::vector<decoding::TimedPart>& heard) {
+  std::vector<std::pair<double, bool>> keyed;  // (end ms, tone) from the first tone
+  double at = 0;
+  cli::KeyedText elements(Tables(), text, setup.timing, setup.keying);
+  for (const std::vector<morse::Element>* piece = &elements.Next(); !piece->empty();
+       piece = &elements.Next()) {
+    for (const morse::Element& e : *piece) {
+      at += e.ticks.Count() / platform::kTicksPerSecond * 1000;
+      keyed.emplace_back(at, e.IsTone());
+    }
+  }
+  std::vector<std::pair<double, bool>> decided;
+  at = 0;
+  for (const decoding::TimedPart& part : heard) {
+    at += part.ms;
+    decided.emplace_back(at, part.IsMark());
+  }
+  const double dit = setup.timing.dit.Count() / platform::kTicksPerSecond * 1000;
+  // A burst of noise heard before the first tone would shift the whole
+  // timeline: it is laid where it agrees best, within a second and a half.
+  int slots = 0;
+  int wrong = std::numeric_limits<int>::max();
+  for (double shift = -1500; shift <= 1500; shift += 1) {
+    std::size_t k = 0;
+    std::size_t d = 0;
+    int count = 0;
+    int errors = 0;
+    for (double t = dit / 2; !keyed.empty() && t < keyed.back().first; t += dit) {
+      while (keyed[k].first <= t) ++k;
+      while (d < decided.size() && decided[d].first + shift <= t) ++d;
+      const bool heardTone = d < decided.size() && t >= shift && decided[d].second;
+      ++count;
+      if (heardTone != keyed[k].second) ++errors;
+    }
+    if (errors < wrong) {
+      wrong = errors;
+      slots = count;
+    }
+  }
+  return slots > 0 ? static_cast<double>(wrong) / slots : 0;
 }
 
 }  // namespace
@@ -106,7 +159,7 @@ int main(int argc, char** argv) {
   if (snrs.empty()) snrs = {0, 3};
   std::printf("%-11s %-7s %-7s %-7s %-7s %-7s", "wpm", "dit ms", "events", "jitter", "audio", "a.jit.");
   for (const double snr : snrs) std::printf(" %+.0fdB   ", snr);
-  std::printf(" ratio\n");
+  std::printf(" ratio slots   ideal\n");
   for (const Speed speed : {Speed{5, false}, Speed{12, false}, Speed{20, false}, Speed{30, false},
                             Speed{40, false}, Speed{5, true}, Speed{15, true}, Speed{20, true},
                             Speed{25, true}, Speed{30, true}, Speed{40, true}}) {
@@ -119,9 +172,17 @@ int main(int argc, char** argv) {
                 ditMs, Events(text, ditMs, 0, seed), Events(text, ditMs, 0.15, 2000 + seed),
                 clean.expected->errorRate,
                 Audio(text, Render(text, SetupAt(speed, 0.15))).expected->errorRate);
-    for (const double snr : snrs)
-      std::printf(" %-8.3f", Audio(text, Render(text, setup, snr)).expected->errorRate);
-    std::printf(" %.3f\n", clean.overall.dahDitRatio.value_or(0));
+    double slots = 0;
+    for (const double snr : snrs) {
+      std::vector<decoding::TimedPart> heard;
+      std::printf(" %-8.3f", Audio(text, Render(text, setup, snr), &heard).expected->errorRate);
+      if (snr == snrs.front()) slots = SlotErrors(text, setup, heard);
+    }
+    // An ideal detector that knows where the slots are, its energy over one
+    // dit against a threshold, errs about e^(-E/4N0) / 2 of the time.
+    const double energyOverNoise = std::pow(10, snrs.front() / 10) * 500 * ditMs / 1000;
+    std::printf(" %.3f %-7.4f %-7.4f\n", clean.overall.dahDitRatio.value_or(0), slots,
+                std::exp(-energyOverNoise / 4) / 2);
     std::fflush(stdout);
   }
   // The trainer's 20 wpm, then its 30 from the middle on.

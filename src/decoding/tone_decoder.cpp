@@ -371,7 +371,9 @@ class ToneDecoder::Detector {
   // The first quarter of the recent marks and spaces: a dit's length when
   // the speed is steady, and the new dit's soon after a speed-up. The
   // window follows this too, so a window grown longer than the new dits
-  // cannot blur their gaps away and lengthen its own estimate further.
+  // cannot blur their gaps away and lengthen its own estimate further; but
+  // never below 0.7 of the dit tracked, or the noise's own short bursts
+  // would narrow the window, let in more noise and so more bursts.
   double ShortLength() const {
     const std::size_t count = std::min(recentAt_, recent_.size());
     if (count < recent_.size()) return std::numeric_limits<double>::max();
