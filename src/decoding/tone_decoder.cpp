@@ -343,7 +343,10 @@ class ToneDecoder::Detector {
     const double at = CentreOf(crossedAt_);
     const std::size_t lengthSamples = stretch_.size() - static_cast<std::size_t>(n_ - crossedAt_);
     const std::optional<double> level = MiddleLevel(lengthSamples);
-    const double ms = MsAt(at) - MsAt(edge_) + (mark_ ? edgeMs_ : -edgeMs_);
+    // A space the window heard too short for the edges keeps half of
+    // itself: it still parts its two marks.
+    const double heard = MsAt(at) - MsAt(edge_);
+    const double ms = mark_ ? heard + edgeMs_ : std::max(heard - edgeMs_, heard / 2);
     if (mark_ || seenMark_) {
       recent_[recentAt_ % recent_.size()] = ms;
       ++recentAt_;
