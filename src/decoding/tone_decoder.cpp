@@ -229,8 +229,9 @@ class ToneDecoder::Detector {
         if (i < envelope.size() && (envelope[i] > middle) == (envelope[start] > middle)) continue;
         if (i - start >= 2 * window) {
           const int side = envelope[start] > middle ? 1 : 0;
-          for (std::size_t k = start + window / 2; k < i - window / 2; ++k) sums[side] += envelope[k];
-          counts[side] += static_cast<double>(i - start - 2 * (window / 2));
+          const std::size_t half = window / 2;
+          for (std::size_t k = start + half; k < i - half; ++k) sums[side] += envelope[k];
+          counts[side] += static_cast<double>(i - start - 2 * half);
         }
         start = i;
       }
