@@ -168,7 +168,7 @@ std::vector<KeyInputEvent> MidiKeySource::Read() {
   if (taken.gone) {
     ended_ = true;
     events.emplace_back(
-        SourceEnded{"The MIDI key has gone away (unplugged?). What you sent until then is kept."});
+        SourceEnded{"the MIDI key has gone away"});
   }
   return events;
 }

@@ -111,7 +111,7 @@ std::vector<KeyInputEvent> ModemLineWatch::Look(ModemLines& lines, std::chrono::
   const std::optional<int> now = lines.Get();
   if (!now) {
     events.emplace_back(
-        SourceEnded{"The serial port has gone away (unplugged?). What you sent until then is kept."});
+        SourceEnded{"the serial port has gone away"});
     return events;
   }
   for (const auto& binding : contacts_.bindings) {

@@ -162,7 +162,7 @@ std::vector<KeyInputEvent> TerminalKeySource::Read() {
   }
   if (got < 0) {
     ended_ = true;
-    events.emplace_back(SourceEnded{"The terminal has gone away."});
+    events.emplace_back(SourceEnded{"the terminal has gone away"});
   }
   return events;
 }

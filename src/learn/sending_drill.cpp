@@ -35,6 +35,8 @@ constexpr int kWorstRow = 22;
 constexpr int kLabelCol = 3;
 constexpr int kTextCol = 11;
 constexpr int kBarWidth = 40;
+constexpr std::size_t kTextWidth = 80 - kTextCol;
+constexpr std::size_t kToldWidth = 76;
 // The longest the screen waits between looks while a line is keyed: the
 // decoded text follows the key this closely.
 constexpr double kLookSeconds = 0.02;
@@ -132,7 +134,10 @@ LineRun KeyLine(LearnContext& context, platform::KeySource& source, bool sourceH
     Sound(app, drill.Advance(now), toneHz);
     if (drill.Decoded() != shown) {
       shown = drill.Decoded();
-      ShowRow(app, kKeyedRow, kTextCol, Shown(shown));
+      // Written over in place, so the row's label stays beside it.
+      std::string text = Shown(shown).substr(0, kTextWidth);
+      text.resize(kTextWidth, ' ');
+      core::PrintAt(app, kKeyedRow, kTextCol, text);
     }
     if (drill.Over(now)) return {LineEnd::kDone, {}};
     double wait = kLookSeconds;
@@ -348,11 +353,22 @@ void RunSendingDrill(LearnContext& context, learning::SendingMaterial material) 
     if (drill.Keyed()) Keep(context, result, started, *choice, ended);
     if (run.end == LineEnd::kKeyLost) {
       source.reset();  // gives the device back before the student reads why
-      app.screen.SetColour(app.colours.noteFore, app.colours.noteBack);
-      ShowRow(app, 23, kLabelCol,
-              ("The key is gone (" + run.lostWhy + "); what you keyed is kept.").substr(0, 76));
-      core::SetNormalColours(app);
+      // The prompt takes the last row alone, so a device's long name leaves
+      // the message two rows above it.
       core::ShowPromptText(app, " Press any key to return. . . ");
+      app.screen.SetColour(app.colours.noteFore, app.colours.noteBack);
+      const std::string told = "The key is gone (" + run.lostWhy + "); what you keyed is kept.";
+      std::vector<std::string> parts = Wrapped(told, kToldWidth);
+      if (parts.size() > 2) {  // a long path: cut anywhere rather than lose the end
+        parts.clear();
+        for (std::size_t at = 0; at < told.size(); at += kToldWidth) parts.push_back(told.substr(at, kToldWidth));
+      }
+      int row = 23;
+      for (const std::string& part : parts) {
+        if (row > 24) break;
+        ShowRow(app, row++, kLabelCol, part);
+      }
+      core::SetNormalColours(app);
       app.keyboard.WaitKey();
       return;
     }

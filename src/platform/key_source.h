@@ -49,7 +49,8 @@ struct TypedKey {
 };
 
 // The source is gone for good (the adapter was pulled out, the terminal
-// closed): what to tell the student. Nothing follows it.
+// closed): why, as a short phrase the drill sets inside its own sentence
+// ("the serial port has gone away"). Nothing follows it.
 struct SourceEnded {
   std::string reason;
 

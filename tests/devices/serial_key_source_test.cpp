@@ -58,7 +58,7 @@ TEST(ModemLineWatch, ChangedLinesBecomeContacts) {
       {TIOCM_CD | TIOCM_RI,
        {ContactEvent{Contact::kDit, false, Seconds(1)}, ContactEvent{Contact::kDah, false, Seconds(1)}}},
       {TIOCM_CD, {}},
-      {-1, {SourceEnded{"The serial port has gone away (unplugged?). What you sent until then is kept."}}},
+      {-1, {SourceEnded{"the serial port has gone away"}}},
   };
   int step = 0;
   for (const auto& s : steps) {

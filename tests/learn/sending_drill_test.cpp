@@ -140,6 +140,50 @@ TEST(SendingDrill, AKeyThatGoesAwayEndsTheDrillAndKeepsWhatWasKeyed) {
   EXPECT_EQ(kept.sessions[0].right, static_cast<int>(Symbols(keyed)));
 }
 
+// An input device's name can be long: the sentence goes on to a second row
+// rather than losing its end, and the prompt keeps the last row.
+TEST(SendingDrill, ALongReasonForTheLossIsShownWhole) {
+  DrillFixture f;
+  f.KeyTheLine(learning::SendingMaterial::kCallsigns, 4);
+  const std::string device = "/dev/input/by-id/usb-Morse_Key_Adapter_0123456789-event-kbd";
+  f.script.emplace_back(f.script.back().first + 0.3,
+                        platform::SourceEnded{"the key device " + device + " has gone away"});
+  f.h.PressAt(100, "x");
+  EXPECT_TRUE(f.h.Run([&] { learn::RunSendingDrill(f.context, learning::SendingMaterial::kCallsigns); }));
+  const Harness& h = f.h;
+  // Read without blanks: the rows may part the path or between words.
+  const auto squeezed = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+  };
+  EXPECT_EQ(squeezed(h.RowText(23) + h.RowText(24)),
+            squeezed("The key is gone (the key device " + device + " has gone away); what you keyed is kept."))
+      << h.Dump();
+  EXPECT_NE(h.RowText(25).find("Press any key to return"), std::string::npos) << h.Dump();
+}
+
+// While the line is keyed the decoded text grows beside its label.
+TEST(SendingDrill, TheDecodedTextGrowsBesideItsLabel) {
+  DrillFixture f;
+  const std::string line = f.KeyTheLine(learning::SendingMaterial::kCallsigns);
+  std::vector<std::string> rows;  // row 10 each time the drill waited for the key
+  f.context.waitForKey = [&f, &rows](int /*fd*/, double seconds) {
+    f.h.clock.Advance(seconds);
+    if (rows.empty() || rows.back() != f.h.RowText(10)) rows.push_back(f.h.RowText(10));
+  };
+  f.h.PressAt(600, kEsc);
+  EXPECT_TRUE(f.h.Run([&] { learn::RunSendingDrill(f.context, learning::SendingMaterial::kCallsigns); }));
+  std::size_t growing = 0;
+  for (const std::string& row : rows) {
+    EXPECT_EQ(row.substr(0, 10), "  Keyed:  ") << row;
+    const std::string decoded = row.size() > 10 ? row.substr(10) : "";
+    if (!decoded.empty() && decoded.find_first_not_of(' ') != std::string::npos &&
+        line.rfind(decoded.substr(0, decoded.find_last_not_of(' ') + 1), 0) == 0)
+      ++growing;
+  }
+  EXPECT_GE(growing, 3U) << "the decoded text did not show as it was keyed";
+}
+
 TEST(SendingDrill, AKeyThatCannotBeOpenedIsExplainedAndNothingIsKept) {
   DrillFixture f;
   f.context.openKey = [](const platform::KeyInputChoice&) -> std::unique_ptr<platform::KeySource> {
