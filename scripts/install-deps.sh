@@ -24,7 +24,7 @@ build_packages=(
 test_packages=(
   ccache libgtest-dev libgmock-dev libbenchmark-dev clang clang-format clang-tidy
   tmux pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon
-  cups cups-client cups-bsd locales file groff-base lintian desktop-file-utils
+  cups cups-client cups-bsd locales file groff-base lintian desktop-file-utils python3-pyte
 )
 
 packages=("${build_packages[@]}")
