@@ -333,9 +333,10 @@ void RunSendingDrill(LearnContext& context, learning::SendingMaterial material) 
   for (int line = 1;; ++line) {
     const std::string intended = learning::SendingText(material, context.Lesson(), context.NextSeed());
     core::ClearRows(app, 5, 23);
-    ShowRow(app, kKeyRow, kLabelCol,
-            std::string(KeyerName(context.settings.keyer)) + ": " + source->Describe() + "   " +
-                SpeedText(context.settings));
+    // The key's description can fill a row of its own (a device's name).
+    ShowRow(app, kKeyRow, kLabelCol, "Key: " + source->Describe());
+    ShowRow(app, kKeyRow + 1, kLabelCol,
+            std::string(KeyerName(context.settings.keyer)) + " at " + SpeedText(context.settings));
     core::PrintAt(app, kSendRow, kLabelCol, "Send:");
     core::PrintAt(app, kSendRow, kTextCol, Shown(intended).substr(0, 69));
     core::PrintAt(app, kKeyedRow, kLabelCol, "Keyed:");

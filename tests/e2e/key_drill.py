@@ -413,7 +413,8 @@ def case_terminal(program, folder, _scratch):
         intended = open_drill(term)
         if term.pushed != [11]:
             raise Failure("the drill pushed %s, not the keying flags 11" % term.pushed)
-        term.wait_for("Iambic B: paddles: dit on Left Ctrl or [, dah on Right Ctrl or ] (the term")
+        term.wait_for("Key: paddles: dit on Left Ctrl or [, dah on Right Ctrl or ] (the terminal)")
+        term.wait_for("Iambic B at 20 wpm")
         lines = key_until_right(term, TerminalPaddles(term), intended)
         term.wait_for("<ENTER> the next line, <ESC> ends the drill")
         term.type("\x1b")
@@ -457,7 +458,7 @@ def case_evdev(program, folder, scratch):
     term = start(program, folder, False, "evdev:" + os.path.join(scratch, "key"))
     try:
         intended = open_drill(term)
-        term.wait_for("paddles: dit on Left Ctrl or [, dah on Right Ctrl or ]")
+        term.wait_for("Key: paddles: dit on Left Ctrl or [, dah on Right Ctrl or ] of the input")
         lines = key_until_right(term, paddles, intended)
         term.wait_for("<ENTER> the next line, <ESC> ends the drill")
         term.type("\x1b")

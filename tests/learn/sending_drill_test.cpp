@@ -102,6 +102,8 @@ TEST(SendingDrill, ALineKeyedRightIsShownJudgedAndKept) {
   EXPECT_NE(h.RowText(16).find("Dit"), std::string::npos) << h.Dump();
   EXPECT_NE(h.RowText(20).find("Word gap"), std::string::npos) << h.Dump();
   EXPECT_NE(h.RowText(22).find("Worst: none"), std::string::npos) << h.Dump();
+  EXPECT_EQ(f.h.RowText(6).substr(0, 21), "  Key: a scripted key") << h.Dump();
+  EXPECT_EQ(f.h.RowText(7).substr(0, 51), "  Straight key at 20 wpm, Farnsworth 10 wpm (PARIS)") << h.Dump();
   // Every contact sounded at its moment, at the tone set.
   ASSERT_EQ(h.sound.keyEdges.size(), f.script.size());
   for (std::size_t i = 0; i < f.script.size(); ++i) {
