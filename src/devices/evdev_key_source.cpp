@@ -269,7 +269,8 @@ std::vector<KeyInputEvent> EvdevKeySource::Read() {
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     if (n <= 0) {
       ended_ = true;
-      events.emplace_back(SourceEnded{"the key device " + (name_.empty() ? path_ : name_) + " has gone away"});
+      events.emplace_back(
+          SourceEnded{"the key device " + (name_.empty() ? path_ : name_) + " has gone away"});
       break;
     }
     const std::chrono::duration<double> readAt(clock_.MonotonicSeconds());

@@ -167,8 +167,7 @@ std::vector<KeyInputEvent> MidiKeySource::Read() {
   }
   if (taken.gone) {
     ended_ = true;
-    events.emplace_back(
-        SourceEnded{"the MIDI key has gone away"});
+    events.emplace_back(SourceEnded{"the MIDI key has gone away"});
   }
   return events;
 }

@@ -110,8 +110,7 @@ std::vector<KeyInputEvent> ModemLineWatch::Look(ModemLines& lines, std::chrono::
   std::vector<KeyInputEvent> events;
   const std::optional<int> now = lines.Get();
   if (!now) {
-    events.emplace_back(
-        SourceEnded{"the serial port has gone away"});
+    events.emplace_back(SourceEnded{"the serial port has gone away"});
     return events;
   }
   for (const auto& binding : contacts_.bindings) {

@@ -362,7 +362,8 @@ void RunSendingDrill(LearnContext& context, learning::SendingMaterial material) 
       std::vector<std::string> parts = Wrapped(told, kToldWidth);
       if (parts.size() > 2) {  // a long path: cut anywhere rather than lose the end
         parts.clear();
-        for (std::size_t at = 0; at < told.size(); at += kToldWidth) parts.push_back(told.substr(at, kToldWidth));
+        for (std::size_t at = 0; at < told.size(); at += kToldWidth)
+          parts.push_back(told.substr(at, kToldWidth));
       }
       int row = 23;
       for (const std::string& part : parts) {

@@ -158,8 +158,8 @@ TEST(SendingDrill, ALongReasonForTheLossIsShownWhole) {
     text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
     return text;
   };
-  EXPECT_EQ(squeezed(h.RowText(23) + h.RowText(24)),
-            squeezed("The key is gone (the key device " + device + " has gone away); what you keyed is kept."))
+  EXPECT_EQ(squeezed(h.RowText(23) + h.RowText(24)), squeezed("The key is gone (the key device " + device +
+                                                              " has gone away); what you keyed is kept."))
       << h.Dump();
   EXPECT_NE(h.RowText(25).find("Press any key to return"), std::string::npos) << h.Dump();
 }
