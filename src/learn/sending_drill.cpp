@@ -253,6 +253,26 @@ platform::Key NextKey(LearnContext& context, platform::KeySource& source, bool s
   }
 }
 
+// The prompt takes the last row alone, so a device's long name leaves the
+// message two rows above it.
+void TellKeyLost(core::App& app, const std::string& why) {
+  core::ShowPromptText(app, " Press any key to return. . . ");
+  app.screen.SetColour(app.colours.noteFore, app.colours.noteBack);
+  const std::string told = "The key is gone (" + why + "); what you keyed is kept.";
+  std::vector<std::string> parts = Wrapped(told, kToldWidth);
+  if (parts.size() > 2) {  // a long path: cut anywhere rather than lose the end
+    parts.clear();
+    for (std::size_t at = 0; at < told.size(); at += kToldWidth) parts.push_back(told.substr(at, kToldWidth));
+  }
+  int row = 23;
+  for (const std::string& part : parts) {
+    if (row > 24) break;
+    ShowRow(app, row++, kLabelCol, part);
+  }
+  core::SetNormalColours(app);
+  app.keyboard.WaitKey();
+}
+
 void TellAndWait(core::App& app, int row, std::string_view text) {
   int r = row;
   for (const std::string& line : Wrapped(text, 74)) {
@@ -354,24 +374,7 @@ void RunSendingDrill(LearnContext& context, learning::SendingMaterial material) 
     if (drill.Keyed()) Keep(context, result, started, *choice, ended);
     if (run.end == LineEnd::kKeyLost) {
       source.reset();  // gives the device back before the student reads why
-      // The prompt takes the last row alone, so a device's long name leaves
-      // the message two rows above it.
-      core::ShowPromptText(app, " Press any key to return. . . ");
-      app.screen.SetColour(app.colours.noteFore, app.colours.noteBack);
-      const std::string told = "The key is gone (" + run.lostWhy + "); what you keyed is kept.";
-      std::vector<std::string> parts = Wrapped(told, kToldWidth);
-      if (parts.size() > 2) {  // a long path: cut anywhere rather than lose the end
-        parts.clear();
-        for (std::size_t at = 0; at < told.size(); at += kToldWidth)
-          parts.push_back(told.substr(at, kToldWidth));
-      }
-      int row = 23;
-      for (const std::string& part : parts) {
-        if (row > 24) break;
-        ShowRow(app, row++, kLabelCol, part);
-      }
-      core::SetNormalColours(app);
-      app.keyboard.WaitKey();
+      TellKeyLost(app, run.lostWhy);
       return;
     }
     if (run.end == LineEnd::kStopped) {
