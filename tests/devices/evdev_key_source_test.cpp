@@ -145,8 +145,8 @@ TEST(EvdevKeySource, ADeviceThatGoesAwayEndsTheSource) {
   EXPECT_EQ(events[0], KeyInputEvent(ContactEvent{Contact::kDit, true, Seconds(7)}));
   const auto* ended = std::get_if<SourceEnded>(&events[1]);
   ASSERT_NE(ended, nullptr);
-  EXPECT_NE(ended->reason.find("USB Key Adapter has gone away"), std::string::npos) << ended->reason;
-  EXPECT_NE(ended->reason.find("kept"), std::string::npos) << ended->reason;
+  // A phrase for the drill's own sentence, which says what is kept.
+  EXPECT_EQ(ended->reason, "the key device USB Key Adapter has gone away");
   EXPECT_TRUE(device.Source().Read().empty());
 }
 

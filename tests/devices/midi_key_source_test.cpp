@@ -62,7 +62,7 @@ TEST(MidiKeySource, NotesBecomeContacts) {
   const std::vector<KeyInputEvent> last = source.Read();
   ASSERT_EQ(last.size(), 1U);
   ASSERT_TRUE(std::holds_alternative<SourceEnded>(last[0]));
-  EXPECT_NE(std::get<SourceEnded>(last[0]).reason.find("kept"), std::string::npos);
+  EXPECT_EQ(std::get<SourceEnded>(last[0]).reason, "the MIDI key has gone away");
   EXPECT_TRUE(source.Read().empty()) << "nothing after the end";
 }
 
