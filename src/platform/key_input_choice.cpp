@@ -1,13 +1,53 @@
 #include "platform/key_input_choice.h"
 
+#include <utility>
+
 namespace platform {
 
+namespace {
+
+// Takes one trailing ",straight=KEY", ",dit=KEY", ",dah=KEY" or ",grab" off
+// `text` into `choice`; false when the tail is none of them (it is then a
+// part of the device's name, which may hold commas) or sets one twice.
+enum class Tail { kNone, kTaken, kTwice };
+Tail TakeTail(std::string_view& text, KeyInputChoice& choice) {
+  const auto comma = text.rfind(',');
+  if (comma == std::string_view::npos) return Tail::kNone;
+  const std::string_view tail = text.substr(comma + 1);
+  const auto set = [&](std::string& field, std::string_view prefix) {
+    if (!tail.starts_with(prefix)) return Tail::kNone;
+    if (!field.empty() || tail.size() == prefix.size()) return Tail::kTwice;
+    field = tail.substr(prefix.size());
+    return Tail::kTaken;
+  };
+  Tail taken = Tail::kNone;
+  if (tail == "grab") {
+    taken = choice.grab ? Tail::kTwice : Tail::kTaken;
+    choice.grab = true;
+  }
+  for (const auto& [field, prefix] :
+       {std::pair<std::string*, std::string_view>{&choice.straight, "straight="},
+        {&choice.dit, "dit="},
+        {&choice.dah, "dah="}}) {
+    if (taken == Tail::kNone) taken = set(*field, prefix);
+  }
+  if (taken == Tail::kTaken) text = text.substr(0, comma);
+  return taken;
+}
+
+}  // namespace
+
 std::optional<KeyInputChoice> ParseKeyInput(std::string_view text) {
+  KeyInputChoice choice;
+  for (Tail tail = TakeTail(text, choice); tail != Tail::kNone; tail = TakeTail(text, choice)) {
+    if (tail == Tail::kTwice) return std::nullopt;
+  }
+  // A straight key or a pair of paddles, never both nor half a pair.
+  if (!choice.straight.empty() && (!choice.dit.empty() || !choice.dah.empty())) return std::nullopt;
+  if (choice.dit.empty() != choice.dah.empty()) return std::nullopt;
   const auto colon = text.find(':');
   const std::string_view kind = text.substr(0, colon);
-  const std::string device(colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1));
-  KeyInputChoice choice;
-  choice.device = device;
+  choice.device = colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
   if (kind == "terminal") {
     if (colon != std::string_view::npos) return std::nullopt;
     choice.kind = KeyInputKind::kTerminal;
@@ -17,11 +57,15 @@ std::optional<KeyInputChoice> ParseKeyInput(std::string_view text) {
     choice.kind = KeyInputKind::kSerial;
   } else if (kind == "midi") {
     choice.kind = KeyInputKind::kMidi;
-    return choice;
   } else {
     return std::nullopt;
   }
-  if (choice.kind != KeyInputKind::kTerminal && device.empty()) return std::nullopt;
+  // Only an input device can be taken from the rest of the system.
+  if (choice.grab && choice.kind != KeyInputKind::kInputDevice) return std::nullopt;
+  if ((choice.kind == KeyInputKind::kInputDevice || choice.kind == KeyInputKind::kSerial) &&
+      choice.device.empty()) {
+    return std::nullopt;
+  }
   return choice;
 }
 

@@ -29,12 +29,15 @@ struct KeyInputChoice {
 };
 
 // "terminal", "evdev:DEVICE" (or "input:DEVICE"), "serial:PORT", "midi" or
-// "midi:PORT"; nothing for anything else, or an input device or serial port
-// without its device.
+// "midi:PORT", each followed by ",straight=KEY" or ",dit=KEY,dah=KEY" and,
+// for an input device, ",grab"; nothing for anything else, an input device
+// or serial port without its device, half a pair of paddles, or a key and
+// paddles both.
 std::optional<KeyInputChoice> ParseKeyInput(std::string_view text);
 
 // The words for --help and the refusal of a bad choice.
-inline constexpr std::string_view kKeyInputForms = "terminal, evdev:DEVICE, serial:PORT, midi or midi:PORT";
+inline constexpr std::string_view kKeyInputForms =
+    "terminal, evdev:DEVICE, serial:PORT, midi or midi:PORT, with ,straight=KEY or ,dit=KEY,dah=KEY";
 
 // What a kind of source needs on the student's machine, in a line or two.
 std::string_view KeyInputNeeds(KeyInputKind kind);

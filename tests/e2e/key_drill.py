@@ -214,6 +214,18 @@ class TerminalPaddles:
         self.term.write(b"\x1b[%d;5u" % code if down else b"\x1b[%d;1:3u" % code)
 
 
+class TerminalStraightKey:
+    """A straight key on the space bar: the student times every element."""
+
+    straight = True
+
+    def __init__(self, term):
+        self.term = term
+
+    def contact(self, _dah, down):
+        self.term.write(b"\x1b[32u" if down else b"\x1b[32;1:3u")
+
+
 class DevicePaddles:
     """Paddles on an input device: a FIFO the program reads as one."""
 
@@ -257,7 +269,10 @@ def key_text(paddles, text):
             late = time.monotonic() - at
             KEYING_LATE[0] = max(KEYING_LATE[0], late)
             at = max(at, time.monotonic())
-            time.sleep(max(0.0, at + length / 2 - time.monotonic()))
+            # Paddles are let go within the element, the keyer timing it; a
+            # straight key is held for all of it.
+            held = length if getattr(paddles, "straight", False) else length / 2
+            time.sleep(max(0.0, at + held - time.monotonic()))
             paddles.contact(dah, False)
             at += length + DIT
         at += 2 * DIT
@@ -428,6 +443,23 @@ def case_terminal(program, folder, _scratch):
     print(check_stats(program, folder, "terminal", "done", lines))
 
 
+def case_terminal_straight(program, folder, _scratch):
+    term = start(program, folder, True, "terminal,straight=space")
+    try:
+        intended = open_drill(term)
+        term.wait_for("Key: a straight key on Space (the terminal)")
+        lines = key_until_right(term, TerminalStraightKey(term), intended)
+        term.wait_for("<ENTER> the next line, <ESC> ends the drill")
+        term.type("\x1b")
+        quit_learn(term)
+    except Failure:
+        print(term.show(), file=sys.stderr)
+        term.kill()
+        raise
+    term.kill()
+    print(check_stats(program, folder, "terminal", "done", lines))
+
+
 def case_terminal_silent(program, folder, _scratch):
     term = start(program, folder, False, "terminal")
     try:
@@ -508,6 +540,7 @@ def case_evdev_gone(program, folder, scratch):
 
 CASES = {
     "terminal": case_terminal,
+    "terminal-straight": case_terminal_straight,
     "terminal-silent": case_terminal_silent,
     "evdev": case_evdev,
     "evdev-gone": case_evdev_gone,
