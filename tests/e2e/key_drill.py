@@ -422,15 +422,17 @@ def check_stats(program, folder, source, ended, lines=1):
     return shown
 
 
-def case_terminal(program, folder, _scratch):
-    term = start(program, folder, True, "terminal")
+def key_on_terminal(program, folder, key, key_row, keyer_row, make_key):
+    """A line keyed through the terminal until judged right, the protocol
+    pushed for the drill and popped after it, and the session kept."""
+    term = start(program, folder, True, key)
     try:
         intended = open_drill(term)
         if term.pushed != [11]:
             raise Failure("the drill pushed %s, not the keying flags 11" % term.pushed)
-        term.wait_for("Key: paddles: dit on Left Ctrl or [, dah on Right Ctrl or ] (the terminal)")
-        term.wait_for("Iambic B at 20 wpm")
-        lines = key_until_right(term, TerminalPaddles(term), intended)
+        term.wait_for(key_row)
+        term.wait_for(keyer_row)
+        lines = key_until_right(term, make_key(term), intended)
         term.wait_for("<ENTER> the next line, <ESC> ends the drill")
         term.type("\x1b")
         term.wait_until("the protocol's pop", lambda: term.popped == 1 and not term.pushed)
@@ -443,21 +445,16 @@ def case_terminal(program, folder, _scratch):
     print(check_stats(program, folder, "terminal", "done", lines))
 
 
+def case_terminal(program, folder, _scratch):
+    key_on_terminal(program, folder, "terminal",
+                    "Key: paddles: dit on Left Ctrl or [, dah on Right Ctrl or ] (the terminal)",
+                    "Iambic B at 20 wpm", TerminalPaddles)
+
+
 def case_terminal_straight(program, folder, _scratch):
-    term = start(program, folder, True, "terminal,straight=space")
-    try:
-        intended = open_drill(term)
-        term.wait_for("Key: a straight key on Space (the terminal)")
-        lines = key_until_right(term, TerminalStraightKey(term), intended)
-        term.wait_for("<ENTER> the next line, <ESC> ends the drill")
-        term.type("\x1b")
-        quit_learn(term)
-    except Failure:
-        print(term.show(), file=sys.stderr)
-        term.kill()
-        raise
-    term.kill()
-    print(check_stats(program, folder, "terminal", "done", lines))
+    # The keyer stays iambic: a straight key keys past it.
+    key_on_terminal(program, folder, "terminal,straight=space", "Key: a straight key on Space (the terminal)",
+                    "Iambic B at 20 wpm", TerminalStraightKey)
 
 
 def case_terminal_silent(program, folder, _scratch):
