@@ -29,6 +29,13 @@ constexpr double kWindowSlack = 0.15;
 // The tone's power over the noise's at the detector that the edges are
 // measured from (20 dB); below it they are not.
 constexpr double kLeastEdgeSignal = 100;
+// Where the noise is that far below the tone, the window follows this share
+// of the recent short marks and spaces: no noise to keep out, and a hand's
+// short dits, which a window as long as they are blurs below the
+// hysteresis, still come through.
+constexpr double kQuietWindowShare = 0.6;
+// Under noise the window never narrows below this share of the dit.
+constexpr double kNoisyLeastWindow = 0.7;
 // Idle reports to the decoder during a space, this often.
 constexpr double kIdleEveryMs = 10;
 
@@ -238,6 +245,7 @@ class ToneDecoder::Detector {
       if (counts[0] > 0) floor_ = sums[0] / counts[0];
       if (counts[1] > 0) tone_ = sums[1] / counts[1];
     }
+    quiet_ = tone_ - floor_ >= kLeastEdgeSignal * floor_;
   }
 
   void Feed(std::span<const float> samples) {
@@ -348,8 +356,9 @@ class ToneDecoder::Detector {
     // itself: it still parts its two marks.
     const double heard = MsAt(at) - MsAt(edge_);
     const double ms = mark_ ? heard + edgeMs_ : std::max(heard - edgeMs_, heard / 2);
+    // The window is sized to what it hears, not to the lengths keyed.
     if (mark_ || seenMark_) {
-      recent_[recentAt_ % recent_.size()] = ms;
+      recent_[recentAt_ % recent_.size()] = heard;
       ++recentAt_;
     }
     if (mark_) {
@@ -357,8 +366,12 @@ class ToneDecoder::Detector {
       decoder_.Mark(Milliseconds(ms));
       if (level) tone_ += kLevelPull * (*level - tone_);
       if (followSpeed_) {
-        if (const auto dit = decoder_.DitMs())
-          SetSpeed(std::min(*dit, std::max(ShortLength(), 0.7 * *dit)), false);
+        if (const auto dit = decoder_.DitMs()) {
+          const double heardDit = std::max(*dit - edgeMs_, *dit / 2);
+          const double length = quiet_ ? kQuietWindowShare * ShortLength()
+                                       : std::max(ShortLength(), kNoisyLeastWindow * heardDit);
+          SetSpeed(std::min(heardDit, length), false);
+        }
       }
     } else {
       if (seenMark_) decoder_.Space(Milliseconds(ms));
@@ -372,12 +385,13 @@ class ToneDecoder::Detector {
     stretch_.erase(stretch_.begin(), stretch_.begin() + static_cast<std::ptrdiff_t>(lengthSamples));
   }
 
-  // The first quarter of the recent marks and spaces: a dit's length when
-  // the speed is steady, and the new dit's soon after a speed-up. The
-  // window follows this too, so a window grown longer than the new dits
-  // cannot blur their gaps away and lengthen its own estimate further; but
-  // never below 0.7 of the dit tracked, or the noise's own short bursts
-  // would narrow the window, let in more noise and so more bursts.
+  // The first quarter of the recent marks and spaces as heard: a dit's
+  // length when the speed is steady, and the new dit's soon after a
+  // speed-up. The window follows this too, so a window grown longer than
+  // the new dits cannot blur their gaps away and lengthen its own estimate
+  // further; but under noise never below kNoisyLeastWindow of the dit
+  // tracked, or the noise's own short bursts would narrow the window, let in
+  // more noise and so more bursts.
   double ShortLength() const {
     const std::size_t count = std::min(recentAt_, recent_.size());
     if (count < recent_.size()) return std::numeric_limits<double>::max();
@@ -418,6 +432,7 @@ class ToneDecoder::Detector {
   double edge_ = 0;  // samples, where the current state began
   double edgeMs_ = 0;
   bool keepMarks_ = false;
+  bool quiet_ = false;  // the noise 20 dB or more below the tone at the start
   std::vector<std::pair<double, double>> marks_;
   double idleReported_ = 0;
   std::vector<float> stretch_;  // the envelope since the current state began

@@ -14,8 +14,10 @@
 //
 // The detector mixes the tone down to zero and averages it over a window
 // of kWindowDits of the dit tracked: a filter about 1/window wide, narrow
-// at 5 wpm and wide enough for 60, so the bandwidth follows the speed. The
-// envelope rises and falls through the window symmetrically, so the edges
+// at 5 wpm and wide enough for 60, so the bandwidth follows the speed;
+// where the noise is 20 dB or more below the tone it is narrower still (the
+// short lengths as heard), so a hand's shortest dits are not blurred away.
+// The envelope rises and falls through the window symmetrically, so the edges
 // are taken where the tone is at half its amplitude (in power, a quarter of
 // the way from the noise floor to the tone, since the noise adds its power),
 // with a little hysteresis either side, and each edge is placed where the
