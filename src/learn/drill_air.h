@@ -37,8 +37,6 @@ using DrillAirMaker = std::function<std::unique_ptr<platform::AirEffect>(
 struct DrillKeying {
   double riseMs = 0;
   learning::Fist fist;
-
-  bool operator==(const DrillKeying&) const = default;
 };
 DrillKeying DrillKeyingOf(const progress::LearnSettings& settings);
 
