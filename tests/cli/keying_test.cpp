@@ -20,6 +20,7 @@
 #include "cli/sending_text.h"
 #include "platform/audio_timeline.h"
 #include "support/fakes.h"
+#include "support/render_run.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -27,19 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using Folder = support::ScratchFolder;
 
-int Render(const cli::MorseOptions& options, const Folder& folder, std::string* message = nullptr) {
-  std::ostringstream err;
-  const int status = cli::RunRender(options, folder.Path(), err);
-  if (message != nullptr) *message = err.str();
-  return status;
-}
-
-cli::MorseOptions TextOptions(const std::string& text, const fs::path& output) {
-  cli::MorseOptions options;
-  options.text = text;
-  options.output = output;
-  return options;
-}
+using support::Render;
+using support::TextOptions;
 
 std::string Bytes(const fs::path& name) {
   std::ifstream in(name, std::ios::binary);

@@ -21,6 +21,7 @@
 #include "platform/audio_timeline.h"
 #include "platform/sound.h"
 #include "support/fakes.h"
+#include "support/render_run.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -29,19 +30,8 @@ namespace fs = std::filesystem;
 
 using Folder = support::ScratchFolder;
 
-int Render(const cli::MorseOptions& options, const Folder& folder, std::string* message = nullptr) {
-  std::ostringstream err;
-  const int status = cli::RunRender(options, folder.Path(), err);
-  if (message != nullptr) *message = err.str();
-  return status;
-}
-
-cli::MorseOptions TextOptions(const std::string& text, const fs::path& output) {
-  cli::MorseOptions options;
-  options.text = text;
-  options.output = output;
-  return options;
-}
+using support::Render;
+using support::TextOptions;
 
 // Where every tone of the text must lie, from the exact sums of the element
 // lengths in long double: [start, end) in samples, rounded only at the edge.
