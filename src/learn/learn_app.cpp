@@ -163,7 +163,8 @@ std::vector<ui::Menu> LearnMenus() {
 }
 
 int RunLearn(core::App& app, progress::Store& store, const LearnOptions& options) {
-  LearnContext context{app, store, {}, options.seed, options.openKey, options.waitForKey};
+  LearnContext context{app,          store,           progress::LearnSettings(),
+                       options.seed, options.openKey, options.waitForKey};
   // No file yet means the defaults: a course only looked at leaves none. A
   // store that cannot be read leaves them too, and says so.
   const bool opened = store.Open(false);
