@@ -340,17 +340,31 @@ def line_to_send(term):
     return match.group(1).strip()
 
 
+def report_lacks(screen):
+    for needle in ("Sent:", "Keyed:", "right", "Keyed at", "Dah/dit", "Worst: "):
+        if needle not in screen:
+            return 'the report lacks "%s"' % needle
+    for bar in ("Dit", "Dah", "Element gap", "Character gap", "Word gap"):
+        if not re.search(r"^\s*%s\s+[0-9.]+ .[0-9.]+ " % bar, screen, re.M):
+            return 'no timing bar for "%s"' % bar
+    return None
+
+
 def check_report(term, intended):
     """Fails when the report is not all there; says what was judged wrong, if
     anything."""
     term.wait_for("Timing in dits", 30)
-    screen = term.show()
-    for needle in ("Sent:", "Keyed:", "right", "Keyed at", "Dah/dit", "Worst: "):
-        if needle not in screen:
-            raise Failure('the report lacks "%s"' % needle)
-    for bar in ("Dit", "Dah", "Element gap", "Character gap", "Word gap"):
-        if not re.search(r"^\s*%s\s+[0-9.]+ .[0-9.]+ " % bar, screen, re.M):
-            raise Failure('no timing bar for "%s"' % bar)
+    # The report reaches the pty in more than one read; it is judged once the
+    # whole of it has arrived, and lacking a part after that is a failure.
+    end = time.monotonic() + 10
+    while True:
+        screen = term.show()
+        lack = report_lacks(screen)
+        if lack is None:
+            break
+        if time.monotonic() > end:
+            raise Failure(lack)
+        time.sleep(0.05)
     symbols = len(intended.replace(" ", ""))
     keyed = re.search(r"Keyed:\s+(\S.*)", screen)
     if "%d of %d right" % (symbols, symbols) not in screen or "wrong)" in screen:
@@ -468,8 +482,7 @@ def case_terminal_silent(program, folder, _scratch):
         term.wait_for("The key could not be opened.")
         for needle in ("This terminal does not report key releases, so it cannot be your key.",
                        "kitty, foot, WezTerm", "input device, a serial port or a MIDI adapter"):
-            if needle not in term.flat():
-                raise Failure('the message does not name "%s"' % needle)
+            term.wait_until('the message naming "%s"' % needle, lambda n=needle: n in term.flat(), 10)
         if term.queried != 1 or term.pushed or term.popped:
             raise Failure("asked %d times, pushed %s, popped %d: the protocol was not left alone" %
                           (term.queried, term.pushed, term.popped))
