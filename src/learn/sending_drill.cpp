@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "learning/koch.h"
 #include "platform/key_input_choice.h"
 #include "platform/keyboard.h"
+#include "platform/signal_pipe.h"
 #include "progress/sending_store.h"
 
 namespace learn {
@@ -94,22 +99,27 @@ void Sound(core::App& app, const std::vector<keying::KeyEdge>& edges, double ton
   }
 }
 
-enum class LineEnd { kDone, kStopped, kKeyLost };
+enum class LineEnd { kDone, kStopped, kKeyLost, kEnded };
 
 struct LineRun {
   LineEnd end = LineEnd::kDone;
   std::string lostWhy;
+  int signal = 0;  // the one that ended the program, for kEnded
 };
 
-// The line keyed until it is over, <ESC> or the key's loss. Keys typed on the
-// terminal come through the source when it holds the terminal, else from
-// the keyboard.
+// The line keyed until it is over, <ESC>, the key's loss or a signal that
+// ends the program. Keys typed on the terminal come through the source when
+// it holds the terminal, else from the keyboard.
 LineRun KeyLine(LearnContext& context, platform::KeySource& source, bool sourceHasKeys,
-                SendingDrillModel& drill) {
+                SendingDrillModel& drill, platform::SignalPipe* ending) {
   core::App& app = context.app;
   const auto toneHz = static_cast<double>(context.settings.toneHz);
   std::string shown;
   for (;;) {
+    if (const int signal = ending != nullptr ? ending->Take() : 0) {
+      app.sound.KeyUp();
+      return {LineEnd::kEnded, {}, signal};
+    }
     for (const platform::KeyInputEvent& event : source.Read()) {
       if (const auto* contact = std::get_if<platform::ContactEvent>(&event)) {
         Sound(app, drill.Contact(*contact), toneHz);
@@ -203,15 +213,27 @@ std::string SourceName(const platform::KeyInputChoice& choice) {
   return "key";
 }
 
-// Keeps the line; a failure is told on the message row.
-void Keep(LearnContext& context, const SendingResult& result, const std::string& started,
-          const platform::KeyInputChoice& choice, std::string_view ended) {
+// Keeps the line; what went wrong when it could not.
+std::optional<std::string> Keep(LearnContext& context, const SendingResult& result,
+                                const std::string& started, const platform::KeyInputChoice& choice,
+                                std::string_view ended) {
   std::string problem;
   const progress::SendingSession session =
       SessionOf(result, started, context.settings.characterWpm, SourceName(choice), std::string(ended));
-  if (!progress::KeepSendingSession(context.store, session, problem)) {
-    core::ShowMessageText(
-        context.app, (" Line not saved: " + problem).substr(0, 70) + ". Press <ANY KEY> to continue . . . ");
+  if (progress::KeepSendingSession(context.store, session, problem)) return std::nullopt;
+  return problem;
+}
+
+// A terminal closed (SIGHUP) or the program told to end (SIGTERM) while a
+// line is keyed: the terminal may be the key itself, gone like an unplugged
+// adapter, so the line is kept as a lost key's is, before the signal is let
+// end the program. The handling that gives the terminal back waits till then.
+std::optional<platform::SignalPipe> WatchForTheEnd() {
+  try {
+    return std::optional<platform::SignalPipe>(std::in_place, std::initializer_list<int>{SIGHUP, SIGTERM},
+                                               platform::SignalPipe::Earlier::kHeld);
+  } catch (const std::system_error&) {
+    return std::nullopt;  // no descriptor left: the line is lost as it was before
   }
 }
 
@@ -283,6 +305,47 @@ void TellAndWait(core::App& app, int row, std::string_view text) {
   app.keyboard.WaitKey();
 }
 
+// The key chosen, opened; none, with the reason shown, when it cannot be.
+std::unique_ptr<platform::KeySource> OpenKey(LearnContext& context, const platform::KeyInputChoice& choice) {
+  std::unique_ptr<platform::KeySource> source;
+  if (context.openKey) {
+    try {
+      source = context.openKey(choice);
+    } catch (const platform::KeySourceError& error) {
+      TellAndWait(context.app, kSendRow, std::string("The key could not be opened. ") + error.what());
+      return nullptr;
+    }
+  }
+  if (!source) TellAndWait(context.app, kSendRow, "No key can be opened here.");
+  return source;
+}
+
+void ShowLineToSend(LearnContext& context, const platform::KeySource& source, const std::string& intended,
+                    int line) {
+  core::App& app = context.app;
+  core::ClearRows(app, 5, 23);
+  // The key's description can fill a row of its own (a device's name).
+  ShowRow(app, kKeyRow, kLabelCol, "Key: " + source.Describe());
+  ShowRow(app, kKeyRow + 1, kLabelCol,
+          std::string(KeyerName(context.settings.keyer)) + " at " + SpeedText(context.settings));
+  core::PrintAt(app, kSendRow, kLabelCol, "Send:");
+  core::PrintAt(app, kSendRow, kTextCol, Shown(intended).substr(0, 69));
+  core::PrintAt(app, kKeyedRow, kLabelCol, "Keyed:");
+  core::ShowPromptText(app, " Line " + std::to_string(line) +
+                                ": key it; it is judged when you stop. <ESC> ends the drill . . . ");
+}
+
+// The line keyed with SIGHUP and SIGTERM held for it; one that came as the
+// line ended is told as having ended it.
+LineRun KeyLineWatched(LearnContext& context, platform::KeySource& source, bool sourceHasKeys,
+                       SendingDrillModel& drill) {
+  std::optional<platform::SignalPipe> ending = WatchForTheEnd();
+  LineRun run = KeyLine(context, source, sourceHasKeys, drill, ending ? &*ending : nullptr);
+  const int late = ending ? ending->GiveBack() : 0;
+  if (late != 0 && run.end != LineEnd::kEnded) run = {LineEnd::kEnded, {}, late};
+  return run;
+}
+
 }  // namespace
 
 std::string_view KeyerName(int keyer) {
@@ -332,46 +395,35 @@ void RunSendingDrill(LearnContext& context, learning::SendingMaterial material) 
                     std::string(platform::kKeyInputForms) + ".");
     return;
   }
-  if (!context.openKey) {
-    TellAndWait(app, kSendRow, "No key can be opened here.");
-    return;
-  }
-  std::unique_ptr<platform::KeySource> source;
-  try {
-    source = context.openKey(*choice);
-  } catch (const platform::KeySourceError& error) {
-    TellAndWait(app, kSendRow, std::string("The key could not be opened. ") + error.what());
-    return;
-  }
-  if (!source) {
-    TellAndWait(app, kSendRow, "No key can be opened here.");
-    return;
-  }
+  std::unique_ptr<platform::KeySource> source = OpenKey(context, *choice);
+  if (!source) return;
   const bool sourceHasKeys = choice->kind == platform::KeyInputKind::kTerminal;
   const keying::KeyerSettings keyer = KeyerOf(context.settings);
   core::CheckSound(app);
   for (int line = 1;; ++line) {
     const std::string intended = learning::SendingText(material, context.Lesson(), context.NextSeed());
-    core::ClearRows(app, 5, 23);
-    // The key's description can fill a row of its own (a device's name).
-    ShowRow(app, kKeyRow, kLabelCol, "Key: " + source->Describe());
-    ShowRow(app, kKeyRow + 1, kLabelCol,
-            std::string(KeyerName(context.settings.keyer)) + " at " + SpeedText(context.settings));
-    core::PrintAt(app, kSendRow, kLabelCol, "Send:");
-    core::PrintAt(app, kSendRow, kTextCol, Shown(intended).substr(0, 69));
-    core::PrintAt(app, kKeyedRow, kLabelCol, "Keyed:");
-    core::ShowPromptText(app, " Line " + std::to_string(line) +
-                                  ": key it; it is judged when you stop. <ESC> ends the drill . . . ");
+    ShowLineToSend(context, *source, intended, line);
     const std::string started = Stamp(app);
     SendingDrillModel drill(app.tables, intended, keyer);
-    const LineRun run = KeyLine(context, *source, sourceHasKeys, drill);
+    const LineRun run = KeyLineWatched(context, *source, sourceHasKeys, drill);
+    if (run.end == LineEnd::kEnded) {
+      source.reset();
+      if (drill.Keyed()) Keep(context, drill.Finish(), started, *choice, "stopped");
+      std::raise(run.signal);
+      return;  // the signal's handling let the program go on
+    }
     if (run.end == LineEnd::kStopped && !drill.Keyed()) return;
     const SendingResult result = drill.Finish();
     ShowReport(app, result);
     const std::string_view ended = run.end == LineEnd::kDone      ? "done"
                                    : run.end == LineEnd::kStopped ? "stopped"
                                                                   : "key lost";
-    if (drill.Keyed()) Keep(context, result, started, *choice, ended);
+    if (drill.Keyed()) {
+      if (const std::optional<std::string> problem = Keep(context, result, started, *choice, ended)) {
+        core::ShowMessageText(
+            app, (" Line not saved: " + *problem).substr(0, 70) + ". Press <ANY KEY> to continue . . . ");
+      }
+    }
     if (run.end == LineEnd::kKeyLost) {
       source.reset();  // gives the device back before the student reads why
       TellKeyLost(app, run.lostWhy);

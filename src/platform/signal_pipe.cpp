@@ -1,6 +1,7 @@
 #include "platform/signal_pipe.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
@@ -19,6 +20,7 @@ struct WriteEnds {
     for (std::atomic<int>& end : ends) end = -1;
   }
   std::array<std::atomic<int>, NSIG> ends;
+  std::array<std::atomic<bool>, NSIG> held{};
 } writeEnds;
 std::array<struct sigaction, NSIG> previous{};
 
@@ -31,6 +33,7 @@ extern "C" void WriteToPipe(int signalNumber) {
     // A full pipe is readable already: the byte is not needed.
   }
   errno = savedErrno;
+  if (writeEnds.held[static_cast<std::size_t>(signalNumber)].load()) return;
   const struct sigaction& before = previous[static_cast<std::size_t>(signalNumber)];
   if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN) {
     before.sa_handler(signalNumber);
@@ -41,7 +44,10 @@ extern "C" void WriteToPipe(int signalNumber) {
 
 SignalPipe::SignalPipe(int signalNumber) : SignalPipe({signalNumber}) {}
 
-SignalPipe::SignalPipe(std::initializer_list<int> signalNumbers) : signals_(signalNumbers) {
+SignalPipe::SignalPipe(std::initializer_list<int> signalNumbers)
+    : SignalPipe(signalNumbers, Earlier::kRuns) {}
+
+SignalPipe::SignalPipe(std::initializer_list<int> signalNumbers, Earlier earlier) : signals_(signalNumbers) {
   int ends[2];
   if (pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0)
     throw std::system_error(errno, std::generic_category(), "pipe");
@@ -50,6 +56,7 @@ SignalPipe::SignalPipe(std::initializer_list<int> signalNumbers) : signals_(sign
   for (const int signal : signals_) {
     const auto index = static_cast<std::size_t>(signal);
     writeEnds.ends[index] = writeEnd_;
+    writeEnds.held[index] = earlier == Earlier::kHeld;
     struct sigaction action {};
     action.sa_handler = WriteToPipe;
     sigemptyset(&action.sa_mask);
@@ -60,13 +67,33 @@ SignalPipe::SignalPipe(std::initializer_list<int> signalNumbers) : signals_(sign
 }
 
 SignalPipe::~SignalPipe() {
+  Restore();
+  close(writeEnd_);
+  close(readEnd_);
+}
+
+void SignalPipe::Restore() {
   for (const int signal : signals_) {
     const auto index = static_cast<std::size_t>(signal);
     sigaction(signal, &previous[index], nullptr);
     writeEnds.ends[index] = -1;
+    writeEnds.held[index] = false;
   }
-  close(writeEnd_);
-  close(readEnd_);
+  signals_.clear();
+}
+
+int SignalPipe::GiveBack() {
+  // Blocked while the handling changes hands, a signal waits for the old
+  // handling rather than reaching a pipe no one reads any more.
+  sigset_t changing;
+  sigset_t before;
+  sigemptyset(&changing);
+  for (const int signal : signals_) sigaddset(&changing, signal);
+  pthread_sigmask(SIG_BLOCK, &changing, &before);
+  const int first = Take();
+  Restore();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return first;
 }
 
 int SignalPipe::Take() {

@@ -18,6 +18,11 @@ class SignalPipe {
   explicit SignalPipe(int signalNumber);
   // Several signals through one descriptor, for a wait that ends on any.
   explicit SignalPipe(std::initializer_list<int> signalNumbers);
+  // Whether the handler already installed runs too. Held, it waits until the
+  // pipe is given back: a program that a signal ends (the terminal's
+  // restore) can first finish what must not be lost, then let it end.
+  enum class Earlier { kRuns, kHeld };
+  SignalPipe(std::initializer_list<int> signalNumbers, Earlier earlier);
   // Gives the old handling back.
   ~SignalPipe();
   SignalPipe(const SignalPipe&) = delete;
@@ -30,8 +35,14 @@ class SignalPipe {
   // Empties the pipe; the first signal that came since the last call, 0
   // when none did.
   int Take();
+  // Gives the old handling back now, and the first signal that came, 0 when
+  // none did. A signal that comes meanwhile is not lost: the old handling
+  // receives it.
+  int GiveBack();
 
  private:
+  void Restore();
+
   std::vector<int> signals_;
   int readEnd_ = -1;
   int writeEnd_ = -1;

@@ -548,10 +548,37 @@ def case_evdev_gone(program, folder, scratch):
     print(shown)
 
 
+def case_terminal_closed(program, folder, _scratch):
+    """The terminal, which is the key, closed mid-line: the program ends as a
+    hung-up program does, keeping what was keyed."""
+    term = start(program, folder, True, "terminal")
+    try:
+        intended = open_drill(term)
+        groups = intended.split()
+        keyed = groups[0] + " " + groups[1][0]
+        key_text(TerminalPaddles(term), keyed)
+        term.wait_until("the first characters decoded", lambda: term.row(10).startswith("  Keyed:  "), 3)
+    except Failure:
+        print(term.show(), file=sys.stderr)
+        term.kill()
+        raise
+    os.close(term.fd)  # the terminal's window closed: SIGHUP
+    status = term.exit_status()
+    if status != -signal.SIGHUP:
+        raise Failure("the program ended with %s, not by the hang-up" % status)
+    shown = check_stats(program, folder, "terminal", "stopped")
+    symbols = len(intended.replace(" ", ""))
+    kept = re.search(r"terminal\s+(\d+) of %d\s+stopped" % symbols, shown)
+    if not kept or not 0 < int(kept.group(1)) <= len(keyed.replace(" ", "")):
+        raise Failure("the session kept is not the line keyed before the hang-up:\n%s" % shown)
+    print(shown)
+
+
 CASES = {
     "terminal": case_terminal,
     "terminal-straight": case_terminal_straight,
     "terminal-silent": case_terminal_silent,
+    "terminal-closed": case_terminal_closed,
     "evdev": case_evdev,
     "evdev-gone": case_evdev_gone,
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <string>
 #include <utility>
@@ -140,6 +141,47 @@ TEST(SendingDrill, AKeyThatGoesAwayEndsTheDrillAndKeepsWhatWasKeyed) {
   EXPECT_EQ(kept.sessions[0].sent, static_cast<int>(Symbols(line)));
   const std::string keyed = line.substr(0, 6);
   EXPECT_EQ(kept.sessions[0].right, static_cast<int>(Symbols(keyed)));
+}
+
+volatile std::sig_atomic_t endingSignals = 0;
+void CountEndingSignal(int /*signal*/) { endingSignals = endingSignals + 1; }
+
+// The terminal closed (SIGHUP, the terminal itself may be the key) or the
+// program told to end (SIGTERM) mid-line: the line is kept before the
+// signal's own handling (in the program, the terminal's restore and the end)
+// is let run, once.
+TEST(SendingDrill, ASignalThatEndsTheProgramMidLineKeepsWhatWasKeyed) {
+  for (const int signal : {SIGHUP, SIGTERM}) {
+    struct sigaction counting {};
+    counting.sa_handler = CountEndingSignal;
+    sigemptyset(&counting.sa_mask);
+    struct sigaction saved {};
+    ASSERT_EQ(sigaction(signal, &counting, &saved), 0);
+    endingSignals = 0;
+    DrillFixture f;
+    const std::string line = f.KeyTheLine(learning::SendingMaterial::kCallsigns, 6);
+    const double comes = f.script.back().first + 0.3;
+    f.context.waitForKey = [&f, comes, signal](int /*fd*/, double seconds) {
+      const bool before = f.h.clock.Now() < comes;
+      f.h.clock.Advance(seconds);
+      if (before && f.h.clock.Now() >= comes) {
+        std::raise(signal);
+        EXPECT_EQ(endingSignals, 0) << "the program would end before the line is kept";
+      }
+    };
+    EXPECT_TRUE(f.h.Run([&] { learn::RunSendingDrill(f.context, learning::SendingMaterial::kCallsigns); }));
+    EXPECT_EQ(endingSignals, 1) << signal;
+    EXPECT_FALSE(f.h.sound.keyEdges.back().down) << "the tone was let go";
+    const progress::SendingStatistics kept = f.Kept();
+    ASSERT_EQ(kept.sessions.size(), 1U) << signal;
+    EXPECT_EQ(kept.sessions[0].ended, "stopped");
+    EXPECT_EQ(kept.sessions[0].sent, static_cast<int>(Symbols(line)));
+    EXPECT_EQ(kept.sessions[0].right, static_cast<int>(Symbols(line.substr(0, 6))));
+    struct sigaction now {};
+    sigaction(signal, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, &CountEndingSignal) << "the handling was given back";
+    sigaction(signal, &saved, nullptr);
+  }
 }
 
 // An input device's name can be long: the sentence goes on to a second row

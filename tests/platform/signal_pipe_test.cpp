@@ -60,5 +60,34 @@ TEST(SignalPipe, AHandlerAlreadyInstalledStillRunsAndComesBackAfterwards) {
   sigaction(SIGUSR2, &saved, nullptr);
 }
 
+// Held, the earlier handler (one that would end the program) waits until the
+// pipe is given back, and learns of nothing that came before.
+TEST(SignalPipe, AHeldHandlerRunsOnlyAfterThePipeIsGivenBack) {
+  struct sigaction earlier {};
+  earlier.sa_handler = EarlierHandler;
+  sigemptyset(&earlier.sa_mask);
+  struct sigaction saved {};
+  ASSERT_EQ(sigaction(SIGUSR1, &earlier, &saved), 0);
+  earlierHandlerRuns = 0;
+  {
+    SignalPipe pipe({SIGUSR1, SIGUSR2}, SignalPipe::Earlier::kHeld);
+    std::raise(SIGUSR1);
+    EXPECT_EQ(earlierHandlerRuns, 0);
+    EXPECT_EQ(pipe.GiveBack(), SIGUSR1);
+    struct sigaction now {};
+    sigaction(SIGUSR1, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, &EarlierHandler);
+    std::raise(SIGUSR1);
+    EXPECT_EQ(earlierHandlerRuns, 1);
+    EXPECT_EQ(pipe.GiveBack(), 0);
+  }
+  {
+    SignalPipe pipe({SIGUSR1}, SignalPipe::Earlier::kHeld);
+    EXPECT_EQ(pipe.GiveBack(), 0);
+  }
+  EXPECT_EQ(earlierHandlerRuns, 1);
+  sigaction(SIGUSR1, &saved, nullptr);
+}
+
 }  // namespace
 }  // namespace platform
