@@ -16,6 +16,31 @@ bool Readable(int fd) {
 volatile std::sig_atomic_t earlierHandlerRuns = 0;
 void EarlierHandler(int /*signal*/) { earlierHandlerRuns = earlierHandlerRuns + 1; }
 
+// EarlierHandler installed for a signal while it lives, as a library's own.
+class EarlierHandling {
+ public:
+  explicit EarlierHandling(int signal) : signal_(signal) {
+    struct sigaction earlier {};
+    earlier.sa_handler = EarlierHandler;
+    sigemptyset(&earlier.sa_mask);
+    sigaction(signal_, &earlier, &saved_);
+    earlierHandlerRuns = 0;
+  }
+  ~EarlierHandling() { sigaction(signal_, &saved_, nullptr); }
+  EarlierHandling(const EarlierHandling&) = delete;
+  EarlierHandling& operator=(const EarlierHandling&) = delete;
+
+  bool Installed() const {
+    struct sigaction now {};
+    sigaction(signal_, nullptr, &now);
+    return now.sa_handler == &EarlierHandler;
+  }
+
+ private:
+  int signal_;
+  struct sigaction saved_ {};
+};
+
 TEST(SignalPipe, ASignalMakesTheDescriptorReadableUntilDrained) {
   SignalPipe pipe(SIGUSR1);
   EXPECT_FALSE(Readable(pipe.Fd()));
@@ -40,43 +65,28 @@ TEST(SignalPipe, SeveralSignalsShareOneDescriptorAndTheFirstIsNamed) {
 }
 
 TEST(SignalPipe, AHandlerAlreadyInstalledStillRunsAndComesBackAfterwards) {
-  struct sigaction earlier {};
-  earlier.sa_handler = EarlierHandler;
-  sigemptyset(&earlier.sa_mask);
-  struct sigaction saved {};
-  ASSERT_EQ(sigaction(SIGUSR2, &earlier, &saved), 0);
-  earlierHandlerRuns = 0;
+  const EarlierHandling earlier(SIGUSR2);
   {
     SignalPipe pipe(SIGUSR2);
     std::raise(SIGUSR2);
     EXPECT_TRUE(pipe.Drain());
     EXPECT_EQ(earlierHandlerRuns, 1);
   }
-  struct sigaction now {};
-  sigaction(SIGUSR2, nullptr, &now);
-  EXPECT_EQ(now.sa_handler, &EarlierHandler);
+  EXPECT_TRUE(earlier.Installed());
   std::raise(SIGUSR2);
   EXPECT_EQ(earlierHandlerRuns, 2);
-  sigaction(SIGUSR2, &saved, nullptr);
 }
 
 // Held, the earlier handler (one that would end the program) waits until the
 // pipe is given back, and learns of nothing that came before.
 TEST(SignalPipe, AHeldHandlerRunsOnlyAfterThePipeIsGivenBack) {
-  struct sigaction earlier {};
-  earlier.sa_handler = EarlierHandler;
-  sigemptyset(&earlier.sa_mask);
-  struct sigaction saved {};
-  ASSERT_EQ(sigaction(SIGUSR1, &earlier, &saved), 0);
-  earlierHandlerRuns = 0;
+  const EarlierHandling earlier(SIGUSR1);
   {
     SignalPipe pipe({SIGUSR1, SIGUSR2}, SignalPipe::Earlier::kHeld);
     std::raise(SIGUSR1);
     EXPECT_EQ(earlierHandlerRuns, 0);
     EXPECT_EQ(pipe.GiveBack(), SIGUSR1);
-    struct sigaction now {};
-    sigaction(SIGUSR1, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, &EarlierHandler);
+    EXPECT_TRUE(earlier.Installed());
     std::raise(SIGUSR1);
     EXPECT_EQ(earlierHandlerRuns, 1);
     EXPECT_EQ(pipe.GiveBack(), 0);
@@ -86,7 +96,6 @@ TEST(SignalPipe, AHeldHandlerRunsOnlyAfterThePipeIsGivenBack) {
     EXPECT_EQ(pipe.GiveBack(), 0);
   }
   EXPECT_EQ(earlierHandlerRuns, 1);
-  sigaction(SIGUSR1, &saved, nullptr);
 }
 
 }  // namespace
