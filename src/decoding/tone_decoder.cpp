@@ -253,8 +253,17 @@ class ToneDecoder::Detector {
   }
 
   void Finish() {
-    if (mark_) decoder_.Mark(Milliseconds(MsAt(static_cast<double>(n_)) - MsAt(edge_) + edgeMs_));
+    if (mark_) {
+      decoder_.Mark(Milliseconds(MsAt(static_cast<double>(n_)) - MsAt(edge_) + edgeMs_));
+      TellMark(static_cast<double>(n_));
+    }
     mark_ = false;
+  }
+
+  // Marks are told as keyed, from `start` samples into the sound fed.
+  void TellMarks(const MarkListener* listener, std::int64_t start) {
+    listener_ = listener;
+    start_ = start;
   }
 
   // Keeps where each mark lay, in samples at its half-amplitude points.
@@ -364,6 +373,7 @@ class ToneDecoder::Detector {
     if (mark_) {
       if (keepMarks_) marks_.emplace_back(edge_, at);
       decoder_.Mark(Milliseconds(ms));
+      TellMark(at);
       if (level) tone_ += kLevelPull * (*level - tone_);
       if (followSpeed_) {
         if (const auto dit = decoder_.DitMs()) {
@@ -383,6 +393,12 @@ class ToneDecoder::Detector {
     edge_ = at;
     // What came since the crossing belongs to the new state.
     stretch_.erase(stretch_.begin(), stretch_.begin() + static_cast<std::ptrdiff_t>(lengthSamples));
+  }
+
+  void TellMark(double end) const {
+    if (listener_ == nullptr || !*listener_) return;
+    const double start = static_cast<double>(start_);
+    (*listener_)(MsAt(start + edge_) - edgeMs_ / 2, MsAt(start + end) + edgeMs_ / 2);
   }
 
   // The first quarter of the recent marks and spaces as heard: a dit's
@@ -432,6 +448,8 @@ class ToneDecoder::Detector {
   double edge_ = 0;  // samples, where the current state began
   double edgeMs_ = 0;
   bool keepMarks_ = false;
+  const MarkListener* listener_ = nullptr;
+  std::int64_t start_ = 0;
   bool quiet_ = false;  // the noise 20 dB or more below the tone at the start
   std::vector<std::pair<double, double>> marks_;
   double idleReported_ = 0;
@@ -455,7 +473,10 @@ void ToneDecoder::Feed(std::span<const float> samples) {
     if (std::abs(x) > kSilentLevel) heardSound_ = true;
   }
   // Silence before the sound is not kept: it holds no tone and no timing.
-  if (!heardSound_) return;
+  if (!heardSound_) {
+    dropped_ += static_cast<std::int64_t>(samples.size());
+    return;
+  }
   held_.insert(held_.end(), samples.begin(), samples.end());
   if (static_cast<double>(held_.size()) >= kFindSeconds * sampleRate_) TryFinding(false);
 }
@@ -513,7 +534,10 @@ std::optional<double> ToneDecoder::FindPitch(std::span<const float> samples) con
 void ToneDecoder::TryFinding(bool atEnd) {
   pitchHz_ = FindPitch(held_);
   if (!pitchHz_) {
-    if (!atEnd) held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(held_.size() / 2));
+    if (!atEnd) {
+      dropped_ += static_cast<std::int64_t>(held_.size() / 2);
+      held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(held_.size() / 2));
+    }
     return;
   }
   static const core::Tables kTables = core::FilledTables();
@@ -542,6 +566,7 @@ void ToneDecoder::TryFinding(bool atEnd) {
   }
   detector_ = std::make_unique<Detector>(sampleRate_, *pitchHz_, ditMs, decoder_, true);
   if (edge) detector_->SetEdge(*edge);
+  detector_->TellMarks(&onMark_, dropped_);
   detector_->StartLevels(held_);
   detector_->Feed(held_);
   held_.clear();

@@ -37,9 +37,11 @@
 // detector) the edge cannot be told and the lengths stay as heard.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "decoding/timing_decoder.h"
@@ -68,6 +70,12 @@ class ToneDecoder {
   ToneDecoder(const ToneDecoder&) = delete;
   ToneDecoder& operator=(const ToneDecoder&) = delete;
 
+  // Where each mark began and ended as keyed (one edge wider than heard),
+  // in ms from the first sample fed, told as the mark ends: a live key
+  // input stamps its contacts with these.
+  using MarkListener = std::function<void(double fromMs, double toMs)>;
+  void OnMark(MarkListener listener) { onMark_ = std::move(listener); }
+
   void Feed(std::span<const float> samples);
   // The end of the sound: the held seconds are searched even if short, the
   // last mark ends, and the decoder finishes.
@@ -89,6 +97,10 @@ class ToneDecoder {
   int sampleRate_;
   Decoder& decoder_;
   std::vector<float> held_;
+  // Samples fed but not held: the silence before the sound, and seconds in
+  // which no tone was found. The held samples start this far in.
+  std::int64_t dropped_ = 0;
+  MarkListener onMark_;
   bool heardSound_ = false;
   bool finished_ = false;
   std::optional<double> pitchHz_;

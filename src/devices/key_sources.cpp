@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "devices/audio_key_source.h"
 #include "devices/evdev_key_source.h"
 #include "devices/midi_key_source.h"
+#include "devices/pulse_capture.h"
 #include "devices/serial_key_source.h"
 #include "devices/terminal_key_source.h"
 
@@ -105,6 +107,18 @@ std::unique_ptr<KeySource> OpenMidi(const KeyInputChoice& choice, Clock& clock) 
   return std::make_unique<MidiKeySource>(clock, OpenAlsaMidiNotes(choice.device), contacts);
 }
 
+std::unique_ptr<KeySource> OpenAudio(const KeyInputChoice& choice, Clock& clock) {
+  std::string error;
+  std::unique_ptr<SoundCapture> capture = OpenPulseCapture(error, choice.device);
+  if (!capture) {
+    throw KeySourceError("The sound input " + (choice.device.empty() ? std::string() : choice.device + " ") +
+                         "could not be opened (" + error + "). It needs " +
+                         std::string(KeyInputNeeds(KeyInputKind::kAudio)) + ".");
+  }
+  return std::make_unique<AudioKeySource>(clock, std::move(capture),
+                                          choice.device.empty() ? "the default sound input" : choice.device);
+}
+
 }  // namespace
 
 std::unique_ptr<KeySource> OpenKeySource(const KeyInputChoice& choice, Clock& clock, Terminal* terminal) {
@@ -113,6 +127,7 @@ std::unique_ptr<KeySource> OpenKeySource(const KeyInputChoice& choice, Clock& cl
     case KeyInputKind::kInputDevice: return OpenInputDevice(choice, clock);
     case KeyInputKind::kSerial: return OpenSerial(choice, clock);
     case KeyInputKind::kMidi: return OpenMidi(choice, clock);
+    case KeyInputKind::kAudio: return OpenAudio(choice, clock);
   }
   throw KeySourceError("No such key input.");
 }

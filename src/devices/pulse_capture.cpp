@@ -36,7 +36,7 @@ class PulseCapture final : public SoundCapture {
 
 }  // namespace
 
-std::unique_ptr<SoundCapture> OpenPulseCapture(std::string& error) {
+std::unique_ptr<SoundCapture> OpenPulseCapture(std::string& error, const std::string& source) {
   const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, kCaptureSampleRate, 1};
   // The server sends what it has every 20 ms instead of its default of
   // about two seconds, so the text keeps up with the key.
@@ -44,8 +44,9 @@ std::unique_ptr<SoundCapture> OpenPulseCapture(std::string& error) {
   attributes.maxlength = UINT32_MAX;
   attributes.fragsize = static_cast<std::uint32_t>(kCaptureSampleRate / 50 * sizeof(float));
   int code = 0;
-  pa_simple* stream = pa_simple_new(nullptr, "morse-trainer", PA_STREAM_RECORD, nullptr, "Morse decoder",
-                                    &format, nullptr, &attributes, &code);
+  pa_simple* stream =
+      pa_simple_new(nullptr, "morse-trainer", PA_STREAM_RECORD, source.empty() ? nullptr : source.c_str(),
+                    "Morse decoder", &format, nullptr, &attributes, &code);
   if (stream == nullptr) {
     error = std::string("cannot record from the sound server: ") + pa_strerror(code);
     return nullptr;

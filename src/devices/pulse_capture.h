@@ -12,7 +12,8 @@ namespace platform {
 inline constexpr int kCaptureSampleRate = 48000;
 
 // Nothing, with `error` saying why, when the sound server cannot be reached
-// or has no source.
-std::unique_ptr<SoundCapture> OpenPulseCapture(std::string& error);
+// or has no such source. `source` is one of the server's sources by name
+// (pactl list short sources); empty, its default.
+std::unique_ptr<SoundCapture> OpenPulseCapture(std::string& error, const std::string& source = {});
 
 }  // namespace platform

@@ -107,13 +107,28 @@ struct LineRun {
   int signal = 0;  // the one that ended the program, for kEnded
 };
 
+// How the key in hand is read and heard.
+struct KeyInHand {
+  platform::KeySource& source;
+  // The terminal's own source holds the terminal: keys typed come through it.
+  bool hasKeys = false;
+  // A practice oscillator sounds itself; a sidetone would reach its
+  // microphone too.
+  bool sidetone = true;
+};
+
 // The line keyed until it is over, <ESC>, the key's loss or a signal that
 // ends the program. Keys typed on the terminal come through the source when
 // it holds the terminal, else from the keyboard.
-LineRun KeyLine(LearnContext& context, platform::KeySource& source, bool sourceHasKeys,
-                SendingDrillModel& drill, platform::SignalPipe* ending) {
+LineRun KeyLine(LearnContext& context, const KeyInHand& inHand, SendingDrillModel& drill,
+                platform::SignalPipe* ending) {
   core::App& app = context.app;
+  platform::KeySource& source = inHand.source;
+  const bool sourceHasKeys = inHand.hasKeys;
   const auto toneHz = static_cast<double>(context.settings.toneHz);
+  const auto sidetone = [&](const std::vector<keying::KeyEdge>& edges) {
+    if (inHand.sidetone) Sound(app, edges, toneHz);
+  };
   std::string shown;
   for (;;) {
     if (const int signal = ending != nullptr ? ending->Take() : 0) {
@@ -122,7 +137,7 @@ LineRun KeyLine(LearnContext& context, platform::KeySource& source, bool sourceH
     }
     for (const platform::KeyInputEvent& event : source.Read()) {
       if (const auto* contact = std::get_if<platform::ContactEvent>(&event)) {
-        Sound(app, drill.Contact(*contact), toneHz);
+        sidetone(drill.Contact(*contact));
       } else if (const auto* typed = std::get_if<platform::TypedKey>(&event)) {
         if (typed->key == platform::keys::kEsc) {
           app.sound.KeyUp();
@@ -141,7 +156,7 @@ LineRun KeyLine(LearnContext& context, platform::KeySource& source, bool sourceH
       }
     }
     const Seconds now(app.clock.MonotonicSeconds());
-    Sound(app, drill.Advance(now), toneHz);
+    sidetone(drill.Advance(now));
     if (drill.Decoded() != shown) {
       shown = drill.Decoded();
       // Written over in place, so the row's label stays beside it.
@@ -209,6 +224,7 @@ std::string SourceName(const platform::KeyInputChoice& choice) {
     case platform::KeyInputKind::kInputDevice: return "evdev";
     case platform::KeyInputKind::kSerial: return "serial";
     case platform::KeyInputKind::kMidi: return "midi";
+    case platform::KeyInputKind::kAudio: return "audio";
   }
   return "key";
 }
@@ -337,10 +353,9 @@ void ShowLineToSend(LearnContext& context, const platform::KeySource& source, co
 
 // The line keyed with SIGHUP and SIGTERM held for it; one that came as the
 // line ended is told as having ended it.
-LineRun KeyLineWatched(LearnContext& context, platform::KeySource& source, bool sourceHasKeys,
-                       SendingDrillModel& drill) {
+LineRun KeyLineWatched(LearnContext& context, const KeyInHand& inHand, SendingDrillModel& drill) {
   std::optional<platform::SignalPipe> ending = WatchForTheEnd();
-  LineRun run = KeyLine(context, source, sourceHasKeys, drill, ending ? &*ending : nullptr);
+  LineRun run = KeyLine(context, inHand, drill, ending ? &*ending : nullptr);
   const int late = ending ? ending->GiveBack() : 0;
   if (late != 0 && run.end != LineEnd::kEnded) run = {LineEnd::kEnded, {}, late};
   return run;
@@ -405,7 +420,8 @@ void RunSendingDrill(LearnContext& context, learning::SendingMaterial material) 
     ShowLineToSend(context, *source, intended, line);
     const std::string started = Stamp(app);
     SendingDrillModel drill(app.tables, intended, keyer);
-    const LineRun run = KeyLineWatched(context, *source, sourceHasKeys, drill);
+    const LineRun run = KeyLineWatched(
+        context, {*source, sourceHasKeys, choice->kind != platform::KeyInputKind::kAudio}, drill);
     if (run.end == LineEnd::kEnded) {
       source.reset();
       if (drill.Keyed()) Keep(context, drill.Finish(), started, *choice, "stopped");

@@ -57,6 +57,10 @@ std::optional<KeyInputChoice> ParseKeyInput(std::string_view text) {
     choice.kind = KeyInputKind::kSerial;
   } else if (kind == "midi") {
     choice.kind = KeyInputKind::kMidi;
+  } else if (kind == "audio") {
+    choice.kind = KeyInputKind::kAudio;
+    // A tone heard is a straight key of itself.
+    if (!choice.straight.empty() || !choice.dit.empty()) return std::nullopt;
   } else {
     return std::nullopt;
   }
@@ -81,6 +85,9 @@ std::string_view KeyInputNeeds(KeyInputKind kind) {
              "and your user in the 'dialout' group";
     case KeyInputKind::kMidi:
       return "a MIDI key adapter and the ALSA sequencer (the snd-seq module, /dev/snd/seq)";
+    case KeyInputKind::kAudio:
+      return "a sound input that PulseAudio or PipeWire records from (a microphone, or a line input with "
+             "the practice oscillator on it), and a tone between 300 and 1200 Hz";
   }
   return "";
 }

@@ -143,6 +143,21 @@ TEST(SendingDrill, AKeyThatGoesAwayEndsTheDrillAndKeepsWhatWasKeyed) {
   EXPECT_EQ(kept.sessions[0].right, static_cast<int>(Symbols(keyed)));
 }
 
+// A practice oscillator heard on a sound input sounds itself: no sidetone,
+// which its microphone would hear too; the line is judged as any other.
+TEST(SendingDrill, APracticeOscillatorIsJudgedWithoutASidetone) {
+  DrillFixture f;
+  f.context.settings.keyInput = "audio";
+  const std::string line = f.KeyTheLine(learning::SendingMaterial::kCallsigns);
+  f.h.PressAt(600, kEsc);
+  EXPECT_TRUE(f.h.Run([&] { learn::RunSendingDrill(f.context, learning::SendingMaterial::kCallsigns); }));
+  EXPECT_TRUE(f.h.sound.keyEdges.empty()) << f.h.sound.keyEdges.size() << " edges sounded";
+  const progress::SendingStatistics kept = f.Kept();
+  ASSERT_EQ(kept.sessions.size(), 1U);
+  EXPECT_EQ(kept.sessions[0].source, "audio");
+  EXPECT_EQ(kept.sessions[0].right, static_cast<int>(Symbols(line)));
+}
+
 volatile std::sig_atomic_t endingSignals = 0;
 void CountEndingSignal(int /*signal*/) { endingSignals = endingSignals + 1; }
 

@@ -21,6 +21,9 @@ TEST(KeyInputChoice, ParsesTheFormsItNames) {
       {"serial:/dev/ttyUSB0", KeyInputKind::kSerial, "/dev/ttyUSB0"},
       {"midi", KeyInputKind::kMidi, ""},
       {"midi:24:0", KeyInputKind::kMidi, "24:0"},
+      {"audio", KeyInputKind::kAudio, ""},
+      {"audio:alsa_input.usb-Oscillator-00.mono-fallback", KeyInputKind::kAudio,
+       "alsa_input.usb-Oscillator-00.mono-fallback"},
       // A device where the kind takes none, none where it needs one, and
       // kinds that do not exist.
       {"terminal:/dev/tty", std::nullopt, ""},
@@ -73,6 +76,10 @@ TEST(KeyInputChoice, ParsesTheContactsAfterTheDevice) {
       {"evdev:/dev/input/event3,grab,grab", false, "", "", "", "", false},
       {"evdev:,straight=space", false, "", "", "", "", false},
       {"terminal,colour=red", false, "", "", "", "", false},
+      // A tone heard has no contacts to name and nothing to grab.
+      {"audio,straight=space", false, "", "", "", "", false},
+      {"audio:default,dit=1,dah=2", false, "", "", "", "", false},
+      {"audio,grab", false, "", "", "", "", false},
   };
   for (const auto& c : cases) {
     const auto choice = platform::ParseKeyInput(c.text);
