@@ -260,6 +260,17 @@ class ToneDecoder::Detector {
     mark_ = false;
   }
 
+  // See ToneDecoder::SettledMs; from the detector's first sample.
+  double SettledMs() const {
+    // A change that may yet count is placed where the envelope passed
+    // halfway, which can be before the window's middle now.
+    double at = CentreOf(n_ - 1);
+    if (pastMiddleSince_ >= 0) at = std::min(at, CentreOf(pastMiddleSince_));
+    if (crossing_) at = std::min(at, CentreOf(crossedAt_));
+    if (mark_) at = std::min(at, edge_);
+    return MsAt(at) - edgeMs_ / 2;
+  }
+
   // Marks are told as keyed, from `start` samples into the sound fed.
   void TellMarks(const MarkListener* listener, std::int64_t start) {
     listener_ = listener;
@@ -487,6 +498,11 @@ void ToneDecoder::Finish() {
   if (detector_) detector_->Finish();
   decoder_.Finish();
   finished_ = true;
+}
+
+double ToneDecoder::SettledMs() const {
+  const double before = static_cast<double>(dropped_) * 1000 / sampleRate_;
+  return detector_ ? before + detector_->SettledMs() : before;
 }
 
 AudioTrouble ToneDecoder::Trouble() const {

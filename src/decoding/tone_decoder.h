@@ -77,6 +77,11 @@ class ToneDecoder {
   void OnMark(MarkListener listener) { onMark_ = std::move(listener); }
 
   void Feed(std::span<const float> samples);
+  // How far into the sound fed (in ms, as keyed) every mark has been told:
+  // none began before this that OnMark has not had. Live, the rest is still
+  // being heard (the seconds held to find the tone, the window, a mark not
+  // yet ended).
+  double SettledMs() const;
   // The end of the sound: the held seconds are searched even if short, the
   // last mark ends, and the decoder finishes.
   void Finish();

@@ -36,6 +36,10 @@ std::vector<ContactEvent> ToneKey::Feed(std::span<const float> samples) {
   return std::exchange(heard_, {});
 }
 
+std::chrono::duration<double> ToneKey::ToldUpTo() const {
+  return std::chrono::duration<double>((firstMs_ + tones_.SettledMs()) / 1000);
+}
+
 AudioKeySource::AudioKeySource(Clock& clock, std::unique_ptr<SoundCapture> capture, std::string name)
     : clock_(clock), capture_(std::move(capture)), name_(std::move(name)) {
   std::array<int, 2> ends{};
@@ -71,7 +75,8 @@ void AudioKeySource::Listen() {
     }
     if (!capture_->Read(piece)) {
       const std::string why = capture_->Error();
-      Queue({SourceEnded{"the sound input has gone away" + (why.empty() ? std::string() : ": " + why)}});
+      Queue({SourceEnded{"the sound input has gone away" + (why.empty() ? std::string() : ": " + why)}},
+            std::nullopt);
       return;
     }
     // The first piece has just been handed over whole: its first sample was
@@ -83,13 +88,17 @@ void AudioKeySource::Listen() {
     }
     std::vector<KeyInputEvent> events;
     for (const ContactEvent& contact : key->Feed(piece)) events.emplace_back(contact);
-    if (!events.empty()) Queue(std::move(events));
+    Queue(std::move(events), key->ToldUpTo());
   }
 }
 
-void AudioKeySource::Queue(std::vector<KeyInputEvent> events) {
+// The time told moves on with every piece, so the drill is woken for each:
+// its silence is judged as it is heard.
+void AudioKeySource::Queue(std::vector<KeyInputEvent> events,
+                           std::optional<std::chrono::duration<double>> toldUpTo) {
   const std::lock_guard lock(mutex_);
   for (KeyInputEvent& event : events) queued_.push_back(std::move(event));
+  if (toldUpTo) settled_ = std::max(settled_, *toldUpTo);
   const char byte = 1;
   // A full pipe already says that events wait.
   [[maybe_unused]] const ssize_t written = ::write(wakeWrite_, &byte, 1);
@@ -100,6 +109,7 @@ std::vector<KeyInputEvent> AudioKeySource::Read() {
   while (::read(wakeRead_, bytes.data(), bytes.size()) > 0) {
   }
   const std::lock_guard lock(mutex_);
+  toldUpTo_ = settled_;
   return std::exchange(queued_, {});
 }
 

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -41,6 +42,8 @@ class ToneKey {
 
   // The contacts of the tones heard to end within `samples`, oldest first.
   std::vector<ContactEvent> Feed(std::span<const float> samples);
+  // Every contact before this has been told (see ToneDecoder::SettledMs).
+  std::chrono::duration<double> ToldUpTo() const;
 
  private:
   double firstMs_;
@@ -63,18 +66,22 @@ class AudioKeySource : public KeySource {
   // Readable when the listening thread has queued events.
   int WaitFd() const override { return wakeRead_; }
   std::vector<KeyInputEvent> Read() override;
+  std::optional<std::chrono::duration<double>> ToldUpTo() const override { return toldUpTo_; }
 
  private:
   void Listen();
-  void Queue(std::vector<KeyInputEvent> events);
+  void Queue(std::vector<KeyInputEvent> events, std::optional<std::chrono::duration<double>> toldUpTo);
 
   Clock& clock_;
   std::unique_ptr<SoundCapture> capture_;
   std::string name_;
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
-  std::mutex mutex_;  // guards queued_ and stop_
+  std::mutex mutex_;  // guards queued_, settled_ and stop_
   std::vector<KeyInputEvent> queued_;
+  // How far the queued contacts reach, and how far those read reached.
+  std::chrono::duration<double> settled_{0};
+  std::chrono::duration<double> toldUpTo_{0};
   bool stop_ = false;
   std::thread listener_;
 };

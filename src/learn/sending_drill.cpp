@@ -155,7 +155,9 @@ LineRun KeyLine(LearnContext& context, const KeyInHand& inHand, SendingDrillMode
         return {LineEnd::kStopped, {}};
       }
     }
-    const Seconds now(app.clock.MonotonicSeconds());
+    // A key heard late is judged up to where it has been heard.
+    Seconds now(app.clock.MonotonicSeconds());
+    if (const std::optional<Seconds> told = source.ToldUpTo()) now = std::min(now, *told);
     sidetone(drill.Advance(now));
     if (drill.Decoded() != shown) {
       shown = drill.Decoded();

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -83,6 +84,12 @@ class KeySource {
   // tell the Esc key from the start of a sequence). After a SourceEnded it
   // returns nothing.
   virtual std::vector<KeyInputEvent> Read() = 0;
+  // As of the last Read(), the time on the monotonic clock up to which every
+  // contact has been told: a source that hears its key late (a tone's
+  // contacts come once the tone has ended) says so, and the drill's time
+  // waits for it rather than judge a silence that is still being heard.
+  // None: contacts come as they happen.
+  virtual std::optional<std::chrono::duration<double>> ToldUpTo() const { return std::nullopt; }
 };
 
 }  // namespace platform

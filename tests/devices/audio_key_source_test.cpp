@@ -88,14 +88,24 @@ TEST(ToneKey, StampsEachToneWhereItLayInTheSound) {
     const Oscillator oscillator = Keyed(Paris(6, c.ditMs), c.leadMs, c.leadNoise);
     constexpr double kFirstSampleAt = 100;  // s, on the monotonic clock
     platform::ToneKey key(kRate, std::chrono::duration<double>(kFirstSampleAt));
+    const std::string which = "lead " + std::to_string(c.leadMs) + " ms, dit " + std::to_string(c.ditMs);
     std::vector<ContactEvent> contacts;
     const std::span<const float> all(oscillator.samples);
+    // No contact may come from before what was told, but for the measuring
+    // of its edge (a fraction of a millisecond, which the keyer absorbs).
+    double told = 0;
     for (std::size_t at = 0; at < all.size(); at += 160) {
       for (const ContactEvent& contact :
-           key.Feed(all.subspan(at, std::min<std::size_t>(160, all.size() - at))))
+           key.Feed(all.subspan(at, std::min<std::size_t>(160, all.size() - at)))) {
+        EXPECT_GE(contact.at.count(), told - 1e-3) << which << ": a contact from before what was told, by "
+                                                   << (told - contact.at.count()) * 1000 << " ms";
         contacts.push_back(contact);
+      }
+      EXPECT_GE(key.ToldUpTo().count(), told) << which;
+      told = key.ToldUpTo().count();
     }
-    const std::string which = "lead " + std::to_string(c.leadMs) + " ms, dit " + std::to_string(c.ditMs);
+    // The end of the sound is a silence heard, all but the window.
+    EXPECT_NEAR((told - kFirstSampleAt) * 1000, static_cast<double>(all.size()) * 1000 / kRate, 60) << which;
     ASSERT_EQ(contacts.size(), 2 * oscillator.marks.size()) << which;
     for (std::size_t i = 0; i < oscillator.marks.size(); ++i) {
       const ContactEvent& down = contacts[2 * i];

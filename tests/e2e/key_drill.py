@@ -13,6 +13,10 @@ given to the program as its input device.
     terminal-silent  a terminal that does not speak the protocol
     evdev            paddles on an input device (a FIFO of input_event)
     evdev-gone       the input device goes away mid-line
+    terminal-closed  the terminal closes mid-line
+    audio            a practice oscillator played into the sound server
+                     (PULSE_SERVER set, its default source a null sink's
+                     monitor)
 
 Exits 0 on pass, 1 on failure (with the screen), 77 when pyte is missing.
 """
@@ -574,6 +578,36 @@ def case_terminal_closed(program, folder, _scratch):
     print(shown)
 
 
+def case_audio(program, folder, scratch):
+    """A practice oscillator heard: the line played as a tone into the sound
+    server's null sink, whose monitor is the default source the program
+    listens to, with no sidetone of its own."""
+    term = start(program, folder, False, "audio")
+    try:
+        intended = open_drill(term)
+        term.wait_for("Key: a practice oscillator heard on the default sound input")
+        sound = os.path.join(scratch, "line.wav")
+        made = subprocess.run([program, "render", "-w", "20", "-f", "700", "-t", intended, "-o", sound],
+                              cwd=folder, capture_output=True, text=True, timeout=30, check=False)
+        if made.returncode != 0:
+            raise Failure("render failed: %s" % made.stderr)
+        subprocess.run(["paplay", "-d", "test", sound], timeout=60, check=True)
+        check_report(term, intended)
+        screen = term.show()
+        symbols = len(intended.replace(" ", ""))
+        if "%d of %d right" % (symbols, symbols) not in screen:
+            raise Failure("the line played was not judged all right")
+        term.wait_for("<ENTER> the next line, <ESC> ends the drill")
+        term.type("\x1b")
+        quit_learn(term)
+    except Failure:
+        print(term.show(), file=sys.stderr)
+        term.kill()
+        raise
+    term.kill()
+    print(check_stats(program, folder, "audio", "done"))
+
+
 CASES = {
     "terminal": case_terminal,
     "terminal-straight": case_terminal_straight,
@@ -581,6 +615,7 @@ CASES = {
     "terminal-closed": case_terminal_closed,
     "evdev": case_evdev,
     "evdev-gone": case_evdev_gone,
+    "audio": case_audio,
 }
 
 

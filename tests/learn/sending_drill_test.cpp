@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,20 +30,36 @@ constexpr std::uint64_t kSeed = 7;
 class ScriptedKey : public platform::KeySource {
  public:
   using Timed = std::pair<double, platform::KeyInputEvent>;
-  ScriptedKey(testing_support::FakeClock& clock, std::vector<Timed> script)
-      : clock_(clock), script_(std::move(script)) {}
+  // `lagSeconds`: heard as a practice oscillator's tones are, each tone's
+  // contacts told together, that long after it ended.
+  ScriptedKey(testing_support::FakeClock& clock, std::vector<Timed> script, double lagSeconds = 0)
+      : clock_(clock), script_(std::move(script)), lag_(lagSeconds) {}
   std::string Describe() const override { return "a scripted key"; }
   int WaitFd() const override { return -1; }
   std::vector<platform::KeyInputEvent> Read() override {
     std::vector<platform::KeyInputEvent> due;
-    while (next_ < script_.size() && script_[next_].first <= clock_.Now())
-      due.push_back(script_[next_++].second);
+    while (next_ < script_.size() && TellAt(next_) <= clock_.Now()) due.push_back(script_[next_++].second);
     return due;
+  }
+  std::optional<std::chrono::duration<double>> ToldUpTo() const override {
+    if (lag_ == 0) return std::nullopt;
+    double told = clock_.Now() - lag_;
+    if (next_ < script_.size()) told = std::min(told, script_[next_].first);
+    return std::chrono::duration<double>(told);
+  }
+
+ private:
+  double TellAt(std::size_t i) const {
+    if (lag_ == 0) return script_[i].first;
+    const auto* contact = std::get_if<platform::ContactEvent>(&script_[i].second);
+    const bool down = contact != nullptr && contact->down && i + 1 < script_.size();
+    return script_[down ? i + 1 : i].first + lag_;
   }
 
  private:
   testing_support::FakeClock& clock_;
   std::vector<Timed> script_;
+  double lag_;
   std::size_t next_ = 0;
 };
 
@@ -144,10 +161,15 @@ TEST(SendingDrill, AKeyThatGoesAwayEndsTheDrillAndKeepsWhatWasKeyed) {
 }
 
 // A practice oscillator heard on a sound input sounds itself: no sidetone,
-// which its microphone would hear too; the line is judged as any other.
-TEST(SendingDrill, APracticeOscillatorIsJudgedWithoutASidetone) {
+// which its microphone would hear too. Its tones are told late (once each
+// has ended, and the first seconds at once): the line is judged as keyed
+// all the same, its silences not taken for gaps before they are heard.
+TEST(SendingDrill, APracticeOscillatorHeardLateIsJudgedAsKeyedWithoutASidetone) {
   DrillFixture f;
   f.context.settings.keyInput = "audio";
+  f.context.openKey = [&f](const platform::KeyInputChoice&) {
+    return std::make_unique<ScriptedKey>(f.h.clock, f.script, 1.5);
+  };
   const std::string line = f.KeyTheLine(learning::SendingMaterial::kCallsigns);
   f.h.PressAt(600, kEsc);
   EXPECT_TRUE(f.h.Run([&] { learn::RunSendingDrill(f.context, learning::SendingMaterial::kCallsigns); }));
@@ -155,7 +177,8 @@ TEST(SendingDrill, APracticeOscillatorIsJudgedWithoutASidetone) {
   const progress::SendingStatistics kept = f.Kept();
   ASSERT_EQ(kept.sessions.size(), 1U);
   EXPECT_EQ(kept.sessions[0].source, "audio");
-  EXPECT_EQ(kept.sessions[0].right, static_cast<int>(Symbols(line)));
+  EXPECT_EQ(kept.sessions[0].right, static_cast<int>(Symbols(line))) << f.h.Dump();
+  EXPECT_NE(f.h.RowText(13).find("Keyed at 20.0 wpm"), std::string::npos) << f.h.Dump();
 }
 
 volatile std::sig_atomic_t endingSignals = 0;
