@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "core/tables.h"
+#include "decoding/sequence_decider.h"
 
 namespace decoding {
 
@@ -286,6 +287,14 @@ class ToneDecoder::Detector {
 
   double Floor() const { return floor_; }
   double Tone() const { return tone_; }
+  bool Quiet() const { return quiet_; }
+  // The levels as a slot of `samples` sums them, from the window's: the
+  // floor is the noise's power in the window's sum over its length squared,
+  // the tone's amplitude what stands above it.
+  SlotLevels LevelsOver(double samples) const {
+    const auto window = static_cast<double>(window_);
+    return {samples * std::sqrt(std::max(tone_ - floor_, 0.0)), std::max(floor_ * window * samples, 1e-30)};
+  }
 
  private:
   double Envelope(float x) {
@@ -470,12 +479,49 @@ class ToneDecoder::Detector {
   std::size_t recentAt_ = 0;
 };
 
+// Under noise: the tone mixed down and summed over slots of a sixth of the
+// dit found at the start, for the sequence decider.
+class ToneDecoder::Sequence {
+ public:
+  Sequence(int sampleRate, double pitchHz, double ditMs, double edgeMs, const Detector& levels,
+           Decoder& decoder)
+      : step_(std::polar(1.0, -2 * std::numbers::pi * pitchHz / sampleRate)),
+        slotSamples_(std::max(1, static_cast<int>(std::round(ditMs / kSlotsPerDit * sampleRate / 1000)))),
+        decider_(slotSamples_ * 1000.0 / sampleRate, ditMs, edgeMs, levels.LevelsOver(slotSamples_),
+                 decoder) {}
+
+  void Feed(std::span<const float> samples) {
+    for (const float x : samples) {
+      sum_ += static_cast<double>(x) * phasor_;
+      phasor_ *= step_;
+      if (++count_ % 1024 == 0) phasor_ /= std::abs(phasor_);
+      if (count_ % slotSamples_ == 0) {
+        decider_.Feed(sum_);
+        sum_ = 0;
+      }
+    }
+  }
+  void Finish() { decider_.Finish(); }
+
+ private:
+  Complex step_;
+  Complex phasor_{1, 0};
+  Complex sum_{0, 0};
+  int slotSamples_;
+  std::int64_t count_ = 0;
+  SequenceDecider decider_;
+};
+
 ToneDecoder::ToneDecoder(int sampleRate, Decoder& decoder) : sampleRate_(sampleRate), decoder_(decoder) {}
 
 ToneDecoder::~ToneDecoder() = default;
 
 void ToneDecoder::Feed(std::span<const float> samples) {
   if (finished_) return;
+  if (sequence_) {
+    sequence_->Feed(samples);
+    return;
+  }
   if (detector_) {
     detector_->Feed(samples);
     return;
@@ -495,7 +541,11 @@ void ToneDecoder::Feed(std::span<const float> samples) {
 void ToneDecoder::Finish() {
   if (finished_) return;
   if (!detector_ && !held_.empty()) TryFinding(true);
-  if (detector_) detector_->Finish();
+  if (sequence_) {
+    sequence_->Finish();
+  } else if (detector_) {
+    detector_->Finish();
+  }
   decoder_.Finish();
   finished_ = true;
 }
@@ -584,7 +634,13 @@ void ToneDecoder::TryFinding(bool atEnd) {
   if (edge) detector_->SetEdge(*edge);
   detector_->TellMarks(&onMark_, dropped_);
   detector_->StartLevels(held_);
-  detector_->Feed(held_);
+  if (detector_->Quiet()) {
+    detector_->Feed(held_);
+  } else {
+    sequence_ = std::make_unique<Sequence>(sampleRate_, *pitchHz_, ditMs,
+                                           edge ? *edge * 1000 / sampleRate_ : 0, *detector_, decoder_);
+    sequence_->Feed(held_);
+  }
   held_.clear();
   held_.shrink_to_fit();
 }

@@ -95,6 +95,7 @@ class ToneDecoder {
 
  private:
   class Detector;
+  class Sequence;
 
   void TryFinding(bool atEnd);
   std::optional<double> FindPitch(std::span<const float> samples) const;
@@ -110,6 +111,8 @@ class ToneDecoder {
   bool finished_ = false;
   std::optional<double> pitchHz_;
   std::unique_ptr<Detector> detector_;
+  // Under noise the detector only gives the levels; this decides.
+  std::unique_ptr<Sequence> sequence_;
 };
 
 // A whole recording decoded; the decoder is finished.
