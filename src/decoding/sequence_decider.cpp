@@ -36,6 +36,16 @@ constexpr double kDecideEveryDits = 4;
 constexpr double kStartSpaceDits = 20;
 constexpr double kLevelPull = 0.1;
 constexpr double kFistPull = 0.05;
+// How often a space is an element gap, a character gap, a word gap.
+constexpr double kElementGapShare = 0.6;
+constexpr double kCharacterGapShare = 0.3;
+constexpr double kWordGapShare = 0.1;
+constexpr double kWordGapDits = 7;
+// An element gap this long is a character gap, whatever the fist.
+constexpr double kLongestElementGapDits = 3;
+// What a character no symbol has costs, in log-likelihood: it must stand
+// out from the noise by that much more than a whole one would.
+constexpr double kUnknownCost = -10;
 // Beyond a word gap a space's likelihood falls by e over this many dits.
 constexpr double kPauseDits = 20;
 
@@ -47,15 +57,33 @@ double LogI0(double x) {
 
 }  // namespace
 
-SequenceDecider::SequenceDecider(double slotMs, double ditMs, double edgeMs, SlotLevels levels,
-                                 Decoder& decoder)
+SequenceDecider::SequenceDecider(const core::Tables& tables, double slotMs, double ditMs, double edgeMs,
+                                 SlotLevels levels, Decoder& decoder)
     : slotMs_(slotMs),
       startDitMs_(ditMs),
       edgeMs_(edgeMs),
       levels_(levels),
       decoder_(decoder),
       carried_(static_cast<std::size_t>(kStartSpaceDits * ditMs / slotMs)),
-      spread_(kFirstSpread) {}
+      spread_(kFirstSpread) {
+  BuildTree(tables);
+}
+
+void SequenceDecider::BuildTree(const core::Tables& tables) {
+  tree_.assign(1, Node{});
+  for (int row = 1; row <= core::kCodeRows; ++row) {
+    int node = 0;
+    for (const char element : tables.codeTable[row].pattern) {
+      const int side = element == 'a' ? 1 : 0;
+      if (tree_[static_cast<std::size_t>(node)].next[side] < 0) {
+        tree_[static_cast<std::size_t>(node)].next[side] = static_cast<int>(tree_.size());
+        tree_.push_back({{-1, -1}, node, false});
+      }
+      node = tree_[static_cast<std::size_t>(node)].next[side];
+    }
+    if (node != 0) tree_[static_cast<std::size_t>(node)].symbol = true;
+  }
+}
 
 void SequenceDecider::Feed(Complex slot) {
   buffer_.push_back(slot);
@@ -97,91 +125,197 @@ double SequenceDecider::MarkScore(const std::vector<Complex>& sums, std::size_t 
   return score;
 }
 
-// How likely a length is, as the log of its probability among all lengths
-// in slots: each length Morse has (marks of 1 or 3 dits, spaces of 1, 3
-// and 7) spread log-normally and weighed by how often it comes, and spaces
-// beyond a word gap, pauses, fading slowly. Being a probability, every
-// segment costs something, so a burst of noise in a long space must pay
-// for the two spaces it would part the one into.
-double SequenceDecider::LengthFit(std::size_t slots, bool mark) const {
-  struct Mode {
-    double dits;
-    double share;
-  };
-  static constexpr std::array<Mode, 2> kMarks = {{{1, 0.55}, {3, 0.45}}};
-  static constexpr std::array<Mode, 3> kSpaces = {{{1, 0.6}, {3, 0.3}, {7, 0.1}}};
-  const double dit = DitSlots();
-  const double keyed = static_cast<double>(slots) + (mark ? shortfall_ : -shortfall_);
-  double dits = std::max(keyed, 0.5) / dit;
-  double pause = 0;
-  if (!mark && dits > 7) {
-    pause = (dits - 7) / kPauseDits;
-    dits = 7;
-  }
-  double density = 0;
-  for (const Mode& mode : mark ? std::span<const Mode>(kMarks) : std::span<const Mode>(kSpaces)) {
-    const double misfit = std::log(dits / mode.dits) / spread_;
-    density += mode.share * std::exp(-misfit * misfit / 2) /
-               (dits * dit * spread_ * std::sqrt(2 * std::numbers::pi));
-  }
-  return std::log(std::max(density, 1e-300)) - pause;
+// The log density of a length, in slots as keyed, about `dits` dits:
+// log-normal, as wide as the fist's lengths stray.
+double SequenceDecider::LogFit(double slots, double dits) const {
+  const double length = std::max(slots, 0.5);
+  const double misfit = std::log(length / (dits * DitSlots())) / spread_;
+  return -misfit * misfit / 2 - std::log(length * spread_ * std::sqrt(2 * std::numbers::pi));
 }
 
-// The Viterbi over the undecided slots: best[t] is the best score of a
-// division of slots [0, t) whose last segment, a mark or a space, ends at
-// t. The buffer opens in a space (carried_ slots long already); the last
-// segment may be cut off by the end of the buffer, so it is scored without
-// its length's fit.
+double SequenceDecider::MarkFit(std::size_t slots, bool dah) const {
+  return LogFit(static_cast<double>(slots) + shortfall_, dah ? 3 : 1);
+}
+
+double SequenceDecider::ElementGapFit(std::size_t slots) const {
+  return std::log(kElementGapShare) + LogFit(static_cast<double>(slots) - shortfall_, 1);
+}
+
+// A character gap of 3 dits or a word gap of 7; beyond that a pause, whose
+// likelihood fades slowly with its length.
+double SequenceDecider::CharacterGapFit(std::size_t slots) const {
+  const double keyed = static_cast<double>(slots) - shortfall_;
+  const double wordGap = kWordGapDits * DitSlots();
+  const double pause = std::max(0.0, keyed - wordGap) / (kPauseDits * DitSlots());
+  const double length = std::min(keyed, wordGap);
+  return std::log(kCharacterGapShare * std::exp(LogFit(length, 3)) +
+                  kWordGapShare * std::exp(LogFit(length, kWordGapDits)) + 1e-300) -
+         pause;
+}
+
+// The best scores of the ways the undecided slots may be divided, each a
+// path of marks and spaces through the code's tree: for every slot t and
+// node, the best path whose last segment is a mark ending at t there, or
+// an element gap ending at t after that node; and the best whose last
+// segment is a gap between characters ending at t. The buffer opens in a
+// space after node_ that has lasted carried_ slots already.
+struct SequenceDecider::Lattice {
+  Lattice(std::size_t size, std::size_t nodeCount)
+      : nodes(nodeCount),
+        mark((size + 1) * nodeCount, kNothing),
+        gap((size + 1) * nodeCount, kNothing),
+        between(size + 1, kNothing),
+        bestEnding(size + 1, kNothing),
+        markFrom((size + 1) * nodeCount, 0),
+        gapFrom((size + 1) * nodeCount, 0),
+        betweenFrom(size + 1, 0),
+        betweenAfter(size + 1, 0),
+        bestEndingNode(size + 1, 0) {}
+  std::size_t At(std::size_t t, int node) const { return t * nodes + static_cast<std::size_t>(node); }
+
+  std::size_t nodes;
+  std::vector<Complex> sums;  // of the slots before each
+  std::vector<double> mark;
+  std::vector<double> gap;
+  std::vector<double> between;
+  // The best mark ending at t to end a character on: a whole one, or, at a
+  // cost, one no symbol has, so a fist's slip cannot block the way.
+  std::vector<double> bestEnding;
+  std::vector<std::size_t> markFrom;
+  std::vector<std::size_t> gapFrom;
+  std::vector<std::size_t> betweenFrom;
+  std::vector<int> betweenAfter;
+  std::vector<int> bestEndingNode;
+  std::size_t shortest = 1;
+  std::size_t longestMark = 1;
+  std::size_t longestGap = 1;
+};
+
 std::vector<SequenceDecider::Segment> SequenceDecider::BestPath() const {
   const std::size_t size = buffer_.size();
-  std::vector<Complex> sums(size + 1, Complex(0, 0));
-  for (std::size_t k = 0; k < size; ++k) sums[k + 1] = sums[k] + buffer_[k];
+  Lattice lattice(size, tree_.size());
+  lattice.sums.assign(size + 1, Complex(0, 0));
+  for (std::size_t k = 0; k < size; ++k) lattice.sums[k + 1] = lattice.sums[k] + buffer_[k];
   const double dit = DitSlots();
-  const auto shortest = std::max<std::size_t>(1, static_cast<std::size_t>(std::round(kShortestDits * dit)));
-  const auto longestMark = static_cast<std::size_t>(std::ceil(kLongestMarkDits * dit));
-
-  std::vector<double> space(size + 1, kNothing);
-  std::vector<double> mark(size + 1, kNothing);
-  std::vector<std::size_t> spaceFrom(size + 1, 0);
-  std::vector<std::size_t> markFrom(size + 1, 0);
-  Segment last{false, 0, size};
-  double lastScore = 0;  // the whole buffer one space
+  lattice.shortest = std::max<std::size_t>(1, static_cast<std::size_t>(std::round(kShortestDits * dit)));
+  lattice.longestMark = static_cast<std::size_t>(std::ceil(kLongestMarkDits * dit));
+  lattice.longestGap = static_cast<std::size_t>(std::ceil(kLongestElementGapDits * dit));
   for (std::size_t t = 0; t <= size; ++t) {
-    if (carried_ + t >= shortest) space[t] = LengthFit(carried_ + t, false);
-    for (std::size_t from = 1; from + shortest <= t; ++from) {
-      if (mark[from] == kNothing) continue;
-      const double score = mark[from] + LengthFit(t - from, false);
-      if (score > space[t]) {
-        space[t] = score;
-        spaceFrom[t] = from;
-      }
-      if (t == size && mark[from] > lastScore) {
-        lastScore = mark[from];
-        last = {false, from, size};
+    StartLattice(lattice, t);
+    AddSpaces(lattice, t);
+    AddMarks(lattice, t);
+  }
+  return TraceBack(lattice);
+}
+
+// The space the buffer opens in, lasting to t.
+void SequenceDecider::StartLattice(Lattice& lattice, std::size_t t) const {
+  const std::size_t length = carried_ + t;
+  if (length < lattice.shortest) return;
+  if (node_ != 0 && length <= lattice.longestGap) lattice.gap[lattice.At(t, node_)] = ElementGapFit(length);
+  if (node_ == 0 || tree_[static_cast<std::size_t>(node_)].symbol) {
+    lattice.between[t] = CharacterGapFit(length);
+  } else {
+    lattice.between[t] = CharacterGapFit(length) + kUnknownCost;
+  }
+}
+
+// Spaces ending at t, after the marks ending before.
+void SequenceDecider::AddSpaces(Lattice& lattice, std::size_t t) const {
+  for (std::size_t from = 1; from + lattice.shortest <= t; ++from) {
+    const std::size_t length = t - from;
+    if (length <= lattice.longestGap) {
+      const double fit = ElementGapFit(length);
+      for (std::size_t n = 1; n < lattice.nodes; ++n) {
+        const double score = lattice.mark[lattice.At(from, static_cast<int>(n))] + fit;
+        if (score > lattice.gap[lattice.At(t, static_cast<int>(n))]) {
+          lattice.gap[lattice.At(t, static_cast<int>(n))] = score;
+          lattice.gapFrom[lattice.At(t, static_cast<int>(n))] = from;
+        }
       }
     }
-    for (std::size_t length = shortest; length <= std::min(t, longestMark); ++length) {
-      const std::size_t from = t - length;
-      if (space[from] == kNothing) continue;
-      const double tone = space[from] + MarkScore(sums, from, t);
-      if (tone + LengthFit(length, true) > mark[t]) {
-        mark[t] = tone + LengthFit(length, true);
-        markFrom[t] = from;
-      }
-      if (t == size && tone > lastScore) {
-        lastScore = tone;
-        last = {true, from, size};
+    const double score = lattice.bestEnding[from] + CharacterGapFit(length);
+    if (score > lattice.between[t]) {
+      lattice.between[t] = score;
+      lattice.betweenFrom[t] = from;
+      lattice.betweenAfter[t] = lattice.bestEndingNode[from];
+    }
+  }
+}
+
+// Marks ending at t, each a dit or a dah after a space, taking its path one
+// step down the tree.
+void SequenceDecider::AddMarks(Lattice& lattice, std::size_t t) const {
+  for (std::size_t length = lattice.shortest; length <= std::min(t, lattice.longestMark); ++length) {
+    const std::size_t from = t - length;
+    const double tone = MarkScore(lattice.sums, from, t);
+    for (const bool dah : {false, true}) {
+      const double score = tone + MarkFit(length, dah);
+      const auto step = [&](double before, int node) {
+        const int next = tree_[static_cast<std::size_t>(node)].next[dah ? 1 : 0];
+        if (next < 0 || before + score <= lattice.mark[lattice.At(t, next)]) return;
+        lattice.mark[lattice.At(t, next)] = before + score;
+        lattice.markFrom[lattice.At(t, next)] = from;
+      };
+      step(lattice.between[from], 0);
+      for (std::size_t n = 1; n < lattice.nodes; ++n)
+        step(lattice.gap[lattice.At(from, static_cast<int>(n))], static_cast<int>(n));
+    }
+  }
+  for (std::size_t n = 1; n < lattice.nodes; ++n) {
+    const double score =
+        lattice.mark[lattice.At(t, static_cast<int>(n))] + (tree_[n].symbol ? 0 : kUnknownCost);
+    if (score > lattice.bestEnding[t]) {
+      lattice.bestEnding[t] = score;
+      lattice.bestEndingNode[t] = static_cast<int>(n);
+    }
+  }
+}
+
+// The best path back from the end of the buffer. Its last segment may be
+// cut off by the end, so it is taken without its length's fit: a mark
+// anywhere in the tree, or a space after any mark.
+std::vector<SequenceDecider::Segment> SequenceDecider::TraceBack(const Lattice& lattice) const {
+  const std::size_t size = buffer_.size();
+  Segment last{false, 0, size, 0};
+  double best = 0;  // the whole buffer one space
+  for (std::size_t from = 1; from < size; ++from) {
+    for (std::size_t n = 1; n < lattice.nodes; ++n) {
+      if (lattice.mark[lattice.At(from, static_cast<int>(n))] > best) {
+        best = lattice.mark[lattice.At(from, static_cast<int>(n))];
+        last = {false, from, size, static_cast<int>(n)};
       }
     }
   }
-
+  for (std::size_t length = lattice.shortest; length <= std::min(size, lattice.longestMark); ++length) {
+    const std::size_t from = size - length;
+    const double tone = MarkScore(lattice.sums, from, size);
+    for (std::size_t n = 1; n < lattice.nodes; ++n) {
+      const int parent = tree_[n].parent;
+      const double before = parent == 0 ? lattice.between[from] : lattice.gap[lattice.At(from, parent)];
+      if (before + tone > best) {
+        best = before + tone;
+        last = {true, from, size, static_cast<int>(n)};
+      }
+    }
+  }
   std::vector<Segment> path{last};
+  // Each segment's predecessor: a mark follows the space after its parent
+  // (a gap between characters when that is node 0); a space follows the
+  // mark at its node. A space from slot 0 is the opening one.
   while (path.back().from > 0) {
-    const std::size_t end = path.back().from;
-    if (path.back().mark) {
-      path.push_back({false, spaceFrom[end], end});
+    const Segment& after = path.back();
+    const std::size_t end = after.from;
+    if (after.mark) {
+      const int parent = tree_[static_cast<std::size_t>(after.node)].parent;
+      if (parent == 0) {
+        path.push_back({false, lattice.betweenFrom[end], end, lattice.betweenAfter[end]});
+      } else {
+        path.push_back({false, lattice.gapFrom[lattice.At(end, parent)], end, parent});
+      }
     } else {
-      path.push_back({true, markFrom[end], end});
+      const int node = after.node;
+      path.push_back({true, lattice.markFrom[lattice.At(end, node)], end, node});
     }
   }
   std::reverse(path.begin(), path.end());
@@ -206,6 +340,7 @@ void SequenceDecider::Commit(const std::vector<Segment>& path, std::size_t cutof
     LearnMark(segment.from, segment.to);
     seenMark_ = true;
     carried_ = 0;
+    node_ = segment.node;
     done = segment.to;
   }
   // What lies between the last mark taken and the cutoff is space unless a

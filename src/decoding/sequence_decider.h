@@ -20,10 +20,12 @@
 //
 // Pure: slot sums in, marks and spaces out to a Decoder.
 
+#include <array>
 #include <complex>
 #include <cstddef>
 #include <vector>
 
+#include "core/tables.h"
 #include "decoding/timing_decoder.h"
 
 namespace decoding {
@@ -40,7 +42,8 @@ class SequenceDecider {
  public:
   // slotMs: how long a slot lasts; ditMs: the dit until the decoder tracks
   // one; edgeMs: how much longer than heard each mark was keyed.
-  SequenceDecider(double slotMs, double ditMs, double edgeMs, SlotLevels levels, Decoder& decoder);
+  SequenceDecider(const core::Tables& tables, double slotMs, double ditMs, double edgeMs, SlotLevels levels,
+                  Decoder& decoder);
 
   void Feed(std::complex<double> slot);
   // The end of the sound: every mark heard goes to the decoder.
@@ -51,18 +54,36 @@ class SequenceDecider {
     bool mark = false;
     std::size_t from = 0;  // slots into the buffer
     std::size_t to = 0;
+    int node = 0;  // a mark's: the character so far
   };
+  // The code's patterns as a tree: node 0 is between characters, and each
+  // node's children are its pattern with a dit or a dah added.
+  struct Node {
+    std::array<int, 2> next{-1, -1};  // after a dit, a dah
+    int parent = -1;
+    bool symbol = false;  // a whole character
+  };
+  struct Lattice;
 
+  void BuildTree(const core::Tables& tables);
   std::vector<Segment> BestPath() const;
+  void StartLattice(Lattice& lattice, std::size_t t) const;
+  void AddSpaces(Lattice& lattice, std::size_t t) const;
+  void AddMarks(Lattice& lattice, std::size_t t) const;
+  std::vector<Segment> TraceBack(const Lattice& lattice) const;
   void Commit(const std::vector<Segment>& path, std::size_t cutoff);
   double MarkScore(const std::vector<std::complex<double>>& sums, std::size_t from, std::size_t to) const;
-  double LengthFit(std::size_t slots, bool mark) const;
+  double LogFit(double slots, double dits) const;
+  double MarkFit(std::size_t slots, bool dah) const;
+  double ElementGapFit(std::size_t slots) const;
+  double CharacterGapFit(std::size_t slots) const;
   double DitSlots() const;
   std::size_t PieceSlots() const;
   void LearnFist(double slots, bool mark);
   void LearnMark(std::size_t from, std::size_t to);
   std::complex<double> SumOf(std::size_t from, std::size_t to) const;
 
+  std::vector<Node> tree_;
   double slotMs_;
   double startDitMs_;
   double edgeMs_;
@@ -72,6 +93,7 @@ class SequenceDecider {
   // The buffer starts in a space that has lasted this many slots already.
   std::size_t carried_;
   bool seenMark_ = false;
+  int node_ = 0;  // the character so far where the buffer starts
   // Slots a mark is decided shorter than keyed, a space longer.
   double shortfall_ = 0;
   // The lengths' spread about 1 and 3 dits, as the sd of their logarithm.

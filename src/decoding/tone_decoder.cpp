@@ -199,6 +199,15 @@ std::optional<double> EdgeOf(std::span<const float> samples,
 
 }  // namespace
 
+namespace {
+
+const core::Tables& Tables() {
+  static const core::Tables tables = core::FilledTables();
+  return tables;
+}
+
+}  // namespace
+
 // The detector at one pitch: samples to marks and spaces for a decoder.
 class ToneDecoder::Detector {
  public:
@@ -487,7 +496,7 @@ class ToneDecoder::Sequence {
            Decoder& decoder)
       : step_(std::polar(1.0, -2 * std::numbers::pi * pitchHz / sampleRate)),
         slotSamples_(std::max(1, static_cast<int>(std::round(ditMs / kSlotsPerDit * sampleRate / 1000)))),
-        decider_(slotSamples_ * 1000.0 / sampleRate, ditMs, edgeMs, levels.LevelsOver(slotSamples_),
+        decider_(Tables(), slotSamples_ * 1000.0 / sampleRate, ditMs, edgeMs, levels.LevelsOver(slotSamples_),
                  decoder) {}
 
   void Feed(std::span<const float> samples) {
@@ -606,13 +615,12 @@ void ToneDecoder::TryFinding(bool atEnd) {
     }
     return;
   }
-  static const core::Tables kTables = core::FilledTables();
   double ditMs = 0;
   std::optional<double> edge;
   // The second pass also finds the edges; a third, with them, the dit as
   // keyed, which edges long beside the dit would otherwise shorten.
   for (int pass = 0; pass < (edge ? 3 : 2); ++pass) {
-    Decoder probe(kTables);
+    Decoder probe(Tables());
     Detector quick(sampleRate_, *pitchHz_, ditMs, probe, false);
     quick.KeepMarks();
     if (pass == 2) quick.SetEdge(*edge);
