@@ -10,13 +10,25 @@
 // ln I0(2 a |S| / N) - L a^2 / N (the Rician against the Rayleigh law, with
 // a the tone's sum over one slot, N the noise's power in one slot's sum and
 // L slots), for any phase. No phase is carried from one mark to the next:
-// a hand's key and a keyed oscillator need not keep it. The best division
-// of the stretch into marks and spaces is found by a Viterbi over the
-// possible lengths, each weighed by how well it fits the lengths Morse has
-// (marks of 1 or 3 dits, spaces of 1, 3 and 7 or more, in the dit the
-// timing decoder tracks), loosely enough that a drifting speed and a
-// moderate fist still fit. Marks are decided kLagDits behind the sound, so
-// a mark is judged with what follows it: about two characters of delay.
+// a hand's key and a keyed oscillator need not keep it.
+//
+// The best division of the stretch into marks and spaces is found by a
+// Viterbi over the possible lengths and over the code's tree: each mark
+// takes the character so far one dit or dah further, an element gap keeps
+// it, and a gap between characters may only follow a whole character (any
+// other at a cost high enough that only a clear tone pays it, so a slip of
+// the fist still reads as the unknown symbol). Each length is weighed by
+// how likely it is: marks of 1 or 3 dits, gaps of 1, 3 and 7 or more, in
+// the dit the timing decoder tracks, spread log-normally as widely as the
+// lengths decided so far stray (a machine's or a hand's fist). Without the
+// tree a noise burst or a lost dit mostly makes a pattern no character has;
+// with it the pieces have to make characters, which halves the errors.
+//
+// Marks are decided kLagDits behind the sound, so a mark is judged with
+// what follows it: from 16 to 20 dits, under two characters, of delay.
+// The tone's level is followed from the marks decided; the noise's stays
+// as measured at the start (a space's few dit-long sums scatter too much,
+// and a lost dit would count as noise).
 //
 // Pure: slot sums in, marks and spaces out to a Decoder.
 

@@ -642,7 +642,9 @@ void ToneDecoder::TryFinding(bool atEnd) {
   if (edge) detector_->SetEdge(*edge);
   detector_->TellMarks(&onMark_, dropped_);
   detector_->StartLevels(held_);
-  if (detector_->Quiet()) {
+  // The sequence needs a dit to lay its slots on; with too few marks to
+  // give one the threshold decides.
+  if (detector_->Quiet() || ditMs <= 0) {
     detector_->Feed(held_);
   } else {
     sequence_ = std::make_unique<Sequence>(sampleRate_, *pitchHz_, ditMs,

@@ -35,6 +35,12 @@
 // reported one edge longer and every space one edge shorter: the lengths
 // reported are the lengths keyed. Under noise (below 20 dB at the
 // detector) the edge cannot be told and the lengths stay as heard.
+//
+// Under such noise the threshold above decides each instant alone and errs
+// several times as often as the sound allows; there the detector only
+// gives the levels from the held seconds, and the marks and spaces are
+// decided over whole stretches instead (SequenceDecider), some two
+// characters behind the sound.
 
 #include <cstdint>
 #include <functional>

@@ -156,10 +156,10 @@ TEST(Decode, FollowsARenderThatSpeedsUpMidText) {
   EXPECT_LE(ErrorRate(first + " " + second, heard.decoded), 0.02) << heard.decoded.text;
 }
 
-// The trainer's 12, 16 and 20 wpm are about 15, 20 and 25 by PARIS; the
-// figures at other speeds are in bench/README.md.
+// The trainer's 12, 16, 20 and 24 wpm are about 15, 20, 25 and 30 by
+// PARIS; the figures at other speeds are in bench/README.md.
 TEST(Decode, ReadsThroughTheBandsNoiseAtZeroDbIn500Hz) {
-  for (const int wpm : {5, 12, 16, 20}) {
+  for (const int wpm : {5, 12, 16, 20, 24}) {
     const std::string text = RandomText(40 + static_cast<std::uint64_t>(wpm), 200);
     const Heard heard = Decode(Render(text, wpm, 0.5, {.snrDb = 0}));
     EXPECT_LE(ErrorRate(text, heard.decoded), 0.05) << wpm << " wpm: " << heard.decoded.text;
