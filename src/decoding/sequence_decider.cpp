@@ -98,6 +98,10 @@ void SequenceDecider::Finish() {
   buffer_.clear();
 }
 
+double SequenceDecider::SettledMs() const {
+  return static_cast<double>(decided_) * slotMs_ - (shortfall_ * slotMs_ + edgeMs_) / 2;
+}
+
 double SequenceDecider::DitSlots() const { return decoder_.DitMs().value_or(startDitMs_) / slotMs_; }
 
 std::size_t SequenceDecider::PieceSlots() const {
@@ -335,6 +339,10 @@ void SequenceDecider::Commit(const std::vector<Segment>& path, std::size_t cutof
     if (seenMark_) decoder_.Space(Milliseconds(std::max(spaceMs - offMs, spaceMs / 2)));
     const double markMs = static_cast<double>(segment.to - segment.from) * slotMs_;
     decoder_.Mark(Milliseconds(markMs + offMs));
+    if (onMark_) {
+      const double startMs = static_cast<double>(decided_ + segment.from) * slotMs_ - offMs / 2;
+      onMark_(startMs, startMs + markMs + offMs);
+    }
     if (seenMark_) LearnFist(static_cast<double>(carried_ + segment.from - done), false);
     LearnFist(static_cast<double>(segment.to - segment.from), true);
     LearnMark(segment.from, segment.to);
@@ -354,6 +362,7 @@ void SequenceDecider::Commit(const std::vector<Segment>& path, std::size_t cutof
     done = spaceTo;
   }
   buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(done));
+  decided_ += done;
   if (seenMark_ && carried_ > 0) decoder_.Idle(Milliseconds(static_cast<double>(carried_) * slotMs_));
 }
 

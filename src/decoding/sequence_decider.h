@@ -35,6 +35,8 @@
 #include <array>
 #include <complex>
 #include <cstddef>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "core/tables.h"
@@ -56,6 +58,12 @@ class SequenceDecider {
   // one; edgeMs: how much longer than heard each mark was keyed.
   SequenceDecider(const core::Tables& tables, double slotMs, double ditMs, double edgeMs, SlotLevels levels,
                   Decoder& decoder);
+
+  // Where each mark began and ended as keyed, in ms from the first slot
+  // fed, told as it is decided.
+  void OnMark(std::function<void(double fromMs, double toMs)> listener) { onMark_ = std::move(listener); }
+  // How far into the slots fed (in ms, as keyed) every mark has been told.
+  double SettledMs() const;
 
   void Feed(std::complex<double> slot);
   // The end of the sound: every mark heard goes to the decoder.
@@ -102,6 +110,8 @@ class SequenceDecider {
   SlotLevels levels_;
   Decoder& decoder_;
   std::vector<std::complex<double>> buffer_;  // slots not yet decided
+  std::size_t decided_ = 0;                   // slots fed before the buffer
+  std::function<void(double fromMs, double toMs)> onMark_;
   // The buffer starts in a space that has lasted this many slots already.
   std::size_t carried_;
   bool seenMark_ = false;

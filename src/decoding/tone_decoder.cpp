@@ -492,12 +492,21 @@ class ToneDecoder::Detector {
 // dit found at the start, for the sequence decider.
 class ToneDecoder::Sequence {
  public:
+  // Marks are told to `listener` from `startMs` into the sound fed.
   Sequence(int sampleRate, double pitchHz, double ditMs, double edgeMs, const Detector& levels,
-           Decoder& decoder)
+           Decoder& decoder, const MarkListener* listener, double startMs)
       : step_(std::polar(1.0, -2 * std::numbers::pi * pitchHz / sampleRate)),
         slotSamples_(std::max(1, static_cast<int>(std::round(ditMs / kSlotsPerDit * sampleRate / 1000)))),
         decider_(Tables(), slotSamples_ * 1000.0 / sampleRate, ditMs, edgeMs, levels.LevelsOver(slotSamples_),
-                 decoder) {}
+                 decoder),
+        startMs_(startMs) {
+    decider_.OnMark([listener, startMs](double fromMs, double toMs) {
+      if (*listener) (*listener)(startMs + fromMs, startMs + toMs);
+    });
+  }
+
+  // See ToneDecoder::SettledMs.
+  double SettledMs() const { return startMs_ + decider_.SettledMs(); }
 
   void Feed(std::span<const float> samples) {
     for (const float x : samples) {
@@ -519,6 +528,7 @@ class ToneDecoder::Sequence {
   int slotSamples_;
   std::int64_t count_ = 0;
   SequenceDecider decider_;
+  double startMs_;
 };
 
 ToneDecoder::ToneDecoder(int sampleRate, Decoder& decoder) : sampleRate_(sampleRate), decoder_(decoder) {}
@@ -561,6 +571,7 @@ void ToneDecoder::Finish() {
 
 double ToneDecoder::SettledMs() const {
   const double before = static_cast<double>(dropped_) * 1000 / sampleRate_;
+  if (sequence_) return sequence_->SettledMs();
   return detector_ ? before + detector_->SettledMs() : before;
 }
 
@@ -648,7 +659,8 @@ void ToneDecoder::TryFinding(bool atEnd) {
     detector_->Feed(held_);
   } else {
     sequence_ = std::make_unique<Sequence>(sampleRate_, *pitchHz_, ditMs,
-                                           edge ? *edge * 1000 / sampleRate_ : 0, *detector_, decoder_);
+                                           edge ? *edge * 1000 / sampleRate_ : 0, *detector_, decoder_,
+                                           &onMark_, static_cast<double>(dropped_) * 1000 / sampleRate_);
     sequence_->Feed(held_);
   }
   held_.clear();

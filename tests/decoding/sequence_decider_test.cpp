@@ -5,8 +5,11 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <span>
+#include <utility>
 
 #include "decoding/decode_report.h"
+#include "decoding/tone_decoder.h"
 #include "support/keyed_text.h"
 
 namespace decoding {
@@ -112,6 +115,60 @@ TEST(SequenceDecider, ReadsAPatternNoCharacterHasAsUnknown) {
   std::vector<KeyedPart> parts = slip;
   for (const KeyedPart& part : KeyText(Tables(), "TEST", {.ditMs = kDitMs}, hand)) parts.push_back(part);
   EXPECT_EQ(Read(Slots(parts, 1e4, 4), 1e4), std::string(1, kUnknownSymbol) + " TEST");
+}
+
+// Through the audio front end, a tone 14 dB over the noise at its detector
+// (so decided as a sequence): every mark the decoder takes is told with its
+// place as keyed (within two slots, a third of a dit: the noise moves the
+// edges), in order, never before what was said to be settled.
+TEST(SequenceDecider, TellsTheAudioFrontEndsListenerEachMarkWhereItLay) {
+  constexpr int kRate = 8000;
+  constexpr double kEdgeMs = 4;
+  Jitter hand(1);
+  const std::string text = "PARIS PARIS PARIS PARIS";
+  std::vector<std::pair<double, double>> keyed;
+  double ms = 500;
+  for (const KeyedPart& part : KeyText(Tables(), text, {.ditMs = kDitMs}, hand)) {
+    if (part.mark) keyed.emplace_back(ms, ms + part.ms);
+    ms += part.ms;
+  }
+  // A dit's energy 30 times the noise's density: white noise of sd 1 at
+  // 8 kHz under a tone of amplitude 0.5.
+  std::vector<float> samples(static_cast<std::size_t>((ms + 1000) * kRate / 1000));
+  Jitter noise(9);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double t = static_cast<double>(i) * 1000 / kRate;
+    double shape = 0;
+    for (const auto& [from, to] : keyed) {
+      if (t < from || t >= to) continue;
+      const double edge = std::min({1.0, (t - from) / kEdgeMs, (to - t) / kEdgeMs});
+      shape = 0.5 - 0.5 * std::cos(std::numbers::pi * edge);
+    }
+    samples[i] =
+        static_cast<float>(0.5 * shape * std::sin(2 * std::numbers::pi * 700 * t / 1000) + noise.Normal());
+  }
+  Decoder decoder(Tables());
+  ToneDecoder tones(kRate, decoder);
+  std::vector<std::pair<double, double>> told;
+  double settled = 0;
+  tones.OnMark([&](double from, double to) {
+    EXPECT_GE(from, settled - 1e-6) << "mark " << told.size() << " told from before what was settled";
+    told.emplace_back(from, to);
+  });
+  const std::span<const float> all(samples);
+  for (std::size_t at = 0; at < all.size(); at += 160) {
+    tones.Feed(all.subspan(at, std::min<std::size_t>(160, all.size() - at)));
+    EXPECT_GE(tones.SettledMs(), settled);
+    settled = tones.SettledMs();
+  }
+  tones.Finish();
+  ASSERT_LT(tones.SignalToNoiseDb().value_or(99), 20);
+  EXPECT_EQ(decoder.Text(), text);
+  ASSERT_EQ(told.size(), keyed.size());
+  for (std::size_t i = 0; i < keyed.size(); ++i) {
+    EXPECT_NEAR(told[i].first, keyed[i].first, 2 * kSlotMs) << i;
+    EXPECT_NEAR(told[i].second, keyed[i].second, 2 * kSlotMs) << i;
+  }
 }
 
 }  // namespace
