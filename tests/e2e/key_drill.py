@@ -21,6 +21,7 @@ given to the program as its input device.
 Exits 0 on pass, 1 on failure (with the screen), 77 when pyte is missing.
 """
 
+import contextlib
 import fcntl
 import os
 import pty
@@ -317,6 +318,19 @@ class KeyedRow:
             raise Failure("the decoded text did not grow as it was sent: %s" % self.seen)
 
 
+@contextlib.contextmanager
+def shown_if_failing(term):
+    """The program ended when the block ends, and its screen printed when a
+    check in it failed."""
+    try:
+        yield
+    except Failure:
+        print(term.show(), file=sys.stderr)
+        raise
+    finally:
+        term.kill()
+
+
 def start(program, folder, speaks, key):
     argv = [program, "learn", "--sound", "none", "--seed", "7", "--key", key]
     term = Terminal(argv, folder, speaks)
@@ -444,7 +458,7 @@ def key_on_terminal(program, folder, key, key_row, keyer_row, make_key):
     """A line keyed through the terminal until judged right, the protocol
     pushed for the drill and popped after it, and the session kept."""
     term = start(program, folder, True, key)
-    try:
+    with shown_if_failing(term):
         intended = open_drill(term)
         if term.pushed != [11]:
             raise Failure("the drill pushed %s, not the keying flags 11" % term.pushed)
@@ -455,11 +469,6 @@ def key_on_terminal(program, folder, key, key_row, keyer_row, make_key):
         term.type("\x1b")
         term.wait_until("the protocol's pop", lambda: term.popped == 1 and not term.pushed)
         quit_learn(term)
-    except Failure:
-        print(term.show(), file=sys.stderr)
-        term.kill()
-        raise
-    term.kill()
     print(check_stats(program, folder, "terminal", "done", lines))
 
 
@@ -477,7 +486,7 @@ def case_terminal_straight(program, folder, _scratch):
 
 def case_terminal_silent(program, folder, _scratch):
     term = start(program, folder, False, "terminal")
-    try:
+    with shown_if_failing(term):
         term.type("d")
         term.wait_for("Sending practice")
         term.type("s")
@@ -492,35 +501,25 @@ def case_terminal_silent(program, folder, _scratch):
                           (term.queried, term.pushed, term.popped))
         term.type(" ")
         quit_learn(term)
-    except Failure:
-        print(term.show(), file=sys.stderr)
-        term.kill()
-        raise
-    term.kill()
 
 
 def case_evdev(program, folder, scratch):
     paddles = DevicePaddles(os.path.join(scratch, "key"))
     term = start(program, folder, False, "evdev:" + os.path.join(scratch, "key"))
-    try:
+    with shown_if_failing(term):
         intended = open_drill(term)
         term.wait_for("Key: paddles: dit on Left Ctrl or [, dah on Right Ctrl or ] of the input")
         lines = key_until_right(term, paddles, intended)
         term.wait_for("<ENTER> the next line, <ESC> ends the drill")
         term.type("\x1b")
         quit_learn(term)
-    except Failure:
-        print(term.show(), file=sys.stderr)
-        term.kill()
-        raise
-    term.kill()
     print(check_stats(program, folder, "evdev", "done", lines))
 
 
 def case_evdev_gone(program, folder, scratch):
     paddles = DevicePaddles(os.path.join(scratch, "key"))
     term = start(program, folder, False, "evdev:" + os.path.join(scratch, "key"))
-    try:
+    with shown_if_failing(term):
         intended = open_drill(term)
         # Enough for the decoder to have found the speed and shown them.
         groups = intended.split()
@@ -541,11 +540,6 @@ def case_evdev_gone(program, folder, scratch):
         right = int(judged.group(1))
         term.type(" ")
         quit_learn(term)
-    except Failure:
-        print(term.show(), file=sys.stderr)
-        term.kill()
-        raise
-    term.kill()
     shown = check_stats(program, folder, "evdev", "key lost")
     if not re.search(r"evdev\s+%d of %d\s+key lost" % (right, symbols), shown):
         raise Failure("the session kept is not the line as judged (%d of %d):\n%s" % (right, symbols, shown))
@@ -583,7 +577,7 @@ def case_audio(program, folder, scratch):
     server's null sink, whose monitor is the default source the program
     listens to, with no sidetone of its own."""
     term = start(program, folder, False, "audio")
-    try:
+    with shown_if_failing(term):
         intended = open_drill(term)
         term.wait_for("Key: a practice oscillator heard on the default sound input")
         sound = os.path.join(scratch, "line.wav")
@@ -600,11 +594,6 @@ def case_audio(program, folder, scratch):
         term.wait_for("<ENTER> the next line, <ESC> ends the drill")
         term.type("\x1b")
         quit_learn(term)
-    except Failure:
-        print(term.show(), file=sys.stderr)
-        term.kill()
-        raise
-    term.kill()
     print(check_stats(program, folder, "audio", "done"))
 
 
