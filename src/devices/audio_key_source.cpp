@@ -1,9 +1,6 @@
 #include "devices/audio_key_source.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <array>
+#include <algorithm>
 #include <utility>
 
 #include "core/tables.h"
@@ -42,41 +39,26 @@ std::chrono::duration<double> ToneKey::ToldUpTo() const {
 
 AudioKeySource::AudioKeySource(Clock& clock, std::unique_ptr<SoundCapture> capture, std::string name)
     : clock_(clock), capture_(std::move(capture)), name_(std::move(name)) {
-  std::array<int, 2> ends{};
-  if (::pipe2(ends.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
-    throw KeySourceError("No pipe could be made to listen to the sound input (too many open files?).");
-  }
-  wakeRead_ = ends[0];
-  wakeWrite_ = ends[1];
   const SignalsBlocked blocked;
   listener_ = std::thread([this] { Listen(); });
 }
 
 AudioKeySource::~AudioKeySource() {
-  {
-    const std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
   // The capture hands over a piece every 20 ms, so the thread sees the stop
   // within one.
+  stop_ = true;
   if (listener_.joinable()) listener_.join();
-  ::close(wakeRead_);
-  ::close(wakeWrite_);
 }
 
 void AudioKeySource::Listen() {
   const int rate = capture_->SampleRate();
   std::vector<float> piece(static_cast<std::size_t>(std::max(1.0, rate * kPieceSeconds)));
   std::unique_ptr<ToneKey> key;
-  for (;;) {
-    {
-      const std::lock_guard lock(mutex_);
-      if (stop_) return;
-    }
+  while (!stop_) {
     if (!capture_->Read(piece)) {
       const std::string why = capture_->Error();
-      Queue({SourceEnded{"the sound input has gone away" + (why.empty() ? std::string() : ": " + why)}},
-            std::nullopt);
+      queued_.Push(
+          {SourceEnded{"the sound input has gone away" + (why.empty() ? std::string() : ": " + why)}});
       return;
     }
     // The first piece has just been handed over whole: its first sample was
@@ -88,29 +70,18 @@ void AudioKeySource::Listen() {
     }
     std::vector<KeyInputEvent> events;
     for (const ContactEvent& contact : key->Feed(piece)) events.emplace_back(contact);
-    Queue(std::move(events), key->ToldUpTo());
+    // The contacts first, then how far they reach: a reader that takes the
+    // reach before the contacts never has one beyond what it read. Pushed
+    // with every piece, even none, so the drill's silence is judged as it is
+    // heard.
+    queued_.Push(std::move(events));
+    settledSeconds_ = std::max(settledSeconds_.load(), key->ToldUpTo().count());
   }
-}
-
-// The time told moves on with every piece, so the drill is woken for each:
-// its silence is judged as it is heard.
-void AudioKeySource::Queue(std::vector<KeyInputEvent> events,
-                           std::optional<std::chrono::duration<double>> toldUpTo) {
-  const std::lock_guard lock(mutex_);
-  for (KeyInputEvent& event : events) queued_.push_back(std::move(event));
-  if (toldUpTo) settled_ = std::max(settled_, *toldUpTo);
-  const char byte = 1;
-  // A full pipe already says that events wait.
-  [[maybe_unused]] const ssize_t written = ::write(wakeWrite_, &byte, 1);
 }
 
 std::vector<KeyInputEvent> AudioKeySource::Read() {
-  std::array<char, 64> bytes{};
-  while (::read(wakeRead_, bytes.data(), bytes.size()) > 0) {
-  }
-  const std::lock_guard lock(mutex_);
-  toldUpTo_ = settled_;
-  return std::exchange(queued_, {});
+  toldUpTo_ = std::chrono::duration<double>(settledSeconds_.load());
+  return queued_.Take();
 }
 
 std::string AudioKeySource::Describe() const { return "a practice oscillator heard on " + name_; }

@@ -15,9 +15,9 @@
 // and a tone between 300 and 1200 Hz. No sidetone is played: the oscillator
 // sounds itself, and a sidetone would reach the microphone too.
 
+#include <atomic>
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +26,7 @@
 
 #include "decoding/timing_decoder.h"
 #include "decoding/tone_decoder.h"
+#include "devices/waking_queue.h"
 #include "platform/clock.h"
 #include "platform/key_source.h"
 #include "platform/sound_capture.h"
@@ -64,25 +65,22 @@ class AudioKeySource : public KeySource {
 
   std::string Describe() const override;
   // Readable when the listening thread has queued events.
-  int WaitFd() const override { return wakeRead_; }
+  int WaitFd() const override { return queued_.Fd(); }
   std::vector<KeyInputEvent> Read() override;
   std::optional<std::chrono::duration<double>> ToldUpTo() const override { return toldUpTo_; }
 
  private:
   void Listen();
-  void Queue(std::vector<KeyInputEvent> events, std::optional<std::chrono::duration<double>> toldUpTo);
 
   Clock& clock_;
   std::unique_ptr<SoundCapture> capture_;
   std::string name_;
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
-  std::mutex mutex_;  // guards queued_, settled_ and stop_
-  std::vector<KeyInputEvent> queued_;
-  // How far the queued contacts reach, and how far those read reached.
-  std::chrono::duration<double> settled_{0};
+  WakingQueue queued_{"the sound input"};
+  // How far the contacts pushed reach, set after they are pushed; and how
+  // far those read reached, taken before they are read.
+  std::atomic<double> settledSeconds_{0};
   std::chrono::duration<double> toldUpTo_{0};
-  bool stop_ = false;
+  std::atomic<bool> stop_ = false;
   std::thread listener_;
 };
 

@@ -141,12 +141,6 @@ SerialKeySource::SerialKeySource(Clock& clock, std::unique_ptr<ModemLines> lines
 }
 
 void SerialKeySource::Start() {
-  std::array<int, 2> ends{};
-  if (::pipe2(ends.data(), O_NONBLOCK | O_CLOEXEC) != 0) {
-    throw KeySourceError("No pipe could be made to watch the serial port (too many open files?).");
-  }
-  wakeRead_ = ends[0];
-  wakeWrite_ = ends[1];
   const SignalsBlocked blocked;
   watcher_ = std::thread([this] { Watch(); });
 }
@@ -158,8 +152,6 @@ SerialKeySource::~SerialKeySource() {
   }
   stopped_.notify_all();
   if (watcher_.joinable()) watcher_.join();
-  ::close(wakeRead_);
-  ::close(wakeWrite_);
 }
 
 void SerialKeySource::Watch() {
@@ -168,26 +160,13 @@ void SerialKeySource::Watch() {
     std::vector<KeyInputEvent> events =
         watch.Look(*lines_, std::chrono::duration<double>(clock_.MonotonicSeconds()));
     const bool ended = !events.empty() && std::holds_alternative<SourceEnded>(events.back());
+    if (!events.empty()) queued_.Push(std::move(events));
     std::unique_lock lock(mutex_);
-    if (!events.empty()) {
-      for (auto& event : events) queued_.push_back(std::move(event));
-      const char byte = 1;
-      // A full pipe already says that events wait.
-      [[maybe_unused]] const ssize_t written = ::write(wakeWrite_, &byte, 1);
-    }
     if (ended || stopped_.wait_for(lock, interval_, [this] { return stop_; })) return;
   }
 }
 
-std::vector<KeyInputEvent> SerialKeySource::Read() {
-  std::array<char, 64> bytes{};
-  while (::read(wakeRead_, bytes.data(), bytes.size()) > 0) {
-  }
-  const std::lock_guard lock(mutex_);
-  std::vector<KeyInputEvent> events = std::move(queued_);
-  queued_.clear();
-  return events;
-}
+std::vector<KeyInputEvent> SerialKeySource::Read() { return queued_.Take(); }
 
 std::string SerialKeySource::Describe() const {
   std::string straight;

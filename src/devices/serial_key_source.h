@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "devices/waking_queue.h"
 #include "platform/clock.h"
 #include "platform/key_source.h"
 
@@ -90,7 +91,7 @@ class SerialKeySource : public KeySource {
 
   std::string Describe() const override;
   // Readable when the watching thread has queued events.
-  int WaitFd() const override { return wakeRead_; }
+  int WaitFd() const override { return queued_.Fd(); }
   std::vector<KeyInputEvent> Read() override;
 
  private:
@@ -102,11 +103,9 @@ class SerialKeySource : public KeySource {
   std::string name_;
   SerialContactLines contacts_;
   std::chrono::microseconds interval_;
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
-  std::mutex mutex_;  // guards queued_ and stop_
+  WakingQueue queued_{"the serial port"};
+  std::mutex mutex_;  // guards stop_
   std::condition_variable stopped_;
-  std::vector<KeyInputEvent> queued_;
   bool stop_ = false;
   std::thread watcher_;
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/tables.h"
+#include "support/fakes.h"
 #include "support/keyed_text.h"
 
 namespace {
@@ -119,14 +120,6 @@ TEST(ToneKey, StampsEachToneWhereItLayInTheSound) {
   }
 }
 
-class FixedClock : public platform::Clock {
- public:
-  double SecondsSinceMidnight() override { return 0; }
-  double MonotonicSeconds() override { return 50; }
-  std::string DateText() override { return "01-01-2026"; }
-  std::string TimeText() override { return "00:00:00"; }
-};
-
 // Hands out the sound as a device would, then is unplugged.
 class FakeCapture : public platform::SoundCapture {
  public:
@@ -147,7 +140,8 @@ class FakeCapture : public platform::SoundCapture {
 
 TEST(AudioKeySource, QueuesTheTonesHeardAndEndsWithTheDevice) {
   const Oscillator oscillator = Keyed(Paris(5, 60), 1000, 0);
-  FixedClock clock;
+  testing_support::FakeClock clock;
+  clock.Advance(50);
   platform::AudioKeySource source(clock, std::make_unique<FakeCapture>(oscillator.samples),
                                   "the default sound input");
   EXPECT_EQ(source.Describe(), "a practice oscillator heard on the default sound input");

@@ -5,15 +5,7 @@
 # away mid-line, and the drill says so and keeps what was keyed.
 # key_drill.py writes the records and is the terminal around the program.
 set -uo pipefail
-if (($# < 2)); then
-  echo "usage: $0 <morse-trainer binary> <source dir>" >&2
-  exit 2
-fi
-if ! /usr/bin/python3 -c 'import pyte' 2>/dev/null; then
-  echo "SKIP: python3-pyte is not installed" >&2
-  exit 77
-fi
-drill=$(dirname "$0")/key_drill.py
+source "$(dirname "$0")/key_common.sh"
 status=0
 for case in evdev evdev-gone; do
   /usr/bin/python3 "$drill" "$1" "$2" "$case" || status=$?

@@ -6,15 +6,7 @@
 # and one that does not speak it gets the words naming terminals that do and
 # the other inputs. key_drill.py is the terminal around the program.
 set -uo pipefail
-if (($# < 2)); then
-  echo "usage: $0 <morse-trainer binary> <source dir>" >&2
-  exit 2
-fi
-if ! /usr/bin/python3 -c 'import pyte' 2>/dev/null; then
-  echo "SKIP: python3-pyte is not installed" >&2
-  exit 77
-fi
-drill=$(dirname "$0")/key_drill.py
+source "$(dirname "$0")/key_common.sh"
 status=0
 for case in terminal terminal-straight terminal-silent terminal-closed; do
   /usr/bin/python3 "$drill" "$1" "$2" "$case" || status=$?
